@@ -1,0 +1,32 @@
+# Adds a subsystem folder when it has a CMakeLists.txt and is among QELM_PARTS.
+function(qelm_add_part part dir)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    return()
+  endif()
+  if(part STREQUAL "always" OR QELM_PARTS STREQUAL "all" OR part IN_LIST QELM_PARTS)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# qelm_add_gtest(<name> SOURCES ... LIBS ...): a GoogleTest program run by CTest.
+# Each test gets a fresh working folder of its own through QELM_WORKDIR.
+function(qelm_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(workdir ${CMAKE_BINARY_DIR}/test-work/${name})
+  file(MAKE_DIRECTORY ${workdir})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${workdir}
+    PROPERTIES ENVIRONMENT "QELM_WORKDIR=${workdir};QELM_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qelm_add_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program
+# (built with the rest, run by hand or by `make bench`, never by the tests).
+function(qelm_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_property(GLOBAL APPEND PROPERTY QELM_BENCHMARKS ${name})
+endfunction()
