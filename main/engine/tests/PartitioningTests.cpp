@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "main/engine/clsCalculateLAIandPartitioning.h"
+
+using P = qelm::engine::clsCalculateLAIandPartitioning;
+
+namespace {
+
+TEST(SLAfunction, FromEmergenceToTillering) {
+  EXPECT_FLOAT_EQ(P::SLAfunction(27, 18, 0), 0.027f);
+  EXPECT_FLOAT_EQ(P::SLAfunction(27, 18, 0.35f), 0.018f);
+  EXPECT_FLOAT_EQ(P::SLAfunction(27, 18, 0.5f), 0.018f);
+  // Halfway in stage: 27 - 9 * 0.25
+  EXPECT_NEAR(P::SLAfunction(27, 18, 0.175f), 0.02475, 1e-7);
+}
+
+TEST(RipLfunction, LeafShare) {
+  EXPECT_FLOAT_EQ(P::RipLfunction(0.8f, 0), 0.8f);
+  EXPECT_FLOAT_EQ(P::RipLfunction(0.8f, 0.5f), 0.6f);
+  EXPECT_EQ(P::RipLfunction(0.8f, 1), 0.0f);
+  EXPECT_EQ(P::RipLfunction(0.8f, 1.2f), 0.0f);
+}
+
+TEST(RipPfunction, PanicleShare) {
+  EXPECT_EQ(P::RipPfunction(0.69f), 0.0f);
+  EXPECT_NEAR(P::RipPfunction(0.7f), -0.0222, 1e-4);
+  EXPECT_NEAR(P::RipPfunction(1), 0.6509, 1e-4);
+  EXPECT_NEAR(P::RipPfunction(1.2f), 0.912156, 1e-5);
+  EXPECT_FLOAT_EQ(P::RipPfunction(1.4f), 1);
+  EXPECT_FLOAT_EQ(P::RipPfunction(1.5f), 1);
+  EXPECT_FLOAT_EQ(P::RipPfunction(1.6f), 1);
+}
+
+struct SplitCase {
+  float agb, dvs, sterility;
+  float leaves, panicles, stems;
+};
+
+TEST(CalculatePartitionedAGBs, SplitsByStageAndSterility) {
+  const SplitCase cases[] = {
+      {10, 0.5f, 0, 6, 0, 4},
+      {10, 1, 0, 0, 6.509f, 3.491f},
+      {10, 0.7f, 0, 4.08f, -0.22249f, 6.14249f},
+      {10, 1.4f, 0, 0, 10, 0},
+      {10, 1.4f, 0.4f, 0, 6, 4},
+      {1, 1.2f, 0.3f, 0, 0.638509f, 0.361491f},
+      {-10, 0.5f, 0, -6, 0, -4},  // a negative day carries its sign
+      // Cumulated sterility beyond 1 or below 0 is taken as 1 or 0.
+      {10, 1.4f, 1.5f, 0, 0, 10},
+      {10, 1.4f, -0.5f, 0, 10, 0},
+  };
+  for (const auto& c : cases) {
+    P p;
+    p.CalculatePartitionedAGBs(c.agb, 27, 18, 0.8f, c.dvs, c.sterility);
+    EXPECT_NEAR(p.GetLeavesAGBday(), c.leaves, 2e-4) << c.dvs << " " << c.sterility;
+    EXPECT_NEAR(p.GetPaniclesAGBday(), c.panicles, 2e-4) << c.dvs << " " << c.sterility;
+    EXPECT_NEAR(p.GetStemsAGBday(), c.stems, 2e-4) << c.dvs << " " << c.sterility;
+  }
+}
+
+TEST(CalculateLAIdayZEP, LeafAreaFromLastPartition) {
+  P p;
+  p.CalculateLAIdayZEP(10, 27, 18, 0.8f, 0);
+  EXPECT_EQ(p.GetLAIday(), 0.0f);  // nothing partitioned yet
+  p.CalculatePartitionedAGBs(10, 27, 18, 0.8f, 0, 0);
+  p.CalculateLAIdayZEP(10, 27, 18, 0.8f, 0);
+  EXPECT_FLOAT_EQ(p.GetLAIday(), 8 * 0.027f);
+}
+
+}  // namespace
