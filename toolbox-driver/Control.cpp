@@ -1,0 +1,121 @@
+#include "toolbox-driver/Control.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <vector>
+
+#include "toolbox-driver/ParameterParser.h"
+#include "toolbox-driver/ParseInFile.h"
+#include "toolbox-driver/SampleSizing.h"
+#include "toolbox/api/pelmux.h"
+
+namespace qelm::driver {
+
+Control::Control(int mode, const std::string& fileName, std::ostream& out) : mode_(mode), out_(out) {
+  parseInFile in(fileName, out_);
+  ParameterParser parser(in, out_);
+  if (mode_ == 1) {
+    SampleParameters p;
+    parsed_ = parser.parseSampleParameters(p) == 1;
+    if (parsed_) {
+      settings_.setFactors(std::move(p.factors), p.factorCount);
+      settings_.setMethod(std::move(p.method));
+      settings_.setSampleFile(std::move(p.sampleFile));
+    }
+  } else {
+    AnalysisParameters p;
+    parsed_ = parser.parseAnalysisParameters(p) == 1;
+    if (parsed_) {
+      settings_.setSampleFile(std::move(p.sampleFile));
+      settings_.setMethod(std::move(p.method));
+      settings_.setFactorCount(p.factorCount);
+      settings_.setOutputCount(p.outputCount);
+      settings_.setModelOutputFile(std::move(p.modelOutputFile));
+      settings_.setResultFile(std::move(p.resultFile));
+    }
+  }
+  if (!parsed_) parseFailure_ = parser.failure();
+  in.close();
+}
+
+int Control::run() {
+  // Without a complete parameter file there is nothing the toolbox could be asked.
+  if (!parsed_) {
+    out_ << "error reading the parameter file: " << parseFailure_ << '\n';
+    return 0;
+  }
+  return mode_ == 1 ? generateSample() : analyse();
+}
+
+int Control::toolboxFailure() {
+  const char* text = pelmux_getError();
+  out_ << (text ? text : "") << '\n';
+  return 0;
+}
+
+int Control::generateSample() {
+  std::vector<FactorRecord> records;
+  for (const FactorSpec& f : settings_.factors()) {
+    records.push_back({f.type().c_str(), f.name().c_str(), nullptr, f.parameters().data()});
+  }
+  out_ << "creazione fattori\n";
+  out_ << "creazione correlazione\n";
+
+  out_ << "creazione metodo\n";
+  const MethodSpec& method = *settings_.method();
+  const std::vector<int> parameters = toolboxSettings(method.settings());
+  out_ << method.settingsCount() << '\n';
+
+  const std::int64_t wanted = sampleCapacity(method.keyword(), settings_.factorCount(), method.settings());
+  // The toolbox takes a 32-bit capacity; a larger sample cannot be asked for anyway.
+  const int capacity = static_cast<int>(std::min<std::int64_t>(wanted, INT_MAX));
+  // Left uninitialised: only the toolbox writes it, and only as far as its sample goes.
+  std::unique_ptr<double[]> sample(new (std::nothrow) double[capacity > 0 ? capacity : 1]);
+  if (!sample) {
+    out_ << "not enough memory for a sample of " << capacity << " values\n";
+    return 0;
+  }
+  out_ << "creazione sample\n";
+
+  if (!pelmux_prep(settings_.factorCount(), records.data(), "no-method", 0, nullptr, method.keyword().c_str(),
+                   parameters.data(), sample.get(), capacity)) {
+    return toolboxFailure();
+  }
+  out_ << "creazione sam file\n";
+  return pelmux_saveSampleCfg(settings_.sampleFile().c_str()) ? 1 : 0;
+}
+
+int Control::analyse() {
+  if (!pelmux_loadSampleCfg(settings_.sampleFile().c_str())) return toolboxFailure();
+  if (!pelmux_loadMdlOutFile(settings_.modelOutputFile().c_str())) return toolboxFailure();
+
+  // Every output gets both tables, each with one array of factor-count doubles per kind.
+  const std::size_t outputs = settings_.outputCount() > 0 ? settings_.outputCount() : 0;
+  const std::size_t factors = settings_.factorCount() > 0 ? settings_.factorCount() : 0;
+  const std::size_t kinds = indexKindCount(settings_.method()->keyword());
+  std::vector<std::vector<double>> storage;
+  std::vector<std::vector<double*>> kindRows;
+  std::vector<double**> tableA, tableB;
+  try {
+    storage.assign(2 * outputs * kinds, std::vector<double>(factors));
+    kindRows.assign(2 * outputs, std::vector<double*>(kinds));
+  } catch (const std::bad_alloc&) {
+    out_ << "not enough memory for the index tables of " << outputs << " outputs and " << factors << " factors\n";
+    return 0;
+  }
+  for (std::size_t t = 0; t < 2 * outputs; ++t) {
+    for (std::size_t k = 0; k < kinds; ++k) kindRows[t][k] = storage[t * kinds + k].data();
+    (t < outputs ? tableA : tableB).push_back(kindRows[t].data());
+  }
+
+  if (!pelmux_getSAValues(tableA.data(), tableB.data(), settings_.outputCount(), settings_.factorCount())) {
+    return toolboxFailure();
+  }
+  if (!pelmux_saveUASAConf(settings_.resultFile().c_str())) return toolboxFailure();
+  return 1;
+}
+
+}  // namespace qelm::driver

@@ -1,0 +1,50 @@
+#include "toolbox-driver/SampleSizing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelm::driver {
+namespace {
+
+// Highest position any design reads at a fixed place, plus one.
+constexpr std::size_t fixedSettings = 3;
+// Large enough for any capacity the toolbox can be told, small enough to stay exact.
+constexpr std::int64_t capacityCeiling = std::int64_t{1} << 53;
+
+std::int64_t setting(const std::vector<int>& p, std::size_t i) { return i < p.size() ? p[i] : 0; }
+
+std::int64_t bounded(double value) {
+  if (!(value > 0)) return 0;
+  return value >= static_cast<double>(capacityCeiling) ? capacityCeiling : static_cast<std::int64_t>(value);
+}
+
+}  // namespace
+
+std::int64_t sampleCapacity(const std::string& keyword, int factorCount, const std::vector<int>& p) {
+  const double k = factorCount;
+  double doubles = 0;
+  if (keyword == "morris") {
+    doubles = k * (k + 1) * setting(p, 1);
+  } else if (keyword == "random" || keyword == "lhs") {
+    doubles = k * setting(p, 1);
+  } else if (keyword == "fast") {
+    doubles = k * setting(p, 2);
+  } else if (keyword == "lptau") {
+    doubles = k * setting(p, 0);
+  } else if (keyword == "sobol") {
+    doubles = std::trunc(std::pow(2.0, static_cast<double>(setting(p, 1) + 5)) * (k + 1) * k);
+  }
+  return bounded(doubles);
+}
+
+int indexKindCount(const std::string& keyword) {
+  return keyword == "fast" || keyword == "sobol" || keyword == "morris" ? 2 : 7;
+}
+
+std::vector<int> toolboxSettings(const std::vector<int>& settings) {
+  std::vector<int> padded = settings;
+  padded.resize(std::max(settings.size(), fixedSettings) + 1, 0);
+  return padded;
+}
+
+}  // namespace qelm::driver

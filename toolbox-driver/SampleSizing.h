@@ -1,0 +1,24 @@
+#pragma once
+// How the driver sizes what it hands to the toolbox: the sample matrix, the
+// index tables and the method settings array.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qelm::driver {
+
+// Doubles of the sample matrix for the method keyword (compared exactly), the
+// factor count k and the settings P: rows x factors of the sample the method
+// makes for the settings the front end writes; 0 for any other keyword. A
+// setting beyond the end of P counts as 0, and a negative result gives 0.
+std::int64_t sampleCapacity(const std::string& keyword, int factorCount, const std::vector<int>& settings);
+
+// Index kinds per output the toolbox fills: 2 for "fast", "sobol" and "morris", 7 otherwise.
+int indexKindCount(const std::string& keyword);
+
+// The settings as the toolbox reads them: the values of the line, then zeros,
+// so that no design reads past the array (the fixed positions go up to the
+// third; a trailing zero also ends the group list of the FAST design).
+std::vector<int> toolboxSettings(const std::vector<int>& settings);
+
+}  // namespace qelm::driver

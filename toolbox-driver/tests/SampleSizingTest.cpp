@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "toolbox-driver/SampleSizing.h"
+
+using namespace qelm::driver;
+
+TEST(SampleSizing, CapacityIsRowsTimesFactorsOfTheMethodsSample) {
+  const struct {
+    const char* keyword;
+    int factors;
+    std::vector<int> settings;
+    std::int64_t capacity;
+  } cases[] = {
+      {"lhs", 11, {12345, 1000}, 11 * 1000},
+      {"random", 11, {7, 250}, 11 * 250},
+      {"fast", 11, {1, 12345, 1000}, 11 * 1000},
+      {"lptau", 11, {1024}, 11 * 1024},
+      {"morris", 11, {1, 4, 4}, 11 * 12 * 4},            // 528
+      {"sobol", 11, {1, 0}, 32 * 12 * 11},               // 4224
+      {"sobol", 11, {3, 0, 2}, 32 * 12 * 11},            // order 2 needs more; the toolbox refuses it
+      {"sobol", 3, {1, 3}, 256 * 4 * 3},
+      {"morris", 2, {1, 10, 8, 99}, 2 * 3 * 10},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sampleCapacity(c.keyword, c.factors, c.settings), c.capacity) << c.keyword;
+  }
+}
+
+TEST(SampleSizing, OnlyExactKeywordsHaveASample) {
+  for (const char* keyword : {"rlhs", "LHS", "fast ", " lhs", "latin", ""}) {
+    EXPECT_EQ(sampleCapacity(keyword, 11, {1, 1000, 1000}), 0) << '"' << keyword << '"';
+  }
+}
+
+TEST(SampleSizing, MissingOrNegativeSettingsGiveNoSample) {
+  EXPECT_EQ(sampleCapacity("morris", 11, {1}), 0);
+  EXPECT_EQ(sampleCapacity("lhs", 11, {12345}), 0);
+  EXPECT_EQ(sampleCapacity("fast", 11, {1, 12345}), 0);
+  EXPECT_EQ(sampleCapacity("lhs", 11, {12345, -1000}), 0);
+  EXPECT_EQ(sampleCapacity("lhs", 0, {12345, 1000}), 0);
+  EXPECT_EQ(sampleCapacity("lhs", -3, {12345, 1000}), 0);
+  // A missing generator index counts as 0: 2^5 rows per factor and one.
+  EXPECT_EQ(sampleCapacity("sobol", 11, {1}), 32 * 12 * 11);
+}
+
+TEST(SampleSizing, HugeSettingsStayBounded) {
+  EXPECT_GT(sampleCapacity("lhs", INT_MAX, {1, INT_MAX}), std::int64_t{INT_MAX});
+  EXPECT_GT(sampleCapacity("sobol", 11, {1, INT_MAX}), std::int64_t{INT_MAX});
+  EXPECT_GT(sampleCapacity("morris", INT_MAX, {1, INT_MAX}), std::int64_t{INT_MAX});
+}
+
+TEST(SampleSizing, IndexKindsByKeyword) {
+  for (const char* two : {"fast", "sobol", "morris"}) EXPECT_EQ(indexKindCount(two), 2) << two;
+  for (const char* seven : {"lhs", "lptau", "random", "rlhs", "Morris", "fast ", ""}) {
+    EXPECT_EQ(indexKindCount(seven), 7) << '"' << seven << '"';
+  }
+}
+
+TEST(SampleSizing, ToolboxSettingsEndInZerosPastEveryFixedPosition) {
+  EXPECT_EQ(toolboxSettings({12345}), (std::vector<int>{12345, 0, 0, 0}));
+  EXPECT_EQ(toolboxSettings({12345, 1000}), (std::vector<int>{12345, 1000, 0, 0}));
+  EXPECT_EQ(toolboxSettings({1, 4, 4}), (std::vector<int>{1, 4, 4, 0}));
+  EXPECT_EQ(toolboxSettings({2, 1, 500, 1, 1, -1}), (std::vector<int>{2, 1, 500, 1, 1, -1, 0}));
+}
