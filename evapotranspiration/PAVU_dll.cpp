@@ -1,0 +1,335 @@
+#include "evapotranspiration/PAVU_dll.h"
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "main/engine/Numeric.h"
+#include "platform/component/ComponentError.h"
+
+namespace qelm::evapotranspiration {
+
+namespace {
+constexpr double Pi = 3.141592654;
+}
+
+double PAVU_dll::finite(double value, const char* operation) const {
+  return engine::checkFinite(value, operation, day_);
+}
+
+// ---- vapour pressure -------------------------------------------------------
+
+double PAVU_dll::SaturationVapourPressure(double T) {
+  svp_ = finite(0.6108 * std::exp(17.27 * T / (T + 237.3)), "SaturationVapourPressure");
+  return svp_;
+}
+
+double PAVU_dll::SlopeSVP() {
+  const double es = SaturationVapourPressure(Tmean_);
+  slopeSVP_ = finite(4098 * es / ((Tmean_ + 237.3) * (Tmean_ + 237.3)), "SlopeSVP");
+  return slopeSVP_;
+}
+
+double PAVU_dll::EstimateDewPoint() const {
+  return 0.6 * Tmax_ + 0.52 * Tmin_ - 0.009 * Tmax_ * Tmax_ - 2;
+}
+
+double PAVU_dll::ActualVapourPressure() {
+  if (Hmax_ != 0 && Hmin_ != 0) {
+    const double esTmax = SaturationVapourPressure(Tmax_);
+    const double esTmin = SaturationVapourPressure(Tmin_);
+    actualVapourPressure_ = (Hmin_ / 100 * esTmax + Hmax_ / 100 * esTmin) / 2;
+  } else {
+    dewPointUsed_ = Tdew_ != 0 ? Tdew_ : EstimateDewPoint();
+    actualVapourPressure_ = SaturationVapourPressure(dewPointUsed_);
+  }
+  return finite(actualVapourPressure_, "ActualVapourPressure");
+}
+
+double PAVU_dll::VapourPressureDeficitMax() {
+  // es(Tmin), es(Tmax), es(Tmin), es(Tmax) in this order, so get_SVP ends at es(Tmax).
+  const double esTmin1 = SaturationVapourPressure(Tmin_);
+  const double esTmax1 = SaturationVapourPressure(Tmax_);
+  const double esTmin2 = SaturationVapourPressure(Tmin_);
+  const double esTmax2 = SaturationVapourPressure(Tmax_);
+  vpdMax_ = finite((esTmax1 - esTmin1) / (1 - (esTmax2 - esTmin2) * aridity_),
+                   "VapourPressureDeficitMax");
+  return vpdMax_;
+}
+
+double PAVU_dll::VapourPressureDeficit() {
+  VapourPressureDeficitMax();
+  if (method_ == "0") {
+    const double esTmin = SaturationVapourPressure(Tmin_);
+    const double ea = ActualVapourPressure();
+    const double esTmax = SaturationVapourPressure(Tmax_);
+    vpd_ = (esTmin + esTmax) / 2 - ea;
+  } else {
+    vpd_ = 0.475 * vpdMax_;
+  }
+  return finite(vpd_, "VapourPressureDeficit");
+}
+
+// ---- heat and air ----------------------------------------------------------
+
+double PAVU_dll::LatentHeat() {
+  latentHeat_ = 2.501 - 0.002361 * Tmean_;
+  return latentHeat_;
+}
+
+double PAVU_dll::PsychrometricConstant() {
+  // A fixed air pressure: the elevation does not enter.
+  return finite(0.097248 / (0.622 * LatentHeat()), "PsychrometricConstant");
+}
+
+double PAVU_dll::VolHeatCapacity() {
+  const double P = 101.3 * std::pow((293 - 0.0065 * elevation_) / 293, 5.26);
+  const double rho = 3.486 * P / (1.01 * CelsiusToKelvin(Tmean_));
+  volHeatCapacity_ = finite(rho * 0.001013, "VolHeatCapacity");
+  return volHeatCapacity_;
+}
+
+double PAVU_dll::AerodynamicResistance() {
+  const double z = WMeasHeight_;
+  const double d = (2.0 / 3.0) * 0.12;
+  const double zom = 0.01476;
+  const double zoh = 0.1 * zom;
+  const double u = WSpeed_ < 0.1 ? 0.1 : WSpeed_;
+  // A measurement height at or below the displacement (0.08 m) has no logarithm.
+  aerodynamicResistance_ = finite(
+      std::log((z - d) / zoh) * std::log((z - d) / zom) / (0.41 * 0.41 * u), "AerodynamicResistance");
+  return aerodynamicResistance_;
+}
+
+// ---- radiation -------------------------------------------------------------
+
+double PAVU_dll::ArcSine(double x) {
+  if (x >= 1) return 2 * std::atan(1.0);
+  if (x <= -1) return -2 * std::atan(1.0);
+  return std::atan(x / std::sqrt(1 - x * x));
+}
+
+double PAVU_dll::ArcCosine(double x) {
+  // Polar day (x <= -1) gives a 24-hour day, polar night (x >= 1) none.
+  if (x >= 1) return 0.0;
+  if (x <= -1) return 4 * std::atan(1.0);
+  return std::atan(-x / std::sqrt(1 - x * x)) + 2 * std::atan(1.0);
+}
+
+void PAVU_dll::DayLengthAndPotRad(int DOY) {
+  // The fraction of a degree is scaled by 0.6 before the conversion.
+  const double whole = std::floor(latitude_);
+  const double phi = (whole + (latitude_ - whole) * 6 / 10) * Pi / 180;
+  const double dr = 1 + 0.0334 * std::cos(0.01721 * DOY - 0.0552);
+  const double delta =
+      ArcSine(0.39785 * std::sin(0.0172 * DOY + 4.869 + 0.03345 * std::sin(0.0172 * DOY + 6.224)));
+  const double ws = ArcCosine(-std::tan(delta) * std::tan(phi));
+  dayLength_ = finite(7.64 * ws, "DayLengthAndPotRad");
+  potRad_ = finite(117.5 * dr *
+                       (ws * std::sin(phi) * std::sin(delta) +
+                        std::cos(phi) * std::cos(delta) * std::sin(ws)) /
+                       Pi,
+                   "DayLengthAndPotRad");
+}
+
+double PAVU_dll::f_MaxMin(const std::string& selector, std::vector<double>& values) {
+  // Insertion sort of positions 1..n; each inserted key is held as a 32-bit float.
+  for (std::size_t j = 2; j < values.size(); ++j) {
+    const float key = static_cast<float>(values[j]);
+    std::size_t i = j - 1;
+    while (i >= 1 && values[i] > key) {
+      values[i + 1] = values[i];
+      --i;
+    }
+    values[i + 1] = key;
+  }
+  if (values.size() < 2) return 0;
+  return selector == "max" ? values.back() : values[1];
+}
+
+double PAVU_dll::NetEmissivity() {
+  airHumidityCorrFact_ = 0.34 - 0.14 * std::sqrt(ActualVapourPressure());
+  return finite(airHumidityCorrFact_, "NetEmissivity");
+}
+
+double PAVU_dll::IsothermalLWNR() {
+  std::vector<double> candidates{0, 0.75 * potRad_, RAD_};
+  const double Rso = f_MaxMin("max", candidates);
+  // With no clear-sky radiation (polar night) Rso equals RAD for any RAD > 0,
+  // so the relative radiation is 1; RAD = 0 takes the same value.
+  const double relative = Rso > 0 ? 1.35 * RAD_ / Rso - 0.35 : 1.0;
+  const double Tk4 =
+      (std::pow(CelsiusToKelvin(Tmax_), 4) + std::pow(CelsiusToKelvin(Tmin_), 4)) / 2;
+  isothermalLWNR_ = finite(4.903E-09 * Tk4 * NetEmissivity() * relative, "IsothermalLWNR");
+  return isothermalLWNR_;
+}
+
+double PAVU_dll::NetRadiation() {
+  netRadiation_ = finite(0.77 * RAD_ - IsothermalLWNR(), "NetRadiation");
+  return netRadiation_;
+}
+
+double PAVU_dll::LightInterception() {
+  lightInterception_ = finite(1 - std::exp(-k_ * LAI_), "LightInterception");
+  return lightInterception_;
+}
+
+// ---- reference evapotranspiration -----------------------------------------
+
+double PAVU_dll::PriestleyTaylorET() {
+  const double Rn = NetRadiation();
+  const double slope = SlopeSVP();
+  const double gamma = PsychrometricConstant();
+  const double deficit = VapourPressureDeficit();
+  const double factor = 1 + (PTconstant_ - std::floor(PTconstant_)) * deficit;
+  return finite(Rn * slope / (slope + gamma) * factor / latentHeat_, "PriestleyTaylorET");
+}
+
+double PAVU_dll::PenmanMonteithET() {
+  const double Rn = NetRadiation();
+  const double slope = SlopeSVP();
+  const double gamma = PsychrometricConstant();
+  const double ra = AerodynamicResistance();
+  const double rhoCp = VolHeatCapacity();
+  const double deficit = VapourPressureDeficit();
+  const double raDays = ra / 86400;  // days per metre
+  // Surface resistance 0.000787 d/m (about 68 s/m); soil heat flux taken as 0.
+  return finite((slope * Rn + rhoCp * deficit / raDays) /
+                    (slope + gamma * (1 + 0.000787 / raDays)) / latentHeat_,
+                "PenmanMonteithET");
+}
+
+std::int32_t PAVU_dll::start_PET(const ET_QXinputs& in) {
+  day_ = in.DOY;
+  Tmax_ = in.Tmax;
+  Tmin_ = in.Tmin;
+  Tdew_ = in.Tdew;
+  RAD_ = in.RAD;
+  WSpeed_ = in.WSpeed;
+  Hmax_ = in.Hmax;
+  Hmin_ = in.Hmin;
+  aridity_ = in.aridity_factor;
+  PTconstant_ = in.PTconstant == 0 ? 1.26 : in.PTconstant;
+  WMeasHeight_ = in.WMeasHeight == 0 ? 2 : in.WMeasHeight;
+  latitude_ = in.latitude;
+  elevation_ = in.elevation;
+  Kc_ = in.Kc;
+  k_ = in.k;
+  LAI_ = in.LAI;
+  method_ = std::to_string(static_cast<std::int32_t>(in.ET_Method));
+  Tmean_ = (Tmin_ + Tmax_) / 2;
+
+  DayLengthAndPotRad(in.DOY);
+  // Below full canopy a crop coefficient above 1 is scaled down with leaf area.
+  const double kc = (Kc_ > 1 && LAI_ < 3) ? (Kc_ - 1) * LAI_ / 3 + 1 : Kc_;
+  refPET_ = std::stod(method_) == 0 ? PenmanMonteithET() : PriestleyTaylorET();
+  cropPET_ = finite(kc * refPET_, "start_PET");
+  ptr_ = finite(kc * refPET_ * LightInterception(), "start_PET");
+  pev_ = finite(kc * refPET_ * (1 - LightInterception()), "start_PET");
+  return cropPET_ > 0 ? 111111 : 0;
+}
+
+// ---- late-bound calls ------------------------------------------------------
+
+namespace {
+
+ET_QXinputs recordFromVariant(const platform::Variant& v) {
+  const auto* ref = std::get_if<platform::RecordRef>(&v);
+  if (!ref || !*ref)
+    throw platform::ComponentError(platform::runtime_errors::TypeMismatch, "PAVU_dll",
+                                   "Type mismatch");
+  const platform::Record& r = **ref;
+  auto num = [&](const char* name) {
+    const platform::Variant* f = r.field(name);
+    return f ? platform::toDouble(*f) : 0.0;
+  };
+  ET_QXinputs in{};
+  if (const platform::Variant* m = r.field("ET_Method"))
+    in.ET_Method = static_cast<ET_QXmethods>(platform::toInt32(*m));
+  if (const platform::Variant* d = r.field("DOY")) {
+    const std::int32_t doy = platform::toInt32(*d);
+    if (doy < -32768 || doy > 32767) throw platform::ComponentError(6, "PAVU_dll", "Overflow");
+    in.DOY = static_cast<std::int16_t>(doy);
+  }
+  in.Tmax = num("Tmax");
+  in.Tmin = num("Tmin");
+  in.Tdew = num("Tdew");
+  in.RAD = num("RAD");
+  in.WSpeed = num("WSpeed");
+  in.Hmax = num("Hmax");
+  in.Hmin = num("Hmin");
+  in.WMeasHeight = num("WMeasHeight");
+  in.LAI = num("LAI");
+  in.Kc = num("Kc");
+  in.k = num("k");
+  in.PTconstant = num("PTconstant");
+  in.aridity_factor = num("aridity_factor");
+  in.latitude = num("latitude");
+  in.elevation = num("elevation");
+  return in;
+}
+
+using Getter = double (PAVU_dll::*)() const;
+
+const std::map<std::string, Getter>& getters() {
+  static const std::map<std::string, Getter> table{
+      {"get_airhumiditycorrfact", &PAVU_dll::get_AirHumidityCorrFact},
+      {"get_aereoynamic_resistance", &PAVU_dll::get_Aereoynamic_Resistance},
+      {"get_actualvapourpressure", &PAVU_dll::get_ActualVapourPressure},
+      {"get_isothermal_lwnr", &PAVU_dll::get_Isothermal_LWNR},
+      {"get_latent_heat_vapour", &PAVU_dll::get_Latent_Heat_Vapour},
+      {"get_lightinterception", &PAVU_dll::get_LightInterception},
+      {"get_netradiation", &PAVU_dll::get_NetRadiation},
+      {"get_svp", &PAVU_dll::get_SVP},
+      {"get_slopesvp", &PAVU_dll::get_slopeSVP},
+      {"get_vol_heat_capacity", &PAVU_dll::get_Vol_Heat_Capacity},
+      {"get_vpd", &PAVU_dll::get_VPD},
+      {"get_vpdmax", &PAVU_dll::get_VPDmax},
+      {"get_daylenght", &PAVU_dll::get_DayLenght},
+      {"get_potrad", &PAVU_dll::get_PotRad},
+      {"get_pev", &PAVU_dll::get_PEV},
+      {"get_ptr", &PAVU_dll::get_PTR},
+      {"get_croppet", &PAVU_dll::get_cropPET},
+      {"get_refpet", &PAVU_dll::get_refPET},
+  };
+  return table;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void expectArguments(const std::vector<platform::Variant>& args, std::size_t n) {
+  if (args.size() != n)
+    throw platform::ComponentError(platform::runtime_errors::WrongArgumentCount, "PAVU_dll",
+                                   "Wrong number of arguments or invalid property assignment");
+}
+
+}  // namespace
+
+platform::Variant PAVU_dll::invoke(const std::string& member, std::vector<platform::Variant>& args) {
+  const std::string name = lower(member);
+  if (auto it = getters().find(name); it != getters().end()) {
+    expectArguments(args, 0);
+    return (this->*(it->second))();
+  }
+  if (name == "start_pet") {
+    expectArguments(args, 1);
+    try {
+      return start_PET(recordFromVariant(args[0]));
+    } catch (const engine::NumericError& e) {
+      throw platform::ComponentError(ArithmeticErrorNumber, "PAVU_dll", e.what());
+    }
+  }
+  if (name == "get_info") {
+    expectArguments(args, 0);
+    get_info();
+    return platform::Variant{};
+  }
+  throw platform::ComponentError(platform::runtime_errors::MemberNotFound, "PAVU_dll",
+                                 "Object doesn't support this property or method: " + member);
+}
+
+}  // namespace qelm::evapotranspiration

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "evapotranspiration/PAVU_dll.h"
+#include "main/engine/Numeric.h"
+#include "platform/component/ComponentError.h"
+#include "platform/component/ComponentFactory.h"
+
+using namespace qelm::evapotranspiration;
+using qelm::engine::NumericError;
+using qelm::platform::ComponentError;
+using qelm::platform::ComponentFactory;
+using qelm::platform::Record;
+using qelm::platform::Variant;
+
+namespace {
+
+double es(double T) { return 0.6108 * std::exp(17.27 * T / (T + 237.3)); }
+
+ET_QXinputs summerDay() {
+  ET_QXinputs in{};
+  in.ET_Method = PRIESTLEY_TAYLOR;
+  in.DOY = 180;
+  in.Tmax = 30;
+  in.Tmin = 18;
+  in.RAD = 25;
+  in.LAI = 2;
+  in.Kc = 1.05;
+  in.k = 0.5;
+  in.PTconstant = 1.26;
+  in.latitude = 45;
+  return in;
+}
+
+// Declination and day length for a latitude already in degrees.
+double dayLengthAt(double latitudeDegrees, int doy) {
+  const double x = 0.39785 * std::sin(0.0172 * doy + 4.869 + 0.03345 * std::sin(0.0172 * doy + 6.224));
+  const double delta = std::asin(x);
+  const double phi = latitudeDegrees * 3.141592654 / 180;
+  return 7.64 * std::acos(-std::tan(delta) * std::tan(phi));
+}
+
+std::vector<double> allResults(const PAVU_dll& p) {
+  return {p.get_AirHumidityCorrFact(), p.get_Aereoynamic_Resistance(), p.get_ActualVapourPressure(),
+          p.get_Isothermal_LWNR(),     p.get_Latent_Heat_Vapour(),     p.get_LightInterception(),
+          p.get_NetRadiation(),        p.get_SVP(),                    p.get_slopeSVP(),
+          p.get_Vol_Heat_Capacity(),   p.get_VPD(),                    p.get_VPDmax(),
+          p.get_DayLenght(),           p.get_PotRad(),                 p.get_PEV(),
+          p.get_PTR(),                 p.get_cropPET(),                p.get_refPET()};
+}
+
+TEST(PAVU_dll, FreshObjectReturnsZeroEverywhere) {
+  PAVU_dll p;
+  for (double v : allResults(p)) EXPECT_EQ(v, 0.0);
+}
+
+TEST(PAVU_dll, PriestleyTaylorSummerDay) {
+  PAVU_dll p;
+  const ET_QXinputs in = summerDay();
+  EXPECT_EQ(p.start_PET(in), 111111);
+  // Worked through the formulas by hand for DOY 180 at 45 N.
+  EXPECT_NEAR(p.get_DayLenght(), 15.3991710, 1e-6);
+  EXPECT_NEAR(p.get_PotRad(), 41.5693530, 1e-6);
+  const double dew = 0.6 * 30 + 0.52 * 18 - 0.009 * 900 - 2;
+  EXPECT_NEAR(p.get_ActualVapourPressure(), es(dew), 1e-12);
+  EXPECT_NEAR(p.get_Latent_Heat_Vapour(), 2.501 - 0.002361 * 24, 1e-12);
+  EXPECT_NEAR(p.get_slopeSVP(), 4098 * es(24) / (261.3 * 261.3), 1e-12);
+  EXPECT_NEAR(p.get_VPDmax(), es(30) - es(18), 1e-12);  // aridity factor 0
+  EXPECT_NEAR(p.get_VPD(), 0.475 * (es(30) - es(18)), 1e-12);
+  EXPECT_NEAR(p.get_Isothermal_LWNR(), 4.02017577, 1e-7);
+  EXPECT_NEAR(p.get_NetRadiation(), 0.77 * 25 - 4.02017577, 1e-7);
+  EXPECT_NEAR(p.get_refPET(), 5.82649970, 1e-7);
+  // LAI 2 below full canopy: Kc' = 0.05 * 2 / 3 + 1.
+  const double kc = 1 + 0.05 * 2 / 3;
+  EXPECT_NEAR(p.get_cropPET(), kc * p.get_refPET(), 1e-12);
+  EXPECT_NEAR(p.get_LightInterception(), 1 - std::exp(-1.0), 1e-12);
+  EXPECT_NEAR(p.get_PTR(), 3.80581859, 1e-7);
+  EXPECT_NEAR(p.get_PEV(), 2.21489777, 1e-7);
+  EXPECT_NEAR(p.get_PTR() + p.get_PEV(), p.get_cropPET(), 1e-12);
+  EXPECT_DOUBLE_EQ(p.get_SVP(), es(30));  // the last saturation pressure evaluated
+  EXPECT_EQ(p.get_Aereoynamic_Resistance(), 0.0);
+  EXPECT_EQ(p.get_Vol_Heat_Capacity(), 0.0);
+}
+
+TEST(PAVU_dll, PenmanMonteithWithHumidityAndWind) {
+  PAVU_dll p;
+  ET_QXinputs in{};
+  in.ET_Method = PENMAN_MONTEITH;
+  in.DOY = 200;
+  in.Tmax = 32;
+  in.Tmin = 20;
+  in.RAD = 22;
+  in.Hmax = 90;
+  in.Hmin = 40;
+  in.WSpeed = 2.5;
+  in.LAI = 1.5;
+  in.Kc = 1.2;
+  in.k = 0.5;
+  in.latitude = 45.5;
+  in.elevation = 100;
+  EXPECT_EQ(p.start_PET(in), 111111);
+  EXPECT_NEAR(p.get_ActualVapourPressure(), (0.4 * es(32) + 0.9 * es(20)) / 2, 1e-12);
+  EXPECT_NEAR(p.get_VPD(), (es(20) + es(32)) / 2 - p.get_ActualVapourPressure(), 1e-12);
+  const double d = 0.08, zom = 0.01476, zoh = 0.001476;
+  EXPECT_NEAR(p.get_Aereoynamic_Resistance(),
+              std::log((2 - d) / zoh) * std::log((2 - d) / zom) / (0.41 * 0.41 * 2.5), 1e-9);
+  const double P = 101.3 * std::pow((293 - 0.65) / 293, 5.26);
+  EXPECT_NEAR(p.get_Vol_Heat_Capacity(), 3.486 * P / (1.01 * 299) * 0.001013, 1e-12);
+  EXPECT_NEAR(p.get_refPET(), 5.90159379, 1e-7);
+  EXPECT_NEAR(p.get_cropPET(), 1.1 * p.get_refPET(), 1e-12);  // Kc 1.2, LAI 1.5: Kc' 1.1
+  EXPECT_DOUBLE_EQ(p.get_SVP(), es(32));
+}
+
+TEST(PAVU_dll, AdjustedCropCoefficient) {
+  struct Case {
+    double Kc, LAI, adjusted;
+  } cases[] = {{1.2, 1.5, 1.1}, {1.2, 3, 1.2}, {1.2, 4, 1.2}, {0.9, 1, 0.9}, {1.0, 1, 1.0}};
+  for (const auto& c : cases) {
+    ET_QXinputs in = summerDay();
+    in.Kc = c.Kc;
+    in.LAI = c.LAI;
+    PAVU_dll p;
+    p.start_PET(in);
+    EXPECT_NEAR(p.get_cropPET(), c.adjusted * p.get_refPET(), 1e-12) << c.Kc << " " << c.LAI;
+  }
+}
+
+TEST(PAVU_dll, NoLeafAreaAllGoesToSoilEvaporation) {
+  ET_QXinputs in = summerDay();
+  in.LAI = 0;
+  PAVU_dll p;
+  p.start_PET(in);
+  EXPECT_EQ(p.get_PTR(), 0.0);
+  EXPECT_DOUBLE_EQ(p.get_PEV(), p.get_cropPET());
+}
+
+TEST(PAVU_dll, AnyMethodOtherThanZeroIsPriestleyTaylor) {
+  ET_QXinputs in = summerDay();
+  PAVU_dll one, five;
+  one.start_PET(in);
+  in.ET_Method = static_cast<ET_QXmethods>(5);
+  five.start_PET(in);
+  EXPECT_EQ(allResults(one), allResults(five));
+}
+
+TEST(PAVU_dll, DefaultsApplyToTheObjectsCopiesOnly) {
+  ET_QXinputs in = summerDay();
+  PAVU_dll explicitDefault, zero;
+  explicitDefault.start_PET(in);
+  in.PTconstant = 0;
+  zero.start_PET(in);
+  EXPECT_EQ(in.PTconstant, 0.0);
+  EXPECT_EQ(allResults(explicitDefault), allResults(zero));
+  // Measurement height 0 is 2 m.
+  in.ET_Method = PENMAN_MONTEITH;
+  in.WSpeed = 0;
+  PAVU_dll z0, z2, slow;
+  z0.start_PET(in);
+  EXPECT_EQ(in.WMeasHeight, 0.0);
+  in.WMeasHeight = 2;
+  z2.start_PET(in);
+  EXPECT_EQ(allResults(z0), allResults(z2));
+  // Wind speed 0 gives the same resistance as 0.1.
+  in.WSpeed = 0.1;
+  slow.start_PET(in);
+  EXPECT_EQ(z2.get_Aereoynamic_Resistance(), slow.get_Aereoynamic_Resistance());
+}
+
+TEST(PAVU_dll, NonPositiveCropEvapotranspirationReturnsZero) {
+  ET_QXinputs in = summerDay();
+  // A dull winter day at 60 N: net long-wave loss exceeds the short-wave gain.
+  in.latitude = 60;
+  in.DOY = 355;
+  in.Tmax = 2;
+  in.Tmin = -6;
+  in.RAD = 1;
+  PAVU_dll p;
+  EXPECT_EQ(p.start_PET(in), 0);
+  EXPECT_LT(p.get_NetRadiation(), 0.0);
+  EXPECT_LE(p.get_cropPET(), 0.0);
+}
+
+TEST(PAVU_dll, DewPointPaths) {
+  ET_QXinputs in = summerDay();
+  in.Tdew = 15;
+  PAVU_dll given;
+  given.start_PET(in);
+  EXPECT_DOUBLE_EQ(given.get_ActualVapourPressure(), es(15));
+  // Only one humidity given: the dew-point path is used.
+  in.Tdew = 0;
+  in.Hmax = 90;
+  PAVU_dll oneHumidity;
+  oneHumidity.start_PET(in);
+  EXPECT_DOUBLE_EQ(oneHumidity.get_ActualVapourPressure(), es(0.6 * 30 + 0.52 * 18 - 8.1 - 2));
+  EXPECT_NEAR(oneHumidity.get_AirHumidityCorrFact(),
+              0.34 - 0.14 * std::sqrt(oneHumidity.get_ActualVapourPressure()), 1e-12);
+}
+
+TEST(PAVU_dll, AridityFactorWidensTheMaximumDeficit) {
+  ET_QXinputs in = summerDay();
+  in.aridity_factor = 0.2;
+  PAVU_dll p;
+  p.start_PET(in);
+  const double span = es(30) - es(18);
+  EXPECT_NEAR(p.get_VPDmax(), span / (1 - span * 0.2), 1e-12);
+}
+
+TEST(PAVU_dll, LatentHeatAndPsychrometricConstantAtTwentyDegrees) {
+  ET_QXinputs in = summerDay();
+  in.Tmax = 26;
+  in.Tmin = 14;
+  PAVU_dll p;
+  p.start_PET(in);
+  EXPECT_NEAR(p.get_Latent_Heat_Vapour(), 2.45378, 1e-9);
+  // gamma = 0.0637169 enters the Priestley-Taylor result.
+  const double slope = p.get_slopeSVP();
+  const double expected = p.get_NetRadiation() * slope / (slope + 0.0637169) *
+                          (1 + 0.26 * p.get_VPD()) / 2.45378;
+  EXPECT_NEAR(p.get_refPET(), expected, 1e-6);
+}
+
+TEST(PAVU_dll, FractionOfADegreeIsScaledBySixTenths) {
+  struct Case {
+    double latitude, degrees;
+  } cases[] = {{45.5, 45.3}, {-45.5, -45.7}, {45, 45}};
+  for (const auto& c : cases) {
+    ET_QXinputs in = summerDay();
+    in.latitude = c.latitude;
+    PAVU_dll p;
+    p.start_PET(in);
+    EXPECT_NEAR(p.get_DayLenght(), dayLengthAt(c.degrees, 180), 1e-6) << c.latitude;
+  }
+}
+
+TEST(PAVU_dll, PolarDayAndNightGiveLimitsNotNaN) {
+  ET_QXinputs in = summerDay();
+  in.latitude = 80;
+  PAVU_dll day;
+  day.start_PET(in);
+  EXPECT_NEAR(day.get_DayLenght(), 7.64 * 3.141592653589793, 1e-9);
+  EXPECT_TRUE(std::isfinite(day.get_refPET()));
+
+  in.DOY = 355;
+  in.Tmax = -20;
+  in.Tmin = -30;
+  in.RAD = 0;  // nothing measured and nothing possible
+  PAVU_dll night;
+  EXPECT_NO_THROW(night.start_PET(in));
+  EXPECT_EQ(night.get_DayLenght(), 0.0);
+  EXPECT_NEAR(night.get_PotRad(), 0.0, 1e-12);
+  // With no clear-sky radiation the relative radiation is taken as 1.
+  const double tk4 = (std::pow(253.0, 4) + std::pow(243.0, 4)) / 2;
+  EXPECT_NEAR(night.get_Isothermal_LWNR(), 4.903E-09 * tk4 * night.get_AirHumidityCorrFact(), 1e-12);
+  EXPECT_TRUE(std::isfinite(night.get_refPET()));
+}
+
+TEST(PAVU_dll, ArcFunctionsClampTheirArgument) {
+  EXPECT_NEAR(PAVU_dll::ArcCosine(0.5), std::acos(0.5), 1e-12);
+  EXPECT_NEAR(PAVU_dll::ArcSine(-0.3), std::asin(-0.3), 1e-12);
+  EXPECT_DOUBLE_EQ(PAVU_dll::ArcCosine(1.7), 0.0);
+  EXPECT_DOUBLE_EQ(PAVU_dll::ArcCosine(-1.2), std::acos(-1.0));
+  EXPECT_DOUBLE_EQ(PAVU_dll::ArcSine(2), std::asin(1.0));
+}
+
+TEST(PAVU_dll, MaxOfAListRoundsTheInsertedKeyToSingle) {
+  std::vector<double> v{99, 30.0, 25.1};
+  EXPECT_EQ(PAVU_dll::f_MaxMin("max", v), 30.0);  // not moved
+  std::vector<double> w{99, 20.0, 25.1};
+  EXPECT_EQ(PAVU_dll::f_MaxMin("max", w), double(25.1f));
+  EXPECT_EQ(w[1], 20.0);
+}
+
+TEST(PAVU_dll, LowWindMeasurementHeightRaisesNumericErrorWithTheDay) {
+  ET_QXinputs in = summerDay();
+  in.ET_Method = PENMAN_MONTEITH;
+  in.WMeasHeight = 0.05;
+  PAVU_dll p;
+  try {
+    p.start_PET(in);
+    FAIL() << "expected NumericError";
+  } catch (const NumericError& e) {
+    EXPECT_EQ(e.operation(), "AerodynamicResistance");
+    EXPECT_EQ(e.day(), 180);
+  }
+}
+
+TEST(PAVU_dll, GetInfoReturnsWithoutShowingAnythingUntilTheAboutWindowExists) {
+  // The About window comes later; for now get_info must return at once and
+  // leave the results alone.
+  PAVU_dll p;
+  p.start_PET(summerDay());
+  const auto before = allResults(p);
+  p.get_info();
+  EXPECT_EQ(allResults(p), before);
+}
+
+// ---- through the component factory -----------------------------------------
+
+Variant recordOf(const ET_QXinputs& in) {
+  auto r = std::make_shared<Record>();
+  r->typeName = "ET_QXinputs";
+  r->fields = {{"ET_Method", std::int32_t(in.ET_Method)},
+               {"DOY", std::int32_t(in.DOY)},
+               {"Tmax", in.Tmax},
+               {"Tmin", in.Tmin},
+               {"Tdew", in.Tdew},
+               {"RAD", in.RAD},
+               {"WSpeed", in.WSpeed},
+               {"Hmax", in.Hmax},
+               {"Hmin", in.Hmin},
+               {"WMeasHeight", in.WMeasHeight},
+               {"LAI", in.LAI},
+               {"Kc", in.Kc},
+               {"k", in.k},
+               {"PTconstant", in.PTconstant},
+               {"aridity_factor", in.aridity_factor},
+               {"latitude", in.latitude},
+               {"elevation", in.elevation}};
+  return r;
+}
+
+TEST(PAVU_dllComponent, RegisteredByClassIdentifierAndProgId) {
+  PAVU_dll_EnsureRegistered();
+  auto& f = ComponentFactory::instance();
+  for (const char* name : {"{ea1a86ee-ba96-494d-adde-bf58c985feaa}",
+                           "EA1A86EE-BA96-494D-ADDE-BF58C985FEAA", "PAVU_100.PAVU_dll",
+                           "pavu_100.pavu_dll"}) {
+    auto obj = f.create(name);
+    ASSERT_TRUE(obj) << name;
+    EXPECT_EQ(obj->className(), "PAVU_dll");
+  }
+  // A new object every time.
+  EXPECT_NE(f.create(PAVU_dll::ClassId), f.create(PAVU_dll::ClassId));
+}
+
+TEST(PAVU_dllComponent, LateBoundCallsMatchDirectCalls) {
+  auto obj = ComponentFactory::instance().create(PAVU_dll::ProgId);
+  std::vector<Variant> args{recordOf(summerDay())};
+  EXPECT_EQ(std::get<std::int32_t>(obj->invoke("start_PET", args)), 111111);
+  PAVU_dll direct;
+  direct.start_PET(summerDay());
+  std::vector<Variant> none;
+  EXPECT_EQ(std::get<double>(obj->invoke("get_PTR", none)), direct.get_PTR());
+  EXPECT_EQ(std::get<double>(obj->invoke("GET_PEV", none)), direct.get_PEV());
+  EXPECT_EQ(std::get<double>(obj->invoke("get_DayLenght", none)), direct.get_DayLenght());
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(obj->invoke("get_info", none)));
+}
+
+TEST(PAVU_dllComponent, LateBoundErrors) {
+  auto obj = ComponentFactory::instance().create(PAVU_dll::ClassId);
+  std::vector<Variant> none, one{1.0};
+  auto numberOf = [&](const char* member, std::vector<Variant>& args) {
+    try {
+      obj->invoke(member, args);
+    } catch (const ComponentError& e) {
+      return e.number();
+    }
+    return 0L;
+  };
+  EXPECT_EQ(numberOf("get_Nothing", none), 438);
+  EXPECT_EQ(numberOf("get_PTR", one), 450);
+  EXPECT_EQ(numberOf("start_PET", none), 450);
+  EXPECT_EQ(numberOf("start_PET", one), 13);
+  ET_QXinputs bad = summerDay();
+  bad.ET_Method = PENMAN_MONTEITH;
+  bad.WMeasHeight = 0.05;
+  std::vector<Variant> badArgs{recordOf(bad)};
+  EXPECT_EQ(numberOf("start_PET", badArgs), PAVU_dll::ArithmeticErrorNumber);
+}
+
+}  // namespace
