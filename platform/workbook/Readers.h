@@ -1,0 +1,30 @@
+#pragma once
+
+// The readers behind readWorkbook; internal to the workbook layer.
+
+#include "platform/workbook/Workbook.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qelm::platform::workbook::detail {
+
+// A zip package (.xlsx or .ods, told apart by its content) or CSV text.
+enum class PackageKind { zip, csv };
+
+// Parses a whole file already read into memory; a CSV sheet is named after
+// the file. Throws WorkbookError.
+Workbook readWithOrcus(const std::filesystem::path& file, std::string_view content, PackageKind kind);
+
+// Reads a legacy binary .xls file. Throws WorkbookError.
+Workbook readLegacyXls(const std::filesystem::path& file);
+
+// Drops trailing empty cells of each row and trailing empty rows, so every
+// reader hands back the same shape for the same cells.
+void trimSheet(Sheet& sheet);
+
+// "The file "x" ..." sentences share one way of naming the file.
+std::string quoted(const std::filesystem::path& file);
+
+}  // namespace qelm::platform::workbook::detail
