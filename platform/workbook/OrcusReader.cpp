@@ -1,11 +1,10 @@
-// .xlsx, .ods and .csv through orcus's spreadsheet document model.
+// .xlsx and .ods packages through orcus's spreadsheet document model.
 
 #include "platform/workbook/Readers.h"
 
 #include <ixion/cell_access.hpp>
 #include <ixion/model_context.hpp>
 #include <orcus/format_detection.hpp>
-#include <orcus/orcus_csv.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
@@ -26,52 +25,7 @@ constexpr ss::range_size_t maxSheetSize{1048576, 16384};
 // exhausting memory (a stray cell far out would otherwise do it).
 constexpr std::size_t maxCellsPerSheet = 20'000'000;
 
-std::string_view withoutByteOrderMark(std::string_view text) {
-    constexpr std::string_view bom = "\xEF\xBB\xBF";
-    return text.substr(0, bom.size()) == bom ? text.substr(bom.size()) : text;
-}
-
-// orcus's CSV parser takes only LF line ends, and on a stray character after
-// a closing quote it stops quietly and keeps the rows read so far. So line ends
-// become LF, and such files are refused here instead of being read in part.
-std::string preparedCsv(const std::filesystem::path& file, std::string_view content) {
-    std::string text;
-    text.reserve(content.size());
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        if (content[i] == '\r') {
-            if (i + 1 < content.size() && content[i + 1] == '\n') continue;
-            text += '\n';
-        } else {
-            text += content[i];
-        }
-    }
-    bool inQuotes = false;
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        if (ch == '\n') ++line;
-        if (!inQuotes) {
-            const bool fieldStart = i == 0 || text[i - 1] == ',' || text[i - 1] == '\n';
-            if (ch == '"' && fieldStart) inQuotes = true;
-        } else if (ch == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-                ++i;  // a doubled quote stands for one
-            } else if (i + 1 < text.size() && text[i + 1] != ',' && text[i + 1] != '\n') {
-                throw WorkbookError("The file " + quoted(file) + " is not a valid CSV file: line " +
-                                    std::to_string(line) + " has text after a closing quote.");
-            } else {
-                inQuotes = false;
-            }
-        }
-    }
-    if (inQuotes)
-        throw WorkbookError("The file " + quoted(file) + " is not a valid CSV file: a quoted field is not closed.");
-    return text;
-}
-
-std::unique_ptr<orcus::iface::import_filter> filterFor(std::string_view content, PackageKind kind,
-                                                       ss::import_factory& factory) {
-    if (kind == PackageKind::csv) return std::make_unique<orcus::orcus_csv>(&factory);
+std::unique_ptr<orcus::iface::import_filter> filterFor(std::string_view content, ss::import_factory& factory) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
     switch (orcus::detect(bytes, content.size())) {
         case orcus::format_t::xlsx: return std::make_unique<orcus::orcus_xlsx>(&factory);
@@ -119,16 +73,13 @@ Sheet readSheet(const ss::document& doc, ss::sheet_t index) {
 }
 
 // Parses the content into `doc`; throws WorkbookError.
-void parse(ss::document& doc, const std::filesystem::path& file, std::string_view content, PackageKind kind) {
+void parse(ss::document& doc, const std::filesystem::path& file, std::string_view content) {
     ss::import_factory factory{doc};
     try {
-        auto filter = filterFor(content, kind, factory);
+        auto filter = filterFor(content, factory);
         if (!filter)
             throw WorkbookError("The file " + quoted(file) + " is not a workbook (.xlsx, .ods, .xls or .csv).");
-        if (kind == PackageKind::csv)
-            filter->read_stream(preparedCsv(file, withoutByteOrderMark(content)));
-        else
-            filter->read_stream(content);
+        filter->read_stream(content);
     } catch (const WorkbookError&) {
         throw;
     } catch (const std::exception& e) {
@@ -140,26 +91,21 @@ void parse(ss::document& doc, const std::filesystem::path& file, std::string_vie
 
 }  // namespace
 
-Workbook readWithOrcus(const std::filesystem::path& file, std::string_view content, PackageKind kind) {
+Workbook readPackage(const std::filesystem::path& file, std::string_view content) {
     auto doc = std::make_unique<ss::document>(maxSheetSize);
-    parse(*doc, file, content, kind);
+    parse(*doc, file, content);
     try {
         doc->recalc_formula_cells();
     } catch (...) {
         // A function the calculator lacks aborts the whole calculation and
         // drops every result; read again and keep the results the file stores.
         doc = std::make_unique<ss::document>(maxSheetSize);
-        parse(*doc, file, content, kind);
+        parse(*doc, file, content);
     }
 
     Workbook book;
     for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
         book.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i)));
-    if (kind == PackageKind::csv) {
-        // orcus names a CSV's sheet "data"; the file's own name says more.
-        if (book.sheets.empty()) book.sheets.emplace_back();
-        book.sheets.front().name = file.stem().string();
-    }
     if (book.sheets.empty()) throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
     return book;
 }

@@ -10,12 +10,12 @@
 
 namespace qelm::platform::workbook::detail {
 
-// A zip package (.xlsx or .ods, told apart by its content) or CSV text.
-enum class PackageKind { zip, csv };
+// Parses a zip package (.xlsx or .ods, told apart by its content) already
+// read into memory. Throws WorkbookError.
+Workbook readPackage(const std::filesystem::path& file, std::string_view content);
 
-// Parses a whole file already read into memory; a CSV sheet is named after
-// the file. Throws WorkbookError.
-Workbook readWithOrcus(const std::filesystem::path& file, std::string_view content, PackageKind kind);
+// Parses CSV text into one sheet named after the file. Throws WorkbookError.
+Workbook readCsv(const std::filesystem::path& file, std::string_view content);
 
 // Reads a legacy binary .xls file. Throws WorkbookError.
 Workbook readLegacyXls(const std::filesystem::path& file);

@@ -93,14 +93,14 @@ Workbook readWorkbook(const std::filesystem::path& file) {
     if (content.empty() && ext != ".csv") throw WorkbookError("The file " + detail::quoted(file) + " is empty.");
 
     if (startsWith(content, "PK\x03\x04")) {
-        return detail::readWithOrcus(file, content, detail::PackageKind::zip);
+        return detail::readPackage(file, content);
     }
     // Compound documents (.xls from BIFF5 on); older BIFF files are raw streams
     // that only the extension announces.
     if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls")
         return detail::readLegacyXls(file);
     if (ext == ".csv" && looksLikeText(content))
-        return detail::readWithOrcus(file, content, detail::PackageKind::csv);
+        return detail::readCsv(file, content);
     throw WorkbookError("The file " + detail::quoted(file) +
                         " is not a workbook (.xlsx, .ods, .xls or .csv).");
 }

@@ -349,6 +349,14 @@ TEST_F(WorkbookFiles, CsvByteOrderMarkAndLineEndsAreNotCellContent) {
     EXPECT_EQ(wb::readWorkbook(dir / "bom.csv"), expected);
 }
 
+TEST_F(WorkbookFiles, CsvNumbersArePlainDecimalsOnly) {
+    spit(dir / "n.csv", "12,-1.5,.5,+3,1e5,1E-05,-0,\"7\"\nnan,inf,-inf,0x10, 12 ,1e400,1.2.3,12abc,1,5\n");
+    const wb::Workbook expected{{{"n",
+        {{N(12), N(-1.5), N(0.5), N(3), N(100000), N(1e-05), N(0), N(7)},
+         {T("nan"), T("inf"), T("-inf"), T("0x10"), T(" 12 "), T("1e400"), T("1.2.3"), T("12abc"), N(1), N(5)}}}}};
+    EXPECT_EQ(wb::readWorkbook(dir / "n.csv"), expected);
+}
+
 TEST_F(WorkbookFiles, CsvLineEndsOfEveryKindEndRows) {
     // LF, CR LF and a lone CR, also right after a quoted field.
     spit(dir / "ends.csv", "\"a, b\"\r\n1\n2\r3,\"x\"\r\n");
@@ -357,7 +365,7 @@ TEST_F(WorkbookFiles, CsvLineEndsOfEveryKindEndRows) {
 }
 
 TEST_F(WorkbookFiles, MalformedCsvIsRefusedRatherThanReadInPart) {
-    const char* malformed[] = {"a,b\n\"c\"d,e\n1,2\n", "a,\"never closed\n1,2\n"};
+    const char* malformed[] = {"a,b\n\"c\"d,e\n1,2\n", "a,\"never closed\n1,2\n", "\"\"x\n"};
     for (const char* content : malformed) {
         spit(dir / "bad.csv", content);
         EXPECT_THROW(wb::readWorkbook(dir / "bad.csv"), wb::WorkbookError) << content;
