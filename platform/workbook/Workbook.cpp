@@ -95,8 +95,8 @@ Workbook readWorkbook(const std::filesystem::path& file) {
     if (startsWith(content, "PK\x03\x04")) {
         return detail::readPackage(file, content);
     }
-    // Compound documents (.xls from BIFF5 on); older BIFF files are raw streams
-    // that only the extension announces.
+    // Compound documents hold .xls workbooks from BIFF5 on; whatever else is
+    // named .xls, freexl judges.
     if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls")
         return detail::readLegacyXls(file);
     if (ext == ".csv" && looksLikeText(content))
