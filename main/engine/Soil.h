@@ -1,0 +1,83 @@
+#pragma once
+// Layered soil profile of a flooded rice field: the layers, their water limits,
+// the van Genuchten hydraulic functions with pedotransfer estimates, and the
+// hourly Darcy-type water balance of one day.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/engine/SoilLayer.h"
+
+namespace qelm::engine {
+
+// One row of the soil grid. A value of exactly -1 in Alpha, n, SWCres, FC, WP, Sat,
+// satK or SWCstartmm asks for an estimate.
+struct SoilLayerInput {
+  double Thick = 0, BD = 0, carbon = 0, clay = 0, sand = 0, Alpha = -1, n = -1, SWCres = -1, FC = -1, WP = -1,
+         Sat = -1, satK = -1, SWCstartmm = -1;
+};
+
+class Soil {
+ public:
+  static constexpr double kEstimate = -1.0;
+  static constexpr int kHours = 24;
+
+  // Message naming what makes layer i unusable (a zero divisor or an undefined
+  // logarithm in its estimates or in the water balance); nothing when it is usable.
+  // The soil reader calls it for every row before a pass.
+  static std::optional<std::string> validateLayer(int i, const SoilLayerInput& layer);
+
+  // Sets up layer i (1 = top). Throws std::invalid_argument with the message of
+  // validateLayer when the row is unusable. SWCstartmm is the initial water
+  // content as a fraction of field capacity (-1: at field capacity).
+  void SoilInitVal(int i, double Thick, double BD, double carbon, double clay, double sand, double Alpha, double n,
+                   double SWCres, double FC, double WP, double Sat, double satK, double SWCstartmm);
+  void SoilInitVal(int i, const SoilLayerInput& layer);
+
+  // One day: Qing mm reaching the surface over HQin hours from hour 14, a pond of h mm
+  // at the start, Evg mm evaporation and WUg mm transpiration drawn in hours 7 to 18.
+  void WaterBalanceDarcy(double Qing, int HQin, double h, double Evg, double WUg);
+
+  double OutW(int i) const;                  // pond depth at the end of hour i (0: start of day), mm
+  double SWCdaily(int index) const;          // current water content of a layer
+  double SWCtimestep(int index, int T) const;  // content of a layer at the end of hour T
+
+  double vanGProfile(double Alpha, double n, double tetares, double SWCsat, double Psi) const;
+  double WPprofile(double Alpha, double n, double tetares, double SWCsat) const;
+  double FCProfile(double Alpha, double n, double tetares, double SWCsat) const;
+  double PsifromTeta(double Teta, double Tetasat, double tetares, double Alpha, double n) const;
+
+  int LayerCount() const { return LayerCount_; }
+  const SoilLayer& Layer(int i) const;
+  double FCmm(int i) const { return FCmm_.at(checkedLayer(i)); }
+  double WPmm(int i) const { return WPmm_.at(checkedLayer(i)); }
+  double SATmm(int i) const { return SATmm_.at(checkedLayer(i)); }
+
+  // The last simulated day's account, mm: what entered the pond, what left it
+  // as evaporation and transpiration, and what drained out of the bottom layer.
+  double DailyInput() const { return DailyInput_; }
+  double DailyEvaporation() const { return DailyEvaporation_; }
+  double DailyTranspiration() const { return DailyTranspiration_; }
+  double DailyDrainage() const { return DailyDrainage_; }
+  double StoredWater() const;  // water held by all layers now, mm
+
+ private:
+  static SoilLayer buildLayer(const SoilLayerInput& in);
+  static double AlphaPTF(double C, double S, double carbon, double D);
+  static double nPTF(double C, double S, double carbon, double D);
+  static double ThetaSatPTF(double C, double D, double S, double carbon);
+  static double KsatPTF(double C, double D, double S, double carbon);
+  static double retention(double Alpha, double n, double tetares, double SWCsat, double headCm);
+  std::size_t checkedLayer(int i) const;
+  double layerPotential(int i, double water) const;
+
+  std::vector<SoilLayer> Layers_;  // index 0 unused: layers 1..LayerCount
+  int LayerCount_ = 0;
+  std::vector<double> FCmm_, WPmm_, SATmm_;
+  std::vector<std::array<double, kHours + 1>> HourlyFlux_, HourlySWC_;
+  std::array<double, kHours + 1> PondDepth_{};
+  double DailyInput_ = 0, DailyEvaporation_ = 0, DailyTranspiration_ = 0, DailyDrainage_ = 0;
+};
+
+}  // namespace qelm::engine
