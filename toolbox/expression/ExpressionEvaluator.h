@@ -78,6 +78,8 @@ public:
     static constexpr int parseStackCapacity = 37;
 
     explicit ExpressionEvaluator(std::pmr::memory_resource *memory = std::pmr::get_default_resource());
+    ExpressionEvaluator(const ExpressionEvaluator &) = delete;
+    ExpressionEvaluator &operator=(const ExpressionEvaluator &) = delete;
 
     // Callers clear it when they want a fresh run; runs never do.
     SymbolTable &symbolTable() { return symbols_; }

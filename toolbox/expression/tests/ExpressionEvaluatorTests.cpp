@@ -219,6 +219,10 @@ const ErrorCase parseErrors[] = {
     {"x = 1e\t5", "Unexepected input", 1, 7, syntax},
     {"x = 1.#INF", "Unexpected '#'", 1, 7, syntax},
     {"x = 1;\n\tz $", "Unexpected '$'", 2, 11, syntax},
+    {"x\t$", "Unexpected '$'", 1, 9, syntax},
+    {"x = 1\r\f $", "Unexpected '$'", 1, 7, syntax},
+    {"x = 1\v$", "Unexpected '$'", 1, 7, syntax},
+    {"x = \"a\"", "Unexpected '\"'", 1, 5, syntax},
     {"x = 1 // note", "Unexpected eof", 1, 14, syntax},
     {"x = 1 /* open", "Unexpected eof", 1, 14, syntax},
     {"x = .;", "Missing digit", 1, 6, syntax},
@@ -499,6 +503,40 @@ TEST(ExpressionEvaluatorMemory, TakesEverythingFromTheGivenResource) {
         evaluator.symbolTable().clear();
     }
     std::pmr::set_default_resource(previous);
+}
+
+// Counts what a run asks of its memory resource.
+class CountingResource : public std::pmr::memory_resource {
+public:
+    int allocations = 0;
+
+private:
+    void *do_allocate(std::size_t bytes, std::size_t alignment) override {
+        ++allocations;
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    }
+    void do_deallocate(void *p, std::size_t bytes, std::size_t alignment) override {
+        std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
+};
+
+TEST(ExpressionEvaluatorMemory, RunsOverKnownVariablesAllocateNothing) {
+    CountingResource counting;
+    ExpressionEvaluator evaluator(&counting);
+    const std::string a = "first_factor_with_a_long_name";
+    const std::string b = "second_factor_with_a_long_name";
+    const std::string text = "exp(" + a + ") * " + b + " + fmod(" + a + ", 0.5) - (" + b + " > 1 ? 1 : 0)";
+    *evaluator.symbolTable().findOrAdd(a) = 0.25;
+    *evaluator.symbolTable().findOrAdd(b) = 2.0;
+    ASSERT_EQ(evaluator.runAssignment("result", text, ExpressionMode::evaluateFinite), 0);
+    int before = counting.allocations;
+    for (int row = 0; row < 100; ++row) {
+        *evaluator.symbolTable().findOrAdd(a) = row * 0.01;
+        ASSERT_EQ(evaluator.runAssignment("result", text, ExpressionMode::evaluateFinite), 0);
+    }
+    EXPECT_EQ(counting.allocations, before);
+    EXPECT_DOUBLE_EQ(*evaluator.symbolTable().find("result"), std::exp(0.99) * 2.0 + std::fmod(0.99, 0.5) - 1.0);
 }
 
 } // namespace
