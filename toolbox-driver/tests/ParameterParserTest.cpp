@@ -2,18 +2,13 @@
 
 #include <sstream>
 
-#include "TestFolder.h"
+#include "TestSupport.h"
 #include "toolbox-driver/ParameterParser.h"
 
 using namespace qelm::driver;
 using namespace qelm::driver::testing;
 
 namespace {
-
-// What a block writes for one line it reads: the reader's echo, then its own.
-std::string echoed(const std::string& line) {
-  return "row read in parseInFile " + line + "\nrow read: " + line + "\n";
-}
 
 struct SampleParse {
   int result = 0;

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "TestFolder.h"
+#include "TestSupport.h"
 #include "toolbox-driver/ParseInFile.h"
 
 using namespace qelm::driver;

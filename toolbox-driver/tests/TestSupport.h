@@ -1,6 +1,5 @@
 #pragma once
-// A fresh folder per test under the test program's working folder, so tests of
-// one program may run side by side.
+// Helpers shared by the driver's tests.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +9,14 @@
 
 namespace qelm::driver::testing {
 
+// What a parameter-file block writes for one line it reads: the line reader's
+// echo, then its own.
+inline std::string echoed(const std::string& line) {
+  return "row read in parseInFile " + line + "\nrow read: " + line + "\n";
+}
+
+// A fresh folder per test under the test program's working folder, so tests of
+// one program may run side by side.
 inline std::filesystem::path testFolder() {
   const char* work = std::getenv("QELM_WORKDIR");
   std::filesystem::path base = work ? work : std::filesystem::temp_directory_path() / "qelmQuorvi-tests";

@@ -1,0 +1,115 @@
+// The driver as a separate process, on the paths that end before the toolbox
+// is asked anything: the usage text and parameter files that cannot be read.
+#include <gtest/gtest.h>
+
+#include "ProcessRun.h"
+#include "TestSupport.h"
+
+using namespace qelm::driver::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string usageText =
+    "error reading input parameters \n"
+    "usage: qelmQuorvi <mode> <filename>\n"
+    "\twhere <mode> is the quorvi switch \n"
+    "\t1 for sample generation, 2 for sensitivity analysis \n"
+    "\tand <file> is the quorvi parameter file";
+
+// What the driver writes around a parse that fails.
+std::string failedParseOutput(const std::string& mode, const std::string& file, const std::string& echo,
+                              const std::string& failure) {
+  return "prima di creare control " + mode + " " + file + "\n" + echo + "control creato\n" +
+         "error reading the parameter file: " + failure + "\n" + "error creating sample\n";
+}
+
+}  // namespace
+
+TEST(DriverProcess, WrongArgumentCountsPrintTheUsageAndExit2) {
+  const std::vector<std::vector<std::string>> argumentLists = {{}, {"1"}, {"1", "p.txt", "extra"}};
+  for (const auto& arguments : argumentLists) {
+    const ProcessResult r = runQuorvi(arguments);
+    EXPECT_EQ(r.exitCode, 2) << arguments.size() << " arguments";
+    EXPECT_EQ(withoutUnloadLine(r.out), usageText) << arguments.size() << " arguments";
+  }
+}
+
+TEST(DriverProcess, AMissingParameterFileFailsWithoutEchoInEveryMode) {
+  const fs::path folder = testFolder();
+  const std::string file = (folder / "absent config.txt").string();
+  for (const char* mode : {"1", "2"}) {
+    const ProcessResult r = runQuorvi({mode, file});
+    EXPECT_EQ(r.exitCode, 1) << "mode " << mode;
+    EXPECT_EQ(withoutUnloadLine(r.out),
+              failedParseOutput(mode, file, "", "cannot open the parameter file " + file));
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST(DriverProcess, ATabSeparatedFactorLineStopsBeforeTheToolbox) {
+  const fs::path folder = testFolder();
+  const std::string sample = (folder / "SAsample.txt").string();
+  const std::string line = "par1\tnormal\t3\t0.5\t0.01\t0.99";
+  const std::string file = writeFile(folder / "QUORVIconfig.txt", " 1\r\n" + line + "\r\nlhs\r\n12345 1000\r\n" + sample + "\r\n");
+
+  const ProcessResult r = runQuorvi({"1", file});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(withoutUnloadLine(r.out),
+            failedParseOutput("1", file, echoed(" 1") + "num fac read 1\n" + echoed(line),
+                              "factor line 1 holds 1 blank-separated fields, at least 4 needed (name, type, "
+                              "parameters): " + line));
+  EXPECT_FALSE(fs::exists(sample));
+}
+
+TEST(DriverProcess, ACountLineWithoutIntegerStopsBeforeTheToolbox) {
+  const fs::path folder = testFolder();
+  const std::string sample = (folder / "SAsample.txt").string();
+  const std::string file =
+      writeFile(folder / "QUORVIconfig.txt", "eleven\r\npar1 normal 3 0.5 0.01 0.99\r\nlhs\r\n12345 1000\r\n" + sample + "\r\n");
+
+  const ProcessResult r = runQuorvi({"1", file});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(withoutUnloadLine(r.out),
+            failedParseOutput("1", file, echoed("eleven"),
+                              "the factor count line does not begin with an integer: eleven"));
+  EXPECT_FALSE(fs::exists(sample));
+}
+
+TEST(DriverProcess, AnAnalysisFileWithoutOutputCountStopsBeforeTheToolbox) {
+  const fs::path folder = testFolder();
+  const std::string result = (folder / "qelmSAindex.txt").string();
+  const std::string file = writeFile(folder / "qelmSA_2.txt", (folder / "SAsample.txt").string() + "\nlhs\n12345 1000\n11\n" +
+                                                                   (folder / "qelmSAout.txt").string() + "\n" + result + "\n");
+  const ProcessResult r = runQuorvi({"2", file});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("error reading the parameter file: the counts line needs the factor count and the output "
+                       "count: 11\nerror creating sample\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("num facs vars read"), std::string::npos);
+  EXPECT_FALSE(fs::exists(result));
+}
+
+TEST(DriverProcess, EveryModeButOneReadsAnAnalysisFile) {
+  const fs::path folder = testFolder();
+  // One line: a sample file name to the analysis reader, a bad factor count to the sample reader.
+  const std::string file = writeFile(folder / "params.txt", "SAsample.txt");
+  const struct {
+    const char* argument;
+    const char* mode;  // as the driver converts it
+  } modes[] = {{"2", "2"}, {"0", "0"}, {"word", "0"}, {"7x", "7"}};
+  for (const auto& m : modes) {
+    const ProcessResult r = runQuorvi({m.argument, file});
+    EXPECT_EQ(r.exitCode, 1) << m.argument;
+    EXPECT_EQ(withoutUnloadLine(r.out),
+              failedParseOutput(m.mode, file, echoed("SAsample.txt") + "sample file read\n",
+                                "the parameter file ends before the method keyword line"))
+        << m.argument;
+  }
+  const ProcessResult sample = runQuorvi({"1", file});
+  EXPECT_EQ(sample.exitCode, 1);
+  EXPECT_EQ(withoutUnloadLine(sample.out),
+            failedParseOutput("1", file, echoed("SAsample.txt"),
+                              "the factor count line does not begin with an integer: SAsample.txt"));
+}

@@ -1,0 +1,377 @@
+// The driver as a separate process on the paths that reach the toolbox:
+// sample generation, sensitivity analysis and the toolbox's refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "ProcessRun.h"
+#include "TestSupport.h"
+#include "toolbox/api/pelmux.h"
+
+using namespace qelm::driver::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int exampleFactors = 11;
+constexpr int exampleRuns = 1000;
+// Mean and standard deviation of the eleven growth factors in the example file.
+const double moments[exampleFactors][2] = {{3, 0.5}, {0.5, 0.04}, {12, 0.6},  {28, 2},   {42, 2},  {0.01, 0.005},
+                                           {27, 2},  {18, 2},     {0.7, 0.1}, {700, 80}, {100, 20}};
+// Standard normal quantile of 0.99: the factors are drawn between the levels 0.01 and 0.99.
+constexpr double z99 = 2.3263478740408408;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    result.push_back(line);
+  }
+  return result;
+}
+
+std::vector<double> numbers(const std::string& line) {
+  std::vector<double> values;
+  std::istringstream in(line);
+  for (double v; in >> v;) values.push_back(v);
+  return values;
+}
+
+struct SampleFile {
+  std::vector<std::string> header;  // the first four lines
+  std::vector<std::vector<double>> rows;
+};
+
+// The sample as the front end reads it: four header lines, then rows of tab-ended values.
+SampleFile readSample(const fs::path& path) {
+  const std::vector<std::string> text = lines(readFile(path));
+  SampleFile s;
+  if (text.size() < 4) return s;
+  s.header.assign(text.begin(), text.begin() + 4);
+  const int rows = std::stoi(s.header[1]);
+  for (int r = 0; r < rows && 4 + r < static_cast<int>(text.size()); ++r) s.rows.push_back(numbers(text[4 + r]));
+  return s;
+}
+
+// The lines that a successful sample generation writes after its parse.
+std::string generationOutput(int settingsCount) {
+  return "control creato\ncreazione fattori\ncreazione correlazione\ncreazione metodo\n" + std::to_string(settingsCount) +
+         "\ncreazione sample\ncreazione sam file\n";
+}
+
+// Model outputs as the front end writes them: one value per line, a blank before a non-negative value.
+std::string modelOutputText(const std::vector<std::string>& names, const std::vector<std::vector<double>>& runs) {
+  std::string text = std::to_string(names.size()) + "\r\n";
+  for (const std::string& n : names) text += n + "\r\n";
+  text += "Time = 0\r\n " + std::to_string(runs.size()) + "\r\n";
+  char value[40];
+  for (const auto& run : runs) {
+    for (double v : run) {
+      std::snprintf(value, sizeof value, "%s%.17g\r\n", v < 0 ? "" : " ", v);
+      text += value;
+    }
+  }
+  return text;
+}
+
+// A linear model of the standardised factors, so its indices follow from the sample alone.
+const double weights[exampleFactors] = {4, -3, 2, 1, 0.5, 0, 0, 0, 0, 0, 0};
+
+double linearModel(const std::vector<double>& row) {
+  double y = 0;
+  for (int i = 0; i < exampleFactors; ++i) y += weights[i] * (row[i] - moments[i][0]) / moments[i][1];
+  return y;
+}
+
+double mean(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return s / v.size();
+}
+
+double covariance(const std::vector<double>& a, const std::vector<double>& b) {
+  const double ma = mean(a), mb = mean(b);
+  double s = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) s += (a[i] - ma) * (b[i] - mb);
+  return s / (a.size() - 1);
+}
+
+std::vector<double> column(const SampleFile& s, int c) {
+  std::vector<double> values;
+  for (const auto& row : s.rows) values.push_back(row.at(c));
+  return values;
+}
+
+struct IndexRecord {
+  std::string name;
+  std::vector<double> values;  // after the status
+};
+
+// The records after "indexes = yes": a name line, then the status and the values.
+std::vector<IndexRecord> readIndexTable(const fs::path& path, int records) {
+  const std::vector<std::string> text = lines(readFile(path));
+  std::vector<IndexRecord> table;
+  std::size_t at = 0;
+  while (at < text.size() && text[at] != "indexes = yes") ++at;
+  for (int r = 0; r < records && at + 2 < text.size(); ++r, at += 2) {
+    std::vector<double> values = numbers(text[at + 2]);
+    if (!values.empty()) values.erase(values.begin());
+    table.push_back({text[at + 1], values});
+  }
+  return table;
+}
+
+class DriverWithToolbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Paths in the parameter files may hold blanks.
+    folder_ = testFolder() / "run folder";
+    fs::create_directories(folder_);
+  }
+
+  fs::path file(const std::string& name) const { return folder_ / name; }
+
+  // Mode 1 on the example parameter file.
+  ProcessResult generateExample() { return runQuorvi({"1", exampleFile("QUORVIconfig.txt", folder_)}); }
+
+  // The example sample and the linear model's outputs for it, as the front end leaves them.
+  SampleFile prepareExampleAnalysis() {
+    const ProcessResult generated = generateExample();
+    EXPECT_EQ(generated.exitCode, 0) << generated.out;
+    SampleFile sample = readSample(file("SAsample.txt"));
+    std::vector<std::vector<double>> runs;
+    for (const auto& row : sample.rows) runs.push_back({linearModel(row)});
+    writeFile(file("qelmSAout.txt"), modelOutputText({"total AGB"}, runs));
+    return sample;
+  }
+
+  // A mode-1 parameter file of the example factors with another method.
+  std::string sampleParameters(const std::string& keyword, const std::string& settings, int factors = exampleFactors) {
+    std::ostringstream text;
+    text << ' ' << factors << "\r\n";
+    for (int i = 0; i < factors; ++i) {
+      text << "par" << i + 1 << " normal " << moments[i][0] << ' ' << moments[i][1] << " 0.01 0.99\r\n";
+    }
+    text << keyword << "\r\n" << settings << "\r\n" << file("SAsample.txt").string() << "\r\n";
+    return writeFile(file("QUORVIconfig.txt"), text.str());
+  }
+
+  std::string analysisParameters(const std::string& sample, const std::string& counts, const std::string& outputs) {
+    return writeFile(file("qelmSA_2.txt"), sample + "\r\nlhs\r\n12345 1000\r\n" + counts + "\r\n" + outputs + "\r\n" +
+                                               file("qelmSAindex.txt").string() + "\r\n");
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(DriverWithToolbox, GeneratesTheExampleSample) {
+  const std::string parameters = exampleFile("QUORVIconfig.txt", folder_);
+  const ProcessResult r = runQuorvi({"1", parameters});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+
+  std::string echo = echoed(" 11") + "num fac read 11\n";
+  for (int i = 0; i < exampleFactors; ++i) {
+    std::ostringstream line;
+    line << "par" << i + 1 << " normal " << moments[i][0] << ' ' << moments[i][1] << " 0.01 0.99";
+    echo += echoed(line.str());
+  }
+  echo += "factors read\n" + echoed("lhs") + echoed("12345 1000") + "read num tokens = 2\nmethod read\n" +
+          echoed(file("SAsample.txt").string()) + "sample file read\n";
+  EXPECT_EQ(withoutUnloadLine(r.out), "prima di creare control 1 " + parameters + "\n" + echo + generationOutput(2));
+
+  const SampleFile sample = readSample(file("SAsample.txt"));
+  ASSERT_EQ(sample.header.size(), 4u);
+  EXPECT_EQ(sample.header[1], "1000");
+  EXPECT_EQ(sample.header[2], "11");
+  EXPECT_EQ(sample.header[3], "0");
+  ASSERT_EQ(sample.rows.size(), static_cast<std::size_t>(exampleRuns));
+  for (int c = 0; c < exampleFactors; ++c) {
+    const double mu = moments[c][0], sigma = moments[c][1];
+    const std::vector<double> values = column(sample, c);
+    for (double v : values) {
+      ASSERT_GE(v, mu - z99 * sigma * (1 + 1e-9)) << "par" << c + 1;
+      ASSERT_LE(v, mu + z99 * sigma * (1 + 1e-9)) << "par" << c + 1;
+    }
+    // One value in every stratum of a symmetric range: the mean lies close to mu.
+    EXPECT_NEAR(mean(values), mu, 0.02 * sigma) << "par" << c + 1;
+  }
+
+  // The toolbox loads the saved configuration back with its factors and method.
+  ASSERT_EQ(pelmux_loadSampleCfg(file("SAsample.txt").c_str()), 1) << pelmux_getError();
+  int methodParameters[3] = {};
+  ASSERT_EQ(pelmux_getMethodParams(methodParameters, 3), 1) << pelmux_getError();
+  EXPECT_EQ(methodParameters[1], 12345);
+  EXPECT_EQ(methodParameters[2], 1000);
+  char type[32] = {};
+  ASSERT_EQ(pelmux_getFactorType("par11", type, sizeof type - 1), 1) << pelmux_getError();
+  EXPECT_STRCASEEQ(type, "normal");
+}
+
+TEST_F(DriverWithToolbox, AnalysesTheExampleSample) {
+  const SampleFile sample = prepareExampleAnalysis();
+  ASSERT_EQ(sample.rows.size(), static_cast<std::size_t>(exampleRuns));
+  const std::string parameters = exampleFile("qelmSA_2.txt", folder_);
+  const ProcessResult r = runQuorvi({"2", parameters});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(withoutUnloadLine(r.out),
+            "prima di creare control 2 " + parameters + "\n" + echoed(file("SAsample.txt").string()) +
+                "sample file read\n" + echoed("lhs") + echoed("12345 1000") + "read num tokens = 2\nmethod read\n" +
+                echoed("11 1") + "num facs vars read\n" + echoed(file("qelmSAout.txt").string()) +
+                "sample file read\n" + echoed(file("qelmSAindex.txt").string()) + "sample file read\ncontrol creato\n");
+
+  const std::vector<std::string> text = lines(readFile(file("qelmSAindex.txt")));
+  ASSERT_GE(text.size(), 4u);
+  EXPECT_EQ(text[0], "Prep Configuration");
+  EXPECT_EQ(text[2], "1000");
+  EXPECT_EQ(text[3], "11");
+
+  // Pearson correlation (first value) and standardised regression coefficient
+  // (fifth) of each factor with the linear model's output.
+  std::vector<double> y;
+  for (const auto& row : sample.rows) y.push_back(linearModel(row));
+  const double sdY = std::sqrt(covariance(y, y));
+  const std::vector<IndexRecord> table = readIndexTable(file("qelmSAindex.txt"), exampleFactors);
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(exampleFactors));
+  for (int i = 0; i < exampleFactors; ++i) {
+    const std::vector<double> x = column(sample, i);
+    const double sdX = std::sqrt(covariance(x, x));
+    EXPECT_EQ(table[i].name, "par" + std::to_string(i + 1));
+    ASSERT_EQ(table[i].values.size(), 21u) << table[i].name;
+    EXPECT_NEAR(table[i].values[0], covariance(x, y) / (sdX * sdY), 1e-5) << table[i].name;
+    EXPECT_NEAR(table[i].values[4], weights[i] / moments[i][1] * sdX / sdY, 1e-4) << table[i].name;
+  }
+}
+
+TEST_F(DriverWithToolbox, EveryModeButOneAnalyses) {
+  prepareExampleAnalysis();
+  const std::string parameters = exampleFile("qelmSA_2.txt", folder_);
+  const ProcessResult r = runQuorvi({"word", parameters});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(r.out.starts_with("prima di creare control 0 " + parameters + "\n"));
+  EXPECT_EQ(readIndexTable(file("qelmSAindex.txt"), exampleFactors).size(), static_cast<std::size_t>(exampleFactors));
+}
+
+TEST_F(DriverWithToolbox, BothOutputsOfATwoOutputAnalysisGetTheirIndices) {
+  const SampleFile sample = prepareExampleAnalysis();
+  std::vector<std::vector<double>> runs;
+  for (const auto& row : sample.rows) runs.push_back({linearModel(row), row[0] * row[1]});
+  writeFile(file("qelmSAout.txt"), modelOutputText({"total AGB", "yield"}, runs));
+
+  const ProcessResult r =
+      runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), "11 2", file("qelmSAout.txt").string())});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const std::vector<IndexRecord> table = readIndexTable(file("qelmSAindex.txt"), exampleFactors);
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(exampleFactors));
+  for (const IndexRecord& record : table) EXPECT_EQ(record.values.size(), 42u) << record.name;
+}
+
+// Methods whose sample fits the buffer the driver sizes: rows = capacity / factors.
+TEST_F(DriverWithToolbox, SampleBuffersFitEachMethod) {
+  const struct {
+    const char* keyword;
+    const char* settings;
+    int settingsCount;
+    std::size_t rows;
+  } cases[] = {
+      {"morris", "1 4 4", 3, 12 * 4}, {"sobol", "1 0", 2, 32 * 12}, {"lptau", "1024", 1, 1024},
+      {"random", "7 100", 2, 100},    {"fast", "1 12345 1000", 3, 1000},
+  };
+  for (const auto& c : cases) {
+    fs::remove(file("SAsample.txt"));
+    const ProcessResult r = runQuorvi({"1", sampleParameters(c.keyword, c.settings)});
+    EXPECT_EQ(r.exitCode, 0) << c.keyword << '\n' << r.out;
+    EXPECT_TRUE(withoutUnloadLine(r.out).ends_with(generationOutput(c.settingsCount))) << c.keyword;
+    EXPECT_EQ(readSample(file("SAsample.txt")).rows.size(), c.rows) << c.keyword;
+  }
+  // Sobol "custom" of the first order only fits the buffer as well.
+  const ProcessResult custom = runQuorvi({"1", sampleParameters("sobol", "3 0 1")});
+  EXPECT_EQ(custom.exitCode, 0) << custom.out;
+}
+
+// Parameter files the toolbox refuses: its text, then the driver's, and no sample file.
+TEST_F(DriverWithToolbox, RefusedSamplesPrintTheToolboxText) {
+  const struct {
+    const char* label;
+    const char* keyword;
+    const char* settings;
+    int factors;
+    const char* text;  // the toolbox's line, or its beginning
+  } cases[] = {
+      {"second-order Sobol terms", "sobol", "3 0 2", 11,
+       "PELMUX-3011: The sample generated is too big for the space allocated in the matrix"},
+      {"no factor", "lhs", "12345 1000", 0, "PELMUX-3002: Wrong number of factors"},
+      {"unknown keyword", "latin", "12345 1000", 11, "PELMUX-2002: invalid method"},
+      {"keyword with a trailing blank", "fast ", "1 12345 1000", 11, "PELMUX-2002: invalid method"},
+      {"replicated design without a buffer", "rlhs", "12345 100 3", 11, "PELMUX-"},
+      {"settings line too short", "lhs", "12345", 11, "PELMUX-"},
+      {"morris without trajectories", "morris", "1", 11, "PELMUX-"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(file("SAsample.txt"));
+    const ProcessResult r = runQuorvi({"1", sampleParameters(c.keyword, c.settings, c.factors)});
+    EXPECT_EQ(r.exitCode, 1) << c.label;
+    const std::vector<std::string> out = lines(withoutUnloadLine(r.out));
+    ASSERT_GE(out.size(), 3u) << c.label;
+    EXPECT_EQ(out[out.size() - 3], "creazione sample") << c.label;
+    EXPECT_TRUE(out[out.size() - 2].starts_with(c.text)) << c.label << ": " << out[out.size() - 2];
+    EXPECT_EQ(out.back(), "error creating sample") << c.label;
+    EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << c.label;
+  }
+}
+
+TEST_F(DriverWithToolbox, RefusedAnalysesPrintTheToolboxText) {
+  const SampleFile sample = prepareExampleAnalysis();
+  std::vector<std::vector<double>> shortRuns;
+  for (std::size_t r = 0; r + 1 < sample.rows.size(); ++r) shortRuns.push_back({linearModel(sample.rows[r])});
+  writeFile(file("short outputs.txt"), modelOutputText({"total AGB"}, shortRuns));
+  writeFile(file("bad outputs.txt"), modelOutputText({"1total"}, {{1.0}}));
+
+  const std::string sampleFile = file("SAsample.txt").string();
+  const std::string outputs = file("qelmSAout.txt").string();
+  const struct {
+    const char* label;
+    std::string sample, counts, outputs;
+    const char* text;
+  } cases[] = {
+      {"missing sample file", file("absent.txt").string(), "11 1", outputs,
+       "PELMUX-3003: Error reading sample configuration file"},
+      {"missing model-output file", sampleFile, "11 1", file("absent.txt").string(),
+       "PELMUX-4004: Wrong model outputs file"},
+      {"output name beginning with a digit", sampleFile, "11 1", file("bad outputs.txt").string(),
+       "PELMUX-4004: Wrong model outputs file"},
+      {"fewer runs than sample rows", sampleFile, "11 1", file("short outputs.txt").string(),
+       "PELMUX-5004: The cardinality of the sample set differs from the number of runs of the model"},
+      {"no room for the outputs", sampleFile, "11 0", outputs,
+       "PELMUX-5005: Error not enough space for saving the SA indices"},
+      {"no room for the factors", sampleFile, "10 1", outputs,
+       "PELMUX-5005: Error not enough space for saving the SA indices"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(file("qelmSAindex.txt"));
+    const ProcessResult r = runQuorvi({"2", analysisParameters(c.sample, c.counts, c.outputs)});
+    EXPECT_EQ(r.exitCode, 1) << c.label;
+    const std::vector<std::string> out = lines(withoutUnloadLine(r.out));
+    ASSERT_GE(out.size(), 2u) << c.label;
+    EXPECT_EQ(out[out.size() - 2], c.text) << c.label;
+    EXPECT_EQ(out.back(), "error creating sample") << c.label;
+    EXPECT_FALSE(fs::exists(file("qelmSAindex.txt"))) << c.label;
+  }
+}
+
+TEST_F(DriverWithToolbox, AResultFileThatCannotBeWrittenPrintsTheToolboxText) {
+  prepareExampleAnalysis();
+  const std::string result = (folder_ / "no such folder" / "qelmSAindex.txt").string();
+  const std::string parameters =
+      writeFile(file("qelmSA_2.txt"), file("SAsample.txt").string() + "\nlhs\n12345 1000\n11 1\n" +
+                                          file("qelmSAout.txt").string() + "\n" + result + "\n");
+  const ProcessResult r = runQuorvi({"2", parameters});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(withoutUnloadLine(r.out).ends_with(
+      "control creato\nPELMUX-5008: Error saving the UA/SA configuration file\nerror creating sample\n"))
+      << r.out;
+}
+
+}  // namespace
