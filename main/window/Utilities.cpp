@@ -1,0 +1,187 @@
+#include "main/window/Utilities.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <system_error>
+
+#include "platform/grid/GridWorkbook.h"
+
+namespace qelm::window {
+
+namespace {
+
+using platform::kLineBreak;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool hasWorkbookExtension(const std::string& name) {
+  const std::string l = lower(name);
+  return endsWith(l, ".xlsx") || endsWith(l, ".xls") || endsWith(l, ".ods") || endsWith(l, ".csv");
+}
+
+// The name that will be written: ".xlsx" added unless present; a legacy
+// ".xls" name becomes ".xlsx", the format actually written.
+std::string workbookTarget(const std::string& name) {
+  const std::string l = lower(name);
+  if (endsWith(l, ".xlsx")) return name;
+  if (endsWith(l, ".xls")) return name + "x";
+  return name + ".xlsx";
+}
+
+std::string sheetQuestion(const std::vector<std::string>& names) {
+  std::string prompt = "Found " + std::to_string(names.size()) + " sheets";
+  prompt += std::string(2, kLineBreak);
+  for (std::size_t k = 0; k < names.size(); ++k) prompt += std::to_string(k + 1) + ")  " + names[k] + kLineBreak;
+  prompt += std::string(2, kLineBreak);
+  prompt += "please, select the number of the sheet";
+  return prompt;
+}
+
+// Whole-number cells become integer cells (within the 16-bit range; other
+// cells keep their type).
+void markIntegerCells(Grid& grid) {
+  const int lastCol = grid.lastDataCol(), lastRow = grid.lastDataRow();
+  std::vector<std::pair<int, int>> whole;
+  for (const auto& [key, cell] : grid.cells()) {
+    const auto [row, col] = key;
+    if (row < 1 || col < 1 || row > lastRow || col > lastCol) continue;
+    const auto v = grid.value(col, row);
+    if (!v) continue;
+    const auto i = platform::toInt16(*v);
+    if (i && static_cast<double>(*i) == *v) whole.emplace_back(col, row);
+  }
+  Grid::Batch batch(grid);
+  for (auto [col, row] : whole) {
+    grid.setActiveCell(col, row);
+    grid.setCellType(col, row, platform::CellType::Integer);
+  }
+}
+
+}  // namespace
+
+void ClearGrid(Grid& grid) { grid.clearData(); }
+
+void SaveGridAsWorkbook(Grid& grid, FileDialog& dialog, const std::string& kind, Services& services) {
+  const std::string remembered = dialog.fileName;
+  dialog.fileName = kSavePattern;
+  dialog.dialogTitle = "QELM - Save a " + kind + " file";
+  dialog.filter = kSaveWorkbookFilter;
+  if (!dialog.showSave()) return;  // the dialog keeps the pattern
+  const std::string name = dialog.fileName;
+  if (name.empty()) {
+    dialog.fileName = remembered;
+    return;
+  }
+  const std::string target = workbookTarget(name);
+  std::error_code ec;
+  if (std::filesystem::exists(target, ec)) {
+    const std::string question = "File already exists  " + std::string(2, kLineBreak) + target +
+                                 std::string(3, kLineBreak) + "Save anyway? (Y/N)";
+    if (services.dialogs.message({question, platform::MsgButtons::YesNo}) != platform::MsgResult::Yes) {
+      dialog.fileName = remembered;
+      return;
+    }
+  }
+  std::string error;
+  if (!platform::exportGridToWorkbook(grid, target, "QELM", error))
+    services.dialogs.message({std::string(messages::kSaveFailed) + kLineBreak + error, platform::MsgButtons::OK,
+                              platform::MsgIcon::Exclamation});
+  dialog.fileName = remembered;
+}
+
+void OpenWorkbookIntoGrid(Grid& grid, FileDialog& dialog, const std::string& kind, std::string& fileName,
+                          Services& services) {
+  dialog.fileName = kOpenPattern;
+  dialog.dialogTitle = "QELM - Open a " + kind + " file";
+  dialog.filter = kOpenWorkbookFilter;
+  const bool chosen = dialog.showOpen();
+  fileName = dialog.fileName;
+  if (!chosen) {
+    services.cursor.setBusy(false);
+    return;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fileName, ec)) {
+    services.dialogs.show(messages::kFileNotExist);
+    services.cursor.setBusy(false);
+    return;
+  }
+  ImportWorkbookIntoGrid(grid, fileName, services);
+}
+
+void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& services) {
+  services.cursor.setBusy(true);
+  if (hasWorkbookExtension(fileName)) {
+    platform::WorkbookFile file(fileName);
+    if (file.test() != 1) {
+      services.dialogs.show(messages::kNotAWorkbook, messages::kNotAWorkbookTitle);
+      services.cursor.setBusy(false);
+      return;
+    }
+    std::vector<std::string> names;
+    int count = 0;
+    if (!file.sheetList(names, count)) {
+      services.dialogs.show(messages::kNoSheetInfo, messages::kResultTitle);
+      services.cursor.setBusy(false);
+      return;
+    }
+    int index = 0;
+    if (count >= 2) {
+      const auto answer = services.dialogs.input({sheetQuestion(names), messages::kSheetQuestionTitle, "1"});
+      const auto number = answer.cancelled ? std::nullopt : services.numbers.parse(answer.text);
+      // An empty answer, a cancel or a text that is not a number: no import.
+      if (!number) {
+        services.cursor.setBusy(false);
+        return;
+      }
+      index = platform::toInt32(*number - 1).value_or(0);
+      index = std::max(index, 0);
+    }
+    services.cursor.setBusy(true);
+    if (!file.importSheet(grid, index)) services.dialogs.show(messages::kImportFailed, messages::kResultTitle);
+  }
+  markIntegerCells(grid);
+  grid.setActiveCell(1, grid.activeRow());
+  if (grid.maxRows() >= 1000) grid.setColWidth(0, 8);
+  services.cursor.setBusy(false);
+}
+
+double ArrayMax(const std::vector<double>& values) {
+  double max = values.at(1);
+  for (std::size_t i = 2; i < values.size(); ++i)
+    if (values[i] > max) max = values[i];
+  return max;
+}
+
+double ArraySum(const std::vector<double>& values) {
+  double sum = 0;
+  for (std::size_t i = 1; i < values.size(); ++i) sum += values[i];
+  return sum;
+}
+
+double ArrayMean(const std::vector<double>& values) {
+  return ArraySum(values) / static_cast<double>(values.size() - 1);
+}
+
+double ArrayStdDev(const std::vector<double>& values) {
+  const double mean = ArrayMean(values);
+  double sum = 0;
+  for (std::size_t i = 1; i < values.size(); ++i) sum += (values[i] - mean) * (values[i] - mean);
+  return std::sqrt(sum / static_cast<double>(values.size() - 1));
+}
+
+bool MakeFolderIfMissing(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec)) return true;
+  return std::filesystem::create_directory(folder, ec);
+}
+
+}  // namespace qelm::window

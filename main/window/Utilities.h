@@ -1,0 +1,67 @@
+#pragma once
+// Grid and workbook utilities shared by every window: whole grids to and
+// from workbook files, blanking a grid, statistics over one-based arrays
+// and folder creation.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/grid/Grid.h"
+#include "platform/services/FileDialog.h"
+#include "platform/services/Services.h"
+
+namespace qelm::window {
+
+using platform::FileDialog;
+using platform::Grid;
+using platform::Services;
+
+// Workbooks are written as .xlsx and read from .xlsx, .xls, .ods and .csv.
+inline constexpr const char* kSaveWorkbookFilter = "Excel file (*.xlsx)|*.xlsx";
+inline constexpr const char* kOpenWorkbookFilter =
+    "Workbooks (*.xlsx;*.xls;*.ods;*.csv)|*.xlsx;*.xls;*.ods;*.csv";
+inline constexpr const char* kSavePattern = "*.xlsx";
+inline constexpr const char* kOpenPattern = "*.xlsx";
+
+// Blanks every data cell of the grid (the used extent; headers stay).
+void ClearGrid(Grid& grid);
+
+// Asks for a file name and writes the grid as a one-sheet workbook "QELM".
+// The ".xlsx" extension is added before the question about replacing an
+// existing file, so the question names the file that will be written.
+void SaveGridAsWorkbook(Grid& grid, FileDialog& dialog, const std::string& kind, Services& services);
+
+// Asks for a workbook and imports one of its sheets into the grid. The
+// name the dialog gave back is returned in fileName ("*.xlsx" after a
+// cancel, which is treated as a cancel and shows nothing).
+void OpenWorkbookIntoGrid(Grid& grid, FileDialog& dialog, const std::string& kind, std::string& fileName,
+                          Services& services);
+
+// The import of OpenWorkbookIntoGrid for a known file name.
+void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& services);
+
+// Statistics over one-based arrays: element 0 takes no part; n is the
+// array's upper bound (size - 1).
+double ArrayMax(const std::vector<double>& values);
+double ArraySum(const std::vector<double>& values);
+double ArrayMean(const std::vector<double>& values);
+double ArrayStdDev(const std::vector<double>& values);  // population form, divisor n
+
+// Creates the folder when nothing of that name exists; false when it
+// could not be created.
+bool MakeFolderIfMissing(const std::filesystem::path& folder);
+
+// The texts of the workbook messages.
+namespace messages {
+inline constexpr const char* kFileNotExist = "File not exit";
+inline constexpr const char* kNotAWorkbook = "File is not an Excel file or is locked and cannot be imported.";
+inline constexpr const char* kNotAWorkbookTitle = "Invalid File Type or Locked";
+inline constexpr const char* kNoSheetInfo = "Cannot return information for Excel file.";
+inline constexpr const char* kImportFailed = "Import did not succeed.";
+inline constexpr const char* kResultTitle = "Result";
+inline constexpr const char* kSaveFailed = "File could not be saved.";
+inline constexpr const char* kSheetQuestionTitle = "selection of sheet";
+}  // namespace messages
+
+}  // namespace qelm::window

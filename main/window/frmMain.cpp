@@ -1,0 +1,218 @@
+#include "main/window/frmMain.h"
+
+#include "main/window/frmAdversities.h"
+#include "main/window/frmSplash.h"
+#include "platform/services/Paths.h"
+
+namespace qelm::window {
+
+namespace {
+
+constexpr const char* kReportVariables[] = {
+    "Development stage (decimal code)", "Total aboveground biomass", "Panicles biomass", "Leaves biomass",
+    "Stems biomass", "Green area index", "Sterility Index", "Maximum air daily temperature",
+    "Minimum air daily temperature", "Maximum apex daily temperature", "Minimum apex daily temperature",
+    "Blast disease risk", "Water level"};
+
+constexpr const char* kWeatherTitles[] = {"DOY", "Rain(mm)", "Tmax(°C)", "Tmin(°C)", "Rad (MJ/m2)", "RHmax (%)",
+                                          "RHmin (%)"};
+
+constexpr const char* kSoilTitles[] = {"Thickness (mm)",
+                                       "Bulk density (g/cm3)",
+                                       "Carbon (%)",
+                                       "Clay (%)",
+                                       "Sand (%)",
+                                       "Alpha (1/cm)",
+                                       "n",
+                                       "SWCres (m3/m3)",
+                                       "Field capacity (m3/m3)",
+                                       "Permanent wilting point (m3/m3)",
+                                       "SWCsat (m3/m3)",
+                                       "Saturated hydraulic conductivity (mm/h)",
+                                       "SWCstart (mm)"};
+
+constexpr const char* kFittingTitles[] = {"ID", "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF",
+                                          "CRM", "Slope", "Intercept", "R2", "p(F)"};
+
+constexpr const char* kMainLegends[] = {"dev. stage",    "total biomass",  "pan. biomass",
+                                        "leav. biomass", "stems biomass", "leaf area index"};
+constexpr const char* kSILegends[] = {"T max air",        "T min air",  "T max apex", "T min apex",
+                                      "blast risk level", "sterility", "water level"};
+
+}  // namespace
+
+frmMain::frmMain(Services& services)
+    : Window("frmMain", "QELM"), CommonDialog1(services.dialogs), services_(services) {
+  for (int i = 1; i <= 13; ++i) chkReport.add(i, "chkReport", kReportVariables[i - 1]);
+  for (int i = 1; i <= 5; ++i) cmdLAIoptHelp.add(i, "cmdLAIoptHelp" + std::to_string(i), "");
+
+  // Design-time state of the controls (before the window loads).
+  cmbIDSL.addItem("Temperature based");
+  cmbIDSL.addItem("Photoperiod based");
+  cmbIDSL.addItem("Both");
+  cmbSenDuration.addItem("High sensitivity only in a restricted period");
+  cmbSenDuration.addItem("High sensitivity for many days");
+  cmbFlooded.addItem("Flooded");
+  cmbFlooded.addItem("Unflooded");
+  for (Control* c : std::initializer_list<Control*>{&Label30, &Label31, &Label32, &txtStSen, &txtStTempThreshold,
+                                                    &cmbSenDuration, &Label33, &Label34, &txtDOYforcingLAI,
+                                                    &txtforcingLAI, &cmdForceLAI, &cmdLAIperformanceIndex,
+                                                    &cmdDailyExoLAI, &cmdPeriodicForcing})
+    c->setEnabled(false);
+  TempLong.setVisible(false);
+  lblR2.setVisible(false);
+  mnuOpenMeasuredData.setEnabled(false);
+  for (Grid* g : {&sprOpenCropNotVisible, &sprCropNotVisible, &sprOutputNotVisible, &sprMeasured, &sprMeasured2,
+                  &sprExportFitting})
+    g->setVisible(false);
+  Label48.setBold(true);
+  Label48.setForeColor({255, 0, 0});
+  Label48.setBackColor({255, 255, 0});
+
+  for (OptionButton* o : {&OptionLAIqelm, &OptionLAIndvi, &OptionLAIRecalReinit, &OptionLAIexoDaily,
+                          &OptionLAIexoPeriodic})
+    laiOptions_.add(*o);
+  OptionLAIqelm.setValue(true);
+  for (OptionButton* o : {&optReportNever, &optReportAlways, &optReportAsk}) reportOptions_.add(*o);
+  optReportNever.setValue(true);
+  waterLevelOptions_.add(OptionFixWlevel);
+  waterLevelOptions_.add(OptionDynamicWlevel);
+
+  // Every grid reads typed numbers with the user's regional rules.
+  for (Grid* g : {&sprOpenCropNotVisible, &sprCropNotVisible, &sprDynWaterInput, &sprDynWaterOutput,
+                  &sprBlastTreatment, &sprWeather, &sprSoilPhysics, &sprOutputNotVisible, &sprFitting, &sprMeasured,
+                  &sprMeasured2, &sprExportFitting})
+    g->setNumberFormat(&services.numbers);
+
+  buildToolbar();
+  buildMenus();
+  wireEvents();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildToolbar() {
+  using Style = ToolbarButton::Style;
+  const auto sep = [] { return ToolbarButton{"", "", Style::Separator, "", {}}; };
+  Toolbar1.addButton({toolbar::kOpen,
+                      "Open",
+                      Style::DropDown,
+                      "open",
+                      {{"OpenCrop", "Crop file"}, {"OpenManag", "Management file"}, {"Open Weather", "Weather file"}}});
+  Toolbar1.addButton({toolbar::kSave, "Save", Style::Default, "save", {}});
+  Toolbar1.addButton({toolbar::kNew, "New", Style::Default, "new", {}});
+  Toolbar1.addButton(sep());
+  Toolbar1.addButton({toolbar::kRun, "Run simulation", Style::Default, "run", {}});
+  Toolbar1.addButton({toolbar::kExportFittingMatrix, "Export Fitting Matrix", Style::Default, "export", {}});
+  Toolbar1.addButton(sep());
+  Toolbar1.addButton({toolbar::kSA, "Sensitivity Analysis", Style::Default, "sensitivity", {}});
+  Toolbar1.addButton({toolbar::kAutoCal, "Automatic Calibration", Style::Default, "calibration", {}});
+  Toolbar1.addButton({toolbar::kMPAC, "Multi Experiment Automatic Calibraiton", Style::Default, "multi-calibration", {}});
+  Toolbar1.addButton(sep());
+  Toolbar1.addButton({toolbar::kDiseases, "Diseases", Style::Default, "diseases", {}});
+  Toolbar1.addButton(sep());
+  Toolbar1.addButton({toolbar::kGoBack, "Go back", Style::Default, "back", {}});
+  Toolbar1.addButton({toolbar::kHelp, "Help", Style::Default, "help", {}});
+  Toolbar1.addButton({toolbar::kGoOn, "Go on", Style::Default, "forward", {}});
+  Toolbar1.addButton(sep());
+  Toolbar1.addButton({toolbar::kAbout, "", Style::Default, "about", {}});
+}
+
+void frmMain::buildMenus() {
+  mnuOpen.children = {&mnuOpenSimFile, &mnuOpenCrop, &mnuOpenManagement, &mnuOpenWeather, &mnuOpenSoilPhysicsData,
+                      &mnuOpenMeasuredData};
+  mnuSave.children = {&mnuSaveSimConfig, &mnuSaveCrop, &mnuSaveManag, &mnuSaveSimReport};
+  mnuNew.children = {&mnuNewCrop, &mnuNewManag, &mnuNewWeather};
+  mnuFile.children = {&mnuOpen, &mnuSave, &mnuNew};
+  mnuSimulation.children = {&mnuRun, &mnuExtractFittingMatrix};
+  mnuAutoCal.children = {&mnuAC, &mnuMPAC};
+  mnuAdvancedTools.children = {&mnuSA, &mnuAutoCal};
+  mnuAdversity.children = {&mnuPests, &mnuDiseases, &mnuWeeds};
+  mnuHelp.children = {&mnuAbout, &mnuQELMhelp};
+  menuBar = {&mnuFile, &mnuSimulation, &mnuAdvancedTools, &mnuAdversity, &mnuHelp};
+}
+
+void frmMain::wireEvents() {
+  Toolbar1.onButtonClick = [this](const std::string& key) { Toolbar1_ButtonClick(key); };
+  // The drop-down entries of "Open" do nothing.
+  Toolbar1.onButtonMenuClick = [](const std::string&) {};
+  chkSterilityActive.onClick = [this] { chkSterilityActive_Click(); };
+  mnuQELMhelp.onClick = [this] { HelpCommand(); };
+  mnuAbout.onClick = [this] { ShowSplash(); };
+  mnuDiseases.onClick = [this] { ShowAdversities(); };
+  mnuNewWeather.onClick = [this] { ClearWeatherGrid(); };
+  mnuNewManag.onClick = [this] { ClearManagementInputs(); };
+  cmdSelectAllVar.onClick = [this] { SelectAllOutputVariables(); };
+  for (auto& [i, button] : cmdLAIoptHelp) button.onClick = [this, index = i] { LAIoptionHelp(index); };
+  const auto followNdvi = [this](bool on) {
+    for (Control* c : std::initializer_list<Control*>{&Label33, &Label34, &txtDOYforcingLAI, &txtforcingLAI,
+                                                      &cmdForceLAI, &cmdLAIperformanceIndex})
+      c->setEnabled(on);
+  };
+  OptionLAIqelm.onClick = [this, followNdvi] {
+    if (OptionLAIqelm.value()) followNdvi(false);
+  };
+  OptionLAIndvi.onClick = [this, followNdvi] {
+    if (OptionLAIndvi.value()) followNdvi(true);
+  };
+}
+
+void frmMain::onLoad() {
+  SSTab1.setTab(kTabControl);
+
+  for (int c = 1; c <= 7; ++c) sprWeather.setText(c, 0, kWeatherTitles[c - 1]);
+
+  {
+    Grid::Batch batch(sprDynWaterInput);
+    const char* inputTitles[] = {"Initial DOY", "Final DOY", "Daily input (mm)", "(h)"};
+    for (int c = 1; c <= 4; ++c) sprDynWaterInput.setText(c, 0, inputTitles[c - 1]);
+    sprDynWaterInput.setText(0, 0, "Event");
+    sprDynWaterInput.setColWidth(0, 6);
+    for (int r = 1; r <= 100; ++r) sprDynWaterInput.setText(4, r, "24");
+  }
+  const char* outputTitles[] = {"Initial DOY", "Final DOY", "Daily output (mm)"};
+  for (int c = 1; c <= 3; ++c) sprDynWaterOutput.setText(c, 0, outputTitles[c - 1]);
+  sprDynWaterOutput.setText(0, 0, "Event");
+  sprDynWaterOutput.setColWidth(0, 6);
+
+  for (int c = 1; c <= 13; ++c) sprSoilPhysics.setText(c, 0, kSoilTitles[c - 1]);
+  sprSoilPhysics.setText(0, 0, "Layer");
+  sprSoilPhysics.setColWidth(0, 4);
+
+  ChartMain.setData({std::vector<double>(6, 0.0)});
+  ChartMain.editAxis(Chart::kAxisX).visible = false;
+  for (int s = 1; s <= 6; ++s) ChartMain.setLegend(s, kMainLegends[s - 1]);
+  ChartMain.editSeries(5).penWidth = 1;
+  ChartMain.editSeries(6).penWidth = 1;
+  ChartMain.changedStyle();
+
+  ChartSI.setData({std::vector<double>(7, 0.0)});
+  ChartSI.editAxis(Chart::kAxisX).visible = false;
+  for (int s = 1; s <= 7; ++s) ChartSI.setLegend(s, kSILegends[s - 1]);
+  ChartSI.editSeries(5).secondaryAxis = true;
+  ChartSI.editSeries(5).penWidth = 1;
+  ChartSI.editSeries(6).penWidth = 1;
+  ChartSI.changedStyle();
+
+  ChartEvaluation.setData({std::vector<double>(2, 0.0)});
+  ChartEvaluation.editSeries(1).showLine = false;
+  ChartEvaluation.editSeries(2).showLine = false;
+  ChartEvaluation.changedStyle();
+
+  for (int s = 1; s <= 3; ++s) Chart1to1.editSeries(s).showLine = false;
+  Chart1to1.changedStyle();
+
+  laiHelpFlags.fill(false);
+
+  for (int c = 0; c <= 9; ++c) sprFitting.setText(c, 0, kFittingTitles[c]);
+
+  sprBlastTreatment.setText(1, 0, "DOY");
+  sprBlastTreatment.setText(0, 0, "Treatment #");
+
+  cmbBlastProduct.addItem("Beam (tricyclazole)");
+  cmbBlastProduct.addItem("No treatment applied");
+
+  helpFile = platform::programFolder() / "help" / "index.html";
+}
+
+}  // namespace qelm::window

@@ -1,0 +1,165 @@
+#include "platform/format/NumberFormat.h"
+
+#include <cerrno>
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace qelm::platform {
+
+const NumberFormat& NumberFormat::classic() {
+  static const NumberFormat fmt('.');
+  return fmt;
+}
+
+namespace {
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<double> NumberFormat::parse(std::string_view text) const {
+  text = trimBlanks(text);
+  // Validate by hand so that only the regional separator counts, then hand
+  // a classic copy to strtod (which follows the C locale).
+  std::string classicText;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) classicText += text[i++];
+  std::size_t digits = 0;
+  while (i < text.size() && isDigit(text[i])) classicText += text[i++], ++digits;
+  if (i < text.size() && text[i] == decimal_) {
+    classicText += '.';
+    ++i;
+    while (i < text.size() && isDigit(text[i])) classicText += text[i++], ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    classicText += 'e';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) classicText += text[i++];
+    std::size_t expDigits = 0;
+    while (i < text.size() && isDigit(text[i])) classicText += text[i++], ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  errno = 0;
+  const double v = std::strtod(classicText.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<float> NumberFormat::parseSingle(std::string_view text) const {
+  const auto v = parse(text);
+  if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*v);
+}
+
+std::optional<std::int32_t> NumberFormat::parseInteger(std::string_view text) const {
+  const auto v = parse(text);
+  if (!v) return std::nullopt;
+  return toInt32(*v);
+}
+
+std::string NumberFormat::formatSignificant(double value, int digits) const {
+  if (value == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*G", digits, value);
+  std::string s = buf;
+  // "%G" keeps "1E+07"; the window writes "1E+07" too, and a decimal
+  // separator of its region.
+  for (char& c : s)
+    if (c == '.') c = decimal_;
+  return s;
+}
+
+std::string NumberFormat::formatSingle(float value) const { return formatSignificant(value, 7); }
+std::string NumberFormat::formatDouble(double value) const { return formatSignificant(value, 15); }
+
+std::string NumberFormat::formatPattern(double value, std::string_view pattern) const {
+  // Split the pattern into literal prefix, digit part and literal suffix.
+  const auto isPlace = [](char c) { return c == '#' || c == '0' || c == '.' || c == ','; };
+  std::size_t first = 0;
+  while (first < pattern.size() && !isPlace(pattern[first])) ++first;
+  std::size_t last = first;
+  while (last < pattern.size() && isPlace(pattern[last])) ++last;
+  const std::string prefix(pattern.substr(0, first));
+  const std::string suffix(pattern.substr(last));
+  const std::string_view digitsPart = pattern.substr(first, last - first);
+
+  const auto dot = digitsPart.find('.');
+  const std::string_view intPart = digitsPart.substr(0, dot);
+  const std::string_view fracPart = dot == std::string_view::npos ? std::string_view{} : digitsPart.substr(dot + 1);
+  int minInt = 0;
+  bool grouping = false;
+  for (char c : intPart) {
+    if (c == '0') ++minInt;
+    if (c == ',') grouping = true;
+  }
+  int minFrac = 0, maxFrac = 0;
+  for (char c : fracPart) {
+    if (c == '0') ++minFrac, ++maxFrac;
+    if (c == '#') ++maxFrac;
+  }
+
+  // Fixed notation with the largest number of fraction digits, halves away
+  // from zero as the old formatter did.
+  const double scale = std::pow(10.0, maxFrac);
+  const double rounded = std::round(std::fabs(value) * scale) / scale;
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", maxFrac, rounded);
+  std::string text = buf;
+  std::string whole = text.substr(0, text.find('.'));
+  std::string frac = maxFrac > 0 ? text.substr(text.find('.') + 1) : std::string{};
+  while (static_cast<int>(frac.size()) > minFrac && !frac.empty() && frac.back() == '0') frac.pop_back();
+  if (whole == "0" && minInt == 0) whole.clear();
+  while (static_cast<int>(whole.size()) < minInt) whole.insert(whole.begin(), '0');
+  if (grouping)
+    for (int pos = static_cast<int>(whole.size()) - 3; pos > 0; pos -= 3) whole.insert(static_cast<std::size_t>(pos), ",");
+  std::string out = whole;
+  if (dot != std::string_view::npos) out += decimal_ + frac;
+  const bool negative = value < 0 && rounded != 0;
+  return prefix + (negative ? "-" : "") + out + suffix;
+}
+
+double roundHalfEven(double value) {
+  const int old = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double r = std::nearbyint(value);
+  std::fesetround(old);
+  return r;
+}
+
+std::optional<std::int16_t> toInt16(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const double r = roundHalfEven(value);
+  if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) return std::nullopt;
+  return static_cast<std::int16_t>(r);
+}
+
+std::optional<std::int32_t> toInt32(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const double r = roundHalfEven(value);
+  if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(r);
+}
+
+std::string joinLines(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  bool firstLine = true;
+  for (auto line : lines) {
+    if (!firstLine) out += kLineBreak;
+    out += line;
+    firstLine = false;
+  }
+  return out;
+}
+
+}  // namespace qelm::platform

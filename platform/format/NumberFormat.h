@@ -1,0 +1,54 @@
+#pragma once
+// Number rules of the window: texts typed by the user follow the regional
+// settings (decimal separator), whole-number conversions round halves to
+// even, 32-bit values show at most 7 significant digits and 64-bit values
+// 15, and the old "#"/"0" format patterns keep their look (".87" for 0.87).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qelm::platform {
+
+class NumberFormat {
+ public:
+  // The classic rules: decimal point, no grouping (files exchanged with
+  // other programs always use these).
+  NumberFormat() = default;
+  explicit NumberFormat(char decimalSeparator) : decimal_(decimalSeparator) {}
+
+  static const NumberFormat& classic();
+
+  char decimalSeparator() const { return decimal_; }
+
+  // A text as a number: blanks around it are ignored, a sign, digits, the
+  // regional decimal separator and an exponent are accepted; anything else
+  // (grouping, letters, an empty text) is not a number.
+  std::optional<double> parse(std::string_view text) const;
+  // The same, rounded once to 32 bits; a value beyond float range is refused.
+  std::optional<float> parseSingle(std::string_view text) const;
+  // Whole number of a text, halves to even (as the window converts them).
+  std::optional<std::int32_t> parseInteger(std::string_view text) const;
+
+  std::string formatSingle(float value) const;   // at most 7 significant digits
+  std::string formatDouble(double value) const;  // at most 15 significant digits
+  // Old-style patterns made of '#', '0', one '.', ',' for grouping and
+  // literal text before or after the digits: "#.##", "0.000", "#,##0.0".
+  std::string formatPattern(double value, std::string_view pattern) const;
+
+ private:
+  std::string formatSignificant(double value, int digits) const;
+  char decimal_ = '.';
+};
+
+// Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double value);
+// Conversions to whole numbers that have no result outside their range.
+std::optional<std::int16_t> toInt16(double value);
+std::optional<std::int32_t> toInt32(double value);
+
+// Lines of a message are joined by a single carriage return.
+inline constexpr char kLineBreak = '\r';
+std::string joinLines(std::initializer_list<std::string_view> lines);
+
+}  // namespace qelm::platform

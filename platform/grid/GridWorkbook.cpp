@@ -1,0 +1,105 @@
+#include "platform/grid/GridWorkbook.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/workbook/Workbook.h"
+
+namespace qelm::platform {
+
+namespace wb = qelm::platform::workbook;
+
+struct WorkbookFile::Book {
+  wb::Workbook workbook;
+};
+
+WorkbookFile::WorkbookFile(std::string path) : path_(std::move(path)) {}
+WorkbookFile::~WorkbookFile() = default;
+
+bool WorkbookFile::read() {
+  if (book_) return true;
+  try {
+    auto b = std::make_unique<Book>();
+    b->workbook = wb::readWorkbook(path_);
+    book_ = std::move(b);
+    return true;
+  } catch (const std::exception& e) {
+    error_ = e.what();
+  } catch (...) {
+    error_ = "unknown error";
+  }
+  return false;
+}
+
+int WorkbookFile::test() { return read() ? 1 : 0; }
+
+bool WorkbookFile::sheetList(std::vector<std::string>& names, int& count) {
+  if (!read()) return false;
+  names.clear();
+  for (const auto& sheet : book_->workbook.sheets) names.push_back(sheet.name);
+  count = static_cast<int>(names.size());
+  return true;
+}
+
+bool WorkbookFile::importSheet(Grid& grid, int sheetIndex) {
+  if (!read()) return false;
+  const auto& sheets = book_->workbook.sheets;
+  if (sheetIndex < 0 || sheetIndex >= static_cast<int>(sheets.size())) {
+    error_ = "the workbook has no sheet number " + std::to_string(sheetIndex + 1);
+    return false;
+  }
+  const auto& rows = sheets[static_cast<std::size_t>(sheetIndex)].rows;
+  Grid::Batch batch(grid);
+  // The import starts a fresh sheet: header texts, widths and looks go too;
+  // the grid keeps at least its size so that it stays typeable.
+  grid.clearAll();
+  int cols = 0;
+  for (const auto& row : rows) cols = std::max(cols, static_cast<int>(row.size()));
+  grid.setMaxRows(std::max(grid.maxRows(), static_cast<int>(rows.size())));
+  grid.setMaxCols(std::max(grid.maxCols(), cols));
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const auto& cell = rows[r][c];
+      const int col = static_cast<int>(c) + 1, row = static_cast<int>(r) + 1;
+      if (cell.number)
+        grid.setNumber(col, row, *cell.number);
+      else if (!cell.text.empty())
+        grid.setText(col, row, cell.text);
+    }
+  return true;
+}
+
+bool exportGridToWorkbook(const Grid& grid, const std::string& path, const std::string& sheetName,
+                          std::string& error) {
+  wb::Workbook book;
+  wb::Sheet sheet;
+  sheet.name = sheetName;
+  const int lastRow = grid.lastDataRow(), lastCol = grid.lastDataCol();
+  sheet.rows.resize(static_cast<std::size_t>(lastRow));
+  for (const auto& [key, cell] : grid.cells()) {
+    const auto [row, col] = key;
+    if (row < 1 || col < 1 || row > lastRow || col > lastCol || cell.empty()) continue;
+    auto& out = sheet.rows[static_cast<std::size_t>(row - 1)];
+    if (out.size() < static_cast<std::size_t>(col)) out.resize(static_cast<std::size_t>(col));
+    wb::Cell& c = out[static_cast<std::size_t>(col - 1)];
+    std::optional<double> number = cell.number;
+    if (!number && (cell.type == CellType::Integer || cell.type == CellType::Float))
+      number = grid.numberFormat().parse(cell.text);
+    if (number)
+      c.number = number;
+    else
+      c.text = cell.text;
+  }
+  book.sheets.push_back(std::move(sheet));
+  try {
+    wb::writeWorkbook(path, book);
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "unknown error";
+  }
+  return false;
+}
+
+}  // namespace qelm::platform

@@ -1,0 +1,13 @@
+#pragma once
+// Where the program and its working files live.
+#include <filesystem>
+
+namespace qelm::platform {
+
+// The folder of the running program (beside it: libraries, help, data).
+std::filesystem::path programFolder();
+// The folder for fixed-name working files: QELM_WORKDIR when set, else the
+// program's folder when writable, else $XDG_DATA_HOME/qelm (created).
+std::filesystem::path workingFolder();
+
+}  // namespace qelm::platform

@@ -1,0 +1,135 @@
+#pragma once
+// Services a window reaches outside itself, injected so that every command
+// runs the same with real dialogs (the desktop program) and with scripted
+// ones (tests, batch use).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/format/NumberFormat.h"
+
+namespace qelm::platform {
+
+// The title of every message box that has none of its own.
+inline constexpr const char* kApplicationTitle = "QELM";
+
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgResult { OK, Cancel, Yes, No };
+
+struct MessageRequest {
+  MessageRequest() = default;
+  MessageRequest(std::string t, MsgButtons b = MsgButtons::OK, MsgIcon i = MsgIcon::None, std::string ti = {})
+      : text(std::move(t)), buttons(b), icon(i), title(std::move(ti)) {}
+  std::string text;  // lines joined by a carriage return
+  MsgButtons buttons = MsgButtons::OK;
+  MsgIcon icon = MsgIcon::None;
+  std::string title;  // empty: the application title
+};
+
+struct InputRequest {
+  InputRequest() = default;
+  InputRequest(std::string p, std::string t = {}, std::string d = {})
+      : prompt(std::move(p)), title(std::move(t)), defaultAnswer(std::move(d)) {}
+  std::string prompt;
+  std::string title;
+  std::string defaultAnswer;
+};
+
+struct InputAnswer {
+  bool cancelled = false;
+  std::string text;  // empty after a cancel
+};
+
+enum class FileDialogKind { Open, Save };
+
+struct FileRequest {
+  FileDialogKind kind = FileDialogKind::Open;
+  std::string title;
+  std::string filter;    // "Description (*.a;*.b)|*.a;*.b|..." pairs
+  std::string fileName;  // proposed name, may be a pattern such as "*.xlsx"
+};
+
+struct FileAnswer {
+  bool cancelled = true;
+  std::string fileName;  // the chosen file when not cancelled
+};
+
+// Message boxes, input boxes and file dialogs; all modal.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual MsgResult message(const MessageRequest& request) = 0;
+  virtual InputAnswer input(const InputRequest& request) = 0;
+  virtual FileAnswer file(const FileRequest& request) = 0;
+
+  // Shorthand for a message with an OK button.
+  void show(std::string text, std::string title = {}) {
+    message({std::move(text), MsgButtons::OK, MsgIcon::None, std::move(title)});
+  }
+};
+
+// Busy (hourglass) and normal mouse pointer.
+class BusyCursor {
+ public:
+  virtual ~BusyCursor() = default;
+  virtual void setBusy(bool busy) = 0;
+};
+
+// Opens a help document at its default topic; does not wait.
+class HelpOpener {
+ public:
+  virtual ~HelpOpener() = default;
+  virtual void open(const std::filesystem::path& helpFile) = 0;
+};
+
+// Lets the window repaint and handle input during a long command.
+class EventLoop {
+ public:
+  virtual ~EventLoop() = default;
+  virtual void yield() = 0;
+};
+
+// Uniform numbers in [0, 1); seeded from the clock unless seeded.
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  virtual void seed(std::uint32_t seed) = 0;
+  virtual double next() = 0;
+};
+
+// Starts a program with an argument vector (never through a shell), waits
+// for it and returns its exit status (-1 when it could not start).
+class ProcessStarter {
+ public:
+  virtual ~ProcessStarter() = default;
+  virtual int run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& workingFolder = {}) = 0;
+};
+
+class Window;
+
+enum class Modality { Modeless, Modal };
+
+// Shows and closes windows; each window class has a single instance.
+class WindowManager {
+ public:
+  virtual ~WindowManager() = default;
+  virtual void show(Window& window, Modality modality) = 0;
+  virtual void close(Window& window) = 0;
+};
+
+// Everything a window needs from outside, by reference.
+struct Services {
+  Dialogs& dialogs;
+  BusyCursor& cursor;
+  HelpOpener& help;
+  EventLoop& events;
+  RandomSource& random;
+  const NumberFormat& numbers;
+  ProcessStarter& processes;
+  WindowManager& windows;
+};
+
+}  // namespace qelm::platform

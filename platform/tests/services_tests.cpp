@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/services/FileDialog.h"
+#include "platform/services/Paths.h"
+#include "platform/services/SystemServices.h"
+#include "platform/testing/ScriptedServices.h"
+
+using namespace qelm::platform;
+
+TEST(FileDialog, ACancelIsReportedAndKeepsTheFileName) {
+  scripted::ScriptedDialogs dialogs;
+  FileDialog dlg(dialogs);
+  dlg.fileName = "*.xlsx";
+  dlg.dialogTitle = "QELM - Open a Weather file";
+  dialogs.cancelFile();
+  EXPECT_FALSE(dlg.showOpen());
+  EXPECT_EQ(dlg.fileName, "*.xlsx");
+  dialogs.chooseFile("/tmp/w.xlsx");
+  EXPECT_TRUE(dlg.showSave());
+  EXPECT_EQ(dlg.fileName, "/tmp/w.xlsx");
+  ASSERT_EQ(dialogs.files.size(), 2u);
+  EXPECT_EQ(dialogs.files[0].kind, FileDialogKind::Open);
+  EXPECT_EQ(dialogs.files[0].title, "QELM - Open a Weather file");
+  EXPECT_EQ(dialogs.files[1].kind, FileDialogKind::Save);
+}
+
+TEST(ScriptedDialogs, UnscriptedBoxesTakeTheFirstButtonOrCancel) {
+  scripted::ScriptedDialogs d;
+  EXPECT_EQ(d.message({"q", MsgButtons::YesNoCancel}), MsgResult::Yes);
+  d.answerMessage(MsgResult::Cancel);
+  EXPECT_EQ(d.message({"q", MsgButtons::OKCancel}), MsgResult::Cancel);
+  EXPECT_TRUE(d.input({"prompt"}).cancelled);
+  EXPECT_EQ(d.messages.size(), 2u);
+}
+
+TEST(ProcessStarter, RunsAProgramWithItsArgumentsAndNoShell) {
+  PosixProcessStarter p;
+  const char* work = std::getenv("QELM_WORKDIR");
+  const std::filesystem::path dir = work ? work : std::filesystem::temp_directory_path();
+  const auto out = dir / "args.txt";
+  // A blank and a shell operator in an argument stay one literal argument.
+  const int status = p.run("/bin/sh", {"-c", "printf '%s|' \"$@\" > args.txt; exit 3", "sh", "a b", "; rm -rf x"}, dir);
+  EXPECT_EQ(status, 3);
+  std::ifstream in(out);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "a b|; rm -rf x|");
+  EXPECT_EQ(p.run("/nonexistent/program", {}), -1);
+}
+
+TEST(Paths, WorkingFolderFollowsTheEnvironment) {
+  const char* work = std::getenv("QELM_WORKDIR");
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(workingFolder(), std::filesystem::path(work));
+  EXPECT_TRUE(std::filesystem::exists(programFolder()));
+}
+
+TEST(RandomSource, SeededSourcesRepeat) {
+  StdRandomSource a, b;
+  a.seed(42), b.seed(42);
+  for (int i = 0; i < 5; ++i) {
+    const double x = a.next();
+    EXPECT_EQ(x, b.next());
+    EXPECT_GE(x, 0.0);
+    EXPECT_LT(x, 1.0);
+  }
+}
