@@ -1,0 +1,354 @@
+#include "configuration/FactorSet.h"
+
+#include "configuration/TextIo.h"
+#include "factors/Bounded.h"
+#include "factors/Discrete.h"
+#include "factors/Distribution.h"
+#include "factors/Relation.h"
+#include "factors/Truncatable.h"
+#include "factors/Uniform.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace pelmux {
+
+bool isSampledType(const Factor &factor) {
+    return factor.typeName != "Constant" && factor.typeName != "Relation";
+}
+
+Owned<Factor> createFactorOfType(std::string_view type) {
+    if (type == "Constant") return Owned<Factor>(new Constant);
+    if (type == "Normal") return Owned<Factor>(new Normal);
+    if (type == "Exponential") return Owned<Factor>(new Exponential);
+    if (type == "Gamma") return Owned<Factor>(new Gamma);
+    if (type == "Beta") return Owned<Factor>(new Beta);
+    if (type == "Relation") return Owned<Factor>(new Relation);
+    if (type == "Weibull") return Owned<Factor>(new Weibull);
+    if (type == "LogNormal") return Owned<Factor>(new LogNormal);
+    if (type == "LogUniform") return Owned<Factor>(new LogUniform);
+    if (type == "Triangular") return Owned<Factor>(new Triangular);
+    if (type == "Uniform") return Owned<Factor>(new Uniform);
+    if (type == "Discrete") return Owned<Factor>(new Discrete);
+    return nullptr;
+}
+
+FactorSet::FactorSet() : steinSample_(new SampleDesign) {}
+
+FactorSet::FactorSet(const FactorSet &other) : steinSample_(new SampleDesign) { copyFrom(other); }
+
+FactorSet &FactorSet::operator=(const FactorSet &other) {
+    if (this != &other) {
+        clear();
+        freeGenerationOrder();
+        copyFrom(other);
+    }
+    return *this;
+}
+
+FactorSet::~FactorSet() { clear(); }
+
+void FactorSet::copyFrom(const FactorSet &other) {
+    for (const auto &f : other.factors_) factors_.emplace_back(f->clone());
+    links_ = other.links_;
+    matrix_ = other.matrix_;
+    matrixSize_ = other.matrixSize_;
+    *steinSample_ = *other.steinSample_;
+    steinFileName_ = other.steinFileName_;
+    name_ = other.name_;
+    correlationKind_ = other.correlationKind_;
+}
+
+int FactorSet::add(Owned<Factor> factor, FactorLink link) {
+    if (!factor) return 0;
+    bool sampled = isSampledType(*factor);
+    factors_.push_back(std::move(factor));
+    links_.push_back(std::move(link));
+    if (sampled) {
+        // Grow k - 1 -> k: old values keep their places, new diagonal 1.
+        int k = matrixSize_ + 1;
+        Seq<float> grown(static_cast<std::size_t>(k) * k, 0.0f);
+        for (int i = 0; i < matrixSize_; ++i)
+            for (int j = 0; j < matrixSize_; ++j) grown[i * k + j] = matrix_[i * matrixSize_ + j];
+        grown[(k - 1) * k + (k - 1)] = 1.0f;
+        matrix_.swap(grown);
+        matrixSize_ = k;
+    }
+    return 1;
+}
+
+int FactorSet::remove(int index) {
+    if (!valid(index)) return 0;
+    int s = sampledIndex(index);
+    if (s >= 0) {
+        int k = matrixSize_ - 1;
+        Seq<float> shrunk(static_cast<std::size_t>(k) * k, 0.0f);
+        for (int i = 0, ni = 0; i < matrixSize_; ++i) {
+            if (i == s) continue;
+            for (int j = 0, nj = 0; j < matrixSize_; ++j) {
+                if (j == s) continue;
+                shrunk[ni * k + nj++] = matrix_[i * matrixSize_ + j];
+            }
+            ++ni;
+        }
+        matrix_.swap(shrunk);
+        matrixSize_ = k;
+    }
+    FactorLink &gone = links_[index];
+    if (gone.parent >= 0) {
+        auto &siblings = links_[gone.parent].children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), index), siblings.end());
+    }
+    for (int child : gone.children) {
+        links_[child].parent = -1;
+        links_[child].value = 0;
+    }
+    factors_.erase(factors_.begin() + index);
+    links_.erase(links_.begin() + index);
+    // Positions after the removed one move down by one.
+    for (auto &l : links_) {
+        if (l.parent > index) --l.parent;
+        for (int &c : l.children)
+            if (c > index) --c;
+    }
+    return 1;
+}
+
+void FactorSet::clear() {
+    Seq<float>().swap(matrix_);
+    matrixSize_ = 0;
+    links_.clear();
+    factors_.clear();
+    steinSample_->clear();
+    correlationKind_ = kNoCorrelation;
+}
+
+void FactorSet::clearSteinSample() {
+    steinSample_->clear();
+    if (correlationKind_ == kStein) correlationKind_ = kNoCorrelation;
+}
+
+int FactorSet::find(std::string_view name) const {
+    for (int i = 0; i < factorCount(); ++i)
+        if (factors_[i]->name == name) return i;
+    return -1;
+}
+
+int FactorSet::distributionCount() const {
+    int k = 0;
+    for (const auto &f : factors_) k += isSampledType(*f) ? 1 : 0;
+    return k;
+}
+
+int FactorSet::isDistribution(int i) const { return valid(i) ? (isSampledType(*factors_[i]) ? 1 : 0) : -1; }
+int FactorSet::isConstant(int i) const { return valid(i) ? (factors_[i]->typeName == "Constant" ? 1 : 0) : -1; }
+int FactorSet::isRelation(int i) const { return valid(i) ? (factors_[i]->typeName == "Relation" ? 1 : 0) : -1; }
+int FactorSet::parentIndex(int i) const { return valid(i) ? links_[i].parent : -1; }
+
+int FactorSet::sampledIndex(int i) const {
+    if (isDistribution(i) != 1) return -1;
+    int s = 0;
+    for (int j = 0; j < i; ++j) s += isSampledType(*factors_[j]) ? 1 : 0;
+    return s;
+}
+
+void FactorSet::setCorrelationValue(int i, int j, float r) {
+    if (i < 0 || j < 0 || i >= matrixSize_ || j >= matrixSize_ || !(r >= -1 && r <= 1)) return;
+    matrix_[i * matrixSize_ + j] = r;
+    matrix_[j * matrixSize_ + i] = r;
+}
+
+float FactorSet::correlationValue(int i, int j) const {
+    if (i < 0 || j < 0 || i >= matrixSize_ || j >= matrixSize_) return 0.0f;
+    return matrix_[i * matrixSize_ + j];
+}
+
+void FactorSet::setLinks(const Seq<FactorLink> &links) {
+    if (links.size() == links_.size()) links_ = links;
+}
+
+void FactorSet::resetCorrelationMatrix() {
+    matrix_.assign(static_cast<std::size_t>(matrixSize_) * matrixSize_, 0.0f);
+    for (int i = 0; i < matrixSize_; ++i) matrix_[i * matrixSize_ + i] = 1.0f;
+}
+
+int FactorSet::depth(int i) const {
+    int d = 0;
+    // Bounded by the factor count, so a malformed tree cannot loop.
+    for (int p = links_[i].parent; p >= 0 && d <= factorCount(); p = links_[p].parent) ++d;
+    return d;
+}
+
+bool FactorSet::hasParentCycle() const {
+    for (int i = 0; i < factorCount(); ++i)
+        if (depth(i) > factorCount() - 1) return true;
+    return false;
+}
+
+void FactorSet::buildGenerationOrder() {
+    freeGenerationOrder();
+    int deepest = 0;
+    for (int i = 0; i < factorCount(); ++i) deepest = std::max(deepest, depth(i));
+    levelCount_ = deepest + 2;
+    generationLevels_.assign(static_cast<std::size_t>(levelCount_) + 1, Seq<int>());
+    for (int i = 0; i < factorCount(); ++i) {
+        int level = depth(i);
+        if (isRelation(i) == 1) level = levelCount_;
+        else if (isConstant(i) == 1) level = levelCount_ - 1;
+        generationLevels_[level].push_back(i);
+    }
+}
+
+int FactorSet::generationIndex(int step) const {
+    if (step < 0) return -1;
+    for (const auto &level : generationLevels_) {
+        if (step < static_cast<int>(level.size())) return level[step];
+        step -= static_cast<int>(level.size());
+    }
+    return -1;
+}
+
+void FactorSet::freeGenerationOrder() {
+    generationLevels_.clear();
+    levelCount_ = 0;
+}
+
+// Factors file ------------------------------------------------------------
+
+void FactorSet::print(std::ostream &out) const {
+    out << "Default Truncations:\n";
+    putNumber(out, defaultLeftTruncation());
+    out << '\t';
+    putNumber(out, defaultRightTruncation());
+    out << "\n\n";
+    out << factorCount() << " Distributions:\n";
+    for (const auto &f : factors_) {
+        f->print(out);
+        out << "\n";
+    }
+    out << "Correlation information\n";
+    for (const auto &l : links_) {
+        putNumber(out, l.value);
+        out << ' ' << l.parent << ' ' << l.children.size() << ' ';
+        for (int c : l.children) out << c << ' ';
+        out << "\n";
+    }
+    out << "Correlation Matrix:\n";
+    std::streamsize precision = out.precision(6);
+    for (int i = 0; i < matrixSize_; ++i) {
+        for (int j = 0; j < matrixSize_; ++j) {
+            putNumber(out, matrix_[i * matrixSize_ + j]);
+            out << '\t';
+        }
+        out << "\n";
+    }
+    out.precision(precision);
+    out << "Stein Information:\n" << steinFileName_ << "\n";
+    steinSample_->print(out);
+    out << correlationKind_ << "\n";
+}
+
+namespace {
+bool isKnownKind(long kind) { return kind >= kDependenceTree && kind <= kStein; }
+} // namespace
+
+int FactorSet::readFactorsFile(std::istream &in) {
+    if (factorCount() > 0) clear();
+    Text line;
+    readLine(in, line, 254);
+    double left = 0, right = 0;
+    in >> left >> right;
+    if (in.fail()) return 0;
+    setDefaultTruncations(left, right);
+    skipLine(in);
+    unsigned long count = 0;
+    in >> count;
+    if (in.fail()) return 0;
+    skipLine(in);
+
+    while (static_cast<unsigned long>(factorCount()) < count && !in.eof()) {
+        if (!in) return 0;
+        readLine(in, line, 254);
+        Owned<Factor> f = createFactorOfType(line);
+        if (!f) return 0;
+        f->read(in);
+        if (!in) return 0;
+        factors_.push_back(std::move(f));
+        skipLine(in);
+        skipLine(in);
+    }
+
+    readLine(in, line, 254);
+    for (int i = 0; i < factorCount(); ++i) {
+        FactorLink l;
+        l.name = factors_[i]->name;
+        l.sampled = isDistribution(i);
+        links_.push_back(std::move(l));
+    }
+    for (int i = 0; i < factorCount(); ++i) {
+        FactorLink &l = links_[i];
+        long parent = 0;
+        in >> l.value >> parent;
+        if (in.fail() || parent < -1 || parent >= factorCount()) return 0;
+        l.parent = static_cast<int>(parent);
+        unsigned long children = 0;
+        in >> children;
+        if (in.fail()) return 0;
+        for (unsigned long c = 0; c < children; ++c) {
+            long child = 0;
+            in >> child;
+            if (in.fail() || !valid(static_cast<int>(child)) || child >= factorCount()) return 0;
+            l.children.push_back(static_cast<int>(child));
+        }
+        skipLine(in);
+    }
+    // A tree whose parents lead back to a factor would never finish ordering.
+    if (hasParentCycle()) return 0;
+
+    readLine(in, line, 254);
+    matrixSize_ = distributionCount();
+    matrix_.assign(static_cast<std::size_t>(matrixSize_) * matrixSize_, 0.0f);
+    for (int i = 0; i < matrixSize_; ++i)
+        for (int j = 0; j < matrixSize_; ++j) {
+            float v = 0;
+            if (in && (in >> v)) matrix_[i * matrixSize_ + j] = v;
+            else matrix_[i * matrixSize_ + j] = i == j ? 1.0f : 0.0f;
+        }
+    if (matrixSize_ > 0) skipLine(in);
+    if (in.fail()) return 0;
+
+    readLine(in, line, 1023);
+    if (in.fail()) return 0;
+    if (line != "Stein Information:") {
+        long kind = std::strtol(line.c_str(), nullptr, 10);
+        if (!isKnownKind(kind)) return 0;
+        correlationKind_ = static_cast<int>(kind);
+        return 1;
+    }
+    readLine(in, steinFileName_, 1023);
+    steinSample_->read(in);
+    if (in.fail()) return 0;
+    long kind = kNoCorrelation;
+    if (!(in >> kind)) {
+        if (!in.eof() || in.bad()) return 0;
+        in.clear(std::ios::eofbit);
+        kind = kNoCorrelation;
+    }
+    if (!isKnownKind(kind)) return 0;
+    correlationKind_ = static_cast<int>(kind);
+    return 1;
+}
+
+std::ostream &operator<<(std::ostream &out, const FactorSet &set) {
+    set.print(out);
+    return out;
+}
+
+std::istream &operator>>(std::istream &in, FactorSet &set) {
+    // A refused file fails the stream, so callers judging by it see it.
+    if (!set.readFactorsFile(in)) in.setstate(std::ios::failbit);
+    set.setName("Using factors from panel");
+    return in;
+}
+
+} // namespace pelmux

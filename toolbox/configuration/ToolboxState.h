@@ -1,0 +1,48 @@
+// The process-wide root of the toolbox: model outputs, sample preparation and
+// analysis results, each with its present flag, and the name of the last
+// UA/SA configuration file read.
+#pragma once
+
+#include "configuration/ModelConfiguration.h"
+#include "configuration/PrepConfiguration.h"
+#include "configuration/SpopConfiguration.h"
+
+namespace pelmux {
+
+class ToolboxState : public HeapObject {
+public:
+    ToolboxState();
+    ToolboxState(const ToolboxState &) = delete;
+    ToolboxState &operator=(const ToolboxState &) = delete;
+    ~ToolboxState();
+
+    void replaceModel(const ModelConfiguration &model);
+    void replacePrep(const PrepConfiguration &prep);
+    void replaceSpop(const SpopConfiguration &spop);
+    void clearModel();
+    void clearPrep();
+    void clearSpop();
+    void clear();
+    // Section by section: replaced when the other's is present, else cleared.
+    void assign(const ToolboxState &other);
+
+    ModelConfiguration &model() { return *model_; }
+    PrepConfiguration &prep() { return *prep_; }
+    SpopConfiguration &spop() { return *spop_; }
+    int modelPresent() const { return modelPresent_; }
+    int prepPresent() const { return prepPresent_; }
+    int spopPresent() const { return spopPresent_; }
+    const Text &uaSaFileName() const { return uaSaFileName_; }
+    void setUaSaFileName(std::string_view name) { uaSaFileName_ = Text(name); }
+
+private:
+    Owned<ModelConfiguration> model_;
+    int modelPresent_ = 0;
+    Owned<PrepConfiguration> prep_;
+    int prepPresent_ = 0;
+    Text uaSaFileName_;
+    Owned<SpopConfiguration> spop_;
+    int spopPresent_ = 0;
+};
+
+} // namespace pelmux

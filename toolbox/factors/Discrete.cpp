@@ -1,0 +1,143 @@
+#include "factors/Discrete.h"
+
+#include "configuration/TextIo.h"
+
+#include <cmath>
+
+namespace pelmux {
+
+// Discrete ----------------------------------------------------------------
+
+Discrete::Discrete() : Distribution("Discrete", "nonameDisc") {
+    for (double v : {0.0, 1.0}) {
+        Owned<Interval> p(new Interval);
+        p->setBounds(v, v + 1);
+        p->weight = 0.5;
+        points.push_back(std::move(p));
+    }
+}
+
+Discrete::Discrete(const Discrete &other) : Distribution(other, "Discrete") {
+    for (const auto &source : other.points) {
+        Owned<Interval> copy(new Interval);
+        copy->setBounds(source->left, source->right);
+        if (isValidWeight(source->weight)) copy->weight = source->weight;
+        else copy->setError("Weight value error");
+        points.push_back(std::move(copy));
+    }
+}
+
+int Discrete::addPoint(Owned<Interval> &point) {
+    if (points.size() > kMostPoints) {
+        setError("Too much intervals stored");
+        return 0;
+    }
+    for (const auto &p : points)
+        if (p->left == point->left) {
+            setError("The new point already exists");
+            return 0;
+        }
+    points.push_back(std::move(point));
+    return 1;
+}
+
+int Discrete::checkWeights() {
+    double sum = 0;
+    for (const auto &p : points) sum += p->weight;
+    if (std::fabs(sum - 1) < 1e-13) return 1;
+    setError("Sum of weights not equal to 1");
+    return 0;
+}
+
+void Discrete::removePoint(std::size_t i) {
+    if (i < points.size()) points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+double Discrete::mean() const {
+    double sum = 0;
+    for (const auto &p : points) sum += p->weight * p->left;
+    return sum;
+}
+
+double Discrete::stdDev() const {
+    double m = mean(), second = 0;
+    for (const auto &p : points) second += p->weight * p->left * p->left;
+    return std::sqrt(second - m * m);
+}
+
+double Discrete::cdf(double x) const {
+    double sum = 0;
+    for (const auto &p : points) {
+        if (p->left > x) break;
+        sum += p->weight;
+    }
+    return sum;
+}
+
+double Discrete::pdf(double x) const {
+    for (const auto &p : points)
+        if (p->left == x) return p->weight;
+    return 0;
+}
+
+double Discrete::discreteQuantile(double p) const {
+    if (points.empty()) return 0;
+    double cumulative = points[0]->weight;
+    std::size_t i = 0;
+    while (p >= cumulative && i + 1 < points.size()) cumulative += points[++i]->weight;
+    return points[i]->left;
+}
+
+void Discrete::print(std::ostream &out) const {
+    printHead(out);
+    out << flag << '\t' << points.size() << "\n";
+    for (const auto &p : points) p->print(out);
+}
+
+std::istream &Discrete::read(std::istream &in) {
+    if (!readHead(in)) return in;
+    points.clear();
+    long count = 0;
+    in >> flag >> count;
+    if (!in) return in;
+    if (count <= 0) {
+        in.setstate(std::ios::failbit);
+        return in;
+    }
+    for (long k = 0; k < count && in; ++k) {
+        Owned<Interval> p(new Interval);
+        if (p->read(in)) points.push_back(std::move(p));
+    }
+    return in;
+}
+
+// Constant ----------------------------------------------------------------
+
+void Constant::print(std::ostream &out) const {
+    printHead(out);
+    printClassLine(out, flag, {value});
+}
+
+std::istream &Constant::read(std::istream &in) {
+    if (readHead(in)) in >> flag >> value;
+    return in;
+}
+
+// Dummy -------------------------------------------------------------------
+
+void Dummy::print(std::ostream &out) const {
+    printHead(out);
+    out << flag << "\n";
+}
+
+std::istream &Dummy::read(std::istream &in) {
+    // The whole name line is the name, unchecked.
+    Text line;
+    if (!readLine(in, line, 4095)) return in;
+    setName(line);
+    if (!readLine(in, line, 254)) return in;
+    note = line;
+    return in >> flag;
+}
+
+} // namespace pelmux

@@ -1,0 +1,78 @@
+// Root of every uncertain factor: name, note, type text, its own error text
+// and the head of its text record.
+#pragma once
+
+#include "api/Heap.h"
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+namespace pelmux {
+
+// Numeric type codes answered by getType.
+enum FactorType : int {
+    kNormal = 0,
+    kLogNormal = 1,
+    kUniform = 2,
+    kLogUniform = 3,
+    kWeibull = 4,
+    kConstant = 5,
+    kExponential = 6,
+    kGamma = 7,
+    kBeta = 8,
+    kTriangular = 9,
+    kRelation = 10,
+    kDiscrete = 11,
+    kDummy = 100,
+};
+
+inline constexpr const char *kNoErrors = "No errors";
+
+// The characters a factor name may not hold (code page 1252 bytes).
+bool isForbiddenNameCharacter(unsigned char c);
+// Accepts a name word that does not start with a digit and holds no
+// forbidden character.
+bool isValidNameWord(std::string_view word);
+
+class Factor : public HeapObject {
+public:
+    virtual ~Factor() = default;
+    virtual int getType() const = 0;
+    // Writes the whole text record (head and the class's lines).
+    virtual void print(std::ostream &out) const = 0;
+    // Reads the record written by print from the name line on; a refused
+    // record fails the stream.
+    virtual std::istream &read(std::istream &in) = 0;
+    // A copy made through the factor's own class (flag 1, no table).
+    virtual Factor *clone() const = 0;
+
+    void setError(std::string_view text) { errorText = Text(text); }
+    void setTypeName(std::string_view text) { typeName = Text(text); }
+    void setName(std::string_view text) { name = Text(text); }
+    void setNote(const char *text) { note = text ? Text(text) : Text(); }
+
+    Text errorText{kNoErrors};
+    Text typeName{"Factor"};
+    Text name{"Noname"};
+    Text note;
+    std::uint32_t flag = 1;
+
+protected:
+    Factor() = default;
+    Factor(const char *type, const char *defaultName) : typeName(type), name(defaultName) {}
+    // Copy: name and note; error, type and flag start afresh.
+    Factor(const Factor &other, const char *type)
+        : typeName(type), name(other.name), note(other.note) {}
+    Factor &operator=(const Factor &) = delete;
+
+    void printHead(std::ostream &out) const;
+    // Name and note lines; fails the stream on a refused name.
+    bool readHead(std::istream &in);
+};
+
+// Writes "number TAB number ... number\n" (flag first).
+void printClassLine(std::ostream &out, std::uint32_t flag, std::initializer_list<double> numbers);
+
+} // namespace pelmux

@@ -1,0 +1,42 @@
+#include "numerics/Sorting.h"
+
+#include <utility>
+
+namespace pelmux {
+namespace {
+
+template <class Swap> void sortRange(double *a, int first, int last, long *counter, Swap swapAt) {
+    // Recurse on the left part, loop on the right one.
+    while (last > first) {
+        double pivot = a[first];
+        int i = first, j = last + 1;
+        do {
+            while (i < j - 1 && a[i + 1] <= pivot) ++i;
+            while (j > i + 1 && a[j - 1] > pivot) --j;
+            if (j - i > 1) {
+                swapAt(i + 1, j - 1);
+                ++i;
+                --j;
+            }
+        } while (j - i > 1);
+        swapAt(first, i);
+        ++*counter;
+        sortRange(a, first, i - 1, counter, swapAt);
+        first = j;
+    }
+}
+
+} // namespace
+
+void quickSort(double *a, int first, int last, long *counter) {
+    sortRange(a, first, last, counter, [a](int x, int y) { std::swap(a[x], a[y]); });
+}
+
+void quickSortWithIndex(double *a, int first, int last, std::int32_t *index, long *counter) {
+    sortRange(a, first, last, counter, [a, index](int x, int y) {
+        std::swap(a[x], a[y]);
+        std::swap(index[x], index[y]);
+    });
+}
+
+} // namespace pelmux
