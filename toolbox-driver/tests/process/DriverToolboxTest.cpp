@@ -164,8 +164,51 @@ class DriverWithToolbox : public ::testing::Test {
                                                file("qelmSAindex.txt").string() + "\r\n");
   }
 
+  // The toolbox's line, then the driver's, as the last lines of a failed run.
+  static void expectRefusal(const ProcessResult& r, const std::string& toolboxText, const std::string& label) {
+    EXPECT_EQ(r.exitCode, 1) << label;
+    const std::vector<std::string> out = lines(withoutUnloadLine(r.out));
+    ASSERT_GE(out.size(), 2u) << label;
+    EXPECT_TRUE(out[out.size() - 2].starts_with(toolboxText)) << label << ": " << out[out.size() - 2];
+    EXPECT_EQ(out.back(), "error creating sample") << label;
+  }
+
   fs::path folder_;
 };
+
+// Refusals that come before the toolbox samples or analyses anything.
+class DriverToolboxRefusal : public DriverWithToolbox {};
+
+TEST_F(DriverToolboxRefusal, SampleParametersTheToolboxRefuses) {
+  const struct {
+    const char* label;
+    const char* keyword;
+    const char* settings;
+    int factors;
+    const char* text;
+  } cases[] = {
+      {"no factor", "lhs", "12345 1000", 0, "PELMUX-3002: Wrong number of factors"},
+      {"unknown keyword", "latin", "12345 1000", 11, "PELMUX-2002: invalid method"},
+      {"keyword with a trailing blank", "fast ", "1 12345 1000", 11, "PELMUX-2002: invalid method"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult r = runQuorvi({"1", sampleParameters(c.keyword, c.settings, c.factors)});
+    expectRefusal(r, c.text, c.label);
+    EXPECT_TRUE(withoutUnloadLine(r.out).ends_with("creazione sample\n" + std::string(c.text) + "\nerror creating sample\n"))
+        << c.label << '\n' << r.out;
+    EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << c.label;
+  }
+}
+
+TEST_F(DriverToolboxRefusal, AMissingSampleFile) {
+  const ProcessResult r =
+      runQuorvi({"2", analysisParameters(file("absent.txt").string(), "11 1", file("qelmSAout.txt").string())});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(withoutUnloadLine(r.out).ends_with(
+      "control creato\nPELMUX-3003: Error reading sample configuration file\nerror creating sample\n"))
+      << r.out;
+  EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
+}
 
 TEST_F(DriverWithToolbox, GeneratesTheExampleSample) {
   const std::string parameters = exampleFile("QUORVIconfig.txt", folder_);
@@ -302,9 +345,6 @@ TEST_F(DriverWithToolbox, RefusedSamplesPrintTheToolboxText) {
   } cases[] = {
       {"second-order Sobol terms", "sobol", "3 0 2", 11,
        "PELMUX-3011: The sample generated is too big for the space allocated in the matrix"},
-      {"no factor", "lhs", "12345 1000", 0, "PELMUX-3002: Wrong number of factors"},
-      {"unknown keyword", "latin", "12345 1000", 11, "PELMUX-2002: invalid method"},
-      {"keyword with a trailing blank", "fast ", "1 12345 1000", 11, "PELMUX-2002: invalid method"},
       {"replicated design without a buffer", "rlhs", "12345 100 3", 11, "PELMUX-"},
       {"settings line too short", "lhs", "12345", 11, "PELMUX-"},
       {"morris without trajectories", "morris", "1", 11, "PELMUX-"},
@@ -312,12 +352,10 @@ TEST_F(DriverWithToolbox, RefusedSamplesPrintTheToolboxText) {
   for (const auto& c : cases) {
     fs::remove(file("SAsample.txt"));
     const ProcessResult r = runQuorvi({"1", sampleParameters(c.keyword, c.settings, c.factors)});
-    EXPECT_EQ(r.exitCode, 1) << c.label;
+    expectRefusal(r, c.text, c.label);
     const std::vector<std::string> out = lines(withoutUnloadLine(r.out));
     ASSERT_GE(out.size(), 3u) << c.label;
     EXPECT_EQ(out[out.size() - 3], "creazione sample") << c.label;
-    EXPECT_TRUE(out[out.size() - 2].starts_with(c.text)) << c.label << ": " << out[out.size() - 2];
-    EXPECT_EQ(out.back(), "error creating sample") << c.label;
     EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << c.label;
   }
 }
@@ -336,8 +374,6 @@ TEST_F(DriverWithToolbox, RefusedAnalysesPrintTheToolboxText) {
     std::string sample, counts, outputs;
     const char* text;
   } cases[] = {
-      {"missing sample file", file("absent.txt").string(), "11 1", outputs,
-       "PELMUX-3003: Error reading sample configuration file"},
       {"missing model-output file", sampleFile, "11 1", file("absent.txt").string(),
        "PELMUX-4004: Wrong model outputs file"},
       {"output name beginning with a digit", sampleFile, "11 1", file("bad outputs.txt").string(),
@@ -352,11 +388,8 @@ TEST_F(DriverWithToolbox, RefusedAnalysesPrintTheToolboxText) {
   for (const auto& c : cases) {
     fs::remove(file("qelmSAindex.txt"));
     const ProcessResult r = runQuorvi({"2", analysisParameters(c.sample, c.counts, c.outputs)});
-    EXPECT_EQ(r.exitCode, 1) << c.label;
-    const std::vector<std::string> out = lines(withoutUnloadLine(r.out));
-    ASSERT_GE(out.size(), 2u) << c.label;
-    EXPECT_EQ(out[out.size() - 2], c.text) << c.label;
-    EXPECT_EQ(out.back(), "error creating sample") << c.label;
+    expectRefusal(r, c.text, c.label);
+    EXPECT_TRUE(withoutUnloadLine(r.out).ends_with(std::string(c.text) + "\nerror creating sample\n")) << c.label;
     EXPECT_FALSE(fs::exists(file("qelmSAindex.txt"))) << c.label;
   }
 }
