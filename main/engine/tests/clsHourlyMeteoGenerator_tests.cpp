@@ -117,6 +117,22 @@ TEST(HourlyWeather, FullTransmissivityHasNoDiffuseLight) {
   }
 }
 
+TEST(HourlyWeather, PolarDayAndNightStayFinite) {
+  for (int doy : {172, 355}) {
+    clsHourlyMeteoGenerator g;
+    g.WTHR(1, 23, 10.0f, 9.0f, 11.0f, 2.0f, 1.0f, 3.0f, 200.0f, 0.0f, 1.0f, 70.0f, doy);
+    double sum = 0.0;
+    for (int h = 1; h <= 24; ++h) {
+      EXPECT_TRUE(std::isfinite(g.GetWTHRhourlyRadCal(h))) << doy << " " << h;
+      EXPECT_TRUE(std::isfinite(g.GetWTHRhourlyUnidRel(h))) << doy << " " << h;
+      sum += g.GetWTHRhourlyRadCal(h);
+    }
+    if (doy == 355) {
+      EXPECT_EQ(sum, 0.0);  // the sun never rises: no hourly radiation
+    }
+  }
+}
+
 TEST(HourlyWeather, HumidityCurvesAroundSunriseAndSunset) {
   const int L = 6, T = 18;
   const float tmax = 30.0f, tmin = 15.0f;
