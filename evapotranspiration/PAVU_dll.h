@@ -98,10 +98,12 @@ class PAVU_dll : public platform::ComponentObject {
   double dayLength_ = 0, potRad_ = 0, pev_ = 0, ptr_ = 0, cropPET_ = 0, refPET_ = 0;
 };
 
-// Registers PAVU_dll with the component factory. Runs when the library is
-// loaded; clients may call it again to make sure (it is idempotent).
+// Registers PAVU_dll with the component factory under its class identifier
+// and ProgID; runs when the library is loaded.
 void RegisterPAVU_dll();
 
 }  // namespace qelm::evapotranspiration
 
+// Makes sure PAVU_dll is registered (registers it when nothing is registered
+// under its class identifier); clients call it before creating the class.
 extern "C" void PAVU_dll_EnsureRegistered(void);

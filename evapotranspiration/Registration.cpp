@@ -18,4 +18,10 @@ namespace {
 
 }  // namespace qelm::evapotranspiration
 
-extern "C" void PAVU_dll_EnsureRegistered(void) { qelm::evapotranspiration::RegisterPAVU_dll(); }
+extern "C" void PAVU_dll_EnsureRegistered(void) {
+  // Leaves an existing registration alone (a client may have put its own
+  // class under the identifier).
+  if (!qelm::platform::ComponentFactory::instance().isRegistered(
+          qelm::evapotranspiration::PAVU_dll::ClassId))
+    qelm::evapotranspiration::RegisterPAVU_dll();
+}

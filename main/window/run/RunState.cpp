@@ -1,0 +1,46 @@
+#include "main/window/run/RunState.h"
+
+#include <stdexcept>
+
+namespace qelm::window {
+
+void RunState::ResetRunStart() {
+  if (InitialDate < 1 || InitialDate > engine::LastDayOfYear)
+    throw std::out_of_range("The initial date must be a day of the year from 1 to 365 (it is " +
+                            std::to_string(InitialDate) + ").");
+  CropPresent = false;
+  Day = InitialDate;
+  Harvested = false;
+
+  const int y = InitialDate - 1;  // "yesterday" of the first day
+  GDDcum[y] = 0;
+  GDDcum[InitialDate] = 0;
+  LAI[y] = LAIemerg;
+  SterilityDay[InitialDate] = 0;
+  SterilityCum[InitialDate] = 0;
+
+  // The other slots the first day reads start from 0, as after program start,
+  // instead of what an earlier pass wrote for that day.
+  for (SingleDays* a : {&GDDday, &DVS, &VarRUE, &AGBday, &AGB, &LeavesAGBday, &LeavesAGB,
+                        &StemsAGBday, &StemsAGB, &PaniclesAGBday, &PaniclesAGB, &LAIday,
+                        &PanicleHeight, &SterilityDay, &SterilityCum})
+    (*a)[y] = 0;
+  for (DoubleDays* a : {&PTR, &PEV, &DailyWaterLevel, &BlastDVStoday, &MF4, &MF12}) (*a)[y] = 0;
+
+  // Floodwater temperatures written over Tmax/Tmin by an earlier pass give
+  // way to the air temperatures read with the weather.
+  for (int d = y; d <= engine::LastDayOfYear; ++d) {
+    Tmax[d] = TmaxAir[d];
+    Tmin[d] = TminAir[d];
+  }
+}
+
+void RunState::ResetBlastState() {
+  Latency = 0;
+  NoBlast = 0;
+  Infection = 0;
+  SporLTN = 0;
+  for (int d = 1; d <= engine::LastDayOfYear; ++d) RiskLevel[d] = 0;
+}
+
+}  // namespace qelm::window
