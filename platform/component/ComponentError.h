@@ -26,7 +26,14 @@ class ComponentError : public std::runtime_error {
 
 // Numbers of the runtime's own faults, kept apart from any library's numbers.
 namespace runtime_errors {
+inline constexpr long InvalidArgument = 5;
+inline constexpr long Overflow = 6;
+inline constexpr long SubscriptOutOfRange = 9;
+inline constexpr long DivisionByZero = 11;
 inline constexpr long TypeMismatch = 13;
+inline constexpr long FileNotFound = 53;
+inline constexpr long ObjectNotSet = 91;
+inline constexpr long DuplicateKey = 457;
 inline constexpr long MemberNotFound = 438;
 inline constexpr long ClassNotRegistered = 429;
 inline constexpr long WrongArgumentCount = 450;

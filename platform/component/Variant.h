@@ -1,5 +1,6 @@
 #pragma once
 // A late-bound value: what a member called by name takes and gives back.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,9 +17,20 @@ using ObjectRef = std::shared_ptr<ComponentObject>;
 using RecordRef = std::shared_ptr<Record>;
 
 // Arrays keep their lower bound, since the libraries' records are 1-based.
+// A matrix keeps its column count (0 for a plain vector) and its values row
+// by row; both of its dimensions start at lowerBound.
 struct DoubleArray {
   int lowerBound = 1;
   std::vector<double> values;
+  int columns = 0;
+
+  bool isMatrix() const { return columns > 0; }
+  int rows() const { return columns > 0 ? static_cast<int>(values.size()) / columns : 0; }
+  // Element (row, col) of a matrix, both counted from lowerBound.
+  double at(int row, int col) const {
+    return values.at(static_cast<std::size_t>(row - lowerBound) * static_cast<std::size_t>(columns) +
+                     static_cast<std::size_t>(col - lowerBound));
+  }
 };
 
 using Variant = std::variant<std::monostate, bool, std::int32_t, double, std::string,

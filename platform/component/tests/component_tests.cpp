@@ -65,3 +65,18 @@ TEST(Variant, ConversionsRoundHalvesToEvenAndRejectMismatches) {
   EXPECT_THROW(toDouble(Variant{std::string("x")}), ComponentError);
   EXPECT_EQ(toObject(Variant{}), nullptr);
 }
+
+TEST(Variant, ArraysKeepTheirBoundsAndMatrixShape) {
+  const DoubleArray vector{1, {4, 5}};
+  EXPECT_FALSE(vector.isMatrix());
+  EXPECT_EQ(vector.rows(), 0);
+  // A 2 x 3 matrix stored row by row, indexed from its lower bound.
+  const DoubleArray matrix{1, {1, 2, 3, 4, 5, 6}, 3};
+  EXPECT_TRUE(matrix.isMatrix());
+  EXPECT_EQ(matrix.rows(), 2);
+  EXPECT_EQ(matrix.at(2, 1), 4);
+  EXPECT_EQ(matrix.at(1, 3), 3);
+  EXPECT_THROW(matrix.at(3, 1), std::out_of_range);
+  const DoubleArray zeroBased{0, {1, 2, 3, 4}, 2};
+  EXPECT_EQ(zeroBased.at(1, 0), 3);
+}

@@ -1,0 +1,119 @@
+#ifndef QELM_COMPONENT_H
+#define QELM_COMPONENT_H
+/*
+ * Plain C interface over the component factory, for clients in C and in other
+ * languages (Python through ctypes, R through .C/.Call or a C shim).
+ *
+ * Use:
+ *   1. Load a component library once with qelm_load_library("/path/ODRIN_DLL.so");
+ *      its classes register themselves when it loads. A library already linked
+ *      into the process needs no loading.
+ *   2. qelm_create("ODRIN_DLL.ODRINobj_DataObject", &obj) by ProgID or class
+ *      identifier.
+ *   3. qelm_invoke(obj, "Estimated", args, 3, &result) calls a member by name
+ *      (any letter case). A readable and writable property is written when it
+ *      is given one argument more than its reader takes. An optional argument
+ *      is left out by passing fewer arguments or an empty variant.
+ *   4. Read returned records with the qelm_record_* functions.
+ *   5. Release what you received: qelm_variant_clear for result variants,
+ *      qelm_object_release and qelm_record_release for handles.
+ *
+ * Errors: every function that can fail returns 0 on success and otherwise the
+ * error number (a component's own number, or the runtime's: 5 invalid argument,
+ * 6 overflow, 9 subscript out of range, 11 division by zero, 13 type mismatch,
+ * 48 library not loaded, 429 class not registered, 438 no such member,
+ * 450 wrong number of arguments, 457 duplicate key). The last error of the
+ * calling thread stays readable through qelm_error_number, qelm_error_source
+ * and qelm_error_description until the next failing call on that thread.
+ *
+ * Ownership: input variants are only read; the caller keeps what it passed.
+ * Output variants (results, record fields) own their string, array, object
+ * and record contents until qelm_variant_clear. Arguments that a member
+ * changes by reference are written back only when they hold a boolean, a
+ * 32-bit integer or a double.
+ *
+ * Threads: each object serves one thread at a time.
+ */
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define QELM_C_API __attribute__((visibility("default")))
+#else
+#define QELM_C_API
+#endif
+
+typedef struct qelm_object_s* qelm_object;
+typedef struct qelm_record_s* qelm_record;
+
+typedef enum qelm_variant_type {
+  QELM_EMPTY = 0,
+  QELM_BOOL = 1,
+  QELM_INT32 = 2,
+  QELM_DOUBLE = 3,
+  QELM_STRING = 4,  /* NUL-terminated UTF-8 */
+  QELM_ARRAY = 5,   /* doubles: a vector, or a matrix stored row by row */
+  QELM_OBJECT = 6,  /* may be NULL: no object */
+  QELM_RECORD = 7
+} qelm_variant_type;
+
+typedef struct qelm_variant {
+  int32_t type;        /* a qelm_variant_type */
+  int32_t lower_bound; /* QELM_ARRAY: index of the first element (of each dimension) */
+  int32_t columns;     /* QELM_ARRAY: 0 for a vector, else the matrix's column count */
+  int32_t count;       /* QELM_ARRAY: number of elements (rows x columns for a matrix) */
+  union {
+    int32_t b; /* QELM_BOOL: 0 false, non-zero true */
+    int32_t i;
+    double d;
+    char* s;
+    double* a;
+    qelm_object o;
+    qelm_record r;
+  } value;
+} qelm_variant;
+
+/* Loads a shared library of components by file name (dlopen); 48 on failure. */
+QELM_C_API int qelm_load_library(const char* path);
+
+/* Creates an object by ProgID ("Library.Class") or class identifier. */
+QELM_C_API int qelm_create(const char* class_id_or_prog_id, qelm_object* out);
+/* The class name, valid while the object lives. */
+QELM_C_API const char* qelm_object_class_name(qelm_object obj);
+/* A second handle to the same object; release both. */
+QELM_C_API qelm_object qelm_object_duplicate(qelm_object obj);
+QELM_C_API void qelm_object_release(qelm_object obj);
+
+/* Calls a member by name. result may be NULL; otherwise it receives the
+ * member's result (QELM_EMPTY when it has none) and must be cleared. */
+QELM_C_API int qelm_invoke(qelm_object obj, const char* member, qelm_variant* args, int32_t nargs,
+                           qelm_variant* result);
+
+/* Records: type name, fields in declaration order. Strings stay valid while
+ * the record lives. qelm_record_field copies a field into out (clear it). */
+QELM_C_API const char* qelm_record_type_name(qelm_record rec);
+QELM_C_API int32_t qelm_record_field_count(qelm_record rec);
+QELM_C_API const char* qelm_record_field_name(qelm_record rec, int32_t index); /* 0-based; NULL outside */
+QELM_C_API int qelm_record_field(qelm_record rec, int32_t index, qelm_variant* out);
+QELM_C_API int qelm_record_field_by_name(qelm_record rec, const char* name, qelm_variant* out);
+QELM_C_API void qelm_record_release(qelm_record rec);
+
+/* Frees what an output variant owns and sets it to QELM_EMPTY. */
+QELM_C_API void qelm_variant_clear(qelm_variant* v);
+
+/* The calling thread's last error; the strings stay valid until the next
+ * failing call on the thread. Number 0 and empty texts when none. */
+QELM_C_API long qelm_error_number(void);
+QELM_C_API const char* qelm_error_source(void);
+QELM_C_API const char* qelm_error_description(void);
+QELM_C_API void qelm_error_clear(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QELM_COMPONENT_H */

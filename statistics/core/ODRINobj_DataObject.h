@@ -1,0 +1,114 @@
+#pragma once
+// The data set every computation evaluates: estimated and measured values by
+// row and column, an optional independent series, headings and a name, plus
+// descriptive statistics of each column. Each cell is stored once; a second
+// store to the same cell raises the duplicate-key error.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace odrin {
+
+class ODRINobj_DataObject {
+ public:
+  ODRINobj_DataObject() { RemoveIndependent(); }
+
+  const std::string& Name() const { return name_; }
+  void Name(const std::string& name);  // an empty text is ignored
+
+  double Estimated(std::int32_t row, std::int32_t col) const;
+  void Estimated(std::int32_t row, std::int32_t col, double value);
+  double Measured(std::int32_t row, std::int32_t col) const;
+  void Measured(std::int32_t row, std::int32_t col, double value);
+  double Independent(std::int32_t row) const;
+  void Independent(std::int32_t row, double value);
+
+  std::int32_t Est_RowCount() const { return est_.rows; }
+  std::int32_t Meas_RowCount() const { return meas_.rows; }
+  std::int32_t Ind_RowCount() const { return ind_.rows; }
+  std::int32_t Est_ColCount() const { return est_.cols; }
+  std::int32_t Meas_ColCount() const { return meas_.cols; }
+
+  void RemoveAll();
+  void RemoveEstimated();
+  void RemoveMeasured();
+  void RemoveIndependent();
+
+  std::string Estimated_Heading(std::int32_t index) const;
+  void Estimated_Heading(std::int32_t index, const std::string& text);
+  std::string Measured_Heading(std::int32_t index) const;
+  void Measured_Heading(std::int32_t index, const std::string& text);
+  std::string Independent_Heading(std::int32_t index) const;
+  void Independent_Heading(std::int32_t index, const std::string& text);
+
+  // Descriptive statistics; they never raise: 1E+40 (or 0 for the counts)
+  // when nothing can be computed.
+  double Sum_Estimated(std::int32_t col) const;
+  double Sum_Measured(std::int32_t col) const;
+  double Sum_Independent() const;
+  double Average_Estimated(std::int32_t col) const;
+  double Average_Measured(std::int32_t col) const;
+  double Average_Independent() const;
+  double Maximum_Estimated(std::int32_t col) const;
+  double Maximum_Independent() const;
+  double Maximum_Measured(std::int32_t col) const;
+  double Minimum_Estimated(std::int32_t col) const;
+  double Minimum_Measured(std::int32_t col) const;
+  double Minimum_Independent() const;
+  std::int32_t NumberOfEstimated(std::int32_t col) const;
+  std::int32_t NumberOfMeasured(std::int32_t col) const;
+  std::int32_t NumberOfIndependent() const;
+  double StDev_Estimated(std::int32_t col) const;
+  double Skewness_Estimated(std::int32_t col) const;
+  double Curtosis_Estimated(std::int32_t col) const;
+  double Variance_Estimated(std::int32_t col) const;
+  double Curtosis_Measured(std::int32_t col) const;
+  double Curtosis_Independent() const;
+  double Skewness_Measured(std::int32_t col) const;
+  double Variance_Measured(std::int32_t col) const;
+  double Skewness_Independent() const;
+  double Variance_Independent() const;
+  double StDev_Measured(std::int32_t col) const;
+  double StDev_Independent() const;
+  double Mediane_Estimated(std::int32_t col) const;
+  double Mediane_Measured(std::int32_t col) const;
+  double Mediane_Independent() const;
+  std::int32_t Measured_Number(std::int32_t col) const;
+  std::int32_t Independent_Number() const;
+  std::int32_t Estimated_Number(std::int32_t col) const;
+
+ private:
+  // One series: cells keyed by (row, column), with the largest row and
+  // column ever stored since the last clearing.
+  struct Series {
+    std::map<std::pair<std::int32_t, std::int32_t>, double> cells;
+    std::map<std::int32_t, std::string> headings;
+    std::int32_t rows = 0;
+    std::int32_t cols = 0;
+
+    double cell(std::int32_t row, std::int32_t col) const;
+    void store(std::int32_t row, std::int32_t col, double value);
+    std::string heading(std::int32_t index) const;
+    void storeHeading(std::int32_t index, const std::string& text);
+    void clear() { *this = Series{}; }
+    // Usable values of column col in row order.
+    std::vector<double> usable(std::int32_t col) const;
+  };
+
+  enum class Stat { Sum, Average, Maximum, Count };
+  enum class Moment { StDev, Variance, Skewness, Curtosis };
+  static double columnStat(const Series& s, std::int32_t col, Stat stat);
+  static double minimum(const Series& s, std::int32_t col, double start);
+  static double moment(const Series& s, std::int32_t col, Moment which);
+  static double median(const Series& s, std::int32_t col);
+  static std::int32_t directCount(const Series& s, std::int32_t col);
+
+  std::string name_;
+  // The independent series is column 1 of its own series, which always
+  // counts one column, so its statistics see no empty-series case.
+  Series est_, meas_, ind_;
+};
+
+}  // namespace odrin

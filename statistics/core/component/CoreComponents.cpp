@@ -1,0 +1,243 @@
+// Component faces of the core classes and their registration when the
+// library is loaded.
+#include <memory>
+
+#include "statistics/core/ODRINobj_DataObjects.h"
+#include "statistics/core/ODRINobj_DistrFunctions.h"
+#include "statistics/core/ODRINobj_Regression.h"
+#include "statistics/core/ODRINobj_Tests.h"
+#include "statistics/core/component/Dispatch.h"
+#include "statistics/core/component/Records.h"
+
+namespace odrin::component {
+
+namespace {
+constexpr std::int32_t kDefaultShift = 0;
+const Variant kNothing{};
+}  // namespace
+
+// --- ODRINobj_DataObject ---------------------------------------------------
+
+// A cell property: (Row, Col) reads, (Row, Col, value) writes.
+#define ODRIN_CELL(member)                                                       \
+  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+     a.expect(2, 3);                                                             \
+     if (a.count() == 2) return o.data().member(a.Long(0), a.Long(1));           \
+     o.data().member(a.Long(0), a.Long(1), a.Double(2));                         \
+     return kNothing;                                                            \
+   }}
+#define ODRIN_HEADING(member)                                                    \
+  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+     a.expect(1, 2);                                                             \
+     if (a.count() == 1) return o.data().member(a.Long(0));                      \
+     o.data().member(a.Long(0), a.String(1));                                    \
+     return kNothing;                                                            \
+   }}
+#define ODRIN_GET0(member)                                                       \
+  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+     a.expect(0, 0);                                                             \
+     return o.data().member();                                                   \
+   }}
+#define ODRIN_GET1(member)                                                       \
+  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+     a.expect(1, 1);                                                             \
+     return o.data().member(a.Long(0));                                          \
+   }}
+#define ODRIN_METHOD0(member)                                                    \
+  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+     a.expect(0, 0);                                                             \
+     o.data().member();                                                          \
+     return kNothing;                                                            \
+   }}
+
+const DataObjectComponent::Table& DataObjectComponent::members() {
+  static const Table table = makeTable({
+      {"Name", [](DataObjectComponent& o, Args& a) -> Variant {
+         a.expect(0, 1);
+         if (a.count() == 0) return o.data().Name();
+         o.data().Name(a.String(0));
+         return kNothing;
+       }},
+      ODRIN_CELL(Estimated), ODRIN_CELL(Measured),
+      {"Independent", [](DataObjectComponent& o, Args& a) -> Variant {
+         a.expect(1, 2);
+         if (a.count() == 1) return o.data().Independent(a.Long(0));
+         o.data().Independent(a.Long(0), a.Double(1));
+         return kNothing;
+       }},
+      ODRIN_GET0(Est_RowCount), ODRIN_GET0(Meas_RowCount), ODRIN_GET0(Ind_RowCount),
+      ODRIN_GET0(Est_ColCount), ODRIN_GET0(Meas_ColCount),
+      ODRIN_METHOD0(RemoveAll), ODRIN_METHOD0(RemoveEstimated), ODRIN_METHOD0(RemoveMeasured),
+      ODRIN_METHOD0(RemoveIndependent),
+      ODRIN_HEADING(Estimated_Heading), ODRIN_HEADING(Measured_Heading), ODRIN_HEADING(Independent_Heading),
+      ODRIN_GET1(Sum_Estimated), ODRIN_GET1(Sum_Measured), ODRIN_GET0(Sum_Independent),
+      ODRIN_GET1(Average_Estimated), ODRIN_GET1(Average_Measured), ODRIN_GET0(Average_Independent),
+      ODRIN_GET1(Maximum_Estimated), ODRIN_GET0(Maximum_Independent), ODRIN_GET1(Maximum_Measured),
+      ODRIN_GET1(Minimum_Estimated), ODRIN_GET1(Minimum_Measured), ODRIN_GET0(Minimum_Independent),
+      ODRIN_GET1(NumberOfEstimated), ODRIN_GET1(NumberOfMeasured), ODRIN_GET0(NumberOfIndependent),
+      ODRIN_GET1(StDev_Estimated), ODRIN_GET1(Skewness_Estimated), ODRIN_GET1(Curtosis_Estimated),
+      ODRIN_GET1(Variance_Estimated), ODRIN_GET1(Curtosis_Measured), ODRIN_GET0(Curtosis_Independent),
+      ODRIN_GET1(Skewness_Measured), ODRIN_GET1(Variance_Measured), ODRIN_GET0(Skewness_Independent),
+      ODRIN_GET0(Variance_Independent), ODRIN_GET1(StDev_Measured), ODRIN_GET0(StDev_Independent),
+      ODRIN_GET1(Mediane_Estimated), ODRIN_GET1(Mediane_Measured), ODRIN_GET0(Mediane_Independent),
+      ODRIN_GET1(Measured_Number), ODRIN_GET0(Independent_Number), ODRIN_GET1(Estimated_Number),
+  });
+  return table;
+}
+
+#undef ODRIN_CELL
+#undef ODRIN_HEADING
+#undef ODRIN_GET0
+#undef ODRIN_GET1
+#undef ODRIN_METHOD0
+
+// --- ODRINobj_DataObjects ----------------------------------------------------
+
+class DataObjectsComponent : public Dispatched<DataObjectsComponent> {
+ public:
+  static const ClassIdentity& identity() { return kDataObjects; }
+  static const Table& members() {
+    static const Table table = makeTable({
+        {"Count", [](DataObjectsComponent& o, Args& a) -> Variant {
+           a.expect(0, 0);
+           return o.c_.Count();
+         }},
+        {"New_DataObject", [](DataObjectsComponent& o, Args& a) -> Variant {
+           a.expect(1, 1);
+           o.c_.New_DataObject(a.String(0));
+           return kNothing;
+         }},
+        {"Add_DataObject", [](DataObjectsComponent& o, Args& a) -> Variant {
+           a.expect(2, 2);
+           o.c_.Add_DataObject(a.DataObject(0), a.String(1));
+           return kNothing;
+         }},
+        {"Item", [](DataObjectsComponent& o, Args& a) -> Variant {
+           a.expect(1, 1);
+           auto d = o.c_.Item(a.String(0));
+           return d ? ObjectRef(std::make_shared<DataObjectComponent>(d)) : ObjectRef{};
+         }},
+        {"Remove_DataObject", [](DataObjectsComponent& o, Args& a) -> Variant {
+           a.expect(1, 1);
+           o.c_.Remove_DataObject(a.String(0));
+           return kNothing;
+         }},
+        {"Remove_All", [](DataObjectsComponent& o, Args& a) -> Variant {
+           a.expect(0, 0);
+           o.c_.Remove_All();
+           return kNothing;
+         }},
+    });
+    return table;
+  }
+
+ private:
+  ODRINobj_DataObjects c_;
+};
+
+// --- ODRINobj_DistrFunctions -------------------------------------------------
+
+class DistrFunctionsComponent : public Dispatched<DistrFunctionsComponent> {
+ public:
+  static const ClassIdentity& identity() { return kDistrFunctions; }
+  static const Table& members() {
+    static const Table table = makeTable({
+        {"CumDistFunctions", [](DistrFunctionsComponent& o, Args& a) -> Variant {
+           a.expect(1, 2);
+           return toRecord(o.d_.CumDistFunctions(*a.DataObject(0), a.optLong(1, kDefaultShift)));
+         }},
+        {"Probability_Density", [](DistrFunctionsComponent& o, Args& a) -> Variant {
+           a.expect(2, 3);
+           return toRecord(
+               o.d_.Probability_Density(*a.DataObject(0), a.Long(1), a.optLong(2, kDefaultShift)));
+         }},
+        {"Number_of_Observations", [](DistrFunctionsComponent& o, Args& a) -> Variant {
+           a.expect(0, 0);
+           return o.d_.Number_of_Observations();
+         }},
+    });
+    return table;
+  }
+
+ private:
+  ODRINobj_DistrFunctions d_;
+};
+
+// --- ODRINobj_Regression -----------------------------------------------------
+
+class RegressionComponent : public Dispatched<RegressionComponent> {
+ public:
+  static const ClassIdentity& identity() { return kRegression; }
+  static const Table& members() {
+    static const Table table = makeTable({
+        {"r_Pearson", [](RegressionComponent& o, Args& a) -> Variant {
+           a.expect(2, 3);
+           return toRecord(o.r_.r_Pearson(*a.DataObject(0), a.Long(1), a.optLong(2, kDefaultShift)));
+         }},
+        {"Regression_RMA", [](RegressionComponent& o, Args& a) -> Variant {
+           a.expect(3, 4);
+           return toRecord(o.r_.Regression_RMA(*a.DataObject(0), a.Long(1), a.Long(2),
+                                               a.optLong(3, kDefaultShift)));
+         }},
+        {"Number_of_Observations", [](RegressionComponent& o, Args& a) -> Variant {
+           a.expect(0, 0);
+           return o.r_.Number_of_Observations();
+         }},
+        {"r_Spearman", [](RegressionComponent& o, Args& a) -> Variant {
+           a.expect(2, 3);
+           return toRecord(o.r_.r_Spearman(*a.DataObject(0), a.Long(1), a.optLong(2, kDefaultShift)));
+         }},
+        {"Regression_LS", [](RegressionComponent& o, Args& a) -> Variant {
+           a.expect(3, 4);
+           return toRecord(o.r_.Regression_LS(*a.DataObject(0), a.Long(1), a.Long(2),
+                                              a.optLong(3, kDefaultShift)));
+         }},
+    });
+    return table;
+  }
+
+ private:
+  ODRINobj_Regression r_;
+};
+
+// --- ODRINobj_Tests ----------------------------------------------------------
+
+class TestsComponent : public Dispatched<TestsComponent> {
+ public:
+  static const ClassIdentity& identity() { return kTests; }
+  static const Table& members() {
+    static const Table table = makeTable({
+        {"Unpaired_Test", [](TestsComponent& o, Args& a) -> Variant {
+           a.expect(1, 2);
+           return toRecord(o.t_.Unpaired_Test(*a.DataObject(0), a.optLong(1, kDefaultShift)));
+         }},
+        {"Paired_Test", [](TestsComponent& o, Args& a) -> Variant {
+           a.expect(1, 2);
+           return toRecord(o.t_.Paired_Test(*a.DataObject(0), a.optLong(1, kDefaultShift)));
+         }},
+        {"Number_of_Observations", [](TestsComponent& o, Args& a) -> Variant {
+           a.expect(0, 0);
+           return o.t_.Number_of_Observations();
+         }},
+    });
+    return table;
+  }
+
+ private:
+  ODRINobj_Tests t_;
+};
+
+// --- Registration ------------------------------------------------------------
+
+namespace {
+[[maybe_unused]] const bool registered = [] {
+  registerComponent<DataObjectComponent>(kDataObject);
+  registerComponent<DataObjectsComponent>(kDataObjects);
+  registerComponent<DistrFunctionsComponent>(kDistrFunctions);
+  registerComponent<RegressionComponent>(kRegression);
+  registerComponent<TestsComponent>(kTests);
+  return true;
+}();
+}  // namespace
+
+}  // namespace odrin::component

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "TestData.h"
+
+using namespace odrin;
+using namespace odrin::testing;
+
+TEST(DataObject, CountersFollowTheLargestStoredRowAndColumn) {
+  ODRINobj_DataObject d;
+  d.Estimated(5, 2, 3.5);
+  EXPECT_EQ(d.Est_RowCount(), 5);
+  EXPECT_EQ(d.Est_ColCount(), 2);
+  EXPECT_EQ(d.Estimated(1, 1), kMissing);
+  EXPECT_EQ(d.Estimated(5, 2), 3.5);
+  EXPECT_EQ(d.NumberOfEstimated(2), 1);
+  EXPECT_EQ(d.Sum_Estimated(1), 0);
+  EXPECT_EQ(d.Meas_RowCount(), 0);
+  d.Independent(7, 1);
+  EXPECT_EQ(d.Ind_RowCount(), 7);
+  // Rows and columns below 1 are kept but never counted.
+  d.Estimated(0, 1, 9);
+  d.Estimated(2, -1, 8);
+  EXPECT_EQ(d.Estimated(0, 1), 9);
+  EXPECT_EQ(d.Estimated(2, -1), 8);
+  EXPECT_EQ(d.Est_RowCount(), 5);
+  EXPECT_EQ(d.Est_ColCount(), 2);
+  EXPECT_EQ(d.NumberOfEstimated(1), 0);
+}
+
+TEST(DataObject, ASecondStoreToTheSameKeyFailsWith457) {
+  ODRINobj_DataObject d;
+  d.Estimated(1, 1, 2.0);
+  d.Measured_Heading(1, "Yield");
+  d.Independent(1, 3.0);
+  const std::string text = "This key is already associated with an element of this collection";
+  expectError([&] { d.Estimated(1, 1, 5.0); }, 457, "ODRIN_DLL", text);
+  expectError([&] { d.Measured_Heading(1, "Other"); }, 457, "ODRIN_DLL", text);
+  expectError([&] { d.Independent(1, 4.0); }, 457, "ODRIN_DLL", text);
+  EXPECT_EQ(d.Estimated(1, 1), 2.0);
+  EXPECT_EQ(d.Measured_Heading(1), "Yield");
+  EXPECT_EQ(d.Independent(1), 3.0);
+  // A new cell that fails leaves the counters alone too.
+  d.Measured(2, 3, 1.0);
+  expectErrorNumber([&] { d.Measured(2, 3, 1.0); }, 457);
+  EXPECT_EQ(d.Meas_ColCount(), 3);
+}
+
+TEST(DataObject, NameAndHeadings) {
+  ODRINobj_DataObject d;
+  EXPECT_EQ(d.Name(), "");
+  d.Name("Field A");
+  d.Name("");
+  EXPECT_EQ(d.Name(), "Field A");
+  EXPECT_EQ(d.Measured_Heading(3), "#####");
+  d.Estimated_Heading(1, "LAI");
+  d.Independent_Heading(1, "Day");
+  EXPECT_EQ(d.Estimated_Heading(1), "LAI");
+  EXPECT_EQ(d.Independent_Heading(1), "Day");
+  EXPECT_EQ(d.Est_ColCount(), 0) << "headings do not touch the counters";
+}
+
+TEST(DataObject, RemoveClearsOneSeriesOrAll) {
+  ODRINobj_DataObject d = makeData({{1, 2}}, {{3, 4}}, {5, 6});
+  d.Name("kept");
+  d.Estimated_Heading(1, "E");
+  d.RemoveEstimated();
+  EXPECT_EQ(d.Estimated(1, 1), kMissing);
+  EXPECT_EQ(d.Estimated_Heading(1), "#####");
+  EXPECT_EQ(d.Est_RowCount(), 0);
+  EXPECT_EQ(d.Est_ColCount(), 0);
+  EXPECT_EQ(d.Measured(2, 1), 4);
+  EXPECT_EQ(d.Independent(2), 6);
+  d.Estimated(1, 1, 10);  // stored again after clearing
+  EXPECT_EQ(d.Estimated(1, 1), 10);
+  d.RemoveIndependent();
+  EXPECT_EQ(d.Ind_RowCount(), 0);
+  EXPECT_EQ(d.Sum_Independent(), 0);
+  d.RemoveAll();
+  EXPECT_EQ(d.Meas_RowCount() + d.Meas_ColCount() + d.Est_RowCount() + d.Est_ColCount(), 0);
+  EXPECT_EQ(d.Name(), "kept");
+}
+
+TEST(DataObject, ColumnStatisticsSkipMissingValues) {
+  // Column 1: 1, 2, (unset), 3, 4, 2E+40 -> usable 1, 2, 3, 4.
+  ODRINobj_DataObject d = makeData({{1, 2, kMissing, 3, 4, 2E+40}}, {{1}});
+  EXPECT_EQ(d.Sum_Estimated(1), 10);
+  EXPECT_EQ(d.Average_Estimated(1), 2.5);
+  EXPECT_EQ(d.Maximum_Estimated(1), 4);
+  EXPECT_EQ(d.NumberOfEstimated(1), 4);
+  EXPECT_EQ(d.Estimated_Number(1), 4);
+  EXPECT_REL(d.Variance_Estimated(1), 5.0 / 3);
+  EXPECT_REL(d.StDev_Estimated(1), std::sqrt(5.0 / 3));
+  EXPECT_REL(d.Skewness_Estimated(1), 0.0);
+  EXPECT_REL(d.Curtosis_Estimated(1), -2.0775);
+  EXPECT_EQ(d.Mediane_Estimated(1), 2.5);
+  // The minimum compares every cell: unset cells read 1E+40.
+  EXPECT_EQ(d.Minimum_Estimated(1), 1);
+}
+
+TEST(DataObject, NegativeAndEmptyColumns) {
+  ODRINobj_DataObject d = makeData({{-3, -5}, {kMissing, kMissing, 1}}, {{1}});
+  EXPECT_EQ(d.Maximum_Estimated(1), -3);
+  EXPECT_EQ(d.Minimum_Estimated(1), -5);
+  // Column 2 has only row 3: rows 1 and 2 are unset.
+  ODRINobj_DataObject e;
+  e.Estimated(3, 2, 1);
+  EXPECT_EQ(e.Minimum_Estimated(1), kMissing);
+  EXPECT_EQ(e.Maximum_Estimated(1), 0);
+  EXPECT_EQ(e.Average_Estimated(1), 0);
+  EXPECT_EQ(e.Sum_Estimated(1), 0);
+  EXPECT_EQ(e.StDev_Estimated(1), kMissing);
+  EXPECT_EQ(e.Mediane_Estimated(1), kMissing);
+}
+
+TEST(DataObject, MinimaStartFromTheirOwnValues) {
+  // Stored values at or above 1E+40 still enter the minima.
+  ODRINobj_DataObject d;
+  d.Estimated(1, 1, 3E+50);
+  d.Measured(1, 1, 3E+50);
+  d.Independent(1, 3E+50);
+  EXPECT_EQ(d.Minimum_Estimated(1), 3E+50);
+  EXPECT_EQ(d.Minimum_Measured(1), 1E+44);
+  EXPECT_EQ(d.Minimum_Independent(), 1E+40);
+  EXPECT_EQ(d.NumberOfEstimated(1), 0);
+}
+
+TEST(DataObject, ColumnArgumentOutsideTheStoredColumns) {
+  ODRINobj_DataObject d = makeData({{1, 2}}, {{1, 2}});
+  for (int col : {0, 2}) {
+    EXPECT_EQ(d.Sum_Estimated(col), 0) << col;
+    EXPECT_EQ(d.Maximum_Estimated(col), 0) << col;
+    EXPECT_EQ(d.Minimum_Measured(col), 0) << col;
+    EXPECT_EQ(d.NumberOfEstimated(col), 0) << col;
+    EXPECT_EQ(d.Measured_Number(col), 0) << col;
+    EXPECT_EQ(d.StDev_Estimated(col), kMissing) << col;
+    EXPECT_EQ(d.Mediane_Measured(col), kMissing) << col;
+  }
+  ODRINobj_DataObject noMeasured = makeData({{1}}, {});
+  EXPECT_EQ(noMeasured.Sum_Measured(1), kMissing);
+  EXPECT_EQ(noMeasured.Average_Measured(1), kMissing);
+  EXPECT_EQ(noMeasured.Maximum_Measured(1), kMissing);
+  EXPECT_EQ(noMeasured.Minimum_Measured(1), kMissing);
+  EXPECT_EQ(noMeasured.NumberOfMeasured(1), 0);
+}
+
+TEST(DataObject, OneValueAndEqualValues) {
+  ODRINobj_DataObject d = makeData({{4}, {2, 2, 2}}, {{1}});
+  EXPECT_EQ(d.StDev_Estimated(1), 0);
+  EXPECT_EQ(d.Variance_Estimated(1), 0);
+  EXPECT_EQ(d.Skewness_Estimated(1), 0);
+  EXPECT_EQ(d.Curtosis_Estimated(1), 0);
+  EXPECT_EQ(d.Mediane_Estimated(1), 4);
+  EXPECT_EQ(d.Variance_Estimated(2), 0);
+  EXPECT_EQ(d.Skewness_Estimated(2), kMissing);
+  EXPECT_EQ(d.Curtosis_Estimated(2), kMissing);
+}
+
+TEST(DataObject, MeasuredAndIndependentStatistics) {
+  // Measured column 2: 2, 4, 9 (mean 5, deviations -3, -1, 4).
+  ODRINobj_DataObject d = makeData({{1}}, {{0}, {2, 4, 9}}, {2, kMissing, 4, 9});
+  EXPECT_EQ(d.Sum_Measured(2), 15);
+  EXPECT_EQ(d.Average_Measured(2), 5);
+  EXPECT_EQ(d.Maximum_Measured(2), 9);
+  EXPECT_EQ(d.Minimum_Measured(2), 2);
+  EXPECT_EQ(d.NumberOfMeasured(2), 3);
+  EXPECT_REL(d.Variance_Measured(2), 13.0);
+  EXPECT_REL(d.StDev_Measured(2), std::sqrt(13.0));
+  EXPECT_REL(d.Skewness_Measured(2), (-27 - 1 + 64) / (3 * std::pow(13.0, 1.5)));
+  EXPECT_REL(d.Curtosis_Measured(2), (81 + 1 + 256) / (3 * 13.0 * 13.0) - 3);
+  EXPECT_EQ(d.Mediane_Measured(2), 4);
+
+  EXPECT_EQ(d.Ind_RowCount(), 4);
+  EXPECT_EQ(d.Sum_Independent(), 15);
+  EXPECT_EQ(d.Average_Independent(), 5);
+  EXPECT_EQ(d.Maximum_Independent(), 9);
+  EXPECT_EQ(d.Minimum_Independent(), 2);
+  EXPECT_EQ(d.NumberOfIndependent(), 3);
+  EXPECT_EQ(d.Independent_Number(), 3);
+  EXPECT_REL(d.Variance_Independent(), 13.0);
+  EXPECT_REL(d.StDev_Independent(), std::sqrt(13.0));
+  EXPECT_REL(d.Skewness_Independent(), (-27 - 1 + 64) / (3 * std::pow(13.0, 1.5)));
+  EXPECT_REL(d.Curtosis_Independent(), (81 + 1 + 256) / (3 * 13.0 * 13.0) - 3);
+  EXPECT_EQ(d.Mediane_Independent(), 4);
+}
