@@ -57,16 +57,26 @@ int Control::toolboxFailure() {
 }
 
 int Control::generateSample() {
-  std::vector<FactorRecord> records;
+  std::vector<std::vector<double>> parameters;
   for (const FactorSpec& f : settings_.factors()) {
-    records.push_back({f.type().c_str(), f.name().c_str(), nullptr, f.parameters().data()});
+    std::optional<std::vector<double>> p = toolboxParameters(f.type(), f.parameters());
+    if (!p) {
+      out_ << "factor " << f.name() << ": more discrete points announced than a factor line can hold\n";
+      return 0;
+    }
+    parameters.push_back(std::move(*p));
+  }
+  std::vector<FactorRecord> records;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const FactorSpec& f = settings_.factors()[i];
+    records.push_back({f.type().c_str(), f.name().c_str(), nullptr, parameters[i].data()});
   }
   out_ << "creazione fattori\n";
   out_ << "creazione correlazione\n";
 
   out_ << "creazione metodo\n";
   const MethodSpec& method = *settings_.method();
-  const std::vector<int> parameters = toolboxSettings(method.settings());
+  const std::vector<int> methodParameters = toolboxSettings(method.settings());
   out_ << method.settingsCount() << '\n';
 
   const std::int64_t wanted = sampleCapacity(method.keyword(), settings_.factorCount(), method.settings());
@@ -81,7 +91,7 @@ int Control::generateSample() {
   out_ << "creazione sample\n";
 
   if (!pelmux_prep(settings_.factorCount(), records.data(), "no-method", 0, nullptr, method.keyword().c_str(),
-                   parameters.data(), sample.get(), capacity)) {
+                   methodParameters.data(), sample.get(), capacity)) {
     return toolboxFailure();
   }
   out_ << "creazione sam file\n";

@@ -1,13 +1,17 @@
 #include "toolbox-driver/SampleSizing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 namespace qelm::driver {
 namespace {
 
 // Highest position any design reads at a fixed place, plus one.
 constexpr std::size_t fixedSettings = 3;
+// Longest fixed factor layout (mean, deviation and two truncations).
+constexpr std::size_t fixedFactorParameters = 4;
 // Large enough for any capacity the toolbox can be told, small enough to stay exact.
 constexpr std::int64_t capacityCeiling = std::int64_t{1} << 53;
 
@@ -44,6 +48,18 @@ int indexKindCount(const std::string& keyword) {
 std::vector<int> toolboxSettings(const std::vector<int>& settings) {
   std::vector<int> padded = settings;
   padded.resize(std::max(settings.size(), fixedSettings) + 1, 0);
+  return padded;
+}
+
+std::optional<std::vector<double>> toolboxParameters(const std::string& type, const std::vector<double>& parameters) {
+  std::size_t needed = fixedFactorParameters;
+  if (std::ranges::equal(type, std::string_view("discrete"), [](char a, char b) { return std::tolower(a) == b; })) {
+    const double points = parameters.empty() ? 0 : std::trunc(parameters[0]);
+    if (points > maxDiscretePoints) return std::nullopt;
+    if (points > 0) needed = 1 + 2 * static_cast<std::size_t>(points);
+  }
+  std::vector<double> padded = parameters;
+  padded.resize(std::max(parameters.size(), needed), 0.0);
   return padded;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // How the driver sizes what it hands to the toolbox: the sample matrix, the
-// index tables and the method settings array.
+// index tables, the method settings and the factor parameters.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,14 @@ int indexKindCount(const std::string& keyword);
 // so that no design reads past the array (the fixed positions go up to the
 // third; a trailing zero also ends the group list of the FAST design).
 std::vector<int> toolboxSettings(const std::vector<int>& settings);
+
+// A factor's parameters as the toolbox reads them for its type keyword: the
+// values of the line, then zeros, so the toolbox never reads past the array. A
+// fixed layout takes at most four values; a discrete factor takes its point
+// count n and n pairs (value, weight), and a missing pair gives weight 0, which
+// the toolbox refuses. Nothing when n exceeds maxDiscretePoints (no line holds
+// that many values).
+inline constexpr int maxDiscretePoints = 100000;
+std::optional<std::vector<double>> toolboxParameters(const std::string& type, const std::vector<double>& parameters);
 
 }  // namespace qelm::driver

@@ -64,3 +64,30 @@ TEST(SampleSizing, ToolboxSettingsEndInZerosPastEveryFixedPosition) {
   EXPECT_EQ(toolboxSettings({1, 4, 4}), (std::vector<int>{1, 4, 4, 0}));
   EXPECT_EQ(toolboxSettings({2, 1, 500, 1, 1, -1}), (std::vector<int>{2, 1, 500, 1, 1, -1, 0}));
 }
+
+TEST(SampleSizing, FactorParametersCoverWhatTheirTypeReads) {
+  const struct {
+    const char* type;
+    std::vector<double> line;
+    std::vector<double> passed;
+  } cases[] = {
+      {"normal", {3, 0.5, 0.01, 0.99}, {3, 0.5, 0.01, 0.99}},
+      {"normal", {3, 0.5}, {3, 0.5, 0, 0}},
+      {"uniform", {1, 2, 99}, {1, 2, 99, 0}},
+      {"normal", {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+      // Three points announced, one and a half given: the missing weights are 0.
+      {"discrete", {3, 1, 0.5, 2}, {3, 1, 0.5, 2, 0, 0, 0}},
+      {"Discrete", {2, 1, 0.5, 2, 0.5}, {2, 1, 0.5, 2, 0.5}},
+      {"discrete", {2.9, 1, 0.5}, {2.9, 1, 0.5, 0, 0}},
+      {"discrete", {-1, 5}, {-1, 5, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(toolboxParameters(c.type, c.line), c.passed) << c.type << " with " << c.line.size() << " values";
+  }
+}
+
+TEST(SampleSizing, DiscretePointsBeyondAnyLineAreRefused) {
+  EXPECT_EQ(toolboxParameters("discrete", {maxDiscretePoints, 1, 1})->size(), 1u + 2 * maxDiscretePoints);
+  EXPECT_EQ(toolboxParameters("discrete", {maxDiscretePoints + 1.0, 1, 1}), std::nullopt);
+  EXPECT_EQ(toolboxParameters("DISCRETE", {1e300, 1, 1}), std::nullopt);
+}

@@ -150,13 +150,21 @@ class DriverWithToolbox : public ::testing::Test {
 
   // A mode-1 parameter file of the example factors with another method.
   std::string sampleParameters(const std::string& keyword, const std::string& settings, int factors = exampleFactors) {
-    std::ostringstream text;
-    text << ' ' << factors << "\r\n";
+    std::vector<std::string> factorLines;
     for (int i = 0; i < factors; ++i) {
-      text << "par" << i + 1 << " normal " << moments[i][0] << ' ' << moments[i][1] << " 0.01 0.99\r\n";
+      std::ostringstream line;
+      line << "par" << i + 1 << " normal " << moments[i][0] << ' ' << moments[i][1] << " 0.01 0.99";
+      factorLines.push_back(line.str());
     }
-    text << keyword << "\r\n" << settings << "\r\n" << file("SAsample.txt").string() << "\r\n";
-    return writeFile(file("QUORVIconfig.txt"), text.str());
+    return sampleParameters(factorLines, keyword, settings);
+  }
+
+  std::string sampleParameters(const std::vector<std::string>& factorLines, const std::string& keyword,
+                               const std::string& settings) {
+    std::string text = " " + std::to_string(factorLines.size()) + "\r\n";
+    for (const std::string& line : factorLines) text += line + "\r\n";
+    text += keyword + "\r\n" + settings + "\r\n" + file("SAsample.txt").string() + "\r\n";
+    return writeFile(file("QUORVIconfig.txt"), text);
   }
 
   std::string analysisParameters(const std::string& sample, const std::string& counts, const std::string& outputs) {
@@ -198,6 +206,32 @@ TEST_F(DriverToolboxRefusal, SampleParametersTheToolboxRefuses) {
         << c.label << '\n' << r.out;
     EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << c.label;
   }
+}
+
+// Values a factor line leaves out count as 0, which the toolbox refuses.
+TEST_F(DriverToolboxRefusal, ShortFactorLines) {
+  const struct {
+    const char* label;
+    const char* line;
+    const char* text;
+  } cases[] = {
+      {"normal factor without truncations", "par1 normal 3 0.5", "PELMUX-1032: "},
+      {"discrete factor with fewer points than announced", "par1 discrete 3 1 0.5 2", "PELMUX-1026: "},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult r = runQuorvi({"1", sampleParameters({c.line}, "lhs", "12345 1000")});
+    expectRefusal(r, c.text, c.label);
+    EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << c.label;
+  }
+}
+
+TEST_F(DriverToolboxRefusal, MoreDiscretePointsThanALineCanHold) {
+  const ProcessResult r = runQuorvi({"1", sampleParameters({"par1 discrete 1e9 1 1"}, "lhs", "12345 1000")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(withoutUnloadLine(r.out).ends_with(
+      "control creato\n"
+      "factor par1: more discrete points announced than a factor line can hold\nerror creating sample\n"))
+      << r.out;
 }
 
 TEST_F(DriverToolboxRefusal, AMissingSampleFile) {
