@@ -12,7 +12,7 @@
 namespace odrin::component {
 
 namespace {
-constexpr std::int32_t kDefaultShift = 0;
+constexpr std::int32_t kDefaultShift = kDefaultShiftN;
 const Variant kNothing{};
 }  // namespace
 

@@ -25,6 +25,10 @@ using qelm::platform::ComponentObject;
 using qelm::platform::ObjectRef;
 using qelm::platform::Variant;
 
+// Defaults of the optional arguments shared by the computation members.
+inline constexpr std::int32_t kDefaultShiftN = 0;
+inline constexpr double kDefaultProbLevel = 0.05;
+
 // The arguments of one call. An optional argument left out (absent or
 // empty) takes its default.
 class Args {

@@ -182,3 +182,39 @@ TEST(DataObject, MeasuredAndIndependentStatistics) {
   EXPECT_REL(d.Curtosis_Independent(), (81 + 1 + 256) / (3 * 13.0 * 13.0) - 3);
   EXPECT_EQ(d.Mediane_Independent(), 4);
 }
+
+#include "statistics/core/ODRINobj_DataObjects.h"
+
+TEST(DataObjects, NamedCollectionOfTheClientsDataSets) {
+  ODRINobj_DataObjects c;
+  EXPECT_EQ(c.Count(), 0);
+  EXPECT_EQ(c.Item("A"), nullptr);
+  c.New_DataObject("A");
+  expectError([&] { c.New_DataObject("A"); }, 457, "ODRIN_DLL",
+              "This key is already associated with an element of this collection");
+  EXPECT_EQ(c.Count(), 1);
+  EXPECT_EQ(c.Item("A")->Name(), "A");
+  c.New_DataObject("");
+  EXPECT_EQ(c.Count(), 1);
+
+  auto d = std::make_shared<ODRINobj_DataObject>();
+  c.Add_DataObject(d, "B");
+  d->Estimated(1, 1, 4);
+  EXPECT_EQ(c.Item("B"), d);
+  EXPECT_EQ(c.Item("B")->Estimated(1, 1), 4);
+  c.Add_DataObject(std::make_shared<ODRINobj_DataObject>(), "");  // an empty name is a key too
+  c.New_DataObject("a");
+  EXPECT_EQ(c.Count(), 4);
+  EXPECT_NE(c.Item("a"), c.Item("A"));
+
+  c.Remove_DataObject("missing");
+  EXPECT_EQ(c.Count(), 4);
+  c.Remove_DataObject("B");
+  EXPECT_EQ(c.Item("B"), nullptr);
+  EXPECT_EQ(c.Count(), 3);
+  EXPECT_EQ(d->Estimated(1, 1), 4) << "the client's object outlives its removal";
+  c.Remove_All();
+  EXPECT_EQ(c.Count(), 0);
+  c.New_DataObject("A");
+  EXPECT_EQ(c.Count(), 1);
+}
