@@ -1,11 +1,15 @@
 #include "toolbox-driver/ParseInFile.h"
 
+#include <filesystem>
 #include <ostream>
 
 namespace qelm::driver {
 
-parseInFile::parseInFile(const std::string& fileName, std::ostream& out)
-    : fileName_(fileName), out_(out), file_(std::fopen(fileName.c_str(), "r")) {}
+parseInFile::parseInFile(const std::string& fileName, std::ostream& out) : fileName_(fileName), out_(out) {
+  // A folder opens for reading on this platform but holds no lines.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(fileName, ec)) file_.reset(std::fopen(fileName.c_str(), "r"));
+}
 
 bool parseInFile::atEnd() const { return !file_ || (endMet_ && pushedBack_.empty()); }
 

@@ -69,13 +69,16 @@ TEST(ParseInFile, ALineOfExactly999CharactersKeepsItsLineEnd) {
   }
 }
 
-TEST(ParseInFile, AMissingFileIsClosedAndReadsNothing) {
-  std::ostringstream out;
-  parseInFile in((testFolder() / "absent.txt").string(), out);
-  EXPECT_FALSE(in.isOpen());
-  EXPECT_TRUE(in.atEnd());
-  EXPECT_EQ(in.readLine(), "");
-  EXPECT_EQ(out.str(), "");
+TEST(ParseInFile, AMissingFileOrAFolderIsClosedAndReadsNothing) {
+  const auto folder = testFolder();
+  for (const auto& path : {folder / "absent.txt", folder}) {
+    std::ostringstream out;
+    parseInFile in(path.string(), out);
+    EXPECT_FALSE(in.isOpen()) << path;
+    EXPECT_TRUE(in.atEnd()) << path;
+    EXPECT_EQ(in.readLine(), "") << path;
+    EXPECT_EQ(out.str(), "") << path;
+  }
 }
 
 TEST(ParseInFile, CloseEndsTheReading) {
