@@ -11,6 +11,9 @@ void RunState::ResetRunStart() {
   CropPresent = false;
   Day = InitialDate;
   Harvested = false;
+  // Yesterday's activity as a fresh program has it; the first day's apex
+  // test reads it before the day sets it.
+  CropActive = false;
 
   const int y = InitialDate - 1;  // "yesterday" of the first day
   GDDcum[y] = 0;
@@ -26,6 +29,12 @@ void RunState::ResetRunStart() {
                         &PanicleHeight, &SterilityDay, &SterilityCum})
     (*a)[y] = 0;
   for (DoubleDays* a : {&PTR, &PEV, &DailyWaterLevel, &BlastDVStoday, &MF4, &MF12}) (*a)[y] = 0;
+
+  // Slots the pass reads without writing them first: the first day's blast
+  // indicators (blast starts on the second day) and the daily sterility of
+  // days the sterility step skips.
+  for (DoubleDays* a : {&BlastDVStoday, &MF4, &MF12, &RiskLevel}) (*a)[InitialDate] = 0;
+  for (int d = InitialDate; d <= engine::LastDayOfYear; ++d) SterilityDay[d] = 0;
 
   // Floodwater temperatures written over Tmax/Tmin by an earlier pass give
   // way to the air temperatures read with the weather.

@@ -87,7 +87,7 @@ struct RunState {
   std::int32_t Day = 0;
   bool CropPresent = false;
   bool Harvested = false;
-  bool CropActive = false;  // no reset touches it
+  bool CropActive = false;  // yesterday's development stage above 0 and at most 2
   std::int32_t MaturityDay = 0;
   std::int32_t NoBlast = 0, Infection = 0, SporLTN = 0;
   double Latency = 0;
@@ -97,11 +97,13 @@ struct RunState {
   std::vector<std::array<float, 7>> ChartSIData;
   std::array<std::string, 14> OutputVariableNames;  // 1..13, element 0 unused
 
-  // Prepares a pass that starts at InitialDate: crop flags cleared, Day set,
-  // and the slots of day InitialDate - 1 that the first day reads hold the
-  // starting values (thermal time 0, leaf area LAIemerg, everything else 0,
-  // temperatures back to the air values), so that a pass never depends on
-  // what earlier passes left. Throws std::out_of_range unless
+  // Prepares a pass that starts at InitialDate: crop flags cleared (CropActive
+  // too), Day set, the slots of day InitialDate - 1 that the first day reads
+  // hold the starting values (thermal time 0, leaf area LAIemerg, everything
+  // else 0), the first day's blast indicators and the daily sterility from
+  // InitialDate on are 0, and the temperatures are back to the air values:
+  // a pass never depends on what earlier passes left. The blast carry-over
+  // scalars are ResetBlastState's. Throws std::out_of_range unless
   // 1 <= InitialDate <= 365.
   void ResetRunStart();
 

@@ -185,16 +185,17 @@ TEST(DailyLoop, DeadLeafAreaAboveYesterdaysIsNotTaken) {
 
 TEST(DailyLoop, CoreStepsAloneTouchNoOptionalResults) {
   RunState s = constantSeason();
-  s.SterilityDay.fill(5);
-  s.RiskLevel.fill(5);
   s.NoBlast = 3;
   s.ResetRunStart();
+  // Whatever the optional results hold when the pass starts stays there.
+  s.SterilityDay.fill(5);
+  s.RiskLevel.fill(5);
   RunDailyLoop(s);
-  for (int d = 101; d <= 300; ++d) {
+  for (int d = 100; d <= 300; ++d) {
     EXPECT_EQ(s.DailyWaterLevel[d], 0.0);
     EXPECT_EQ(s.SterilityDay[d], 5.0f) << d;
     if (d != s.MaturityDay + 1) {
-      EXPECT_EQ(s.RiskLevel[d], 5.0) << d;
+      EXPECT_EQ(s.RiskLevel[d], 5.0) << d;  // the harvest day clears it
     }
   }
   EXPECT_EQ(s.NoBlast, 3);
@@ -388,6 +389,42 @@ TEST(DailyLoopRepeatability, EarlierOrLaterStartBeforeGivesIdenticalArrays) {
     runFrom(s, 120);
     expectSameDays(fresh, s, 119, 320);
   }
+}
+
+// Cold sterility stand-in: a fixed daily sterility on the days it runs.
+class FixedSterility : public OptionalSteps {
+ public:
+  void ColdSterility(RunState& s, int d) override { s.SterilityDay[d] = 0.02f; }
+};
+
+TEST(DailyLoopRepeatability, SterilityOfAnEarlierPassDoesNotCarryOver) {
+  RunState fresh = constantSeason();
+  runFrom(fresh, 100);
+  RunState s = constantSeason();
+  s.SterilityActive = 1;
+  FixedSterility sterility;
+  s.ResetRunStart();
+  RunDailyLoop(s, sterility);
+  ASSERT_GT(s.SterilityCum[200], 0.2f);
+  s.SterilityActive = 0;
+  runFrom(s, 100);
+  expectSameDays(fresh, s, 99, 300);
+}
+
+TEST(DailyLoopRepeatability, ApexStepOnTheFirstDayDoesNotDependOnTheLastPass) {
+  // A pass that ends with the crop active must not make the next pass's
+  // first day see a submerged apex.
+  RunState s = constantSeason();
+  s.Flooded = 1;
+  s.FinalDate = 150;
+  s.ResetRunStart();
+  RunDailyLoop(s);
+  ASSERT_TRUE(s.CropActive);
+  s.ResetRunStart();
+  RecordingSteps steps;
+  RunDailyLoop(s, steps);
+  ASSERT_GE(steps.calls.size(), 2u);
+  EXPECT_EQ(steps.calls[1], "apex 109");  // as in a fresh program: once the crop is active
 }
 
 TEST(DailyLoopRepeatability, EarlierSownPassBeforeDoesNotDecideLeafDeath) {

@@ -42,18 +42,26 @@ TEST(ResetRunStart, StartingSlotsHoldNothingFromEarlierPasses) {
   for (auto* a : singles) a->fill(7);
   for (auto* a : doubles) a->fill(7);
   s.CropActive = true;
+  s.RiskLevel.fill(7);
   s.ResetRunStart();
+  EXPECT_EQ(s.RiskLevel[120], 0.0);
+  EXPECT_EQ(s.RiskLevel[121], 7.0);
   for (auto* a : singles) {
     if (a == &s.LAI) continue;
     EXPECT_EQ((*a)[119], 0.0f) << a - &s.GDDday;
   }
   for (auto* a : doubles) EXPECT_EQ((*a)[119], 0.0);
   EXPECT_EQ(s.LAI[119], 0.03f);
-  // Other days keep what they hold; CropActive is no reset's business.
+  // Other days keep what they hold, except the slots the pass reads before
+  // writing them: the first day's blast indicators and the daily sterility.
   EXPECT_EQ(s.DVS[118], 7.0f);
   EXPECT_EQ(s.DVS[120], 7.0f);
   EXPECT_EQ(s.PTR[121], 7.0);
-  EXPECT_TRUE(s.CropActive);
+  EXPECT_EQ(s.BlastDVStoday[121], 7.0);
+  for (auto* a : {&s.BlastDVStoday, &s.MF4, &s.MF12}) EXPECT_EQ((*a)[120], 0.0);
+  for (int d = 120; d <= 365; ++d) EXPECT_EQ(s.SterilityDay[d], 0.0f) << d;
+  EXPECT_EQ(s.SterilityDay[118], 7.0f);
+  EXPECT_FALSE(s.CropActive);
 }
 
 TEST(ResetRunStart, TemperaturesReturnToTheAirValues) {
