@@ -3,7 +3,6 @@
 // potential transpiration and soil evaporation of one day, by the
 // Priestley-Taylor or the Penman-Monteith method.
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
