@@ -30,12 +30,12 @@ Array1 toArray(const std::vector<double>& v) {
 // --- Series --------------------------------------------------------------
 
 double ODRINobj_DataObject::Series::cell(std::int32_t row, std::int32_t col) const {
-  auto it = cells.find({row, col});
+  auto it = cells.find({col, row});
   return it == cells.end() ? kMissing : it->second;
 }
 
 void ODRINobj_DataObject::Series::store(std::int32_t row, std::int32_t col, double value) {
-  if (!cells.emplace(std::make_pair(row, col), value).second) raiseDuplicateKey();
+  if (!cells.emplace(std::make_pair(col, row), value).second) raiseDuplicateKey();
   rows = std::max(rows, row);
   cols = std::max(cols, col);
 }
@@ -51,9 +51,27 @@ void ODRINobj_DataObject::Series::storeHeading(std::int32_t index, const std::st
 
 std::vector<double> ODRINobj_DataObject::Series::usable(std::int32_t col) const {
   std::vector<double> out;
-  for (std::int32_t r = 1; r <= rows; ++r)
-    if (double v = cell(r, col); isUsable(v)) out.push_back(v);
+  forEachCell(col, [&](std::int32_t, double v) {
+    if (isUsable(v)) out.push_back(v);
+  });
   return out;
+}
+
+std::vector<std::int32_t> ODRINobj_DataObject::Series::usableRows(std::int32_t col) const {
+  std::vector<std::int32_t> out;
+  forEachCell(col, [&](std::int32_t row, double v) {
+    if (isUsable(v)) out.push_back(row);
+  });
+  return out;
+}
+
+std::int32_t ODRINobj_DataObject::Last_UsableEstimatedRow() const {
+  std::int32_t last = 0;
+  for (std::int32_t c = 1; c <= est_.cols; ++c)
+    est_.forEachCell(c, [&](std::int32_t row, double v) {
+      if (isUsable(v) && row > last) last = row;
+    });
+  return last;
 }
 
 // --- Storage -------------------------------------------------------------
@@ -116,7 +134,12 @@ double ODRINobj_DataObject::minimum(const Series& s, std::int32_t col, double st
   if (s.cols == 0) return kMissing;
   if (col < 1 || col > s.cols) return 0.0;
   double m = start;
-  for (std::int32_t r = 1; r <= s.rows; ++r) m = std::min(m, s.cell(r, col));
+  std::int32_t stored = 0;
+  s.forEachCell(col, [&](std::int32_t, double v) {
+    m = std::min(m, v);
+    ++stored;
+  });
+  if (stored < s.rows) m = std::min(m, kMissing);  // unset cells read 1E+40
   return m;
 }
 

@@ -79,9 +79,17 @@ class ODRINobj_DataObject {
   std::int32_t Independent_Number() const;
   std::int32_t Estimated_Number(std::int32_t col) const;
 
+  // For the pairing routine: the rows 1 to Meas_RowCount whose measured
+  // value in column col is usable, ascending; and the largest row 1 to
+  // Est_RowCount holding a usable estimate in columns 1 to Est_ColCount
+  // (0 when none). They spare walking every row of a sparse data set.
+  std::vector<std::int32_t> Usable_MeasuredRows(std::int32_t col) const { return meas_.usableRows(col); }
+  std::int32_t Last_UsableEstimatedRow() const;
+
  private:
-  // One series: cells keyed by (row, column), with the largest row and
-  // column ever stored since the last clearing.
+  // One series: cells keyed by (column, row), so a column's cells lie
+  // together in row order, with the largest row and column ever stored
+  // since the last clearing.
   struct Series {
     std::map<std::pair<std::int32_t, std::int32_t>, double> cells;
     std::map<std::int32_t, std::string> headings;
@@ -93,8 +101,17 @@ class ODRINobj_DataObject {
     std::string heading(std::int32_t index) const;
     void storeHeading(std::int32_t index, const std::string& text);
     void clear() { *this = Series{}; }
+    // Stored cells of column col in rows 1 to the row counter, in row order.
+    template <class F>
+    void forEachCell(std::int32_t col, F f) const {
+      for (auto it = cells.lower_bound({col, 1}); it != cells.end() && it->first.first == col &&
+                                                  it->first.second <= rows;
+           ++it)
+        f(it->first.second, it->second);
+    }
     // Usable values of column col in row order.
     std::vector<double> usable(std::int32_t col) const;
+    std::vector<std::int32_t> usableRows(std::int32_t col) const;
   };
 
   enum class Stat { Sum, Average, Maximum, Count };

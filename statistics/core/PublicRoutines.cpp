@@ -56,21 +56,20 @@ Paired_Series Initialize(const ODRINobj_DataObject& Sel, std::int32_t Mode, std:
   const LaggedEstimates lag{Sel, ShiftN, Sel.Est_RowCount(), p.Est_ColCount};
 
   // The largest lagged row under which any estimate lands.
-  for (std::int32_t i = 1; i <= lag.rows; ++i)
-    for (std::int32_t j = 1; j <= lag.cols; ++j)
-      if (isUsable(Sel.Estimated(i, j))) {
-        const std::int64_t r = std::int64_t{i} + ShiftN;
-        if (r > p.Last_LaggedRow) p.Last_LaggedRow = static_cast<std::int32_t>(std::min<std::int64_t>(r, INT32_MAX));
-        break;
-      }
+  if (const std::int32_t last = Sel.Last_UsableEstimatedRow(); last > 0)
+    p.Last_LaggedRow = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{last} + ShiftN, 0, INT32_MAX));
 
+  // Rows 1 to the larger of that row and Meas_RowCount are candidates; a
+  // usable row has a usable measurement in column 1, so only those rows
+  // need looking at.
   const std::int32_t R = std::max(p.Last_LaggedRow, p.Meas_RowCount);
   const bool hasIndependent = p.Ind_RowCount >= 1;
   std::vector<std::int32_t> usable;
-  for (std::int32_t r = 1; r <= R; ++r) {
-    if (!lag.complete(r)) continue;
+  for (const std::int32_t r : Sel.Usable_MeasuredRows(1)) {
+    if (r > R || !lag.complete(r)) continue;
     bool ok = true;
-    for (std::int32_t j = 1; ok && j <= p.Meas_ColCount; ++j) ok = isUsable(Sel.Measured(r, j));
+    for (std::int32_t j = 2; ok && j <= p.Meas_ColCount; ++j) ok = isUsable(Sel.Measured(r, j));
     if (ok && hasIndependent) ok = isUsable(Sel.Independent(r));
     if (ok) usable.push_back(r);
   }

@@ -139,3 +139,20 @@ TEST(Pairing, CellKeys) {
   EXPECT_EQ(Make_CellKey(12, 3), "12,3");
   EXPECT_EQ(Make_CellKey(-1, 2), "-1,2");
 }
+
+TEST(Pairing, SparseRowsFarApart) {
+  // Rows need not be dense: the last row lies two billion rows down.
+  ODRINobj_DataObject d = makeData({{1, 2, 3}}, {{1, 2, 4}});
+  d.Estimated(2000000000, 1, 5);
+  d.Measured(2000000000, 1, 6);
+  EXPECT_EQ(d.Sum_Estimated(1), 11);
+  EXPECT_EQ(d.Minimum_Measured(1), 1);
+  EXPECT_EQ(d.Maximum_Measured(1), 6);
+  const Paired_Series p = Initialize(d, Paired_Columns, 0);
+  ASSERT_EQ(p.N_Pairs, 4);
+  EXPECT_EQ(p.Est_Values(4, 1), 5);
+  EXPECT_EQ(p.Meas_Values(4, 1), 6);
+  // Lagged by one, the last estimate lands beyond every measurement.
+  EXPECT_EQ(Initialize(d, Paired_Columns, 1).N_Pairs, 2);
+  EXPECT_EQ(Initialize(d, Paired_Columns, 1).Last_LaggedRow, 2000000001);
+}
