@@ -218,3 +218,22 @@ TEST(DataObjects, NamedCollectionOfTheClientsDataSets) {
   c.New_DataObject("A");
   EXPECT_EQ(c.Count(), 1);
 }
+
+TEST(DataObject, HandSetStatistics) {
+  // Estimated 2, 4, 5, 4, 5: deviations -2, 0, 1, 0, 1 from the mean 4.
+  const ODRINobj_DataObject d = handSet();
+  EXPECT_REL(d.Sum_Estimated(1), 20.0);
+  EXPECT_REL(d.Average_Estimated(1), 4.0);
+  EXPECT_REL(d.Maximum_Estimated(1), 5.0);
+  EXPECT_REL(d.Minimum_Estimated(1), 2.0);
+  EXPECT_REL(d.Variance_Estimated(1), 1.5);
+  EXPECT_REL(d.StDev_Estimated(1), std::sqrt(1.5));
+  EXPECT_REL(d.Skewness_Estimated(1), -6 / (5 * std::pow(1.5, 1.5)));
+  EXPECT_REL(d.Curtosis_Estimated(1), 18 / (5 * 1.5 * 1.5) - 3);
+  EXPECT_REL(d.Mediane_Estimated(1), 4.0);
+  // Measured 1..5: variance 2.5, symmetric.
+  EXPECT_REL(d.Variance_Measured(1), 2.5);
+  EXPECT_REL(d.Skewness_Measured(1), 0.0);
+  EXPECT_REL(d.Curtosis_Measured(1), 34 / (5 * 2.5 * 2.5) - 3);
+  EXPECT_REL(d.Mediane_Measured(1), 3.0);
+}
