@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "toolbox-driver/ParameterParser.h"
@@ -98,26 +99,38 @@ int Control::generateSample() {
   return pelmux_saveSampleCfg(settings_.sampleFile().c_str()) ? 1 : 0;
 }
 
+// The order of the loaded sample's design when it is a custom Sobol design, else 0.
+int Control::loadedSobolOrder() {
+  char design[32] = {};
+  int parameters[4] = {};  // count, computation, executions, order
+  if (pelmux_getMethod(design, sizeof design - 1) != 1 || std::string_view(design) != "Sobol") return 0;
+  if (pelmux_getMethodParams(parameters, 4) != 1 || parameters[1] != 3) return 0;
+  return parameters[3];
+}
+
 int Control::analyse() {
   if (!pelmux_loadSampleCfg(settings_.sampleFile().c_str())) return toolboxFailure();
   if (!pelmux_loadMdlOutFile(settings_.modelOutputFile().c_str())) return toolboxFailure();
 
-  // Every output gets both tables, each with one array of factor-count doubles per kind.
-  const std::size_t outputs = settings_.outputCount() > 0 ? settings_.outputCount() : 0;
-  const std::size_t factors = settings_.factorCount() > 0 ? settings_.factorCount() : 0;
-  const std::size_t kinds = indexKindCount(settings_.method()->keyword());
+  // Every output gets both tables. They have room for whatever the loaded
+  // design fills, which the parameter file's keyword need not match: the most
+  // kinds of any design, and a custom Sobol design's groups.
+  const std::size_t outputs = std::max(settings_.outputCount(), 0);
+  const std::optional<std::size_t> values = indexValuesPerKind(settings_.factorCount(), loadedSobolOrder());
   std::vector<std::vector<double>> storage;
   std::vector<std::vector<double*>> kindRows;
   std::vector<double**> tableA, tableB;
   try {
-    storage.assign(2 * outputs * kinds, std::vector<double>(factors));
-    kindRows.assign(2 * outputs, std::vector<double*>(kinds));
+    if (!values) throw std::bad_alloc();
+    storage.assign(2 * outputs * maxIndexKinds, std::vector<double>(*values));
+    kindRows.assign(2 * outputs, std::vector<double*>(maxIndexKinds));
   } catch (const std::bad_alloc&) {
-    out_ << "not enough memory for the index tables of " << outputs << " outputs and " << factors << " factors\n";
+    out_ << "not enough memory for the index tables of " << outputs << " outputs and " << settings_.factorCount()
+         << " factors\n";
     return 0;
   }
   for (std::size_t t = 0; t < 2 * outputs; ++t) {
-    for (std::size_t k = 0; k < kinds; ++k) kindRows[t][k] = storage[t * kinds + k].data();
+    for (std::size_t k = 0; k < maxIndexKinds; ++k) kindRows[t][k] = storage[t * maxIndexKinds + k].data();
     (t < outputs ? tableA : tableB).push_back(kindRows[t].data());
   }
 

@@ -22,6 +22,7 @@ class Control {
  private:
   int generateSample();
   int analyse();
+  int loadedSobolOrder();
   int toolboxFailure();
 
   RunSettings settings_;

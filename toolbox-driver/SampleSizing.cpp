@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t fixedSettings = 3;
 // Longest fixed factor layout (mean, deviation and two truncations).
 constexpr std::size_t fixedFactorParameters = 4;
+// Index values per kind beyond which the tables would not fit memory.
+constexpr std::int64_t maxIndexValues = std::int64_t{1} << 26;
 // Large enough for any capacity the toolbox can be told, small enough to stay exact.
 constexpr std::int64_t capacityCeiling = std::int64_t{1} << 53;
 
@@ -41,8 +43,17 @@ std::int64_t sampleCapacity(const std::string& keyword, int factorCount, const s
   return bounded(doubles);
 }
 
-int indexKindCount(const std::string& keyword) {
-  return keyword == "fast" || keyword == "sobol" || keyword == "morris" ? 2 : 7;
+std::optional<std::size_t> indexValuesPerKind(int factorCount, int sobolOrder) {
+  const std::int64_t n = std::max(factorCount, 0);
+  // Groups of 1 to order factors, summed while they stay countable.
+  std::int64_t groups = 0;
+  std::int64_t groupsOfSize = 1;  // n choose s
+  for (std::int64_t s = 1; s <= std::min<std::int64_t>(sobolOrder, n); ++s) {
+    groupsOfSize = groupsOfSize * (n - s + 1) / s;
+    groups += groupsOfSize;
+    if (groups > maxIndexValues) return std::nullopt;
+  }
+  return static_cast<std::size_t>(groups + n);
 }
 
 std::vector<int> toolboxSettings(const std::vector<int>& settings) {

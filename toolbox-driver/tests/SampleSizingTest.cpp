@@ -51,13 +51,6 @@ TEST(SampleSizing, HugeSettingsStayBounded) {
   EXPECT_GT(sampleCapacity("morris", INT_MAX, {1, INT_MAX}), std::int64_t{INT_MAX});
 }
 
-TEST(SampleSizing, IndexKindsByKeyword) {
-  for (const char* two : {"fast", "sobol", "morris"}) EXPECT_EQ(indexKindCount(two), 2) << two;
-  for (const char* seven : {"lhs", "lptau", "random", "rlhs", "Morris", "fast ", ""}) {
-    EXPECT_EQ(indexKindCount(seven), 7) << '"' << seven << '"';
-  }
-}
-
 TEST(SampleSizing, ToolboxSettingsEndInZerosPastEveryFixedPosition) {
   EXPECT_EQ(toolboxSettings({12345}), (std::vector<int>{12345, 0, 0, 0}));
   EXPECT_EQ(toolboxSettings({12345, 1000}), (std::vector<int>{12345, 1000, 0, 0}));
@@ -90,4 +83,25 @@ TEST(SampleSizing, DiscretePointsBeyondAnyLineAreRefused) {
   EXPECT_EQ(toolboxParameters("discrete", {maxDiscretePoints, 1, 1})->size(), 1u + 2 * maxDiscretePoints);
   EXPECT_EQ(toolboxParameters("discrete", {maxDiscretePoints + 1.0, 1, 1}), std::nullopt);
   EXPECT_EQ(toolboxParameters("DISCRETE", {1e300, 1, 1}), std::nullopt);
+}
+
+TEST(SampleSizing, IndexValuesCoverACustomSobolDesignsGroups) {
+  const struct {
+    int factors, order;
+    std::size_t values;
+  } cases[] = {
+      {11, 0, 11},
+      {11, 1, 11 + 11},                 // first-order groups, then the totals
+      {11, 2, 11 + 55 + 11},
+      {11, 3, 11 + 55 + 165 + 11},
+      {3, 3, 3 + 3 + 1 + 3},           // every group up to all three factors
+      {3, 9, 3 + 3 + 1 + 3},           // no group larger than the factor set
+      {0, 2, 0},
+      {-4, 2, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(indexValuesPerKind(c.factors, c.order), c.values) << c.factors << " factors, order " << c.order;
+  }
+  EXPECT_EQ(indexValuesPerKind(64, 64), std::nullopt);
+  EXPECT_EQ(indexValuesPerKind(1000000, 3), std::nullopt);
 }
