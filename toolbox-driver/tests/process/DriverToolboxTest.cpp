@@ -167,8 +167,9 @@ class DriverWithToolbox : public ::testing::Test {
     return writeFile(file("QUORVIconfig.txt"), text);
   }
 
-  std::string analysisParameters(const std::string& sample, const std::string& counts, const std::string& outputs) {
-    return writeFile(file("qelmSA_2.txt"), sample + "\r\nlhs\r\n12345 1000\r\n" + counts + "\r\n" + outputs + "\r\n" +
+  std::string analysisParameters(const std::string& sample, const std::string& counts, const std::string& outputs,
+                                 const std::string& method = "lhs\r\n12345 1000") {
+    return writeFile(file("qelmSA_2.txt"), sample + "\r\n" + method + "\r\n" + counts + "\r\n" + outputs + "\r\n" +
                                                file("qelmSAindex.txt").string() + "\r\n");
   }
 
@@ -343,6 +344,25 @@ TEST_F(DriverWithToolbox, BothOutputsOfATwoOutputAnalysisGetTheirIndices) {
   const std::vector<IndexRecord> table = readIndexTable(file("qelmSAindex.txt"), exampleFactors);
   ASSERT_EQ(table.size(), static_cast<std::size_t>(exampleFactors));
   for (const IndexRecord& record : table) EXPECT_EQ(record.values.size(), 42u) << record.name;
+}
+
+// A custom Sobol design fills more index values per kind than there are factors.
+TEST_F(DriverWithToolbox, AnalysesACustomSobolSample) {
+  ASSERT_EQ(runQuorvi({"1", sampleParameters("sobol", "3 0 1")}).exitCode, 0);
+  const SampleFile sample = readSample(file("SAsample.txt"));
+  ASSERT_FALSE(sample.rows.empty());
+  std::vector<std::vector<double>> runs;
+  for (const auto& row : sample.rows) runs.push_back({linearModel(row)});
+  writeFile(file("qelmSAout.txt"), modelOutputText({"total AGB"}, runs));
+
+  // Whatever keyword the analysis file names, the tables hold what the loaded design fills.
+  for (const char* method : {"sobol\r\n3 0 1", "lhs\r\n12345 1000"}) {
+    fs::remove(file("qelmSAindex.txt"));
+    const ProcessResult r =
+        runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), "11 1", file("qelmSAout.txt").string(), method)});
+    EXPECT_EQ(r.exitCode, 0) << method << '\n' << r.out;
+    EXPECT_TRUE(fs::exists(file("qelmSAindex.txt"))) << method;
+  }
 }
 
 // Methods whose sample fits the buffer the driver sizes: rows = capacity / factors.
