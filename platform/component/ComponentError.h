@@ -31,7 +31,6 @@ inline constexpr long Overflow = 6;
 inline constexpr long SubscriptOutOfRange = 9;
 inline constexpr long DivisionByZero = 11;
 inline constexpr long TypeMismatch = 13;
-inline constexpr long FileNotFound = 53;
 inline constexpr long ObjectNotSet = 91;
 inline constexpr long DuplicateKey = 457;
 inline constexpr long MemberNotFound = 438;
