@@ -448,6 +448,19 @@ TEST_F(DriverWithToolbox, RefusedAnalysesPrintTheToolboxText) {
   }
 }
 
+// A sample configuration that cannot be saved is reported by the driver's line alone.
+TEST_F(DriverWithToolbox, ASampleFileThatCannotBeWritten) {
+  std::string text = readFile(exampleFile("QUORVIconfig.txt", folder_));
+  const std::string sample = file("SAsample.txt").string();
+  const std::string unwritable = (folder_ / "no such folder" / "SAsample.txt").string();
+  text.replace(text.find(sample), sample.size(), unwritable);
+  const ProcessResult r = runQuorvi({"1", writeFile(file("QUORVIconfig.txt"), text)});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(withoutUnloadLine(r.out).ends_with("creazione sample\ncreazione sam file\nerror creating sample\n"))
+      << r.out;
+  EXPECT_FALSE(fs::exists(unwritable));
+}
+
 TEST_F(DriverWithToolbox, AResultFileThatCannotBeWrittenPrintsTheToolboxText) {
   prepareExampleAnalysis();
   const std::string result = (folder_ / "no such folder" / "qelmSAindex.txt").string();
