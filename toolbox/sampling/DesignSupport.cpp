@@ -1,0 +1,37 @@
+#include "sampling/DesignSupport.h"
+
+#include "factors/Discrete.h"
+
+namespace pelmux {
+
+double constantValue(const FactorSet &set, int factor) {
+    const auto *constant = dynamic_cast<const Constant *>(set.factor(factor));
+    return constant ? constant->value : 0.0;
+}
+
+void ensureGenerationOrder(FactorSet &set) {
+    if (set.factorCount() > 0 && set.generationIndex(set.factorCount() - 1) < 0) set.buildGenerationOrder();
+}
+
+bool prepareSample(SampleDesign &sample, int rows, int columns) {
+    if (sample.rows() > 0) return sample.columns() == columns;
+    return sample.setSize(rows, columns) == 1;
+}
+
+double *sampleRow(SampleDesign &sample, int r) {
+    if (r < 0 || r >= sample.rows()) return nullptr;
+    if (r >= sample.filled()) {
+        Seq<double> zeros(static_cast<std::size_t>(sample.columns()), 0.0);
+        while (sample.filled() <= r) sample.appendRow(zeros.data());
+    }
+    return sample.row(r);
+}
+
+Seq<int> sampledFactorIndices(const FactorSet &set) {
+    Seq<int> out;
+    for (int i = 0; i < set.factorCount(); ++i)
+        if (set.isDistribution(i) == 1) out.push_back(i);
+    return out;
+}
+
+} // namespace pelmux

@@ -1,0 +1,51 @@
+// Small helpers every design shares.
+#pragma once
+
+#include "configuration/FactorSet.h"
+#include "configuration/SampleDesign.h"
+
+namespace pelmux {
+
+// The value a constant factor writes into every row.
+double constantValue(const FactorSet &set, int factor);
+// The designs walk the factors in generation order; build it when the caller
+// has not (a design used on its own).
+void ensureGenerationOrder(FactorSet &set);
+// Sizes an unsized sample to rows x columns (the drive usually has).
+bool prepareSample(SampleDesign &sample, int rows, int columns);
+// Row r of the sample, appending zero-filled rows up to it when needed;
+// null when the sample cannot hold it.
+double *sampleRow(SampleDesign &sample, int r);
+// Indices of the sampled factors, in factor order.
+Seq<int> sampledFactorIndices(const FactorSet &set);
+
+} // namespace pelmux
+
+namespace pelmux {
+
+enum class CellRun { Done, Paused, Failed };
+
+// Runs body(step, row) over the cells step < steps, row < rows, resuming from
+// the counters, and stores progress(step, rowsDoneInStep) after each cell;
+// pauses as soon as the progress reaches the target. The counters keep where
+// the next call starts.
+template <class Body, class Progress>
+CellRun runCells(int &step, int &row, int steps, int rows, float target, float &progress, Body body,
+                 Progress progressAt) {
+    while (step < steps) {
+        if (rows <= 0) {
+            ++step;
+            continue;
+        }
+        if (!body(step, row)) return CellRun::Failed;
+        progress = static_cast<float>(progressAt(step, row + 1));
+        if (++row == rows) {
+            row = 0;
+            ++step;
+        }
+        if (progress >= target && step < steps) return CellRun::Paused;
+    }
+    return CellRun::Done;
+}
+
+} // namespace pelmux

@@ -1,0 +1,148 @@
+#include "sampling/LatinHypercubeMethod.h"
+
+#include "configuration/FactorSet.h"
+#include "configuration/SampleDesign.h"
+#include "sampling/DesignSupport.h"
+
+namespace pelmux {
+
+LatinHypercubeMethod::LatinHypercubeMethod() : SamplingMethod(kLatinHypercubeCode, "Latin Hypercube") {
+    executions = 1;
+    setSeed(1);
+}
+
+LatinHypercubeMethod &LatinHypercubeMethod::operator=(const LatinHypercubeMethod &other) {
+    SamplingMethod::operator=(other);
+    return *this;
+}
+
+void LatinHypercubeMethod::reset() {
+    SamplingMethod::reset();
+    phase = 0;
+    reordering_.finish();
+}
+
+float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
+    const int K = set.factorCount();
+    factorCount = K;
+    if (progress >= 50) return progress;
+    const int N = executions, D = set.distributionCount(), kind = set.correlationKind();
+    // Nothing to stratify (no rows, no factors): done at once.
+    if (N <= 0 || K == 0) return progress = 50;
+    ensureGenerationOrder(set);
+    if (!prepareSample(sample, N, K)) {
+        setError("The sample does not have one column per factor");
+        return -1;
+    }
+    const bool ranked = kind == kImanConover || kind == kStein;
+    auto stratum = [&](int r) { return draw() / N + static_cast<double>(r) / N; };
+
+    if (phase == 0) {
+        const int steps = ranked ? K : D;
+        CellRun run = runCells(
+            stepCounter, rowCounter, steps, N, target, progress,
+            [&](int s, int r) {
+                int j = set.generationIndex(s);
+                double *row = sampleRow(sample, r);
+                if (set.isConstant(j) == 1) row[j] = constantValue(set, j);
+                else if (set.isDistribution(j) == 1 && (kind != kDependenceTree || set.parentIndex(j) < 0))
+                    row[j] = stratum(r);
+                return true;
+            },
+            [&](int s, int done) { return (static_cast<double>(N) * s + done) / (static_cast<double>(steps) * N) * 25; });
+        if (run == CellRun::Paused) return progress;
+        progress = 25;
+        stepCounter = rowCounter = 0;
+        phase = ranked ? 2 : 1;
+        if (progress >= target) return progress;
+    }
+
+    if (phase == 1) {
+        auto pick = [&] {
+            int a = static_cast<int>(draw() * N);
+            return a == N ? N - 1 : a;
+        };
+        CellRun run = runCells(
+            stepCounter, rowCounter, D, 2 * N, target, progress,
+            [&](int s, int) {
+                int j = set.generationIndex(s);
+                if (kind == kNoCorrelation || set.parentIndex(j) < 0) {
+                    int a = pick();
+                    int b = pick();
+                    std::swap(sampleRow(sample, a)[j], sampleRow(sample, b)[j]);
+                }
+                return true;
+            },
+            [&](int s, int done) { return (done + 2.0 * N * s) / (2.0 * D * N) * 20 + 25; });
+        if (run == CellRun::Paused) return progress;
+        progress = 45;
+        stepCounter = rowCounter = 0;
+        phase = 2;
+        if (progress >= target) return progress;
+    }
+
+    if (ranked) {
+        if (!reordering_.started() && stepCounter == 0) {
+            Text error;
+            if (!reordering_.start(set, N, error)) {
+                setError(error);
+                return -1;
+            }
+        }
+        // Column by column, in column order (not generation order).
+        while (stepCounter < K) {
+            reordering_.reorder(sample, set, stepCounter);
+            ++stepCounter;
+            progress = static_cast<float>((static_cast<double>(stepCounter) / K + 1) * 25);
+            if (progress >= target && stepCounter < K) return progress;
+        }
+        reordering_.finish();
+        return progress = 50;
+    }
+
+    DependenceTree tree;
+    CellRun run = runCells(
+        stepCounter, rowCounter, K, N, target, progress,
+        [&](int s, int r) {
+            int j = set.generationIndex(s);
+            double *row = sampleRow(sample, r);
+            int parent = set.parentIndex(j);
+            if (kind == kDependenceTree && set.isDistribution(j) == 1 && parent >= 0) {
+                tree.setCorrelation(set.link(j)->value);
+                row[j] = tree.sampleConditional(row[parent]);
+            } else if (set.isConstant(j) == 1) {
+                row[j] = constantValue(set, j);
+            }
+            return true;
+        },
+        [&](int s, int done) { return (static_cast<double>(N) * s + done) / (static_cast<double>(K) * N) * 5 + 45; });
+    if (run == CellRun::Paused) return progress;
+    return progress = 50;
+}
+
+void LatinHypercubeMethod::writePart(std::ostream &out) const {
+    writeHead(out);
+    out << executions << "\n" << factorCount << "\n" << seed << "\n";
+}
+
+void LatinHypercubeMethod::readPart(std::istream &in) {
+    code = kLatinHypercubeCode;
+    long count = 0, readSeed = 0;
+    int factors = 0;
+    if (readHead(in) && (in >> count >> factors >> readSeed) && count >= 0 && count <= INT32_MAX &&
+        readSeed > 0 && readSeed <= INT32_MAX) {
+        executions = static_cast<int>(count);
+        factorCount = factors;
+        setSeed(static_cast<std::int32_t>(readSeed));
+        progress = 0;
+        in.ignore(1 << 20, '\n');
+        return;
+    }
+    in.setstate(std::ios::failbit);
+    setDisplayName("Latin Hypercube");
+    executions = factorCount = 0;
+    progress = 0;
+    setSeed(1);
+}
+
+} // namespace pelmux

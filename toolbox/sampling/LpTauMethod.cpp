@@ -1,0 +1,71 @@
+#include "sampling/LpTauMethod.h"
+
+#include "configuration/FactorSet.h"
+#include "configuration/SampleDesign.h"
+#include "sampling/DesignSupport.h"
+#include "sampling/LpTau.h"
+
+#include <string>
+
+namespace pelmux {
+
+Text generationFailed(int sampleNumber) {
+    return Text("Sample number ") + Text(std::to_string(sampleNumber)) + Text(": generation failed");
+}
+
+float LpTauMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
+    const int K = set.factorCount(), D = set.distributionCount(), N = executions;
+    factorCount = D;
+    if (progress >= 50) return progress;
+    if (N <= 0) return progress = 50;
+    ensureGenerationOrder(set);
+    if (!prepareSample(sample, N, K)) {
+        setError("The sample does not have one column per factor");
+        return -1;
+    }
+    Seq<double> point(static_cast<std::size_t>(D > 0 ? D : 1));
+    Seq<double> row(static_cast<std::size_t>(K));
+    while (rowCounter < N) {
+        int r = rowCounter;
+        // The zero point is never used.
+        if (!lpTauPoint(r + 1, D, point.data())) {
+            setError(generationFailed(r + 1));
+            return -1;
+        }
+        std::fill(row.begin(), row.end(), 0.0);
+        for (int s = 0, next = 0; s < K; ++s) {
+            int j = set.generationIndex(s);
+            if (set.isDistribution(j) == 1) row[j] = point[next++];
+            else if (set.isConstant(j) == 1) row[j] = constantValue(set, j);
+        }
+        sample.appendRow(row.data());
+        ++rowCounter;
+        progress = static_cast<float>(static_cast<double>(rowCounter) / N * 50);
+        if (progress >= target && rowCounter < N) return progress;
+    }
+    return progress = 50;
+}
+
+void LpTauMethod::writePart(std::ostream &out) const {
+    writeHead(out);
+    out << executions << "\n" << factorCount << "\n";
+}
+
+void LpTauMethod::readPart(std::istream &in) {
+    code = kLpTauCode;
+    long count = 0;
+    int factors = 0;
+    if (readHead(in) && (in >> count >> factors) && count >= 0 && count <= INT32_MAX) {
+        executions = static_cast<int>(count);
+        factorCount = factors;
+        progress = 0;
+        in.ignore(1 << 20, '\n');
+        return;
+    }
+    in.setstate(std::ios::failbit);
+    setDisplayName("QuasiRandom LpTau");
+    executions = factorCount = 0;
+    progress = 0;
+}
+
+} // namespace pelmux

@@ -1,0 +1,111 @@
+#include "sampling/RandomMethod.h"
+
+#include "configuration/FactorSet.h"
+#include "configuration/SampleDesign.h"
+#include "sampling/DesignSupport.h"
+
+namespace pelmux {
+
+RandomMethod::RandomMethod() : SamplingMethod(kRandomCode, "Random") {
+    executions = 1;
+    setSeed(1);
+}
+
+RandomMethod &RandomMethod::operator=(const RandomMethod &other) {
+    SamplingMethod::operator=(other);
+    return *this;
+}
+
+void RandomMethod::reset() {
+    SamplingMethod::reset();
+    tree_.reset();
+    reordering_.finish();
+    phase_ = 0;
+}
+
+float RandomMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
+    const int K = set.factorCount();
+    factorCount = K;
+    if (progress >= 50) return progress;
+    const int N = executions, kind = set.correlationKind();
+    if (N <= 0 || K == 0) return progress = 50;
+    ensureGenerationOrder(set);
+    if (!prepareSample(sample, N, K)) {
+        setError("The sample does not have one column per factor");
+        return -1;
+    }
+    const bool ranked = kind == kImanConover;
+    const double share = ranked ? 25 : 50;
+
+    if (phase_ == 0) {
+        CellRun run = runCells(
+            stepCounter, rowCounter, K, N, target, progress,
+            [&](int s, int r) {
+                int j = set.generationIndex(s);
+                double *row = sampleRow(sample, r);
+                if (!ranked && s == 0 && r == 0) tree_.reset(new DependenceTree);
+                int parent = set.parentIndex(j);
+                if (set.isDistribution(j) == 1) {
+                    if (ranked || kind != kDependenceTree || parent < 0) {
+                        row[j] = draw();
+                    } else {
+                        tree_->setCorrelation(set.link(j)->value);
+                        row[j] = tree_->sampleConditional(row[parent]);
+                    }
+                } else if (set.isConstant(j) == 1) {
+                    row[j] = constantValue(set, j);
+                }
+                return true;
+            },
+            [&](int s, int done) { return (static_cast<double>(N) * s + done) / (static_cast<double>(N) * K) * share; });
+        if (run == CellRun::Paused) return progress;
+        progress = static_cast<float>(share);
+        stepCounter = rowCounter = 0;
+        phase_ = 1;
+        if (!ranked) return progress;
+        if (progress >= target) return progress;
+    }
+
+    if (!reordering_.started() && stepCounter == 0) {
+        Text error;
+        if (!reordering_.start(set, N, error)) {
+            setError(error);
+            return -1;
+        }
+    }
+    while (stepCounter < K) {
+        reordering_.reorder(sample, set, stepCounter);
+        ++stepCounter;
+        progress = static_cast<float>((static_cast<double>(stepCounter) / K + 1) * 25);
+        if (progress >= target && stepCounter < K) return progress;
+    }
+    reordering_.finish();
+    return progress = 50;
+}
+
+void RandomMethod::writePart(std::ostream &out) const {
+    writeHead(out);
+    out << executions << "\n" << factorCount << "\n" << seed << "\n";
+}
+
+void RandomMethod::readPart(std::istream &in) {
+    code = kRandomCode;
+    long count = 0, readSeed = 0;
+    int factors = 0;
+    if (readHead(in) && (in >> count >> factors >> readSeed) && count >= 0 && count <= INT32_MAX &&
+        readSeed > 0 && readSeed <= INT32_MAX) {
+        executions = static_cast<int>(count);
+        factorCount = factors;
+        setSeed(static_cast<std::int32_t>(readSeed));
+        progress = 0;
+        in.ignore(1 << 20, '\n');
+        return;
+    }
+    in.setstate(std::ios::failbit);
+    setDisplayName("Random");
+    executions = factorCount = 0;
+    progress = 0;
+    seed = 1;
+}
+
+} // namespace pelmux

@@ -1,0 +1,29 @@
+// The rank re-ordering phase of the Latin hypercube and random designs: each
+// sampled column is sorted and row r receives the value of its target rank.
+#pragma once
+
+#include "sampling/CorrelationInduction.h"
+
+namespace pelmux {
+
+class FactorSet;
+class SampleDesign;
+
+class RankReordering {
+public:
+    // Builds the Iman-Conover ranks (kind 1) or the Stein ranks in one block
+    // of N rows; false with a message when they cannot be had.
+    bool start(const FactorSet &set, int rows, Text &error);
+    // Re-orders column c (nothing for a factor that is not sampled).
+    void reorder(SampleDesign &sample, const FactorSet &set, int column);
+    void finish();
+    bool started() const { return imanConover_ || stein_; }
+
+private:
+    Owned<ImanConover> imanConover_;
+    Owned<SteinSample> stein_;
+    Seq<double> sorted_;
+    int rows_ = 0;
+};
+
+} // namespace pelmux

@@ -1,0 +1,103 @@
+#include "sampling/SamplingMethod.h"
+
+#include "configuration/TextIo.h"
+#include "numerics/Random.h"
+#include "sampling/FastMethod.h"
+#include "sampling/FixedSamplesMethod.h"
+#include "sampling/LatinHypercubeMethod.h"
+#include "sampling/LpTauMethod.h"
+#include "sampling/MorrisMethod.h"
+#include "sampling/RandomMethod.h"
+#include "sampling/ReplicatedLatinHypercubeMethod.h"
+#include "sampling/SobolMethod.h"
+
+namespace pelmux {
+
+SamplingMethod::SamplingMethod(int methodCode, const char *name) : code(methodCode), displayName(name) {
+    setSeed(kDefaultSeed);
+}
+
+SamplingMethod::SamplingMethod(const SamplingMethod &other)
+    : factorCount(other.factorCount), code(other.code), displayName(other.displayName),
+      executions(other.executions), progress(other.progress) {
+    setSeed(other.seed);
+}
+
+SamplingMethod &SamplingMethod::operator=(const SamplingMethod &other) {
+    factorCount = other.factorCount;
+    code = other.code;
+    displayName = other.displayName;
+    executions = other.executions;
+    progress = other.progress;
+    setSeed(other.seed);
+    return *this;
+}
+
+void SamplingMethod::reset() {
+    progress = 0;
+    rowCounter = 0;
+    stepCounter = 0;
+    randomState = -seed;
+}
+
+int SamplingMethod::setExecutions(int n) {
+    if (n < 0) {
+        setError("Number of execution must be a positive value");
+        return 0;
+    }
+    executions = n;
+    return 1;
+}
+
+int SamplingMethod::setSeed(std::int32_t s) {
+    if (s <= 0) {
+        setError("Seed must be a value greater than 0 and less than 2147483647");
+        return 0;
+    }
+    seed = s;
+    randomState = -s;
+    return 1;
+}
+
+double SamplingMethod::draw() { return uniformRandom(&randomState); }
+
+void SamplingMethod::writeHead(std::ostream &out) const {
+    out << static_cast<unsigned>(code) << "\n" << displayName << "\n";
+}
+
+bool SamplingMethod::readHead(std::istream &in) {
+    Text line;
+    readLine(in, line, 99);
+    readLine(in, line, 99);
+    if (in.fail()) return false;
+    setDisplayName(line);
+    return true;
+}
+
+Owned<SamplingMethod> createMethod(int code) {
+    switch (code) {
+    case kFastCode: return Owned<SamplingMethod>(new FastMethod);
+    case kFixedSamplesCode: return Owned<SamplingMethod>(new FixedSamplesMethod);
+    case kLatinHypercubeCode: return Owned<SamplingMethod>(new LatinHypercubeMethod);
+    case kLpTauCode: return Owned<SamplingMethod>(new LpTauMethod);
+    case kMorrisCode: return Owned<SamplingMethod>(new MorrisMethod);
+    case kRandomCode: return Owned<SamplingMethod>(new RandomMethod);
+    case kReplicatedLatinHypercubeCode: return Owned<SamplingMethod>(new ReplicatedLatinHypercubeMethod);
+    case kSobolCode: return Owned<SamplingMethod>(new SobolMethod);
+    default: return nullptr;
+    }
+}
+
+Owned<SamplingMethod> readMethodPart(std::istream &in) {
+    long code = -1;
+    if (!(in >> code)) return nullptr;
+    Owned<SamplingMethod> method = createMethod(static_cast<int>(code));
+    if (!method) {
+        in.setstate(std::ios::failbit);
+        return nullptr;
+    }
+    method->readPart(in);
+    return method;
+}
+
+} // namespace pelmux

@@ -1,0 +1,86 @@
+// Base of the sampling designs. A design fills the sample with values in
+// [0, 1) for the sampled factors and the constants' own values; the generation
+// drive then maps each sampled column through its factor's quantile.
+#pragma once
+
+#include "api/Heap.h"
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+namespace pelmux {
+
+class FactorSet;
+class SampleDesign;
+
+// Method codes, as stored in the sample configuration file.
+enum MethodCode : int {
+    kFastCode = 0,
+    kFixedSamplesCode = 1,
+    kLatinHypercubeCode = 2,
+    kLpTauCode = 3,
+    kMorrisCode = 4,
+    kRandomCode = 5,
+    kReplicatedLatinHypercubeCode = 6,
+    kSobolCode = 7,
+};
+
+class SamplingMethod : public HeapObject {
+public:
+    static constexpr std::int32_t kDefaultSeed = 5648423;
+
+    virtual ~SamplingMethod() = default;
+
+    // Advances the generation until progress reaches targetPercent (a design's
+    // share ends at 50) and answers the progress; -1 when the design fails,
+    // with the message in errorText. A call after completion does nothing.
+    virtual float generate(float targetPercent, SampleDesign &sample, FactorSet &set) = 0;
+    virtual void setFactorCount(int n) { factorCount = n; }
+    // Progress and counters to 0, the random state restarted from the seed.
+    virtual void reset();
+    // A copy made through the design's own class (settings, not work buffers).
+    virtual SamplingMethod *clone() const = 0;
+    // The method part of the sample configuration file, code line first.
+    virtual void writePart(std::ostream &out) const = 0;
+    // Reads the part after the code (already read as a number); a malformed
+    // part fails the stream and returns the design to its defaults.
+    virtual void readPart(std::istream &in) = 0;
+
+    int setExecutions(int n);
+    int setSeed(std::int32_t s);
+    void setError(std::string_view text) { errorText = Text(text); }
+    void setDisplayName(std::string_view text) { displayName = Text(text); }
+
+    int factorCount = 0;
+    int code = 0;
+    Text displayName;
+    Text errorText{"No errors"};
+    int executions = 0;
+    std::int32_t seed = kDefaultSeed;
+    std::int32_t randomState = -kDefaultSeed;
+    float progress = 0;
+    int rowCounter = 0;
+    int stepCounter = 0;
+
+protected:
+    SamplingMethod(int methodCode, const char *name);
+    SamplingMethod(const SamplingMethod &other);
+    SamplingMethod &operator=(const SamplingMethod &other);
+
+    // One draw on the design's own state word.
+    double draw();
+    // Code line and display name, as every method part starts.
+    void writeHead(std::ostream &out) const;
+    // The rest of the code line and the display name line.
+    bool readHead(std::istream &in);
+};
+
+// An empty design of that code, or null for an unknown code.
+Owned<SamplingMethod> createMethod(int code);
+// The method part of a sample configuration file: code, then the design's
+// part. An unknown code fails the stream and gives null.
+Owned<SamplingMethod> readMethodPart(std::istream &in);
+
+} // namespace pelmux

@@ -1,0 +1,61 @@
+// Generation speed of the LPtau and Latin hypercube designs on 2^16 rows by
+// 11 uniform factors (the crop model's sensitivity set).
+#include "configuration/FactorSet.h"
+#include "configuration/SampleDesign.h"
+#include "factors/Uniform.h"
+#include "sampling/LatinHypercubeMethod.h"
+#include "sampling/LpTauMethod.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+using namespace pelmux;
+
+namespace {
+
+constexpr int kRows = 1 << 16;
+constexpr int kFactors = 11;
+
+FactorSet elevenFactors() {
+    FactorSet set;
+    for (int i = 0; i < kFactors; ++i) {
+        Owned<Factor> f(new Uniform);
+        f->setName("par" + std::to_string(i + 1));
+        FactorLink link;
+        link.name = f->name;
+        link.sampled = 1;
+        set.add(std::move(f), std::move(link));
+    }
+    set.buildGenerationOrder();
+    return set;
+}
+
+template <class Method> void generateDesign(benchmark::State &state, Method &method) {
+    FactorSet set = elevenFactors();
+    method.setFactorCount(kFactors);
+    method.setExecutions(kRows);
+    for (auto _ : state) {
+        SampleDesign sample(kRows, kFactors);
+        method.reset();
+        float done = method.generate(50, sample, set);
+        benchmark::DoNotOptimize(done);
+        benchmark::DoNotOptimize(sample.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_LpTauSample(benchmark::State &state) {
+    LpTauMethod method;
+    generateDesign(state, method);
+}
+BENCHMARK(BM_LpTauSample)->Unit(benchmark::kMillisecond);
+
+void BM_LatinHypercubeSample(benchmark::State &state) {
+    LatinHypercubeMethod method;
+    method.setSeed(1);
+    generateDesign(state, method);
+}
+BENCHMARK(BM_LatinHypercubeSample)->Unit(benchmark::kMillisecond);
+
+} // namespace
