@@ -6,6 +6,7 @@
 #include "api/pelmux.h"
 #include "factors/Bounded.h"
 #include "factors/Discrete.h"
+#include "factors/Distribution.h"
 #include "factors/Truncatable.h"
 
 #include <cmath>
@@ -259,7 +260,11 @@ int pelmux_loadFactorCfg(const char *fileName) {
         in.imbue(std::locale::classic());
         // Read aside so that a refused file leaves the current factors as they are.
         Owned<FactorSet> loaded(new FactorSet);
-        if (!loaded->readFactorsFile(in)) return fail(1039, "Error reading factors file");
+        double left = defaultLeftTruncation(), right = defaultRightTruncation();
+        if (!loaded->readFactorsFile(in)) {
+            setDefaultTruncations(left, right);
+            return fail(1039, "Error reading factors file");
+        }
         currentFactorSet() = *loaded;
         return 1;
     });

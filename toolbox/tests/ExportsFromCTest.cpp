@@ -17,7 +17,7 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun runProgram(const char *path) {
+ProgramRun runProgram(const char *path, const char *argument = nullptr) {
     ProgramRun run;
     int fds[2];
     if (pipe(fds) != 0) return run;
@@ -25,7 +25,7 @@ ProgramRun runProgram(const char *path) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char *argv[] = {const_cast<char *>(path), nullptr};
+    char *argv[] = {const_cast<char *>(path), const_cast<char *>(argument), nullptr};
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -45,4 +45,11 @@ TEST(ExportsFromC, EveryExportAnswersWithItsTextsAndUnloadingSaysFine) {
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
     // The library is unloaded after main returns, so its line comes last.
     EXPECT_TRUE(run.output.ends_with("exports: ok\nfine\n")) << run.output;
+}
+
+TEST(ExportsFromC, UnloadingWithoutAnyCallStillSaysFine) {
+    ProgramRun run = runProgram(PELMUX_UNLOAD_C, PELMUX_LIBRARY);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_EQ(run.output, "fine\nclosed\n");
 }

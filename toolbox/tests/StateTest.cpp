@@ -1,6 +1,9 @@
 // The process state: one root whose three sections are present after load.
 #include "api/Library.h"
 #include "api/pelmux.h"
+#include "factors/Distribution.h"
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -38,4 +41,21 @@ TEST(State, ErrorTextResetsAndClears) {
     EXPECT_STREQ(pelmux_getError(), "");
     EXPECT_EQ(pelmux_cleanError(), 1);
     EXPECT_EQ(pelmux_getError(), nullptr);
+}
+
+TEST(State, RefusedFactorsFileChangesNothing) {
+    const double p[] = {1};
+    ASSERT_EQ(pelmux_addFactor("constant", "kept", nullptr, p), 1);
+    {
+        std::FILE *f = std::fopen("refused-factors.txt", "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("Default Truncations:\n0.1\t0.9\n\n1 Distributions:\nnormal\nx\n\n1\t0\t1\t0.1\t0.9\n", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(pelmux_loadFactorCfg("refused-factors.txt"), 0);
+    EXPECT_STREQ(pelmux_getError(), "PELMUX-1039: Error reading factors file");
+    EXPECT_EQ(currentFactorSet().find("kept"), 0);
+    EXPECT_EQ(defaultLeftTruncation(), 0.001);
+    EXPECT_EQ(defaultRightTruncation(), 0.999);
+    EXPECT_EQ(pelmux_delAllFactors(), 1);
 }
