@@ -16,10 +16,11 @@ function(qelm_add_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set(workdir ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${workdir})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${workdir}
-    PROPERTIES ENVIRONMENT "QELM_WORKDIR=${workdir};QELM_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests keeps only the first ENVIRONMENT entry, so each test
+  # (and its discovery) runs through `cmake -E env` instead.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;QELM_WORKDIR=${workdir};QELM_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${workdir} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # qelm_add_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program
