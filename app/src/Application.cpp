@@ -1,0 +1,55 @@
+#include "app/src/Application.h"
+
+#include <QLocale>
+
+#include "app/src/DiseasesView.h"
+#include "app/src/SplashView.h"
+#include "main/window/frmAdversities.h"
+#include "main/window/frmSplash.h"
+
+namespace qelm::app {
+
+namespace {
+
+// Typed numbers follow the user's regional decimal separator.
+char regionalDecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
+}
+
+}  // namespace
+
+Application::Application(platform::Dialogs* dialogs)
+    : dialogs_(dialogs ? dialogs : &qtDialogs_), numbers_(regionalDecimalSeparator()) {
+  services_ = std::make_unique<platform::Services>(platform::Services{
+      *dialogs_, cursor_, help_, events_, random_, numbers_, processes_, windows_});
+  form_ = std::make_unique<window::frmMain>(*services_);
+  windows_.registerView("frmMain", [](platform::Window& w) -> QWidget* {
+    return new MainWindowView(static_cast<window::frmMain&>(w));
+  });
+  windows_.registerView("frmAdversities", [](platform::Window& w) -> QWidget* {
+    return new DiseasesView(static_cast<window::frmAdversities&>(w));
+  });
+  windows_.registerView("frmSplash", [](platform::Window& w) -> QWidget* {
+    return new SplashView(static_cast<window::frmSplash&>(w));
+  });
+}
+
+Application::~Application() {
+  // Views go before the models they watch.
+  for (platform::Window* w : std::initializer_list<platform::Window*>{
+           form_->adversities(), form_->splash(), form_.get()})
+    if (w)
+      if (QWidget* v = windows_.viewOf(*w)) delete v;
+}
+
+void Application::start() {
+  form_->load();
+  windows_.show(*form_, platform::Modality::Modeless);
+}
+
+MainWindowView* Application::mainView() const {
+  return static_cast<MainWindowView*>(windows_.viewOf(*form_));
+}
+
+}  // namespace qelm::app

@@ -1,0 +1,244 @@
+// Starts the desktop window under Qt's offscreen platform, goes through
+// every tab, types into fields and saves a picture of each tab into the
+// test's folder (QELM_WORKDIR), checking that no two controls overlap and
+// that no caption is cut.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <cmath>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/src/Application.h"
+#include "app/src/ChartView.h"
+#include "main/window/frmAdversities.h"
+#include "main/window/frmSplash.h"
+#include "platform/testing/ScriptedServices.h"
+
+using namespace qelm;
+
+namespace {
+
+QString outputFolder() {
+  const char* w = std::getenv("QELM_WORKDIR");
+  QDir dir(w ? QString::fromLocal8Bit(w) : QDir::tempPath());
+  dir.mkpath("screenshots");
+  return dir.filePath("screenshots");
+}
+
+class GuiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "app_gui_tests";
+    static char* argv[] = {name, nullptr};
+    // No display is needed: Qt's offscreen platform unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  GuiTest() {
+    app.start();
+    view = app.mainView();
+    view->resize(1280, 860);
+    QApplication::processEvents();
+  }
+  QTabWidget* tabs() { return view->findChild<QTabWidget*>("SSTab1"); }
+  template <class W>
+  W* field(const char* name) {
+    W* w = view->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+
+  platform::scripted::ScriptedDialogs dialogs;
+  app::Application app{&dialogs};
+  app::MainWindowView* view = nullptr;
+};
+
+// Leaf controls of the current page that a user sees.
+std::vector<QWidget*> visibleControls(QWidget* page) {
+  std::vector<QWidget*> out;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(page) || w->width() <= 0) continue;
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+        qobject_cast<QComboBox*>(w)) {
+      // Parts of compound widgets (a combo box's line edit, table corners)
+      // belong to their owner.
+      QWidget* p = w->parentWidget();
+      bool inner = false;
+      for (; p && p != page; p = p->parentWidget())
+        if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractItemView*>(p) || qobject_cast<QTabBar*>(p))
+          inner = true;
+      if (!inner && !qobject_cast<QTabBar*>(w) && w->objectName() != "qt_scrollarea_viewport") out.push_back(w);
+    }
+  }
+  return out;
+}
+
+void expectLegible(QWidget* page, const QString& tabName) {
+  const auto controls = visibleControls(page);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const QRect a(controls[i]->mapTo(page, QPoint(0, 0)), controls[i]->size());
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      const QRect b(controls[j]->mapTo(page, QPoint(0, 0)), controls[j]->size());
+      EXPECT_FALSE(a.intersects(b)) << tabName.toStdString() << ": " << controls[i]->objectName().toStdString() << " "
+                                    << controls[i]->metaObject()->className() << " overlaps "
+                                    << controls[j]->objectName().toStdString() << " "
+                                    << controls[j]->metaObject()->className();
+    }
+    // A caption that does not wrap must fit its control.
+    if (auto* l = qobject_cast<QLabel*>(controls[i]); l && !l->wordWrap() && !l->text().isEmpty()) {
+      EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << tabName.toStdString() << ": "
+                                                                           << l->text().toStdString();
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(controls[i]);
+        b && !b->text().isEmpty() && !qobject_cast<QToolButton*>(b)) {
+      EXPECT_GE(b->width(), b->sizeHint().width() - 2) << tabName.toStdString() << ": " << b->text().toStdString();
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(GuiTest, EveryTabShowsLegiblyAndIsSavedAsAPicture) {
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->windowTitle(), "QELM");
+  ASSERT_EQ(tabs()->count(), 7);
+  QTabBar* bar = tabs()->tabBar();
+  for (int i = 0; i < 7; ++i) {
+    // Switch as a user does: a click on the tab.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    settle();
+    EXPECT_EQ(app.form().SSTab1.tab(), i);
+    const QString name = tabs()->tabText(i);
+    expectLegible(tabs()->currentWidget(), name);
+    const QString file = QString("%1/tab-%2-%3.png").arg(outputFolder()).arg(i).arg(name);
+    EXPECT_TRUE(view->grab().save(file)) << file.toStdString();
+  }
+}
+
+TEST_F(GuiTest, TypingReachesTheModelAndCommandsReachTheScreen) {
+  app.form().SSTab1.setTab(window::kTabCrop);
+  settle();
+  EXPECT_EQ(tabs()->currentIndex(), window::kTabCrop);
+  QLineEdit* rue = field<QLineEdit>("txtRUE");
+  ASSERT_NE(rue, nullptr);
+  EXPECT_EQ(rue->text(), "2.3");
+  rue->selectAll();
+  QTest::keyClicks(rue, "2.7");
+  EXPECT_EQ(app.form().txtRUE.text(), "2.7");
+
+  // The sterility switch enables its fields on screen.
+  QLineEdit* threshold = field<QLineEdit>("txtStTempThreshold");
+  EXPECT_FALSE(threshold->isEnabled());
+  auto* sterility = field<QCheckBox>("chkSterilityActive");
+  QTest::mouseClick(sterility, Qt::LeftButton, {}, QPoint(8, sterility->height() / 2));
+  EXPECT_EQ(app.form().chkSterilityActive.value(), 1);
+  EXPECT_TRUE(threshold->isEnabled());
+
+  // A grid cell typed by the model shows on screen and back.
+  app.form().sprWeather.setText(2, 1, "12.5");
+  auto* weather = view->findChild<QAbstractItemView*>("sprWeather");
+  ASSERT_NE(weather, nullptr);
+  EXPECT_EQ(weather->model()->index(0, 1).data().toString(), "12.5");
+  EXPECT_EQ(weather->model()->headerData(2, Qt::Horizontal).toString(), "Tmax(°C)");
+  weather->model()->setData(weather->model()->index(1, 0), "122");
+  EXPECT_EQ(app.form().sprWeather.text(1, 2), "122");
+
+  // Toolbar: "Go on" steps the tab; its tooltip is the model's.
+  QAction* goOn = view->findChild<QAction*>("Toolbar1_Go on");
+  ASSERT_NE(goOn, nullptr);
+  EXPECT_EQ(goOn->toolTip(), "Go on");
+  goOn->trigger();
+  settle();
+  EXPECT_EQ(tabs()->currentIndex(), window::kTabManagement);
+  EXPECT_EQ(view->findChild<QAction*>("Toolbar1_MPAC")->toolTip(), "Multi Experiment Automatic Calibraiton");
+
+  // Menus: measured data waits for a run; help carries F1.
+  QAction* measured = view->findChild<QAction*>("mnuOpenMeasuredData");
+  ASSERT_NE(measured, nullptr);
+  EXPECT_FALSE(measured->isEnabled());
+  EXPECT_EQ(view->findChild<QAction*>("mnuQELMhelp")->shortcut(), QKeySequence("F1"));
+
+  // Help through the scripted dialogs: "No" shows the tab's short help.
+  dialogs.answerMessage(platform::MsgResult::No);
+  view->findChild<QAction*>("mnuQELMhelp")->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text.rfind("Enter the sowing date", 0), 0u);
+}
+
+TEST_F(GuiTest, TheDiseasesWindowOpensModelessAndSavesTheClass) {
+  view->findChild<QAction*>("mnuDiseases")->trigger();
+  settle();
+  QWidget* diseases = app.windows().viewOf(*app.form().adversities());
+  ASSERT_NE(diseases, nullptr);
+  EXPECT_TRUE(diseases->isVisible());
+  EXPECT_EQ(diseases->windowTitle(), "QELM - Diseases");
+  auto* varieties = diseases->findChild<QComboBox*>("cmbRiceVariety");
+  ASSERT_NE(varieties, nullptr);
+  EXPECT_EQ(varieties->count(), 128);
+  const int andolla = varieties->findText("ANDOLLA");
+  ASSERT_GE(andolla, 0);
+  varieties->setCurrentIndex(andolla);
+  emit varieties->activated(andolla);  // a pick from the list
+  auto radios = diseases->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 3);
+  EXPECT_TRUE(radios[2]->isChecked());
+  expectLegible(diseases, "Diseases");
+  EXPECT_TRUE(diseases->grab().save(outputFolder() + "/diseases.png"));
+  QTest::mouseClick(diseases->findChild<QPushButton*>("cmdSaveDeseases"), Qt::LeftButton);
+  EXPECT_EQ(app.form().TempLong.caption(), "3");
+  diseases->close();  // the title-bar button
+  settle();
+  EXPECT_FALSE(app.form().adversities()->loaded());
+  EXPECT_EQ(app.windows().viewOf(*app.form().adversities()), nullptr);
+}
+
+TEST_F(GuiTest, TheAboutBoxClosesOnAClickOnItsPicture) {
+  view->findChild<QAction*>("mnuAbout")->trigger();
+  settle();
+  QWidget* splash = app.windows().viewOf(*app.form().splash());
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->grab().save(outputFolder() + "/about.png"));
+  QWidget* picture = splash->findChild<QWidget*>("Picture1");
+  ASSERT_NE(picture, nullptr);
+  QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, 5));  // outside the picture
+  EXPECT_TRUE(app.form().splash()->loaded());
+  QTest::mouseClick(picture, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(app.form().splash()->loaded());
+  EXPECT_TRUE(view->isVisible());
+}
+
+TEST_F(GuiTest, AChartSavesAsPngAndSvg) {
+  auto* chart = view->findChild<app::ChartView*>("ChartSI");
+  ASSERT_NE(chart, nullptr);
+  // A season's worth of points, the blast risk on the secondary axis.
+  platform::Chart::Table table;
+  for (int day = 0; day < 120; ++day) {
+    const double t = 25 + 6 * std::sin(day / 9.0);
+    table.push_back({t, t - 9, t + 1, t - 7, static_cast<double>((day / 15) % 4), day > 60 ? 0.1 : 0.0, 8.0});
+  }
+  app.form().ChartSI.setData(table);
+  app.form().SSTab1.setTab(window::kTabOutput);
+  settle();
+  EXPECT_TRUE(view->grab().save(outputFolder() + "/output-with-data.png"));
+  EXPECT_TRUE(chart->savePicture(outputFolder() + "/ChartSI.png"));
+  EXPECT_TRUE(chart->savePicture(outputFolder() + "/ChartSI.svg"));
+  EXPECT_GT(QFileInfo(outputFolder() + "/ChartSI.svg").size(), 0);
+}
