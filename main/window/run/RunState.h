@@ -54,6 +54,12 @@ struct RunState {
   // 1-based rows 1..NumBeamDOY (element 0 unused); empty when NumBeamDOY is 0.
   std::vector<std::int32_t> NoBlastWindowsStart;
   std::vector<std::int32_t> NoBlastWindowsEnd;
+  // The window's blast settings, read on every blast day: the variety's
+  // susceptibility class (caption of the hidden label TempLong, "1" at start)
+  // and the fungicide chosen in cmbBlastProduct ("No treatment applied"
+  // switches the protection windows off).
+  std::string BlastVarietyClass = "1";
+  std::string BlastProduct;
 
   // ---- weather (days 1..365) -------------------------------------------------
   SingleDays Rain{};
