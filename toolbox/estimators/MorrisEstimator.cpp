@@ -1,0 +1,105 @@
+#include "estimators/MorrisEstimator.h"
+
+#include "estimators/SectionText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelmux {
+
+Seq<int> morrisChangedFactors(const FactorSet &factors, const SampleDesign &sample) {
+    const int k = factors.factorCount(), d = factors.distributionCount(), n = sample.filled();
+    Seq<int> changed(n, -1);
+    const int columns = std::min(k, sample.columns());
+    for (int i = 0; i < n; ++i) {
+        if (i % (d + 1) == 0) continue;
+        const double *now = sample.row(i), *before = sample.row(i - 1);
+        int position = -1, found = -2;
+        for (int c = 0; c < columns; ++c) {
+            if (factors.isDistribution(c) != 1) continue;
+            ++position;
+            if (now[c] != before[c]) found = position;
+        }
+        changed[i] = found;
+    }
+    return changed;
+}
+
+void MorrisEstimator::clear() {
+    records_.clear();
+    computed_ = 0;
+}
+
+int MorrisEstimator::compute(const AnalysisInput &input, const SampleDesign &outputs) {
+    clear();
+    if (!checkShapes(input.factors, input.sample, outputs)) return 0;
+    if (input.design.methodCode != 4) return fail("The sample was not made by the Morris design");
+    const MorrisLayout &layout = input.design.morris;
+    const int r = layout.trajectories, n = layout.executions;
+    const int d = input.factors.distributionCount();
+    if (r < 1) return fail("The Morris design holds no trajectory");
+    if (input.sample.filled() < n || (outputCount_ > 0 && outputs.filled() < n))
+        return fail("The model outputs hold fewer runs than the Morris design");
+    Seq<int> changed = morrisChangedFactors(input.factors, input.sample);
+    appendFactorRecords(input.factors, 2);
+
+    Seq<double> effects(static_cast<std::size_t>(d) * r);
+    for (int o = 0; o < outputCount_; ++o) {
+        std::fill(effects.begin(), effects.end(), 0.0);
+        int column = -1;
+        for (int i = 0; i < n; ++i) {
+            if (changed[i] == -1) {
+                if (++column >= r) {
+                    clear();
+                    return fail("The sample holds more trajectories than the Morris design");
+                }
+            } else if (changed[i] >= 0 && column >= 0) {
+                effects[static_cast<std::size_t>(changed[i]) * r + column] =
+                    std::fabs(2 * (outputs.row(i - 1)[o] - outputs.row(i)[o]));
+            }
+        }
+        int row = 0;
+        for (SaIndexRecord &record : records_) {
+            double &mean = record.values[2 * o], &spread = record.values[2 * o + 1];
+            if (record.status != kStatusSampled) {
+                mean = spread = 0;
+                continue;
+            }
+            double s = 0, q = 0;
+            for (int t = 0; t < r; ++t) {
+                double e = effects[static_cast<std::size_t>(row) * r + t];
+                s += e;
+                q += e * e;
+            }
+            ++row;
+            mean = std::fabs(s / r);
+            // One trajectory has no spread to measure.
+            spread = r > 1 ? std::sqrt(std::fmax(r * q - s * s, 0.0) / ((r - 1.0) * r)) : 0;
+        }
+    }
+    computed_ = 1;
+    return 1;
+}
+
+void MorrisEstimator::writeSection(std::ostream &out) const {
+    out << kMorrisEstimator << '\n' << factorCount_ << '\n' << outputCount_ << '\n';
+    if (records_.empty()) {
+        out << "indexes = no\n";
+        return;
+    }
+    out << "indexes = yes";
+    writeRecords(out, 2);
+}
+
+void MorrisEstimator::readSection(std::istream &in) {
+    clear();
+    int f = 0, o = 0;
+    in >> f >> o;
+    setFactorCount(f);
+    setOutputCount(o);
+    if (!in || !readIndexesHeading(in)) return;
+    if (f >= 1 && !readRecords(in, f, 2)) return;
+    computed_ = 1;
+}
+
+} // namespace pelmux

@@ -1,0 +1,31 @@
+// Elementary effects along the one-at-a-time trajectories of the Morris
+// design: per factor and output, the mean and the standard deviation of
+// the absolute effects.
+#pragma once
+
+#include "estimators/SaEstimator.h"
+
+namespace pelmux {
+
+// For each sample row, the position among the sampled factors of the one
+// that changed from the previous row: -1 where a trajectory of
+// sampledCount + 1 rows starts, -2 where no sampled factor changed.
+Seq<int> morrisChangedFactors(const FactorSet &factors, const SampleDesign &sample);
+
+class MorrisEstimator : public SaEstimator {
+public:
+    MorrisEstimator() : SaEstimator(kMorrisEstimator) {}
+    MorrisEstimator(const MorrisEstimator &other) = default;
+    MorrisEstimator &operator=(const MorrisEstimator &other) = default;
+
+    int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
+    void clear() override;
+    Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new MorrisEstimator(*this)); }
+    void writeSection(std::ostream &out) const override;
+    void readSection(std::istream &in) override;
+
+    int meanAbsoluteEffects(int o, double *out) const { return copyValues(o, 2, 0, out); }
+    int effectSpread(int o, double *out) const { return copyValues(o, 2, 1, out); }
+};
+
+} // namespace pelmux

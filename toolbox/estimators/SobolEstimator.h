@@ -1,0 +1,57 @@
+// Variance-based indices from the blocks of the Sobol design: first-order
+// and total indices of every sampled factor (computation 1), or the indices
+// of every group of sampled factors up to the design's order (computation 3).
+#pragma once
+
+#include "estimators/SaEstimator.h"
+
+namespace pelmux {
+
+class SobolEstimator : public SaEstimator {
+public:
+    SobolEstimator() : SaEstimator(kSobolEstimator) {}
+    SobolEstimator(const SobolEstimator &other) = default;
+    SobolEstimator &operator=(const SobolEstimator &other) = default;
+
+    int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
+    void clear() override;
+    Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new SobolEstimator(*this)); }
+    void writeSection(std::ostream &out) const override;
+    void readSection(std::istream &in) override;
+
+    int getFirstOrder(int o, double *out) const;
+    int getTotal(int o, double *out) const;
+    int getTermIndices(int o, double *out) const;
+    int getClosedIndices(int o, double *out) const;
+    // Number of groups of size s, -1 when there is none to count.
+    int termCountOfSize(int s) const;
+    int recordTermSize(int v) const;
+
+    // Position at which the analysis export puts the total indices behind
+    // the term indices: the groups of 1 to order factors among `factors`.
+    long totalsPosition(int factors) const;
+    // Doubles the export's index arrays must hold for `factors` factors.
+    long requiredCapacity(int factors) const;
+
+    int order() const { return order_; }
+    int termCount() const { return termCount_; }
+    int computation() const { return computation_; }
+    int sampledCount() const { return sampledCount_; }
+
+private:
+    int perOutput(const SaIndexRecord &record) const { return computation_ == 3 && record.termSize == 1 ? 3 : 2; }
+    double &value(SaIndexRecord &record, int o, int slot) { return record.values[perOutput(record) * o + slot]; }
+    double valueOf(const SaIndexRecord &record, int o, int slot) const {
+        return record.values[perOutput(record) * o + slot];
+    }
+    int checkLayout(const AnalysisInput &input, const SampleDesign &outputs, int blocks);
+    void buildTerms(const FactorSet &factors, const Seq<int> &sampled, Seq<std::uint32_t> &masks);
+    bool ready(int o) const { return o >= 0 && o < outputCount_ && computed_; }
+
+    int order_ = 0;
+    int termCount_ = 0;
+    int computation_ = 0;
+    int sampledCount_ = 0;
+};
+
+} // namespace pelmux
