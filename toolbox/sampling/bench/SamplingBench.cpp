@@ -21,7 +21,9 @@ FactorSet elevenFactors() {
     FactorSet set;
     for (int i = 0; i < kFactors; ++i) {
         Owned<Factor> f(new Uniform);
-        f->setName("par" + std::to_string(i + 1));
+        std::string name = "par";
+        name += std::to_string(i + 1);
+        f->setName(name);
         FactorLink link;
         link.name = f->name;
         link.sampled = 1;
