@@ -1,0 +1,39 @@
+#pragma once
+// Reading numbers out of the window's texts for the input readers: the
+// user's regional rules, and one message naming the field when a text is
+// not a number (the program goes on; nothing typed is changed).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/format/NumberFormat.h"
+
+namespace qelm::window::readers {
+
+// "<field> is empty: a number is needed." or
+// "<field> holds "<text>", which is not a number."
+std::string NotANumberMessage(const std::string& field, const std::string& text);
+
+// The shortest decimal that reads back as the same 32-bit value, as a 64-bit
+// number: what a cell shows for a single-precision quantity.
+double SingleAsShown(float value);
+
+// Parsers that remember the first problem of a reading.
+class FieldNumbers {
+ public:
+  explicit FieldNumbers(const platform::NumberFormat& format) : format_(format) {}
+
+  std::optional<float> single(const std::string& text, const std::string& field);
+  std::optional<double> real(const std::string& text, const std::string& field);
+  // Whole number, halves to even.
+  std::optional<std::int32_t> whole(const std::string& text, const std::string& field);
+
+  // Problem of the last failed conversion.
+  const std::string& lastProblem() const { return last_; }
+
+ private:
+  const platform::NumberFormat& format_;
+  std::string last_;
+};
+
+}  // namespace qelm::window::readers

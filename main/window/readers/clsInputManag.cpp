@@ -1,0 +1,145 @@
+#include "main/window/readers/clsInputManag.h"
+
+#include <string>
+
+#include "main/window/frmMain.h"
+#include "main/window/readers/FieldNumbers.h"
+
+namespace qelm::window {
+
+namespace {
+constexpr int kWaterInputRows = 100;
+const char* const kWaterInputTitles[] = {"", "Initial DOY", "Final DOY", "Daily input (mm)", "(h)"};
+}  // namespace
+
+void clsInputManag::problem(const std::string& text) {
+  form_.services().dialogs.show(text);
+  AllInputSpecifiedManag_ = false;
+}
+
+void clsInputManag::ManagementInput() {
+  frmMain& f = form_;
+  readers::FieldNumbers numbers(f.services().numbers);
+  AllInputSpecifiedManag_ = true;
+  AvoidSterility_ = 0;
+
+  if (f.optWlevelIncrease.value() == 1) {
+    AvoidSterility_ = 1;
+    if (auto v = numbers.single(f.txtPreFlowWaterLevel.text(), f.lblPreFlowWaterLevel.caption()))
+      PreFlowWaterLevel_ = *v;
+    else
+      problem(numbers.lastProblem());
+  }
+
+  if (f.txtSowingDate.text().empty()) {
+    problem("You have not specified the sowing date");
+  } else if (auto v = numbers.whole(f.txtSowingDate.text(), f.lblSowingDate.caption())) {
+    SowingDate_ = *v;
+  } else {
+    problem(numbers.lastProblem());
+  }
+
+  if (f.cmbFlooded.text().empty())
+    problem("You have to specify the irrigation strategy");
+  else
+    Flooded_ = f.cmbFlooded.text() == "Flooded" ? 1 : 0;
+
+  if (Flooded_ == 1) {
+    const bool fixed = f.OptionFixWlevel.value(), dynamic = f.OptionDynamicWlevel.value();
+    if (!fixed && !dynamic) {
+      problem("You have to specify how do you want to simulate the water level");
+    } else if (fixed && !dynamic) {
+      if (f.txtWaterLevel.text().empty())
+        problem("You have not specified the water level");
+      else if (auto v = numbers.single(f.txtWaterLevel.text(), f.lblWaterLevel.caption()))
+        WaterLevel_ = *v;
+      else
+        problem(numbers.lastProblem());
+    } else if (dynamic && !fixed) {
+      if (f.txtInitialWaterLevel.text().empty())
+        problem("You have not specified the initial water level");
+      else if (auto v = numbers.real(f.txtInitialWaterLevel.text(), f.lblInitialWaterLevel.caption()))
+        IniWaterLevel_ = *v;
+      else
+        problem(numbers.lastProblem());
+    }
+  } else {
+    WaterLevel_ = 0;
+  }
+
+  if (f.txtLatitude.text().empty())
+    problem("You have to specify Latitude");
+  else if (auto v = numbers.single(f.txtLatitude.text(), f.lblLatitude.caption()))
+    Lat_ = *v;
+  else
+    problem(numbers.lastProblem());
+
+  if (f.OptionFixWlevel.value())
+    DynamicLevel_ = false;
+  else if (f.OptionDynamicWlevel.value())
+    DynamicLevel_ = true;
+
+  ReadWaterInputs();
+  ReadTreatments();
+}
+
+// Rows up to the first one whose first cell is empty; a later row overwrites
+// the days an earlier one set. A row with a problem sets nothing.
+void clsInputManag::ReadWaterInputs() {
+  Winputmm_.fill(0);
+  WinputH_.fill(0);
+  Woutputmm_.fill(0);
+  const Grid& g = form_.sprDynWaterInput;
+  readers::FieldNumbers numbers(form_.services().numbers);
+  for (int r = 1; r <= kWaterInputRows && !g.text(1, r).empty(); ++r) {
+    const auto name = [&](int c) { return "Water input, event " + std::to_string(r) + ", " + kWaterInputTitles[c]; };
+    const auto first = numbers.whole(g.text(1, r), name(1));
+    const auto last = first ? numbers.whole(g.text(2, r), name(2)) : std::nullopt;
+    const auto mm = last ? numbers.real(g.text(3, r), name(3)) : std::nullopt;
+    const auto hours = mm ? numbers.real(g.text(4, r), name(4)) : std::nullopt;
+    if (!hours) {
+      problem(numbers.lastProblem());
+      continue;
+    }
+    if (*first > *last) continue;
+    if (*first < 1 || *last > engine::LastDayOfYear) {
+      problem("Water input, event " + std::to_string(r) + ": the days must lie within 1 to 365.");
+      continue;
+    }
+    for (int d = *first; d <= *last; ++d) {
+      Winputmm_[static_cast<std::size_t>(d)] = *mm;
+      WinputH_[static_cast<std::size_t>(d)] = *hours;
+    }
+  }
+}
+
+void clsInputManag::ReadTreatments() {
+  const Grid& g = form_.sprBlastTreatment;
+  readers::FieldNumbers numbers(form_.services().numbers);
+  NumBeamDOY_ = g.lastDataRow();
+  if (NumBeamDOY_ == 0) {
+    // Day 0 and a window no season reaches.
+    BeamDOY_ = {0, 0};
+    WindowStart_ = {0, 500};
+    WindowEnd_ = {0, 501};
+    return;
+  }
+  const auto n = static_cast<std::size_t>(NumBeamDOY_) + 1;
+  BeamDOY_.assign(n, 0);
+  WindowStart_.assign(n, 0);
+  WindowEnd_.assign(n, 0);
+  for (int i = 1; i <= NumBeamDOY_; ++i) {
+    const auto day = numbers.whole(g.text(1, i), "Chemical treatments, treatment " + std::to_string(i) + ", DOY");
+    if (!day) {
+      problem(numbers.lastProblem());
+      continue;
+    }
+    BeamDOY_[static_cast<std::size_t>(i)] = *day;
+  }
+  for (int i = 1; i <= NumBeamDOY_; ++i) {
+    WindowStart_[static_cast<std::size_t>(i)] = BeamDOY_[static_cast<std::size_t>(i)];
+    WindowEnd_[static_cast<std::size_t>(i)] = BeamDOY_[static_cast<std::size_t>(i)] + 21;
+  }
+}
+
+}  // namespace qelm::window

@@ -1,0 +1,71 @@
+#include "main/window/readers/clsInputSoil.h"
+
+#include "main/engine/Soil.h"
+#include "main/window/frmMain.h"
+#include "main/window/readers/FieldNumbers.h"
+
+namespace qelm::window {
+
+namespace {
+const char* const kTitles[] = {"Thickness (mm)",
+                               "Bulk density (g/cm3)",
+                               "Carbon (%)",
+                               "Clay (%)",
+                               "Sand (%)",
+                               "Alpha (1/cm)",
+                               "n",
+                               "SWCres (m3/m3)",
+                               "Field capacity (m3/m3)",
+                               "Permanent wilting point (m3/m3)",
+                               "SWCsat (m3/m3)",
+                               "Saturated hydraulic conductivity (mm/h)",
+                               "SWCstart (mm)"};
+}  // namespace
+
+bool clsInputSoil::ReadLayer(int l) {
+  const Grid& g = form_.sprSoilPhysics;
+  readers::FieldNumbers numbers(form_.services().numbers);
+  for (int c = 1; c <= 13; ++c) {
+    const std::string text = g.text(c, l);
+    double value = -1;  // an empty estimable cell asks for an estimate
+    if (c <= 5 || !text.empty()) {
+      const auto v = numbers.real(text, "Soil, layer " + std::to_string(l) + ", " + kTitles[c - 1]);
+      if (!v) {
+        form_.services().dialogs.show(numbers.lastProblem());
+        return false;
+      }
+      value = *v;
+    }
+    tables_[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(l)] = value;
+  }
+  const engine::SoilLayerInput in{GetThickness(l), GetBulkDensity(l), GetCarbon(l),   GetClay(l),
+                                  GetSand(l),      GetAlpha(l),       Getn(l),        GetSWCres(l),
+                                  GetFieldCapacity(l), GetWiltingPoint(l), GetSat(l), GetSatK(l),
+                                  GetSWCstartmm(l)};
+  if (auto problem = engine::Soil::validateLayer(l, in)) {
+    form_.services().dialogs.show(*problem);
+    return false;
+  }
+  return true;
+}
+
+void clsInputSoil::ReadSoilData() {
+  const Grid& g = form_.sprSoilPhysics;
+  SoilCorrectlyOpen_ = true;
+  valuesInvalid_ = false;
+  if (g.text(1, 1).empty()) {
+    form_.services().dialogs.show("I notice something wrong with your soil file...");
+    SoilCorrectlyOpen_ = false;
+    return;
+  }
+  NLayers_ = 0;
+  while (NLayers_ < kMaxLayers && !g.text(1, NLayers_ + 1).empty()) ++NLayers_;
+  for (int l = 1; l <= NLayers_; ++l)
+    if (!ReadLayer(l)) {
+      SoilCorrectlyOpen_ = false;
+      valuesInvalid_ = true;
+      return;
+    }
+}
+
+}  // namespace qelm::window

@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <cmath>
+
+#include "main/window/readers/clsInputCrop.h"
+#include "main/window/readers/tests/ReaderFixture.h"
+
+using namespace qelm::window;
+using qelm::window::testing::ReaderTest;
+
+namespace {
+
+using CropReaderTest = ReaderTest;
+
+TEST_F(CropReaderTest, ReadsTheCropTabDefaultsAndTheFixedValues) {
+  clsInputCrop crop(form);
+  crop.ReadCropParameters();
+  const std::pair<float, float> expected[] = {
+      {crop.GetTbase(), 12},       {crop.GetTcutoff(), 42},      {crop.GetTSUMEM(), 80},
+      {crop.GetIDSL(), 0},         {crop.GetTbaseAfterEmerg(), 12}, {crop.GetTcutoffAfterEmerg(), 42},
+      {crop.GetTSUM1(), 900},      {crop.GetTSUM2(), 500},       {crop.GetDVSEND(), 2.0f},
+      {crop.GetRUE(), 2.3f},       {crop.GetK(), 0.5f},          {crop.GetTb(), 12},
+      {crop.GetTopt(), 28},        {crop.GetTmaxG(), 35},        {crop.GetC(), 1.8f},
+      {crop.GetLAIemerg(), 0.02f}, {crop.GetSLA0(), 27},         {crop.GetSLA035(), 18},
+      {crop.GetRipL0(), 0.8f},     {crop.GetGDDLeafLife(), 950}, {crop.GetPanicleHmax(), 100},
+      {crop.GetStSen(), 1},        {crop.GetTempStThreshold(), 13}, {crop.GetSenDuration(), 1},
+      {crop.GetKcFullCanopy(), 1.05f}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(expected[i].first, expected[i].second) << i;
+  EXPECT_EQ(crop.GetSterilityActive(), 0);
+  for (float never : {crop.GetDLC(), crop.GetDLO(), crop.GetFunctionOfTcutoffAE(), crop.GetDVSI(), crop.GetSLA(),
+                      crop.GetSLP()})
+    EXPECT_EQ(never, 0.0f);
+  EXPECT_TRUE(crop.GetProblems().empty());
+  EXPECT_TRUE(doubles.dialogs.messages.empty());  // the crop reader shows nothing itself
+}
+
+TEST_F(CropReaderTest, EveryValueIsZeroBeforeReading) {
+  clsInputCrop crop(form);
+  EXPECT_EQ(crop.GetC(), 0.0f);
+  EXPECT_EQ(crop.GetTbase(), 0.0f);
+  EXPECT_EQ(crop.GetSterilityActive(), 0);
+}
+
+TEST_F(CropReaderTest, ChoiceTextsMapExactlyAndCaseSensitively) {
+  const std::pair<const char*, float> methods[] = {
+      {"Temperature based", 0}, {"Photoperiod based", 1}, {"Both", 2}, {"", 2}, {"temperature based", 2}};
+  for (auto [text, code] : methods) {
+    form.cmbIDSL.setText(text);
+    clsInputCrop crop(form);
+    crop.ReadCropParameters();
+    EXPECT_EQ(crop.GetIDSL(), code) << text;
+  }
+  const std::pair<const char*, float> durations[] = {{"High sensitivity for many days", 1},
+                                                     {"High sensitivity only in a restricted period", 0},
+                                                     {"anything", 0}};
+  for (auto [text, code] : durations) {
+    form.cmbSenDuration.setText(text);
+    clsInputCrop crop(form);
+    crop.ReadCropParameters();
+    EXPECT_EQ(crop.GetSenDuration(), code) << text;
+  }
+}
+
+TEST_F(CropReaderTest, GreyedSterilityBoxCountsAsTicked) {
+  for (auto [value, active] : {std::pair{0, 0}, {1, 1}, {2, 1}}) {
+    form.chkSterilityActive.setValue(value);
+    clsInputCrop crop(form);
+    crop.ReadCropParameters();
+    EXPECT_EQ(crop.GetSterilityActive(), active) << value;
+  }
+}
+
+TEST_F(CropReaderTest, TextThatIsNotANumberIsListedByFieldAndReadAsZero) {
+  form.txtRUE.setText("2.3x");
+  form.txtTSUM2.setText("");
+  clsInputCrop crop(form);
+  crop.ReadCropParameters();
+  ASSERT_EQ(crop.GetProblems().size(), 2u);
+  EXPECT_EQ(crop.GetProblems()[0], "GDDs flowering - maturity (°C-days) is empty: a number is needed.");
+  EXPECT_EQ(crop.GetProblems()[1], "Radiation use efficiency (g/MJ) holds \"2.3x\", which is not a number.");
+  EXPECT_EQ(crop.GetRUE(), 0.0f);
+  EXPECT_EQ(form.txtRUE.text(), "2.3x");  // nothing typed is changed
+}
+
+TEST_F(CropReaderTest, SterilityInputsCountOnlyWithTheModuleOn) {
+  form.txtStSen.setText("high");
+  clsInputCrop off(form);
+  off.ReadCropParameters();
+  EXPECT_TRUE(off.GetProblems().empty());
+  form.chkSterilityActive.setValue(1);
+  clsInputCrop on(form);
+  on.ReadCropParameters();
+  ASSERT_EQ(on.GetProblems().size(), 1u);
+  EXPECT_NE(on.GetProblems()[0].find("Cultivar-specific sensitivity"), std::string::npos);
+}
+
+class CommaCropReaderTest : public ReaderTest {
+ protected:
+  CommaCropReaderTest() : ReaderTest(',') {}
+};
+
+TEST_F(CommaCropReaderTest, RegionalDecimalSeparatorGivesAFraction) {
+  form.txtRUE.setText("2,3");
+  form.txtK.setText("0.5");  // a point is not this region's separator
+  clsInputCrop crop(form);
+  crop.ReadCropParameters();
+  EXPECT_EQ(crop.GetRUE(), 2.3f);
+  const auto& p = crop.GetProblems();
+  EXPECT_NE(std::find(p.begin(), p.end(), "Extinction coefficient for solar radiation holds \"0.5\", which is not a number."),
+            p.end());
+}
+
+}  // namespace

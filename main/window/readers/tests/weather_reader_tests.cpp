@@ -1,0 +1,104 @@
+#include <cmath>
+
+#include "main/window/readers/clsInputWeather.h"
+#include "main/window/readers/tests/ReaderFixture.h"
+
+using namespace qelm::window;
+using qelm::window::testing::ReaderTest;
+
+namespace {
+
+class WeatherReaderTest : public ReaderTest {
+ protected:
+  // Title row and 365 days of constant weather (rain varies with the day).
+  void fill(int columns, double tmax = 30, double tmin = 15) {
+    auto& g = form.sprWeather;
+    const char* titles[] = {"DOY", "Rain", "Tmax", "Tmin", "Rad", "RHmax", "RHmin"};
+    for (int c = 1; c <= columns; ++c) g.setText(c, 1, titles[c - 1]);
+    for (int d = 1; d <= 365; ++d) {
+      g.setNumber(1, d + 1, d);
+      g.setNumber(2, d + 1, d / 10.0);
+      g.setNumber(3, d + 1, tmax);
+      g.setNumber(4, d + 1, tmin);
+      g.setNumber(5, d + 1, 20.5);
+      if (columns == 7) g.setNumber(6, d + 1, 90), g.setNumber(7, d + 1, 40);
+    }
+  }
+  clsInputWeather read() {
+    clsInputWeather w(services);
+    w.ReadWeatherData(form.sprWeather);
+    return w;
+  }
+};
+
+// Saturation vapour pressure of the humidity estimate: 273.3 held as a
+// 32-bit float, the exponent in 64-bit, the result rounded to 32 bits.
+float es(float t, double a) { return static_cast<float>(6.11 * std::pow(10.0, a * t / (t + double(273.3f)))); }
+
+TEST_F(WeatherReaderTest, FiveColumnsGetEstimatedHumiditiesWrittenBack) {
+  fill(5);
+  const auto w = read();
+  ASSERT_TRUE(w.GetWeatherCorrectlyOpen());
+  // Tmin 15 uses a = 7.5, Tmax 30 uses a = 8.5: about 15.006 / 42.344 hPa.
+  const float expected = static_cast<float>(double(es(15, 7.5)) * 100 / double(es(30, 8.5)));
+  EXPECT_NEAR(expected, 35.44f, 0.01f);
+  for (int d : {1, 180, 365}) {
+    EXPECT_EQ(w.GetRHmax(d), 100.0f);
+    EXPECT_FLOAT_EQ(w.GetRHmin(d), expected);
+    EXPECT_EQ(form.sprWeather.value(6, d + 1), 100.0);
+    EXPECT_EQ(static_cast<float>(*form.sprWeather.value(7, d + 1)), w.GetRHmin(d));
+    EXPECT_EQ(form.sprWeather.backColor(7, d + 1), clsInputWeather::kEstimatedColour);
+  }
+  EXPECT_TRUE(form.sprWeather.text(6, 1).empty());
+  // The title cell stays empty, so a second reading estimates again alike.
+  const auto again = read();
+  EXPECT_EQ(again.GetRHmin(200), w.GetRHmin(200));
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(WeatherReaderTest, HumidityColumnsAreTakenAsTheyAre) {
+  fill(7);
+  const auto w = read();
+  EXPECT_EQ(w.GetRHmax(10), 90.0f);
+  EXPECT_EQ(w.GetRHmin(10), 40.0f);
+  EXPECT_FALSE(form.sprWeather.backColor(7, 11).has_value());
+}
+
+TEST_F(WeatherReaderTest, DayDComesFromRowDPlusOne) {
+  fill(5);
+  form.sprWeather.setNumber(2, 367, 99);  // a 366th day is ignored
+  const auto w = read();
+  EXPECT_EQ(w.GetRain(1), 0.1f);
+  EXPECT_EQ(w.GetRain(365), 36.5f);
+  EXPECT_EQ(w.GetRain(0), 0.0f);
+  EXPECT_EQ(w.GetTmax(365), 30.0f);
+  EXPECT_EQ(w.GetTmin(365), 15.0f);
+  EXPECT_EQ(w.GetRad(365), 20.5f);
+}
+
+TEST_F(WeatherReaderTest, EmptyGridGivesTheMessageAndZeros) {
+  const auto w = read();
+  EXPECT_FALSE(w.GetWeatherCorrectlyOpen());
+  EXPECT_EQ(messages(), std::vector<std::string>{"I notice something wrong with your weather file..."});
+  EXPECT_EQ(w.GetTmax(100), 0.0f);
+}
+
+TEST_F(WeatherReaderTest, ACellThatIsNotANumberIsNamedAndNothingIsKept) {
+  fill(5);
+  form.sprWeather.setText(4, 41, "n/a");
+  const auto w = read();
+  EXPECT_FALSE(w.GetWeatherCorrectlyOpen());
+  EXPECT_EQ(messages(), std::vector<std::string>{"Weather, day 40 (row 41), Tmin(°C) holds \"n/a\", which is not a number."});
+  EXPECT_EQ(w.GetRain(10), 0.0f);
+  EXPECT_EQ(form.sprWeather.text(4, 41), "n/a");
+}
+
+TEST_F(WeatherReaderTest, AMissingDayIsNamed) {
+  fill(5);
+  form.sprWeather.clearRange(1, 366, 7, 366);
+  const auto w = read();
+  EXPECT_FALSE(w.GetWeatherCorrectlyOpen());
+  EXPECT_EQ(messages(), std::vector<std::string>{"Weather, day 365 (row 366), Rain(mm) is empty: a number is needed."});
+}
+
+}  // namespace
