@@ -11,6 +11,7 @@
 #include "main/engine/clsCalculateLeafLife.h"
 #include "main/engine/clsCalculatePanicleHeight.h"
 #include "main/engine/clsRUE.h"
+#include "main/window/run/EngineOptionalSteps.h"
 #include "platform/component/ComponentFactory.h"
 
 namespace qelm::window {
@@ -55,19 +56,14 @@ void Evapotranspiration(RunState& s, PassObjects& o, int d) {
   s.PEV[d] = pet->get_PEV();
 }
 
-// Day step 2. Returns false when the pass must end.
+// Day step 2. Returns false when the pass must end. A dynamic level without
+// soil simulation never gets here (the pass start refuses it).
 bool WaterRegime(RunState& s, OptionalSteps& steps, int d) {
   if (s.Flooded != 1) {
     s.DailyWaterLevel[d] = 0;
     return true;
   }
-  if (s.DynamicLevel) {
-    if (s.SoilSimulation) return steps.DynamicWaterBalance(s, d);
-    // Without the soil water balance nothing moves the level: it stays at
-    // the initial level given for the dynamic case.
-    s.DailyWaterLevel[d] = s.IniWaterLevel;
-    return true;
-  }
+  if (s.DynamicLevel) return steps.DynamicWaterBalance(s, d);
   const bool raise = s.AvoidSterility == 1 && inStageWindow(s.DVS[d - 1]);
   s.DailyWaterLevel[d] = raise ? s.PreFlowWaterLevel : s.WaterLevel;
   return true;
@@ -140,7 +136,10 @@ bool SimulateDay(RunState& s, PassObjects& o, OptionalSteps& steps, int d) {
   Development(s, o, d);                                     // 6
   s.CropActive = s.DVS[d - 1] > 0 && s.DVS[d - 1] <= 2;     // 7
   Biomass(s, o, steps, d);                                  // 8, 9
-  if (inStageWindow(s.DVS[d]) && s.SterilityActive == 1) steps.ColdSterility(s, d);  // 10
+  if (inStageWindow(s.DVS[d]) && s.SterilityActive == 1)                 // 10
+    steps.ColdSterility(s, d);
+  else
+    s.SterilityDay[d] = 0;  // an earlier pass's value must not enter the total
   Partitioning(s, o, d);                                    // 11
   const float DeadLAIday = Senescence(s, o, steps, d);      // 12
   o.panicleHeight.CalculatePanicleHeightVORNA(s.PanicleHmax, s.DVS[d]);  // 13
@@ -158,8 +157,8 @@ bool ApexUnderWater(const RunState& s, int d) {
 }
 
 void RunDailyLoop(RunState& state) {
-  OptionalSteps none;
-  RunDailyLoop(state, none);
+  EngineOptionalSteps engineSteps;
+  RunDailyLoop(state, engineSteps);
 }
 
 void RunDailyLoop(RunState& s, OptionalSteps& steps) {
@@ -169,7 +168,15 @@ void RunDailyLoop(RunState& s, OptionalSteps& steps) {
                             ").");
   if (s.InitialDate < 1 || s.InitialDate > s.Day)
     throw std::out_of_range("The pass must start on or after the initial date.");
+  if (auto problem = WaterRegimeProblem(s)) throw std::invalid_argument(*problem);
   PAVU_dll_EnsureRegistered();
+  // Every pass sees the air temperatures from its first day on, however it was
+  // started (a restart from a forced day calls no reset): floodwater values an
+  // earlier pass wrote are never converted again.
+  for (int d = s.Day; d <= engine::LastDayOfYear; ++d) {
+    s.Tmax[d] = s.TmaxAir[d];
+    s.Tmin[d] = s.TminAir[d];
+  }
   PassObjects objects;
   steps.StartPass(s);
   for (int d = s.Day; d <= s.FinalDate; ++d) {

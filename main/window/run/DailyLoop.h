@@ -7,13 +7,16 @@
 
 namespace qelm::window {
 
-// Runs the pass with the core steps alone (the optional modules do nothing).
-// Throws std::out_of_range when Day < 1 or FinalDate > 365, and
+// Runs the pass with the engine's optional modules (EngineOptionalSteps).
+// The pass starts from the air temperatures (TmaxAir, TminAir) of its days.
+// Throws std::out_of_range when Day < 1 or FinalDate > 365,
+// std::invalid_argument before any day when the water regime has no rule
+// (WaterRegimeProblem) or a module cannot use its inputs, and
 // engine::NumericError (naming the operation and the day) when a result is
 // not a finite number; the days before the failing one stay written.
 void RunDailyLoop(RunState& state);
 
-// Runs the pass, calling the optional modules at their places in the day.
+// Runs the pass, calling the given optional modules at their places in the day.
 void RunDailyLoop(RunState& state, OptionalSteps& steps);
 
 // Whether the apex is under water for day `day`: flooded field, crop active

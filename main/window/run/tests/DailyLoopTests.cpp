@@ -136,7 +136,6 @@ TEST(DailyLoop, WaterRegime) {
       {1, false, 1, 0.9f, 15},
       {1, false, 1, 0.5999f, 10},
       {1, false, 1, 0.9001f, 10},
-      {1, true, 0, 0.7f, 7.5},     // dynamic level without soil simulation: initial level
   };
   for (const auto& c : cases) {
     RunState s = constantSeason();
@@ -187,13 +186,14 @@ TEST(DailyLoop, CoreStepsAloneTouchNoOptionalResults) {
   RunState s = constantSeason();
   s.NoBlast = 3;
   s.ResetRunStart();
-  // Whatever the optional results hold when the pass starts stays there.
+  // Blast results the pass starts with stay there; the daily sterility of a
+  // day without the sterility model is 0.
   s.SterilityDay.fill(5);
   s.RiskLevel.fill(5);
   RunDailyLoop(s);
   for (int d = 100; d <= 300; ++d) {
     EXPECT_EQ(s.DailyWaterLevel[d], 0.0);
-    EXPECT_EQ(s.SterilityDay[d], 5.0f) << d;
+    EXPECT_EQ(s.SterilityDay[d], 0.0f) << d;
     if (d != s.MaturityDay + 1) {
       EXPECT_EQ(s.RiskLevel[d], 5.0) << d;  // the harvest day clears it
     }

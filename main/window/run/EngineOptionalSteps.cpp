@@ -1,0 +1,201 @@
+#include "main/window/run/EngineOptionalSteps.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <stdexcept>
+
+#include "main/engine/DayArray.h"
+#include "main/engine/Numeric.h"
+
+namespace qelm::window {
+
+using engine::storeSingle;
+
+namespace {
+
+// A decimal text as the input copy writes it: blanks around it, a point or a
+// comma as decimal separator, no grouping.
+std::optional<double> parseDecimal(std::string text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (text.find(',') != std::string::npos && text.find('.') == std::string::npos)
+    text[text.find(',')] = '.';
+  if (text.front() == '+') text.erase(0, 1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+// Nearest whole number, halves to even, whatever the floating-point mode.
+double roundHalfEven(double x) {
+  const double lower = std::floor(x);
+  const double fraction = x - lower;
+  if (fraction > 0.5) return lower + 1;
+  if (fraction < 0.5) return lower;
+  return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1;
+}
+
+std::int32_t toInt32Saturated(double x) {
+  constexpr double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr double hi = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(x < lo ? lo : (x > hi ? hi : x));
+}
+
+std::int32_t VarietyClass(const RunState& s) {
+  const auto value = parseDecimal(s.BlastVarietyClass);
+  if (!value)
+    throw std::invalid_argument("The variety's susceptibility class \"" + s.BlastVarietyClass +
+                                "\" is not a number: choose it again in the diseases window.");
+  return toInt32Saturated(roundHalfEven(*value));
+}
+
+// Tomorrow of the last day of the year is the day itself: the arrays end there.
+int Tomorrow(int d) { return d < engine::LastDayOfYear ? d + 1 : d; }
+
+}  // namespace
+
+std::int32_t InputHours(double WinputH) {
+  if (!std::isfinite(WinputH)) throw engine::NumericError("water input hours");
+  return toInt32Saturated(roundHalfEven(WinputH));
+}
+
+std::int32_t BlastThreshold(const RunState& s, int d) {
+  std::int32_t threshold = VarietyClass(s);
+  if (s.BlastProduct != "No treatment applied" && s.NumBeamDOY != 0) {
+    for (int i = 1; i <= s.NumBeamDOY; ++i) {
+      const auto row = static_cast<std::size_t>(i);
+      if (s.NoBlastWindowsStart.at(row) <= d && d <= s.NoBlastWindowsEnd.at(row)) {
+        threshold = 5;  // above every risk level: no infection under protection
+        break;
+      }
+    }
+  }
+  return threshold;
+}
+
+engine::SoilLayerInput SoilLayerValues(const RunState& s, int layer) {
+  const std::pair<const char*, const std::vector<std::string>*> columns[] = {
+      {"thickness", &s.Thickness},     {"bulk density", &s.BulkDensity},
+      {"organic carbon", &s.Carbon},   {"clay", &s.Clay},
+      {"sand", &s.Sand},               {"Alpha", &s.Alpha},
+      {"n", &s.n},                     {"residual water content", &s.SWCres},
+      {"field capacity", &s.FieldCapacity}, {"wilting point", &s.WiltingPoint},
+      {"saturation", &s.Sat},          {"saturated conductivity", &s.SatK},
+      {"starting water", &s.SWCstartmm}};
+  double v[std::size(columns)];
+  const auto row = static_cast<std::size_t>(layer);
+  for (std::size_t c = 0; c < std::size(columns); ++c) {
+    const auto& [name, texts] = columns[c];
+    const std::string at = "Soil layer " + std::to_string(layer) + ": the " + name + " value ";
+    if (layer < 1 || row >= texts->size()) throw std::invalid_argument(at + "is missing.");
+    const auto value = parseDecimal((*texts)[row]);
+    if (!value) throw std::invalid_argument(at + "\"" + (*texts)[row] + "\" is not a number.");
+    v[c] = *value;
+  }
+  return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]};
+}
+
+std::optional<std::string> WaterRegimeProblem(const RunState& s) {
+  if (s.Flooded == 1 && s.DynamicLevel && !s.SoilSimulation)
+    return std::string(
+        "A dynamic water level is computed by the soil water balance, and soil simulation is "
+        "off. Tick \"Simulation of soil dynamics\" on the Control tab, or choose \"Fixed water "
+        "level\" on the Management tab.");
+  return std::nullopt;
+}
+
+std::vector<std::string> OptionalStepProblems(const RunState& s) {
+  std::vector<std::string> problems;
+  if (auto p = WaterRegimeProblem(s)) problems.push_back(*p);
+  if (s.SterilityActive == 1)
+    if (auto p = engine::clsCalculateSterility::validateDurationClass(s.SenDuration))
+      problems.push_back(*p);
+  if (s.BLASTsimulation) {
+    if (auto p = engine::clsBLAST::validateSLA035(s.SLA035)) problems.push_back(*p);
+    try {
+      VarietyClass(s);
+    } catch (const std::invalid_argument& e) {
+      problems.push_back(e.what());
+    }
+  }
+  // Every pass builds the profile from the layers read, used or not.
+  for (int i = 1; i <= s.NLayers; ++i) {
+    try {
+      if (auto p = engine::Soil::validateLayer(i, SoilLayerValues(s, i))) problems.push_back(*p);
+    } catch (const std::invalid_argument& e) {
+      problems.push_back(e.what());
+    }
+  }
+  return problems;
+}
+
+void EngineOptionalSteps::StartPass(RunState& s) {
+  soil_ = engine::Soil{};
+  dral_ = engine::clsDRAL{};
+  blast_ = engine::clsBLAST{};
+  sterility_ = engine::clsCalculateSterility{};
+  LeavesRespBLAST_ = 0;
+  for (int i = 1; i <= s.NLayers; ++i) soil_.SoilInitVal(i, SoilLayerValues(s, i));
+}
+
+bool EngineOptionalSteps::DynamicWaterBalance(RunState& s, int d) {
+  // The soil reader has already told the user why the sheet is unusable.
+  if (!s.SoilCorrectlyOpen) return false;
+  // Levels are cm in the run state and mm in the soil profile.
+  const double pond = d == s.InitialDate ? 10 * s.IniWaterLevel : 10 * s.DailyWaterLevel[d - 1];
+  soil_.WaterBalanceDarcy(double(s.Rain[d]) + s.Winputmm[d], InputHours(s.WinputH[d]), pond,
+                          s.PEV[d - 1], s.PTR[d - 1]);
+  s.DailyWaterLevel[d] = soil_.OutW(engine::Soil::kHours) / 10;
+  return true;
+}
+
+void EngineOptionalSteps::ApexTemperature(RunState& s, int d) {
+  const int next = Tomorrow(d);
+  dral_.DRALempiric(s.Tmax[d], s.Tmax[d - 1], s.Tmax[next], s.Tmin[d], s.Tmin[d - 1], s.Tmin[next], d);
+  s.Tmax[d] = dral_.GetTmaxWaterE();
+  s.Tmin[d] = dral_.GetTminWaterE();
+}
+
+void EngineOptionalSteps::Blast(RunState& s, int d) {
+  // The leaf-area maximum looks at this season's days up to yesterday only,
+  // never at days another pass left after today or before the initial date.
+  const std::span<const float> seasonSoFar(s.LAI.data() + s.InitialDate,
+                                           static_cast<std::size_t>(d - s.InitialDate));
+  blast_.BLAST(BlastThreshold(s, d), s.NoBlast, s.Infection, s.SporLTN, s.Latency, s.RHmax[d],
+               s.RHmin[d], s.Tmax[d], s.Tmin[d], s.Rain[d], s.BlastDVStoday[d - 1],
+               s.LeavesAGB[d - 1], seasonSoFar, s.LAIday[d - 1], s.SLA035);
+  s.RiskLevel[d] = blast_.GetRiskLevel();
+  s.BlastDVStoday[d] = blast_.GetBlastDVStoday();
+  s.MF4[d] = blast_.GetMF4();
+  s.MF12[d] = blast_.GetMF12();
+  s.NoBlast = blast_.GetNoBlast();
+  s.Infection = blast_.GetInfection();
+  s.SporLTN = blast_.GetSporLTN();
+  s.Latency = blast_.GetLatency();
+  LeavesRespBLAST_ = blast_.GetLeavesRespBLAST();
+}
+
+void EngineOptionalSteps::BlastGrowthReduction(RunState& s, int d) {
+  s.AGBday[d] = storeSingle(double(s.AGBday[d]) * s.MF12[d], "blast reduction of growth", d);
+}
+
+void EngineOptionalSteps::ColdSterility(RunState& s, int d) {
+  sterility_.CalculateSterilityKUVETday(s.Tmax[d], s.Tmin[d], s.Tmax[d - 1], s.Tmin[Tomorrow(d)],
+                                        s.Latitude, d, s.StSen, s.TempStThreshold, s.SenDuration,
+                                        s.DVS[d]);
+  s.SterilityDay[d] = sterility_.GetSterilityDay(d);
+}
+
+void EngineOptionalSteps::BlastSenescence(RunState& s, int d, float& DeadLAIday) {
+  const char* op = "blast effect on senescence";
+  DeadLAIday = storeSingle((s.MF4[d] + 1) * DeadLAIday, op, d);
+  s.LeavesAGBday[d] = storeSingle(double(s.LeavesAGBday[d]) - LeavesRespBLAST_, op, d);
+  s.AGBday[d] = storeSingle(double(s.AGBday[d]) - LeavesRespBLAST_, op, d);
+}
+
+}  // namespace qelm::window
