@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "main/window/frmMain.h"
 #include "platform/testing/ScriptedServices.h"
 
@@ -29,6 +31,8 @@ TEST_F(HelpTest, AsksWhetherToOpenTheFullGuide) {
   EXPECT_EQ(q.icon, MsgIcon::None);
   ASSERT_EQ(doubles.help.opened.size(), 1u);
   EXPECT_EQ(doubles.help.opened[0], form.helpFile);
+  // The guide ships beside the program.
+  EXPECT_TRUE(std::filesystem::is_regular_file(form.helpFile)) << form.helpFile;
 }
 
 TEST_F(HelpTest, CancelShowsNothingFurther) {

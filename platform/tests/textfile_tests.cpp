@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/textfile/SequentialFile.h"
+
+using namespace qelm::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path dir() {
+  const char* w = std::getenv("QELM_WORKDIR");
+  const fs::path d = fs::path(w ? w : fs::temp_directory_path().string()) / "textfile";
+  fs::create_directories(d);
+  return d;
+}
+
+std::vector<std::string> fieldsOf(const std::string& content) {
+  const auto path = dir() / "in.txt";
+  std::ofstream(path, std::ios::binary) << content;
+  SequentialReader r(path);
+  EXPECT_TRUE(r.ok());
+  std::vector<std::string> out;
+  while (auto f = r.readField()) out.push_back(*f);
+  return out;
+}
+
+}  // namespace
+
+TEST(SequentialFile, ValuesAreWrittenOnePerLineWithCrLf) {
+  const auto path = dir() / "out.sim";
+  SequentialWriter w(path);
+  ASSERT_TRUE(w.ok());
+  w.writeLine("121");
+  w.writeLine("Temperature based");
+  w.writeLine("");
+  ASSERT_TRUE(w.close());
+  std::ifstream in(path, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(content, "121\r\nTemperature based\r\n\r\n");
+  EXPECT_EQ(fieldsOf(content), (std::vector<std::string>{"121", "Temperature based", ""}));
+}
+
+TEST(SequentialFile, FieldsEndAtCommasAndLineEndsAndQuotesHoldCommas) {
+  EXPECT_EQ(fieldsOf("  a b  , c\n\"x, y\" ,z\r\n1\r2"),
+            (std::vector<std::string>{"a b", "c", "x, y", "z", "1", "2"}));
+  EXPECT_EQ(fieldsOf("12\n\n13\n"), (std::vector<std::string>{"12", "", "13"}));
+  EXPECT_EQ(fieldsOf("\"unclosed, field"), (std::vector<std::string>{"unclosed, field"}));
+  EXPECT_FALSE(SequentialReader(dir() / "missing.txt").ok());
+}
+
+TEST(SequentialFile, DirectorySearchesMatchNamesAndPatterns) {
+  const auto d = dir() / "search";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  EXPECT_FALSE(anyFileMatches((d / "*.sim").string()));
+  std::ofstream(d / "season.sim") << "1";
+  EXPECT_TRUE(anyFileMatches((d / "*.sim").string()));
+  EXPECT_TRUE(anyFileMatches((d / "season.sim").string()));
+  EXPECT_FALSE(anyFileMatches((d / "season.xlsx").string()));
+  EXPECT_FALSE(anyFileMatches(d.string()));  // a folder is no file
+}
