@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <locale>
 
 namespace pelmux {
 
@@ -349,6 +351,172 @@ std::istream &operator>>(std::istream &in, FactorSet &set) {
     if (!set.readFactorsFile(in)) in.setstate(std::ios::failbit);
     set.setName("Using factors from panel");
     return in;
+}
+
+} // namespace pelmux
+
+// Operations offered beside the ones the exports use ---------------------
+
+namespace pelmux {
+
+void FactorSet::reorder(const Seq<int> &order) {
+    int n = factorCount();
+    Seq<int> newPosition(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) newPosition[order[i]] = i;
+    Seq<int> oldSampled;
+    for (int old : order)
+        if (sampledIndex(old) >= 0) oldSampled.push_back(sampledIndex(old));
+    Seq<Owned<Factor>> factors;
+    Seq<FactorLink> links;
+    for (int old : order) {
+        factors.push_back(std::move(factors_[old]));
+        FactorLink l = links_[old];
+        if (l.parent >= 0) l.parent = newPosition[l.parent];
+        for (int &c : l.children) c = newPosition[c];
+        links.push_back(std::move(l));
+    }
+    Seq<float> matrix(matrix_.size());
+    for (int i = 0; i < matrixSize_; ++i)
+        for (int j = 0; j < matrixSize_; ++j)
+            matrix[i * matrixSize_ + j] = matrix_[oldSampled[i] * matrixSize_ + oldSampled[j]];
+    factors_.swap(factors);
+    links_.swap(links);
+    matrix_.swap(matrix);
+}
+
+int FactorSet::moveFactor(int from, int to) {
+    if (!valid(from) || !valid(to) || from == to) return 0;
+    Seq<int> order;
+    for (int i = 0; i < factorCount(); ++i)
+        if (i != from) order.push_back(i);
+    order.insert(order.begin() + to, from);
+    reorder(order);
+    return 1;
+}
+
+int FactorSet::replaceFactor(int index, Owned<Factor> factor, const FactorLink *link) {
+    if (!valid(index)) return 0;
+    if (factor && isSampledType(*factor) != isSampledType(*factors_[index])) return 0;
+    if (factor) factors_[index] = std::move(factor);
+    if (link) links_[index] = *link;
+    return 1;
+}
+
+int FactorSet::treeMemberCount() const {
+    int count = 0;
+    for (const auto &l : links_) count += (l.parent >= 0 || !l.children.empty()) ? 1 : 0;
+    return count;
+}
+
+namespace {
+
+constexpr const char *kSteinCorrupt = "Error loading stein file. Current data may be inconsistent or corrupt.";
+
+bool steinName(const Text &line, Text &name) {
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == Text::npos) return false;
+    std::size_t end = line.find_first_of(" \t", start);
+    name = line.substr(start, end == Text::npos ? Text::npos : end - start);
+    unsigned char first = static_cast<unsigned char>(name.front());
+    return !(first >= '0' && first <= '9') && !isForbiddenNameCharacter(first);
+}
+
+// A piecewise-uniform factor from one column of n values; null when all are equal.
+Owned<Factor> columnFactor(const Text &name, Seq<double> values) {
+    std::sort(values.begin(), values.end());
+    if (values.front() == values.back()) return nullptr;
+    Owned<Uniform> factor(new Uniform);
+    factor->setName(name);
+    factor->clearIntervals();
+    double n1 = static_cast<double>(values.size() - 1);
+    std::size_t i = 0;
+    while (i < values.size()) {
+        std::size_t j = i;
+        while (j < values.size() && values[j] == values[i]) ++j;
+        if (j == values.size()) {
+            // Repeats of the largest value beyond the first join the last interval.
+            factor->intervals.back()->weight += static_cast<double>(j - i - 1) / n1;
+            break;
+        }
+        Owned<Interval> interval(new Interval);
+        interval->setBounds(values[i], values[j]);
+        double weight = static_cast<double>(j - i) / n1;
+        if (isValidWeight(weight)) interval->weight = weight;
+        else interval->setError("Weight value error");
+        factor->intervals.push_back(std::move(interval));
+        i = j;
+    }
+    for (auto &interval : factor->intervals)
+        if (!isValidWeight(interval->weight)) interval->setError("Weight value error");
+    return factor;
+}
+
+} // namespace
+
+int FactorSet::loadSteinFile(const char *fileName, int mode, Text &error) {
+    error.clear();
+    std::ifstream in;
+    if (fileName) in.open(fileName);
+    in.imbue(std::locale::classic());
+    long runs = 0, count = 0;
+    if (!(in >> runs >> count) || runs < 1) {
+        error = kSteinCorrupt;
+        return 0;
+    }
+    if (count < 0) {
+        error = "Error loading stein file. No factors to import.";
+        return 0;
+    }
+    if (mode != 0 && factorCount() > 0 && factorCount() != count) {
+        error = "Error loading stein file. The number of imported factors is different from the loaded "
+                "configuration.";
+        return 0;
+    }
+    skipLine(in);
+    Seq<Text> names;
+    Text line, name;
+    for (long k = 0; k < count; ++k) {
+        if (!readLine(in, line, 1023) || !steinName(line, name)) {
+            error = kSteinCorrupt;
+            return 0;
+        }
+        names.push_back(name);
+    }
+    Owned<SampleDesign> sample(new SampleDesign);
+    if (count == 0 || !sample->setSize(static_cast<int>(runs), static_cast<int>(count))) {
+        error = kSteinCorrupt;
+        return 0;
+    }
+    Seq<double> row(static_cast<std::size_t>(count));
+    for (long r = 0; r < runs; ++r) {
+        for (double &v : row)
+            if (!(in >> v)) {
+                error = kSteinCorrupt;
+                return 0;
+            }
+        sample->appendRow(row.data());
+    }
+    Seq<Owned<Factor>> columns;
+    if (mode == 1) {
+        for (long k = 0; k < count; ++k) {
+            Seq<double> values;
+            for (long r = 0; r < runs; ++r) values.push_back(sample->row(static_cast<int>(r))[k]);
+            Owned<Factor> f = columnFactor(names[k], std::move(values));
+            if (!f) return 0;
+            columns.push_back(std::move(f));
+        }
+        clear();
+        for (auto &f : columns) {
+            FactorLink link;
+            link.name = f->name;
+            link.sampled = 1;
+            add(std::move(f), std::move(link));
+        }
+    }
+    *steinSample_ = *sample;
+    steinFileName_ = Text(fileName);
+    correlationKind_ = kStein;
+    return 1;
 }
 
 } // namespace pelmux

@@ -80,6 +80,19 @@ public:
     const Text &steinFileName() const { return steinFileName_; }
     void setSteinFileName(std::string_view text) { steinFileName_ = Text(text); }
 
+    // Moves factor and link to position `to` (its matrix row and column along).
+    int moveFactor(int from, int to);
+    // Replaces the factor and/or link at index; a factor must keep being
+    // sampled or not, so that the matrix stays meaningful.
+    int replaceFactor(int index, Owned<Factor> factor, const FactorLink *link);
+    // Factors whose link has a parent or at least one child.
+    int treeMemberCount() const;
+    // Reads a Stein file (runs and factor count, the factor names, the rows).
+    // Mode 1 replaces the factors by piecewise-uniform ones built from the
+    // columns. Answers 0 with the message in `error` (or none) and changes
+    // nothing on failure.
+    int loadSteinFile(const char *fileName, int mode, Text &error);
+
     // Sampled factors by dependence depth, then constants, then relations.
     void buildGenerationOrder();
     int generationIndex(int step) const;
@@ -95,6 +108,8 @@ private:
     // True when following the parents from any link comes back to it.
     bool hasParentCycle() const;
     void copyFrom(const FactorSet &other);
+    // Puts the factors in the given order of their old positions.
+    void reorder(const Seq<int> &order);
 
     int correlationKind_ = kNoCorrelation;
     Seq<FactorLink> links_;

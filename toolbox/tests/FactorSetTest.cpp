@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 using namespace pelmux;
@@ -222,4 +223,68 @@ TEST(FactorSet, LongNamesComeBackWhole) {
     FactorSet back;
     ASSERT_EQ(back.readFactorsFile(in), 1);
     EXPECT_EQ(back.factor(0)->name, "aNameOfMoreThanNineteenCharacters");
+}
+
+TEST(FactorSet, MoveReplaceAndTreeMembers) {
+    FactorSet set;
+    add<Normal>(set, "a");
+    add<Constant>(set, "k");
+    add<Normal>(set, "b");
+    add<Normal>(set, "c");
+    set.setCorrelationValue(0, 1, 0.5f); // a with b
+    Seq<FactorLink> links;
+    for (int i = 0; i < set.factorCount(); ++i) links.push_back(*set.link(i));
+    links[3].parent = 0;
+    links[0].children.push_back(3);
+    set.setLinks(links);
+    EXPECT_EQ(set.treeMemberCount(), 2);
+    EXPECT_EQ(set.moveFactor(1, 1), 0);
+    ASSERT_EQ(set.moveFactor(0, 3), 1); // order k, b, c, a
+    EXPECT_EQ(set.factor(3)->name, "a");
+    EXPECT_EQ(set.parentIndex(2), 3);
+    EXPECT_EQ(set.link(3)->children[0], 2);
+    EXPECT_EQ(set.correlationValue(0, 2), 0.5f); // b is now first, a last
+    EXPECT_EQ(set.replaceFactor(0, Owned<Factor>(new Normal), nullptr), 0);
+    ASSERT_EQ(set.replaceFactor(1, Owned<Factor>(new Gamma), nullptr), 1);
+    EXPECT_EQ(set.factor(1)->typeName, "Gamma");
+}
+
+TEST(FactorSet, SteinFileBecomesTheSteinSampleOrTheFactors) {
+    {
+        std::ofstream f("stein.txt");
+        f << "4 2\nfirst\nsecond word\n1 10\n2 10\n2 20\n3 30\n";
+    }
+    FactorSet set;
+    add<Normal>(set, "x");
+    Text error;
+    EXPECT_EQ(set.loadSteinFile("stein.txt", 1, error), 0);
+    EXPECT_EQ(error, "Error loading stein file. The number of imported factors is different from the loaded configuration.");
+    ASSERT_EQ(set.loadSteinFile("stein.txt", 0, error), 1);
+    EXPECT_EQ(set.correlationKind(), kStein);
+    EXPECT_EQ(set.steinSample().filled(), 4);
+    EXPECT_EQ(set.factorCount(), 1);
+
+    FactorSet fresh;
+    ASSERT_EQ(fresh.loadSteinFile("stein.txt", 1, error), 1);
+    ASSERT_EQ(fresh.factorCount(), 2);
+    EXPECT_EQ(fresh.factor(1)->name, "second");
+    // Column 1, 2, 2, 3: [1, 2] weight 1/3, [2, 3] weight 2/3.
+    auto *u = static_cast<Uniform *>(fresh.factor(0));
+    ASSERT_EQ(u->intervalCount(), 2u);
+    EXPECT_DOUBLE_EQ(u->interval(0)->weight, 1.0 / 3);
+    EXPECT_DOUBLE_EQ(u->interval(1)->weight, 2.0 / 3);
+    // Column 10, 10, 20, 30: [10, 20] weight 2/3, [20, 30] weight 1/3.
+    auto *v = static_cast<Uniform *>(fresh.factor(1));
+    EXPECT_DOUBLE_EQ(v->interval(0)->weight, 2.0 / 3);
+
+    for (const char *text : {"0 2\na\nb\n", "2 1\n9a\n1\n2\n", "2 1\na\n1\n"}) {
+        std::ofstream("bad-stein.txt") << text;
+        FactorSet s;
+        EXPECT_EQ(s.loadSteinFile("bad-stein.txt", 0, error), 0) << text;
+        EXPECT_EQ(error, "Error loading stein file. Current data may be inconsistent or corrupt.");
+    }
+    std::ofstream("flat-stein.txt") << "2 1\na\n5\n5\n";
+    FactorSet flat;
+    EXPECT_EQ(flat.loadSteinFile("flat-stein.txt", 1, error), 0);
+    EXPECT_EQ(error, "");
 }
