@@ -60,9 +60,11 @@ double Discrete::mean() const {
 }
 
 double Discrete::stdDev() const {
-    double m = mean(), second = 0;
-    for (const auto &p : points) second += p->weight * p->left * p->left;
-    return std::sqrt(second - m * m);
+    // Spread about the mean, not sum(w v^2) - mean^2, which loses every digit
+    // for points far from 0.
+    double m = mean(), variance = 0;
+    for (const auto &p : points) variance += p->weight * (p->left - m) * (p->left - m);
+    return std::sqrt(variance);
 }
 
 double Discrete::cdf(double x) const {

@@ -148,12 +148,9 @@ TEST(Piecewise, TwoIntervalsWithAGap) {
 }
 
 // Moments far from 0 come from closed forms that keep every digit.
-struct FarFromZero {
-    double offset;
-};
 class MomentsFarFromZero : public ::testing::TestWithParam<double> {};
 
-TEST_P(MomentsFarFromZero, TriangularAndUniformKeepTheirSpread) {
+TEST_P(MomentsFarFromZero, TriangularUniformAndDiscreteKeepTheirSpread) {
     double o = GetParam();
     Triangular t;
     ASSERT_EQ(t.setParameters(o, o + 1, o + 2), 1);
@@ -165,6 +162,15 @@ TEST_P(MomentsFarFromZero, TriangularAndUniformKeepTheirSpread) {
     i->setBounds(o, o + 1);
     ASSERT_EQ(u.addInterval(i), 1);
     EXPECT_NEAR(u.stdDev(), std::sqrt(1.0 / 12.0), 1e-12);
+    Discrete d;
+    d.clearPoints();
+    for (double v : {o, o + 1}) {
+        Owned<Interval> p(new Interval);
+        p->setBounds(v, v + 1);
+        p->weight = 0.5;
+        ASSERT_EQ(d.addPoint(p), 1);
+    }
+    EXPECT_NEAR(d.stdDev(), 0.5, 1e-12);
 }
 INSTANTIATE_TEST_SUITE_P(Offsets, MomentsFarFromZero, ::testing::Values(0.0, 1e5, 1e6, 1e9));
 
