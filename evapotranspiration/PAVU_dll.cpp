@@ -32,7 +32,8 @@ double PAVU_dll::SlopeSVP() {
 }
 
 double PAVU_dll::EstimateDewPoint() const {
-  return 0.6 * Tmax_ + 0.52 * Tmin_ - 0.009 * Tmax_ * Tmax_ - 2;
+  // The square first: 0.009 * Tmax * Tmax would round twice.
+  return 0.6 * Tmax_ + 0.52 * Tmin_ - 0.009 * (Tmax_ * Tmax_) - 2;
 }
 
 double PAVU_dll::ActualVapourPressure() {

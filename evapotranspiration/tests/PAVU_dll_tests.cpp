@@ -198,6 +198,20 @@ TEST(PAVU_dll, DewPointPaths) {
               0.34 - 0.14 * std::sqrt(oneHumidity.get_ActualVapourPressure()), 1e-12);
 }
 
+TEST(PAVU_dll, EstimatedDewPointSquaresTheMaximumBeforeScaling) {
+  // 0.6 Tmax + 0.52 Tmin - 0.009 Tmax^2 - 2 to the last bit: at Tmax 18 and
+  // Tmin 9 it is 10.563999999999998; scaling Tmax before squaring rounds twice
+  // and gives 10.564, and so a different vapour pressure.
+  ET_QXinputs in = summerDay();
+  in.Tmax = 18;
+  in.Tmin = 9;
+  const double square = 18.0 * 18.0;
+  const double dew = 0.6 * 18.0 + 0.52 * 9.0 - 0.009 * square - 2;
+  PAVU_dll p;
+  p.start_PET(in);
+  EXPECT_EQ(p.get_ActualVapourPressure(), es(dew));
+}
+
 TEST(PAVU_dll, AridityFactorWidensTheMaximumDeficit) {
   ET_QXinputs in = summerDay();
   in.aridity_factor = 0.2;
