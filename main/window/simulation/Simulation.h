@@ -1,0 +1,37 @@
+#pragma once
+// The run driver of the main window: the input copy from the five readers
+// into the run state, and one whole simulation run (reset, daily loop, the
+// two output charts, the daily report, the evaluation names).
+#include <functional>
+
+#include "main/window/run/OptionalSteps.h"
+#include "main/window/run/RunState.h"
+
+namespace qelm::window {
+
+class frmMain;
+
+// What a run may call beyond the core daily loop.
+struct RunHooks {
+  // The optional modules of a day; none (core steps alone) when null.
+  OptionalSteps* steps = nullptr;
+  // The evaluation against measured data and its fitting-grid row, called
+  // when an evaluation variable is chosen.
+  std::function<void()> evaluate;
+};
+
+// Reads the window through the five readers and copies their values into
+// the run state. Returns AllInputsSpecified. Incomplete or unusable inputs
+// (each reported in a message) leave the run state as it was but this flag.
+bool ReadAllInputs(frmMain& form, RunState& state);
+
+// One whole simulation run. Returns true when the season was simulated and
+// charts and report were built; false when it stopped (every stop but an
+// incomplete input is reported in a message).
+bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks = {});
+
+// Steps 4 to 7 of a run: the two chart tables of the run state and the two
+// charts, one point per simulated day labelled with its day of year.
+void FillCharts(frmMain& form, RunState& state);
+
+}  // namespace qelm::window

@@ -1,0 +1,150 @@
+#include <stdexcept>
+
+#include "main/window/simulation/Simulation.h"
+#include "main/window/simulation/tests/SeasonFixture.h"
+
+using namespace qelm::window;
+using qelm::window::testing::SeasonTest;
+
+namespace {
+
+using RunSimulationTest = SeasonTest;
+
+TEST_F(RunSimulationTest, ChartsHoldOnePointPerSimulatedDayLabelledWithItsDay) {
+  period(100, 110);
+  ASSERT_TRUE(RunSimulation(form, state));
+  ASSERT_EQ(state.ChartMainData.size(), 12u);
+  ASSERT_EQ(state.ChartSIData.size(), 12u);
+  for (float v : state.ChartMainData[11]) EXPECT_EQ(v, 0.0f);
+  for (auto* chart : {&form.ChartMain, &form.ChartSI}) {
+    EXPECT_EQ(chart->rowCount(), 11);
+    EXPECT_EQ(chart->rowLabel(1), "100");
+    EXPECT_EQ(chart->rowLabel(11), "110");
+    EXPECT_TRUE(chart->axis(Chart::kAxisX).visible);
+    EXPECT_EQ(chart->axis(Chart::kAxisX).gridStyle, 0);
+  }
+  EXPECT_EQ(form.ChartMain.columnCount(), 6);
+  EXPECT_EQ(form.ChartSI.columnCount(), 7);
+  for (int d = 100; d <= 110; ++d) {
+    const auto r = static_cast<std::size_t>(d - 100);
+    EXPECT_EQ(state.ChartMainData[r][0], state.DVS[d]);
+    EXPECT_EQ(form.ChartMain.data()[r][5], double(state.LAI[d]));
+    EXPECT_EQ(state.ChartSIData[r][0], state.TmaxAir[d]);
+    EXPECT_EQ(state.ChartSIData[r][6], 10.0f);  // flooded at a fixed 10 cm
+  }
+  EXPECT_EQ(form.SSTab1.tab(), kTabOutput);
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(RunSimulationTest, ChartTablesScaleBiomassAndSterility) {
+  state.InitialDate = 200;
+  state.FinalDate = 201;
+  state.AGB[200] = 523.4f;
+  state.SterilityDay[201] = 0.013f;
+  state.DailyWaterLevel[201] = 12.25;
+  FillCharts(form, state);
+  EXPECT_EQ(state.ChartMainData[0][1], 5.234f);
+  // 0.013 x 100 in 64-bit, rounded once: the float next to 1.3.
+  EXPECT_EQ(state.ChartSIData[1][5], static_cast<float>(double(0.013f) * 100));
+  EXPECT_NEAR(state.ChartSIData[1][5], 1.3f, 1e-6f);
+  EXPECT_EQ(state.ChartSIData[1][6], 12.25f);
+}
+
+TEST_F(RunSimulationTest, EachRunOffersTheSixEvaluationNamesAgain) {
+  period(120, 140);
+  ASSERT_TRUE(RunSimulation(form, state));
+  ASSERT_TRUE(RunSimulation(form, state));
+  ASSERT_EQ(form.cmbEvalVariable.listCount(), 12);
+  EXPECT_EQ(form.cmbEvalVariable.items()[0], "DVS (-)");
+  EXPECT_EQ(form.cmbEvalVariable.items()[11], "GAI (m2/m2)");
+  EXPECT_TRUE(form.mnuOpenMeasuredData.enabled());
+}
+
+TEST_F(RunSimulationTest, EvaluationRunsOnlyWithAChosenVariable) {
+  period(120, 140);
+  int evaluations = 0;
+  RunHooks hooks;
+  hooks.evaluate = [&] {
+    ++evaluations;
+    form.SSTab1.setTab(kTabEvaluation);
+  };
+  ASSERT_TRUE(RunSimulation(form, state, hooks));
+  EXPECT_EQ(evaluations, 0);
+  form.cmbEvalVariable.setText("AGB tot (tAGB/ha)");
+  ASSERT_TRUE(RunSimulation(form, state, hooks));
+  EXPECT_EQ(evaluations, 1);
+  EXPECT_EQ(form.SSTab1.tab(), kTabOutput);
+}
+
+TEST_F(RunSimulationTest, IncompleteInputsStopSilentlyAndKeepThePreviousResults) {
+  period(120, 140);
+  ASSERT_TRUE(RunSimulation(form, state));
+  const float agb = state.AGB[140];
+  form.txtInitialDate.setText("");
+  EXPECT_FALSE(RunSimulation(form, state));
+  EXPECT_EQ(messages(), std::vector<std::string>{"You have not specified the Initial date"});
+  EXPECT_EQ(state.AGB[140], agb);
+  EXPECT_EQ(form.ChartMain.rowCount(), 21);
+}
+
+TEST_F(RunSimulationTest, AWeatherFailureStopsTheRunWithoutChartsOrReport) {
+  period(120, 140);
+  form.ClearWeatherGrid();
+  form.optReportAlways.setValue(true);
+  EXPECT_FALSE(RunSimulation(form, state));
+  EXPECT_EQ(messages(), std::vector<std::string>{"I notice something wrong with your weather file..."});
+  EXPECT_EQ(form.ChartMain.rowCount(), 1);  // the zero point of the load
+  EXPECT_EQ(form.sprOutputNotVisible.lastDataRow(), 0);
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+}
+
+// Optional modules whose dynamic water balance cannot run without the soil.
+struct SoilNeedingSteps : OptionalSteps {
+  bool DynamicWaterBalance(RunState& s, int) override { return s.SoilCorrectlyOpen; }
+};
+
+TEST_F(RunSimulationTest, APassEndedForWantOfSoilBuildsNoChartsAndNoReport) {
+  period(120, 140);
+  form.OptionDynamicWlevel.setValue(true);
+  form.txtInitialWaterLevel.setText("5");
+  form.chkSoil.setValue(1);  // with an empty soil grid
+  SoilNeedingSteps steps;
+  RunHooks hooks;
+  hooks.steps = &steps;
+  EXPECT_FALSE(RunSimulation(form, state, hooks));
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[0], "I notice something wrong with your soil file...");
+  EXPECT_NE(messages()[1].find("stopped on day 120"), std::string::npos);
+  EXPECT_EQ(form.ChartMain.rowCount(), 1);
+  EXPECT_EQ(form.sprOutputNotVisible.lastDataRow(), 0);
+  EXPECT_EQ(form.cmbEvalVariable.listCount(), 0);
+}
+
+struct FailingSteps : OptionalSteps {
+  void StartPass(RunState&) override { throw std::invalid_argument("Soil layer 1: no thickness."); }
+};
+
+TEST_F(RunSimulationTest, AnErrorInsideThePassIsReportedAndNothingIsCharted) {
+  period(120, 140);
+  FailingSteps steps;
+  RunHooks hooks;
+  hooks.steps = &steps;
+  EXPECT_FALSE(RunSimulation(form, state, hooks));
+  ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
+  EXPECT_EQ(doubles.dialogs.messages[0].text, "The simulation stopped.\rSoil layer 1: no thickness.");
+  EXPECT_EQ(doubles.dialogs.messages[0].icon, MsgIcon::Critical);
+  EXPECT_EQ(form.ChartMain.rowCount(), 1);
+}
+
+TEST_F(RunSimulationTest, AWholeSeasonReachesMaturity) {
+  ASSERT_TRUE(RunSimulation(form, state));
+  EXPECT_TRUE(state.Harvested);
+  EXPECT_GT(state.MaturityDay, 200);
+  EXPECT_LT(state.MaturityDay, 300);
+  float peak = 0;
+  for (const auto& row : state.ChartMainData) peak = std::max(peak, row[1]);
+  EXPECT_GT(peak, 5.0f);   // t/ha of above-ground biomass
+  EXPECT_LT(peak, 40.0f);
+}
+
+}  // namespace
