@@ -18,7 +18,11 @@ float clsCalculateAGBaccumulation::TlimBeta(float c, float Tmax, float Tmin, flo
   if (u < 0) u = 0;
   float v = storeSingle((double(TmaxG) - T) / (double(TmaxG) - Topt), op);
   if (v < 0) v = 0;
-  return storeSingle(std::pow(u * std::pow(double(v), double(a)), double(c)), op);
+  const double base = u * std::pow(double(v), double(a));
+  // 0 to a non-positive power has no value; pow would give 1 for 0^0 and
+  // let the crop grow at full rate below its base temperature.
+  if (base == 0 && c <= 0) throw NumericError(op);
+  return storeSingle(std::pow(base, double(c)), op);
 }
 
 void clsCalculateAGBaccumulation::CalculateAGBaccumRad(float RUE, float Rad, float k, float LAI,

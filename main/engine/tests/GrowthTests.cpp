@@ -60,6 +60,8 @@ TEST(TlimBeta, InvalidShapesRaiseNumericError) {
   // Topt = Tb and TmaxG = Topt divide by zero.
   EXPECT_THROW(clsCalculateAGBaccumulation::TlimBeta(1.8f, 30, 14, 28, 28, 35), NumericError);
   EXPECT_THROW(clsCalculateAGBaccumulation::TlimBeta(1.8f, 30, 14, 12, 28, 28), NumericError);
+  // A zero factor raised to a shape coefficient of 0 has no value either.
+  EXPECT_THROW(clsCalculateAGBaccumulation::TlimBeta(0, 10, 6, 12, 28, 35), NumericError);
   // A zero factor raised to a negative shape coefficient.
   try {
     clsCalculateAGBaccumulation::TlimBeta(-1, 10, 6, 12, 28, 35);
