@@ -1,10 +1,12 @@
 #include "main/window/run/EngineOptionalSteps.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 
 #include "main/engine/DayArray.h"
 #include "main/engine/Numeric.h"
@@ -17,17 +19,19 @@ namespace {
 
 // A decimal text as the input copy writes it: blanks around it, a point or a
 // comma as decimal separator, no grouping.
-std::optional<double> parseDecimal(std::string text) {
+std::optional<double> parseDecimal(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::nullopt;
+  if (first == std::string_view::npos) return std::nullopt;
   text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-  if (text.find(',') != std::string::npos && text.find('.') == std::string::npos)
-    text[text.find(',')] = '.';
-  if (text.front() == '+') text.erase(0, 1);
+  if (text.front() == '+') text.remove_prefix(1);
+  char buffer[64];
+  if (text.empty() || text.size() >= sizeof buffer) return std::nullopt;
+  std::copy(text.begin(), text.end(), buffer);
+  char* const last = buffer + text.size();
+  if (std::find(buffer, last, '.') == last) std::replace(buffer, last, ',', '.');
   double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
+  const auto [end, ec] = std::from_chars(buffer, last, value);
+  if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace qelm::window::example {
@@ -126,6 +127,36 @@ void SetExampleInputs(RunState& s) {
   s.SoilSimulation = false;
   s.BLASTsimulation = false;
   s.NumBeamDOY = 0;
+}
+
+void SwitchAllModulesOn(RunState& s) {
+  s.SoilSimulation = true;
+  s.SoilCorrectlyOpen = true;
+  s.NLayers = 2;
+  // Rows of thickness (mm), bulk density, carbon, clay, sand; -1 asks for an estimate.
+  const std::array<std::array<std::string, 13>, 2> rows{{
+      {"300", "1.35", "1.2", "35", "25", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"},
+      {"500", "1.5", "0.5", "40", "20", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}}};
+  std::vector<std::string>* columns[13] = {&s.Thickness, &s.BulkDensity, &s.Carbon, &s.Clay,
+                                           &s.Sand, &s.Alpha, &s.n, &s.SWCres,
+                                           &s.FieldCapacity, &s.WiltingPoint, &s.Sat, &s.SatK,
+                                           &s.SWCstartmm};
+  for (std::size_t c = 0; c < 13; ++c) *columns[c] = {"", rows[0][c], rows[1][c]};  // row 0 unused
+  s.Flooded = 1;
+  s.DynamicLevel = true;
+  s.IniWaterLevel = 5;
+  for (int d = 1; d <= 365; ++d) {
+    s.Winputmm[d] = d % 7 == 0 ? 40 : 0;
+    s.WinputH[d] = 6;
+  }
+  s.BLASTsimulation = true;
+  s.BlastVarietyClass = "1";
+  s.BlastProduct = "Beam (tricyclazole)";
+  s.NumBeamDOY = 1;
+  s.NoBlastWindowsStart = {0, 200};
+  s.NoBlastWindowsEnd = {0, 215};
+  s.SterilityActive = 1;
+  s.TempStThreshold = 18;
 }
 
 void PrintSeasonTable(const RunState& s, std::ostream& out, int every) {

@@ -29,6 +29,13 @@ void ReadWeatherCsv(std::istream& in, const std::string& name, RunState& state);
 // day 120, end on day 320, flooded at a fixed 10 cm, latitude 45 N.
 void SetExampleInputs(RunState& state);
 
+// Every optional module on, over the example management: soil simulation with
+// a two-layer profile (all hydraulic values estimated), a dynamic level from
+// 5 cm with 40 mm of water over 6 hours every 7th day, blast with variety
+// class "1" and a fungicide protection window on days 200 to 215, and cold
+// sterility below 18 °C.
+void SwitchAllModulesOn(RunState& state);
+
 // Day, development stage, above-ground biomass (t/ha) and leaf area index
 // every `every` days from the initial date, then the day of flowering and
 // maturity with the biomass at maturity.
