@@ -77,6 +77,15 @@ TEST(Development, PhotoperiodModesAdvanceDayAfterDay) {
   }
 }
 
+TEST(Development, StageIsTakenIn64BitAndRoundedOnce) {
+  // 1 + (1110 - 96.4 - 1013.2) / 487.3: chained in 32-bit it would end at
+  // 1.00082076 instead of 1.00082088.
+  clsCalculateDevelopment dev;
+  dev.CalculateDevelopmentDAY(1110, 96.4f, 1013.2f, 487.3f, 10, 40, 12, 42, 30, 20, 0, 0, 0, true);
+  const double expected = 1 + (1110.0 - double(96.4f) - double(1013.2f)) / double(487.3f);
+  EXPECT_EQ(dev.GetDVSday(), static_cast<float>(expected));
+}
+
 TEST(Development, ZeroPhaseSumsRaiseNumericErrorNotNaN) {
   clsCalculateDevelopment dev;
   // TSUM2 = 0 after flowering: division by zero.

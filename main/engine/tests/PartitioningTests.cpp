@@ -58,6 +58,18 @@ TEST(CalculatePartitionedAGBs, SplitsByStageAndSterility) {
   }
 }
 
+TEST(CalculatePartitionedAGBs, PanicleShareIsTakenIn64BitAndRoundedOnce) {
+  // share(1.13) x 1.2 x (1 - 0.23): chained in 32-bit it would give
+  // 0.774108529 instead of 0.774108589.
+  const double d = 1.13f;
+  const float share = static_cast<float>(-1.8751 * (d * d) + 5.4315 * d - 2.9055);
+  P p;
+  p.CalculatePartitionedAGBs(1.2f, 27, 18, 0.8f, 1.13f, 0.23f);
+  EXPECT_EQ(P::RipPfunction(1.13f), share);
+  EXPECT_EQ(p.GetPaniclesAGBday(),
+            static_cast<float>(double(share) * double(1.2f) * (1 - double(0.23f))));
+}
+
 TEST(CalculateLAIdayZEP, LeafAreaFromLastPartition) {
   P p;
   p.CalculateLAIdayZEP(10, 27, 18, 0.8f, 0);
