@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 #include "main/engine/clsCalculateLeafLife.h"
@@ -73,6 +74,47 @@ TEST_F(DeadLAI, ExactTargetZeroMatchesAnUnwrittenSlotAsAFreshProgramWould) {
   // Target 0 matches the zero slots before the season, whose leaf area is 0.
   leaf.CalculateDeadLAI(gdd, lai, 1000, 150, 90);
   EXPECT_EQ(leaf.GetDeadLAI(), 0.0f);
+}
+
+// The search over the whole array, as a freshly started program runs it:
+// the first day 1..365 whose thermal time lies in the window gives the leaf
+// area born the day before; otherwise slot 0.
+float WholeArraySearch(const DayArray<float>& gdd, const DayArray<float>& lai, float leafLife,
+                       int today) {
+  const float target = static_cast<float>(double(gdd[today - 1]) - leafLife);
+  if (target < 0) return lai[0];
+  const float upper = static_cast<float>(double(target) + 18);
+  for (int j = 1; j <= 365; ++j)
+    if (target <= gdd[j] && gdd[j] <= upper) return lai[j - 1];
+  return lai[0];
+}
+
+TEST(DeadLAIFreshProgram, SameResultAsTheWholeArraySearch) {
+  // Passes on arrays that hold nothing but the pass itself (days first ..
+  // today - 1, and today's new leaf area, written before senescence).
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> dailyGdd(0, 25), newLeaf(0, 0.3f);
+  for (int pass = 0; pass < 300; ++pass) {
+    const int first = 1 + pass % 150;
+    const int today = first + pass % 200;
+    if (today > 365) continue;
+    DayArray<float> gdd{}, lai{};
+    float cum = 0;
+    for (int d = first; d < today; ++d) {
+      cum += (pass % 7 == 0 && d % 5 == 0) ? 30 : dailyGdd(random);  // some jumps beyond 18
+      gdd[d] = cum;
+      lai[d] = newLeaf(random);
+    }
+    lai[today] = newLeaf(random);
+    // Leaf life spans below, near and exactly at yesterday's thermal time.
+    const float yesterday = gdd[today - 1];
+    for (float leafLife : {200.0f, 600.0f, yesterday, yesterday - 10, yesterday + 1}) {
+      clsCalculateLeafLife leaf;
+      leaf.CalculateDeadLAI(gdd, lai, leafLife, today, first);
+      EXPECT_EQ(leaf.GetDeadLAI(), WholeArraySearch(gdd, lai, leafLife, today))
+          << "first " << first << " today " << today << " leaf life " << leafLife;
+    }
+  }
 }
 
 TEST_F(DeadLAI, DaysOutsideTheArrayAreRefused) {
