@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -241,4 +242,35 @@ TEST_F(GuiTest, AChartSavesAsPngAndSvg) {
   EXPECT_TRUE(chart->savePicture(outputFolder() + "/ChartSI.png"));
   EXPECT_TRUE(chart->savePicture(outputFolder() + "/ChartSI.svg"));
   EXPECT_GT(QFileInfo(outputFolder() + "/ChartSI.svg").size(), 0);
+}
+
+TEST_F(GuiTest, GridButtonCellsAndTheOpenDropDownReachTheModels) {
+  app.form().SSTab1.setTab(window::kTabEvaluation);
+  settle();
+  std::vector<int> pressedRows;
+  app.form().sprFitting.onButtonClicked = [&](int col, int row, bool down) {
+    EXPECT_EQ(col, 1);
+    EXPECT_TRUE(down);
+    pressedRows.push_back(row);
+  };
+  app.form().sprFitting.setButton(1, 2, "Comb. # 2");
+  auto* fitting = view->findChild<QAbstractItemView*>("sprFitting");
+  ASSERT_NE(fitting, nullptr);
+  const QModelIndex cell = fitting->model()->index(1, 0);
+  EXPECT_EQ(cell.data(Qt::UserRole).toString(), "Comb. # 2");
+  EXPECT_FALSE(fitting->model()->flags(cell) & Qt::ItemIsEditable);
+  const QRect rect = fitting->visualRect(cell);
+  QTest::mouseClick(fitting->viewport(), Qt::LeftButton, {}, rect.center());
+  EXPECT_EQ(pressedRows, std::vector<int>{2});
+  EXPECT_TRUE(view->grab().save(outputFolder() + "/evaluation-with-button.png"));
+
+  // The entries of the "Open" drop-down reach the toolbar and change nothing.
+  QAction* open = view->findChild<QAction*>("Toolbar1_Open");
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(open->menu(), nullptr);
+  ASSERT_EQ(open->menu()->actions().size(), 3);
+  EXPECT_EQ(open->menu()->actions()[0]->text(), "Crop file");
+  open->menu()->actions()[0]->trigger();
+  EXPECT_TRUE(dialogs.files.empty());
+  EXPECT_EQ(app.form().SSTab1.tab(), window::kTabEvaluation);
 }
