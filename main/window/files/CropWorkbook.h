@@ -1,0 +1,28 @@
+#pragma once
+// The crop parameter workbook: one parameter a row (value, long name, code,
+// unit), the crop description in row 1, column 6. Save, open and new
+// commands of the crop tab.
+#include <optional>
+#include <string>
+
+#include "platform/grid/Grid.h"
+
+namespace qelm::window {
+
+class frmMain;
+
+// Fills the hidden grid sprCropNotVisible from the crop fields (blanked
+// first). The problem, naming the field, when a numeric field is not a
+// number; the grid is then left blank.
+std::optional<std::string> FillCropGrid(frmMain& form);
+
+// Copies a crop sheet (as imported into a grid) into the crop fields. The
+// problem, naming the row, when a choice row is not a usable number; then
+// no field changes.
+std::optional<std::string> ApplyCropGrid(frmMain& form, const platform::Grid& sheet);
+
+void SaveCrop(frmMain& form);  // the Click of mnuSaveCrop
+void OpenCrop(frmMain& form);  // the Click of mnuOpenCrop
+void NewCrop(frmMain& form);   // the Click of mnuNewCrop
+
+}  // namespace qelm::window

@@ -1,0 +1,295 @@
+#include "main/window/files/SimConfig.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "main/window/frmMain.h"
+
+namespace qelm::window {
+
+namespace {
+
+using platform::kLineBreak;
+
+constexpr int kWeatherRows = 366, kWeatherCols = 7;
+
+int CountRows(const Grid& g, int limit) {
+  int n = 0;
+  while (n < limit && !g.text(1, n + 1).empty()) ++n;
+  return n;
+}
+
+void AddTable(std::vector<std::string>& lines, const Grid& g, int rows, int cols) {
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= cols; ++c) lines.push_back(g.text(c, r));
+}
+
+// The text boxes and combo texts of lines 4 to 26 and 28 to 33, in order.
+struct Layout {
+  std::vector<TextBox*> crop;      // lines 4..8
+  std::vector<TextBox*> growth;    // lines 10..26
+  std::vector<TextBox*> sterility; // lines 28..29
+};
+
+Layout FieldsOf(frmMain& f) {
+  return {{&f.txtTbase, &f.txtTcutoff, &f.txtTSUMEM, &f.txtDLC, &f.txtDLO},
+          {&f.txtTbaseAE, &f.txtTcutoffAE, &f.txtTSUM1, &f.txtTSUM2, &f.txtDVSEND, &f.txtRUE, &f.txtK, &f.txtTb,
+           &f.txtTopt, &f.txtTmax, &f.txtLAIemergence, &f.txtSLA0, &f.txtSLA035, &f.txtRipL0, &f.txtLeafDuration,
+           &f.txtPanicleHeight, &f.txtKcFullCanopy},
+          {&f.txtStSen, &f.txtStTempThreshold}};
+}
+
+std::string Trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const auto last = s.find_last_not_of(" \t");
+  std::string t = s.substr(first, last - first + 1);
+  // A value written in quotes by hand keeps what the quotes hold.
+  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+  return t;
+}
+
+// A parsed configuration, applied only once it is whole.
+struct Config {
+  std::vector<std::string> head;  // lines 1..37
+  int soilSwitch = 0, sterilitySwitch = 0;
+  bool fixedLevel = false, dynamicLevel = false;
+  int n1 = 0, n2 = 0, n3 = 0;
+  std::vector<std::string> waterIn, waterOut, weather, soil;
+};
+
+class LineCursor {
+ public:
+  explicit LineCursor(const std::vector<std::string>& lines) : lines_(lines) {}
+  // The next value, or nullopt at the end of the file.
+  std::optional<std::string> next() {
+    if (pos_ >= lines_.size()) return std::nullopt;
+    return Trim(lines_[pos_++]);
+  }
+  std::size_t line() const { return pos_; }  // 1-based number of the last line taken
+
+ private:
+  const std::vector<std::string>& lines_;
+  std::size_t pos_ = 0;
+};
+
+std::string Problem(std::size_t line, const std::string& what) {
+  return "Line " + std::to_string(line) + ": " + what;
+}
+
+std::optional<std::string> Parse(const std::vector<std::string>& lines, Config& c) {
+  LineCursor in(lines);
+  const auto truncated = [&](const std::string& what) {
+    return "The file ends before " + what + " (after line " + std::to_string(in.line()) + ").";
+  };
+  for (int i = 1; i <= 37; ++i) {
+    auto v = in.next();
+    if (!v) return truncated("line 37 of the window's fields");
+    c.head.push_back(*v);
+  }
+  const auto checkSwitch = [&](int line, const char* name, int& out) -> std::optional<std::string> {
+    const std::string& t = c.head[static_cast<std::size_t>(line - 1)];
+    if (t == "0" || t == "1" || t == "2") {
+      out = t[0] - '0';
+      return std::nullopt;
+    }
+    return Problem(static_cast<std::size_t>(line), std::string(name) + " must be 0, 1 or 2, not \"" + t + "\".");
+  };
+  const auto checkFlag = [&](int line, const char* name, bool& out) -> std::optional<std::string> {
+    const std::string& t = c.head[static_cast<std::size_t>(line - 1)];
+    if (t == "True" || t == "False") {
+      out = t == "True";
+      return std::nullopt;
+    }
+    if (auto v = platform::NumberFormat::classic().parse(t)) {
+      out = *v != 0;
+      return std::nullopt;
+    }
+    return Problem(static_cast<std::size_t>(line), std::string(name) + " must be True or False, not \"" + t + "\".");
+  };
+  if (auto p = checkSwitch(3, "Simulation of soil dynamics", c.soilSwitch)) return p;
+  if (auto p = checkSwitch(27, "Activate spikelet sterility simulation", c.sterilitySwitch)) return p;
+  if (auto p = checkFlag(34, "Fixed water level", c.fixedLevel)) return p;
+  if (auto p = checkFlag(36, "Dynamic water level", c.dynamicLevel)) return p;
+
+  const auto table = [&](const char* name, int limit, int cols, int& count,
+                         std::vector<std::string>& values) -> std::optional<std::string> {
+    auto v = in.next();
+    if (!v) return truncated(std::string("the count of ") + name);
+    const auto n = platform::NumberFormat::classic().parseInteger(*v);
+    if (!n || *n < 0 || *n > limit || std::to_string(*n) != *v)
+      return Problem(in.line(), std::string("the count of ") + name + " must be a whole number from 0 to " +
+                                    std::to_string(limit) + ", not \"" + *v + "\".");
+    count = *n;
+    for (int i = 0; i < count * cols; ++i) {
+      auto cell = in.next();
+      if (!cell) return truncated(std::string("the end of ") + name);
+      values.push_back(*cell);
+    }
+    return std::nullopt;
+  };
+  if (auto p = table("water input rows", kMaxWaterRows, 4, c.n1, c.waterIn)) return p;
+  if (auto p = table("water output rows", kMaxWaterRows, 3, c.n2, c.waterOut)) return p;
+  for (int i = 0; i < kWeatherRows * kWeatherCols; ++i) {
+    auto cell = in.next();
+    if (!cell) return truncated("the end of the weather table");
+    c.weather.push_back(*cell);
+  }
+  if (auto p = table("soil layers", kMaxSoilLayers, 13, c.n3, c.soil)) return p;
+  return std::nullopt;
+}
+
+void PutTable(Grid& g, const std::vector<std::string>& values, int rows, int cols) {
+  Grid::Batch batch(g);
+  std::size_t k = 0;
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= cols; ++c) g.setText(c, r, values[k++]);
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> SimConfigLines(const frmMain& constForm) {
+  // The layout names fields through a mutable window; nothing is changed.
+  frmMain& f = const_cast<frmMain&>(constForm);
+  const Layout fields = FieldsOf(f);
+  std::vector<std::string> lines{f.txtInitialDate.text(), f.txtFinalDate.text(), std::to_string(f.chkSoil.value())};
+  for (TextBox* t : fields.crop) lines.push_back(t->text());
+  lines.push_back(f.cmbIDSL.text());
+  for (TextBox* t : fields.growth) lines.push_back(t->text());
+  lines.push_back(std::to_string(f.chkSterilityActive.value()));
+  for (TextBox* t : fields.sterility) lines.push_back(t->text());
+  lines.push_back(f.cmbSenDuration.text());
+  lines.push_back(f.txtSowingDate.text());
+  lines.push_back(f.txtLatitude.text());
+  lines.push_back(f.cmbFlooded.text());
+  lines.push_back(f.OptionFixWlevel.value() ? "True" : "False");
+  lines.push_back(f.txtWaterLevel.text());
+  lines.push_back(f.OptionDynamicWlevel.value() ? "True" : "False");
+  lines.push_back(f.txtInitialWaterLevel.text());
+
+  const int n1 = CountRows(f.sprDynWaterInput, kMaxWaterRows);
+  lines.push_back(std::to_string(n1));
+  AddTable(lines, f.sprDynWaterInput, n1, 4);
+  const int n2 = CountRows(f.sprDynWaterOutput, kMaxWaterRows);
+  lines.push_back(std::to_string(n2));
+  AddTable(lines, f.sprDynWaterOutput, n2, 3);
+  AddTable(lines, f.sprWeather, kWeatherRows, kWeatherCols);
+  const int n3 = CountRows(f.sprSoilPhysics, kMaxSoilLayers);
+  lines.push_back(std::to_string(n3));
+  AddTable(lines, f.sprSoilPhysics, n3, 13);
+  return lines;
+}
+
+std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std::string>& lines) {
+  Config c;
+  if (auto problem = Parse(lines, c)) return problem;
+  const auto h = [&](int line) { return c.head[static_cast<std::size_t>(line - 1)]; };
+  const Layout fields = FieldsOf(f);
+  f.txtInitialDate.setText(h(1));
+  f.txtFinalDate.setText(h(2));
+  f.chkSoil.setValue(c.soilSwitch);
+  for (std::size_t i = 0; i < fields.crop.size(); ++i) fields.crop[i]->setText(h(4 + int(i)));
+  f.cmbIDSL.setText(h(9));
+  for (std::size_t i = 0; i < fields.growth.size(); ++i) fields.growth[i]->setText(h(10 + int(i)));
+  f.chkSterilityActive.setValue(c.sterilitySwitch);
+  for (std::size_t i = 0; i < fields.sterility.size(); ++i) fields.sterility[i]->setText(h(28 + int(i)));
+  f.cmbSenDuration.setText(h(30));
+  f.txtSowingDate.setText(h(31));
+  f.txtLatitude.setText(h(32));
+  f.cmbFlooded.setText(h(33));
+  f.OptionFixWlevel.setValue(c.fixedLevel);
+  f.txtWaterLevel.setText(h(35));
+  f.OptionDynamicWlevel.setValue(c.dynamicLevel);
+  f.txtInitialWaterLevel.setText(h(37));
+  PutTable(f.sprDynWaterInput, c.waterIn, c.n1, 4);
+  PutTable(f.sprDynWaterOutput, c.waterOut, c.n2, 3);
+  PutTable(f.sprWeather, c.weather, kWeatherRows, kWeatherCols);
+  PutTable(f.sprSoilPhysics, c.soil, c.n3, 13);
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return "The file " + path.string() + " cannot be created.";
+  for (const auto& line : SimConfigLines(form)) out << line << "\r\n";
+  out.close();
+  if (!out) return "The file " + path.string() + " could not be written completely.";
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "The file " + path.string() + " cannot be read.";
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  if (in.bad()) return "The file " + path.string() + " cannot be read.";
+  return ApplySimConfigLines(form, lines);
+}
+
+void SaveSimConfig(frmMain& form, platform::FileDialog& dialog) {
+  Services& services = form.services();
+  const std::string remembered = dialog.fileName;
+  dialog.dialogTitle = "Save the simulation configuration";
+  dialog.fileName = "*.sim";
+  dialog.filter = "sim file (*.sim)|*.sim";
+  if (!dialog.showSave()) return;  // the dialog keeps "*.sim"
+  std::string name = dialog.fileName;
+  if (name.empty()) {
+    dialog.fileName = remembered;
+    return;
+  }
+  // Ask about the name that will actually be written.
+  if (!EndsWith(name, ".sim")) name += ".sim";
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec)) {
+    const std::string question = "FIle Already exist  " + std::string(2, kLineBreak) + name +
+                                 std::string(3, kLineBreak) + "Confirm, please (Y/N)";
+    if (services.dialogs.message({question, MsgButtons::YesNo}) != MsgResult::Yes) {
+      dialog.fileName = remembered;
+      return;
+    }
+  }
+  if (auto problem = WriteSimConfigFile(form, name)) {
+    services.dialogs.message({"File could not be saved." + std::string(1, kLineBreak) + *problem, MsgButtons::OK,
+                              MsgIcon::Exclamation});
+    return;
+  }
+  form.txtConfigFileName.setText(name);
+}
+
+void OpenSimFile(frmMain& form, platform::FileDialog& dialog) {
+  Services& services = form.services();
+  dialog.fileName = "*.sim";
+  dialog.dialogTitle = "Open a configuration file";
+  dialog.filter = "Dictionary (*.sim)|*.sim";
+  if (!dialog.showOpen()) {  // a cancel is a cancel
+    services.cursor.setBusy(false);
+    return;
+  }
+  const std::string name = dialog.fileName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) {
+    services.dialogs.show("File not opened");
+    services.cursor.setBusy(false);
+    return;
+  }
+  services.cursor.setBusy(true);
+  const auto problem = ReadSimConfigFile(form, name);
+  services.cursor.setBusy(false);
+  if (problem) {
+    services.dialogs.message({"The configuration file was not opened; nothing has changed." +
+                                  std::string(1, kLineBreak) + *problem,
+                              MsgButtons::OK, MsgIcon::Exclamation});
+    return;
+  }
+  form.txtConfigFileName.setText(name);
+}
+
+}  // namespace qelm::window

@@ -1,0 +1,38 @@
+#pragma once
+// The simulation configuration file (".sim"): the texts of the main window's
+// inputs, one value per line, lines ended by CR LF. A file is read whole and
+// checked before any field changes, so a short or damaged file changes
+// nothing; a value keeps its commas and blanks inside (one line, one value).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services/FileDialog.h"
+
+namespace qelm::window {
+
+class frmMain;
+
+// The lines the window's inputs make, in file order.
+std::vector<std::string> SimConfigLines(const frmMain& form);
+
+// Puts the lines into the window's fields and grids. Returns the problem
+// (naming the line) instead, changing nothing, when the lines do not make a
+// configuration.
+std::optional<std::string> ApplySimConfigLines(frmMain& form, const std::vector<std::string>& lines);
+
+// Writes / reads a configuration file; the problem when it cannot be done.
+std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::filesystem::path& path);
+std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path);
+
+// The save and open commands, through the window's file dialog.
+void SaveSimConfig(frmMain& form, platform::FileDialog& dialog);
+void OpenSimFile(frmMain& form, platform::FileDialog& dialog);
+
+// Table counts in the file: rows before the first row (of the first
+// `limit`) whose first cell is empty.
+inline constexpr int kMaxWaterRows = 50;
+inline constexpr int kMaxSoilLayers = 15;
+
+}  // namespace qelm::window

@@ -1,0 +1,74 @@
+#include "main/window/files/WeatherSoilFiles.h"
+
+#include <array>
+#include <string>
+
+#include "main/window/Utilities.h"
+#include "main/window/frmMain.h"
+
+namespace qelm::window {
+
+namespace {
+const char* const kWeatherTitles[] = {"DOY", "Rain(mm)", "Tmax(°C)", "Tmin(°C)", "Rad (MJ/m2)", "RHmax (%)",
+                                      "RHmin (%)"};
+constexpr int kMandatory[] = {1, 2, 3, 4, 5, 9, 10, 12, 13};
+}  // namespace
+
+void OpenWeather(frmMain& f) {
+  std::string fileName;
+  OpenWorkbookIntoGrid(f.sprWeather, f.CommonDialog1, "Weather", fileName, f.services());
+  AggiustaGrigliaMeteo(f);
+  f.SSTab1.setTab(kTabWeather);
+}
+
+void AggiustaGrigliaMeteo(frmMain& f) {
+  Grid& g = f.sprWeather;
+  Grid::Batch batch(g);
+  for (int c = 1; c <= 7; ++c) g.setText(c, 0, kWeatherTitles[c - 1]);
+  g.setColWidth(1, 8);
+  for (int c = 2; c <= 7; ++c) g.setColWidth(c, 12);
+  for (int c = 0; c <= 7; ++c)
+    for (int r = 0; r <= 365; ++r) g.setFontSize(c, r, 9);
+}
+
+void OpenSoil(frmMain& f) {
+  Grid& g = f.sprSoilPhysics;
+  std::array<std::string, 14> titles;
+  std::array<double, 14> widths{};
+  for (int c = 0; c <= 13; ++c) {
+    titles[static_cast<std::size_t>(c)] = g.text(c, 0);
+    widths[static_cast<std::size_t>(c)] = g.colWidth(c);
+  }
+  const double headerHeight = g.rowHeight(0);
+  std::string fileName;
+  OpenWorkbookIntoGrid(g, f.CommonDialog1, "Soil physics", fileName, f.services());
+  {
+    Grid::Batch batch(g);
+    for (int c = 0; c <= 13; ++c) {
+      g.setText(c, 0, titles[static_cast<std::size_t>(c)]);
+      g.setColWidth(c, widths[static_cast<std::size_t>(c)]);
+    }
+    g.setRowHeight(0, headerHeight);
+  }
+  AggiustaGrigliaSuolo(f);
+  f.SSTab1.setTab(kTabSoil);
+}
+
+void AggiustaGrigliaSuolo(frmMain& f) {
+  Grid& g = f.sprSoilPhysics;
+  Grid::Batch batch(g);
+  for (int c = 0; c <= 13; ++c)
+    for (int r = 0; r <= 40; ++r) g.setFontSize(c, r, 8);
+  g.setColWidth(9, g.colWidth(9) + 0.1);
+  g.setColWidth(13, g.colWidth(13) + 0.1);
+  g.setRowHeight(0, g.rowHeight(0) + 0.4);
+  for (int r = 1; r <= 20; ++r) {
+    for (int c : kMandatory) g.setBackColor(c, r, kMandatoryColour);
+    for (int c = 1; c <= 13; ++c)
+      if (!g.text(c, r).empty()) g.setCellType(c, r, CellType::Float);
+  }
+}
+
+void SaveReport(frmMain& f) { SaveGridAsWorkbook(f.sprOutputNotVisible, f.CommonDialog1, "Report", f.services()); }
+
+}  // namespace qelm::window

@@ -1,0 +1,161 @@
+#include <filesystem>
+#include <fstream>
+
+#include "main/window/files/CropWorkbook.h"
+#include "main/window/frmMain.h"
+#include "platform/grid/GridWorkbook.h"
+#include "platform/testing/ScriptedServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelm::window;
+namespace fs = std::filesystem;
+
+namespace {
+
+class CropWorkbookTest : public ::testing::Test {
+ protected:
+  CropWorkbookTest() {
+    form.load();
+    dir = fs::temp_directory_path() / ("qelm-crop-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~CropWorkbookTest() override { fs::remove_all(dir); }
+
+  fs::path save(const std::string& name) {
+    doubles.dialogs.chooseFile((dir / name).string());
+    SaveCrop(form);
+    return dir / (name + ".xlsx");
+  }
+  void open(const fs::path& p) {
+    doubles.dialogs.chooseFile(p.string());
+    OpenCrop(form);
+  }
+  // A crop sheet written straight from a grid.
+  fs::path sheetWith(std::initializer_list<std::pair<int, const char*>> cells) {
+    EXPECT_FALSE(FillCropGrid(form));
+    Grid& g = form.sprCropNotVisible;
+    for (auto [row, text] : cells) g.setText(1, row, text);
+    const auto p = dir / "edited.xlsx";
+    std::string error;
+    EXPECT_TRUE(qelm::platform::exportGridToWorkbook(g, p.string(), "QELM", error)) << error;
+    return p;
+  }
+
+  qelm::platform::scripted::ScriptedServices doubles;
+  qelm::platform::Services services = doubles.services();
+  frmMain form{services};
+  fs::path dir;
+};
+
+TEST_F(CropWorkbookTest, SavingTheDefaultsWritesTheirCodes) {
+  const auto p = save("defaults");
+  ASSERT_EQ(doubles.dialogs.files.size(), 1u);
+  EXPECT_EQ(doubles.dialogs.files[0].title, "QELM - Save a Crop file");
+  const Grid& g = form.sprCropNotVisible;
+  const std::pair<int, double> values[] = {{2, 12}, {8, 12}, {3, 42}, {9, 42}, {7, 0},
+                                           {29, 0}, {32, 1}, {20, 1.8}, {12, 0}, {15, 2.3}};
+  for (auto [row, v] : values) EXPECT_EQ(g.value(1, row), v) << row;
+  EXPECT_EQ(g.text(1, 1), "Development parameters");
+  EXPECT_EQ(g.text(3, 2), "TBASEM");
+  EXPECT_EQ(g.text(3, 32), "SenDuration");
+  EXPECT_TRUE(fs::exists(p));
+}
+
+TEST_F(CropWorkbookTest, OpeningASavedWorkbookGivesTheSameFieldsBack) {
+  form.txtCropDescription.setText("Carnaroli, 2026 trials");
+  form.txtRUE.setText("2.45");
+  form.cmbIDSL.setText("Photoperiod based");
+  const auto p = save("trip");
+  form.txtRUE.setText("9");
+  form.txtCropDescription.setText("");
+  form.cmbIDSL.setText("Both");
+  form.SSTab1.setTab(kTabWeather);
+  open(p);
+  EXPECT_TRUE(doubles.dialogs.messages.empty());
+  EXPECT_EQ(form.txtRUE.text(), "2.45");
+  EXPECT_EQ(form.txtCropDescription.text(), "Carnaroli, 2026 trials");
+  EXPECT_EQ(form.cmbIDSL.text(), "Photoperiod based");
+  EXPECT_EQ(form.txtTbase.text(), "12");
+  EXPECT_EQ(form.txtDLC.text(), "");
+  EXPECT_EQ(form.txtDLO.text(), "");
+  EXPECT_EQ(form.cmbSenDuration.text(), "High sensitivity for many days");
+  EXPECT_EQ(form.SSTab1.tab(), kTabCrop);
+}
+
+TEST_F(CropWorkbookTest, ChoiceCodesSetTheirListItems) {
+  open(sheetWith({{7, "1"}, {32, "0"}, {29, "1"}}));
+  EXPECT_EQ(form.cmbIDSL.text(), "Photoperiod based");
+  EXPECT_EQ(form.cmbSenDuration.text(), "High sensitivity only in a restricted period");
+  EXPECT_EQ(form.chkSterilityActive.value(), 1);
+  EXPECT_TRUE(form.txtStSen.enabled());
+}
+
+TEST_F(CropWorkbookTest, AnUnknownMethodCodeLeavesTheMethodAndFillsTheRest) {
+  form.cmbIDSL.setText("Both");
+  open(sheetWith({{7, "5"}, {15, "3.1"}}));
+  EXPECT_EQ(form.cmbIDSL.text(), "Both");
+  EXPECT_EQ(form.txtRUE.text(), "3.1");
+}
+
+TEST_F(CropWorkbookTest, UnusableChoiceRowsAreNamedAndChangeNothing) {
+  for (auto [row, text] : {std::pair{29, "yes"}, {29, "2"}, {7, ""}}) {
+    doubles.dialogs.messages.clear();
+    const auto p = sheetWith({{row, text}, {15, "3.1"}});
+    open(p);
+    ASSERT_EQ(doubles.dialogs.messages.size(), 1u) << row << text;
+    EXPECT_NE(doubles.dialogs.messages[0].text.find("row " + std::to_string(row)), std::string::npos);
+    EXPECT_EQ(form.txtRUE.text(), "2.3");
+  }
+}
+
+TEST_F(CropWorkbookTest, CancelOrFailedImportChangesNoField) {
+  const auto good = sheetWith({{15, "3.1"}});
+  open(good);
+  ASSERT_EQ(form.txtRUE.text(), "3.1");
+  form.txtRUE.setText("2.2");
+  doubles.dialogs.cancelFile();
+  OpenCrop(form);  // the hidden grid still held the last sheet read
+  EXPECT_EQ(form.txtRUE.text(), "2.2");
+  std::ofstream(dir / "broken.xlsx") << "not a workbook";
+  open(dir / "broken.xlsx");
+  EXPECT_EQ(form.txtRUE.text(), "2.2");
+  EXPECT_EQ(doubles.dialogs.messages.back().title, "Invalid File Type or Locked");
+}
+
+TEST_F(CropWorkbookTest, AComboTextOutsideItsListLeavesItsCellEmpty) {
+  ASSERT_FALSE(FillCropGrid(form));
+  EXPECT_EQ(form.sprCropNotVisible.value(1, 7), 0.0);
+  form.cmbIDSL.setText("Thermal");
+  form.cmbSenDuration.setText("");
+  ASSERT_FALSE(FillCropGrid(form));
+  EXPECT_EQ(form.sprCropNotVisible.text(1, 7), "");
+  EXPECT_EQ(form.sprCropNotVisible.text(1, 32), "");
+}
+
+TEST_F(CropWorkbookTest, AFieldThatIsNotANumberStopsTheSaveByName) {
+  form.txtTopt.setText("28°");
+  save("never");
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+  ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
+  EXPECT_EQ(doubles.dialogs.messages[0].text,
+            "Optimum T for biomass accumulation (°C) holds \"28°\", which is not a number.");
+  EXPECT_EQ(form.txtTopt.text(), "28°");
+}
+
+TEST_F(CropWorkbookTest, NewEmptiesEveryCropField) {
+  form.chkSterilityActive.setValue(1);
+  NewCrop(form);
+  for (const TextBox* t : {&form.txtCropDescription, &form.txtTbase, &form.txtRUE, &form.txtKcFullCanopy,
+                           &form.txtStSen, &form.txtStTempThreshold})
+    EXPECT_EQ(t->text(), "") << t->name();
+  EXPECT_EQ(form.cmbIDSL.text(), "");
+  EXPECT_EQ(form.cmbSenDuration.text(), "");
+  EXPECT_EQ(form.chkSterilityActive.value(), 0);
+  EXPECT_FALSE(form.txtStSen.enabled());
+  EXPECT_EQ(form.SSTab1.tab(), kTabCrop);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "main/window/files/SimConfig.h"
+#include "main/window/simulation/tests/SeasonFixture.h"
+
+using namespace qelm::window;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SimConfigTest : public ::testing::Test {
+ protected:
+  SimConfigTest() {
+    form.load();
+    other.load();
+    dir = fs::temp_directory_path() / ("qelm-sim-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~SimConfigTest() override { fs::remove_all(dir); }
+
+  std::vector<std::string> fileLines(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string all = ss.str();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t pos; (pos = all.find("\r\n", start)) != std::string::npos; start = pos + 2)
+      lines.push_back(all.substr(start, pos - start));
+    EXPECT_EQ(start, all.size()) << "every line ends with CR LF";
+    return lines;
+  }
+  fs::path save(const std::string& name) {
+    doubles.dialogs.chooseFile((dir / name).string());
+    SaveSimConfig(form, form.CommonDialog1);
+    return dir / name;
+  }
+  void open(const fs::path& p) {
+    otherDoubles.dialogs.chooseFile(p.string());
+    OpenSimFile(other, other.CommonDialog1);
+  }
+  // Distinct values in every saved field of the first window.
+  void fillEveryField() {
+    FillExampleWindow(form);
+    TextBox* boxes[] = {&form.txtTbase, &form.txtTcutoff, &form.txtTSUMEM, &form.txtDLC, &form.txtDLO,
+                        &form.txtTbaseAE, &form.txtTcutoffAE, &form.txtTSUM1, &form.txtTSUM2, &form.txtDVSEND,
+                        &form.txtRUE, &form.txtK, &form.txtTb, &form.txtTopt, &form.txtTmax,
+                        &form.txtLAIemergence, &form.txtSLA0, &form.txtSLA035, &form.txtRipL0,
+                        &form.txtLeafDuration, &form.txtPanicleHeight, &form.txtKcFullCanopy, &form.txtStSen,
+                        &form.txtStTempThreshold, &form.txtInitialWaterLevel};
+    int k = 0;
+    for (TextBox* b : boxes) b->setText(std::to_string(++k) + ".5");
+    form.cmbIDSL.setText("Both");
+    form.cmbSenDuration.setText("High sensitivity only in a restricted period");
+    form.chkSoil.setValue(1);
+  }
+  void fillTable(Grid& g, int rows, int cols, int seed) {
+    for (int r = 1; r <= rows; ++r)
+      for (int c = 1; c <= cols; ++c) g.setText(c, r, std::to_string(seed + r * 100 + c));
+  }
+
+  qelm::platform::scripted::ScriptedServices doubles, otherDoubles;
+  qelm::platform::Services services = doubles.services(), otherServices = otherDoubles.services();
+  frmMain form{services}, other{otherServices};
+  fs::path dir;
+};
+
+TEST_F(SimConfigTest, TheWindowAtStartSavesItsDefaults) {
+  const auto lines = fileLines(save("start.sim"));
+  ASSERT_EQ(lines.size(), 37u + 1 + 1 + 2562 + 1);
+  EXPECT_EQ(lines[2], "0");
+  EXPECT_EQ(lines[8], "Temperature based");
+  EXPECT_EQ(lines[26], "0");
+  EXPECT_EQ(lines[29], "High sensitivity for many days");
+  EXPECT_EQ(lines[32], "Unflooded");
+  EXPECT_EQ(lines[33], "False");
+  EXPECT_EQ(lines[35], "False");
+  EXPECT_EQ(lines[37], "0");  // the water input grid's column 1 is empty
+  EXPECT_EQ(lines[38], "0");
+  EXPECT_EQ(lines.back(), "0");
+  EXPECT_EQ(form.txtConfigFileName.text(), (dir / "start.sim").string());
+}
+
+struct TableSizes {
+  int waterIn, waterOut, soil;
+};
+
+class SimConfigRoundTrip : public SimConfigTest, public ::testing::WithParamInterface<TableSizes> {};
+
+TEST_P(SimConfigRoundTrip, ReadsBackIntoTheSameFieldsWithTheLineCountOfItsTables) {
+  const auto [n1, n2, n3] = GetParam();
+  fillEveryField();
+  fillTable(form.sprDynWaterInput, n1, 4, 1);
+  fillTable(form.sprDynWaterOutput, n2, 3, 2);
+  fillTable(form.sprSoilPhysics, n3, 13, 3);
+  const auto path = save("trip.sim");
+  EXPECT_EQ(fileLines(path).size(), std::size_t(37 + 1 + 4 * n1 + 1 + 3 * n2 + 2562 + 1 + 13 * n3));
+  open(path);
+  EXPECT_TRUE(otherDoubles.dialogs.messages.empty());
+  EXPECT_EQ(SimConfigLines(other), SimConfigLines(form));
+  EXPECT_EQ(other.txtRUE.text(), form.txtRUE.text());
+  EXPECT_EQ(other.cmbIDSL.text(), "Both");
+  EXPECT_EQ(other.cmbFlooded.text(), "Flooded");
+  EXPECT_TRUE(other.OptionFixWlevel.value());
+  EXPECT_FALSE(other.OptionDynamicWlevel.value());
+  EXPECT_EQ(other.chkSoil.value(), 1);
+  EXPECT_EQ(other.chkSterilityActive.value(), 1);
+  EXPECT_TRUE(other.txtStSen.enabled());  // the sterility switch's Click ran
+  EXPECT_EQ(other.sprWeather.text(3, 200), form.sprWeather.text(3, 200));
+  if (n1 > 0) {
+    EXPECT_EQ(other.sprDynWaterInput.text(4, n1), form.sprDynWaterInput.text(4, n1));
+  }
+  if (n3 > 0) {
+    EXPECT_EQ(other.sprSoilPhysics.text(13, n3), form.sprSoilPhysics.text(13, n3));
+  }
+  EXPECT_EQ(other.txtConfigFileName.text(), path.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, SimConfigRoundTrip,
+                         ::testing::Values(TableSizes{0, 0, 0}, TableSizes{3, 3, 3}, TableSizes{50, 50, 15},
+                                           TableSizes{50, 0, 15}));
+
+TEST_F(SimConfigTest, RowsAfterTheFirstEmptyOneAreNotSaved) {
+  fillTable(form.sprDynWaterInput, 3, 4, 1);
+  form.sprDynWaterInput.setText(1, 5, "200");
+  fillTable(form.sprSoilPhysics, 16, 13, 3);
+  const auto lines = SimConfigLines(form);
+  EXPECT_EQ(lines[37], "3");
+  EXPECT_EQ(lines.back(), form.sprSoilPhysics.text(13, 15));
+  EXPECT_EQ(lines.size(), std::size_t(37 + 1 + 12 + 1 + 2562 + 1 + 13 * 15));
+}
+
+TEST_F(SimConfigTest, ValuesKeepTheirCommasAndInnerBlanks) {
+  form.txtDLC.setText("1,5");
+  form.txtDLO.setText("a, b");
+  form.sprWeather.setText(2, 10, "12,5");
+  open(save("comma.sim"));
+  EXPECT_EQ(other.txtDLC.text(), "1,5");
+  EXPECT_EQ(other.txtDLO.text(), "a, b");
+  EXPECT_EQ(other.sprWeather.text(2, 10), "12,5");
+  EXPECT_EQ(other.txtTbaseAE.text(), "12");  // no value shifted
+}
+
+TEST_F(SimConfigTest, BlanksAroundValuesAndBareLineFeedsAreAccepted) {
+  auto lines = SimConfigLines(form);
+  lines[0] = "  100 ";
+  lines[14] = "\t2.7";
+  std::ofstream((dir / "lf.sim")) << [&] {
+    std::string s;
+    for (auto& l : lines) s += l + "\n";
+    return s;
+  }();
+  open(dir / "lf.sim");
+  EXPECT_EQ(other.txtInitialDate.text(), "100");
+  EXPECT_EQ(other.txtRUE.text(), "2.7");
+}
+
+TEST_F(SimConfigTest, ADamagedFileIsNamedAndChangesNothing) {
+  const auto lines = SimConfigLines(form);
+  const struct {
+    std::size_t keep;  // lines kept (0: all)
+    std::size_t line;
+    const char* value;
+    const char* problem;
+  } cases[] = {
+      {100, 0, nullptr, "The file ends before the end of the weather table (after line 100)."},
+      {0, 3, "3", "Line 3: Simulation of soil dynamics must be 0, 1 or 2, not \"3\"."},
+      {0, 34, "maybe", "Line 34: Fixed water level must be True or False, not \"maybe\"."},
+      {0, 38, "x", "Line 38: the count of water input rows must be a whole number from 0 to 50, not \"x\"."},
+      {0, 38, "51", "Line 38: the count of water input rows must be a whole number from 0 to 50, not \"51\"."},
+      {0, 38, "2", "Line 47: the count of water output rows must be a whole number from 0 to 50, not \"\"."},
+  };
+  other.txtInitialDate.setText("77");
+  for (const auto& k : cases) {
+    otherDoubles.dialogs.messages.clear();
+    auto damaged = lines;
+    if (k.keep) damaged.resize(k.keep);
+    if (k.line) damaged[k.line - 1] = k.value;
+    std::ofstream out(dir / "bad.sim", std::ios::binary);
+    for (auto& l : damaged) out << l << "\r\n";
+    out.close();
+    open(dir / "bad.sim");
+    ASSERT_EQ(otherDoubles.dialogs.messages.size(), 1u) << k.problem;
+    EXPECT_EQ(otherDoubles.dialogs.messages[0].text,
+              std::string("The configuration file was not opened; nothing has changed.\r") + k.problem);
+    EXPECT_EQ(other.txtInitialDate.text(), "77");
+    EXPECT_EQ(other.txtConfigFileName.text(), "");
+    EXPECT_FALSE(otherDoubles.cursor.busy());
+  }
+}
+
+TEST_F(SimConfigTest, CancelAndMissingFilesOnOpening) {
+  otherDoubles.dialogs.cancelFile();
+  OpenSimFile(other, other.CommonDialog1);
+  EXPECT_TRUE(otherDoubles.dialogs.messages.empty());
+  ASSERT_EQ(otherDoubles.dialogs.files.size(), 1u);
+  EXPECT_EQ(otherDoubles.dialogs.files[0].title, "Open a configuration file");
+  EXPECT_EQ(otherDoubles.dialogs.files[0].filter, "Dictionary (*.sim)|*.sim");
+  open(dir / "missing.sim");
+  ASSERT_EQ(otherDoubles.dialogs.messages.size(), 1u);
+  EXPECT_EQ(otherDoubles.dialogs.messages[0].text, "File not opened");
+}
+
+TEST_F(SimConfigTest, TheExtensionIsAddedBeforeAskingAboutAnExistingFile) {
+  save("run.sim");
+  ASSERT_EQ(doubles.dialogs.files[0].title, "Save the simulation configuration");
+  EXPECT_EQ(doubles.dialogs.files[0].filter, "sim file (*.sim)|*.sim");
+  form.txtInitialDate.setText("150");
+  doubles.dialogs.answerMessage(qelm::platform::MsgResult::No);
+  save("run");
+  ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
+  EXPECT_EQ(doubles.dialogs.messages[0].text,
+            "FIle Already exist  \r\r" + (dir / "run.sim").string() + "\r\r\rConfirm, please (Y/N)");
+  EXPECT_EQ(fileLines(dir / "run.sim")[0], "");  // refused: the old file stays
+  save("RUN.SIM");
+  EXPECT_TRUE(fs::exists(dir / "RUN.SIM.sim"));
+}
+
+TEST_F(SimConfigTest, ACancelledSaveWritesNothing) {
+  doubles.dialogs.cancelFile();
+  SaveSimConfig(form, form.CommonDialog1);
+  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_EQ(form.CommonDialog1.fileName, "*.sim");
+}
+
+}  // namespace

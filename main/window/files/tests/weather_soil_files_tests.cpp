@@ -1,0 +1,95 @@
+#include <filesystem>
+
+#include "main/window/files/WeatherSoilFiles.h"
+#include "main/window/frmMain.h"
+#include "platform/grid/GridWorkbook.h"
+#include "platform/testing/ScriptedServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelm::window;
+namespace fs = std::filesystem;
+
+namespace {
+
+class WeatherSoilFilesTest : public ::testing::Test {
+ protected:
+  WeatherSoilFilesTest() {
+    form.load();
+    dir = fs::temp_directory_path() / ("qelm-wsf-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~WeatherSoilFilesTest() override { fs::remove_all(dir); }
+  fs::path workbook(int rows, int cols) {
+    Grid g("sheet", cols, rows);
+    for (int r = 1; r <= rows; ++r)
+      for (int c = 1; c <= cols; ++c) g.setNumber(c, r, r + c / 10.0);
+    const auto p = dir / "sheet.xlsx";
+    std::string error;
+    EXPECT_TRUE(qelm::platform::exportGridToWorkbook(g, p.string(), "QELM", error)) << error;
+    return p;
+  }
+
+  qelm::platform::scripted::ScriptedServices doubles;
+  qelm::platform::Services services = doubles.services();
+  frmMain form{services};
+  fs::path dir;
+};
+
+TEST_F(WeatherSoilFilesTest, OpeningWeatherRestoresTheTitlesAndShowsTheTab) {
+  doubles.dialogs.chooseFile(workbook(366, 5).string());
+  OpenWeather(form);
+  ASSERT_EQ(doubles.dialogs.files.size(), 1u);
+  EXPECT_EQ(doubles.dialogs.files[0].title, "QELM - Open a Weather file");
+  EXPECT_EQ(form.sprWeather.text(1, 0), "DOY");
+  EXPECT_EQ(form.sprWeather.text(7, 0), "RHmin (%)");
+  EXPECT_EQ(form.sprWeather.value(3, 366), 366.3);
+  EXPECT_EQ(form.sprWeather.colWidth(1), 8);
+  EXPECT_EQ(form.sprWeather.colWidth(4), 12);
+  EXPECT_EQ(form.sprWeather.fontSize(5, 365), 9);
+  EXPECT_EQ(form.SSTab1.tab(), kTabWeather);
+}
+
+TEST_F(WeatherSoilFilesTest, ACancelledWeatherOpenStillRestoresTheGrid) {
+  form.sprWeather.setText(2, 0, "typed over");
+  doubles.dialogs.cancelFile();
+  OpenWeather(form);
+  EXPECT_EQ(form.sprWeather.text(2, 0), "Rain(mm)");
+  EXPECT_EQ(form.SSTab1.tab(), kTabWeather);
+}
+
+TEST_F(WeatherSoilFilesTest, OpeningSoilKeepsTheHeaderAndMarksTheMandatoryColumns) {
+  doubles.dialogs.chooseFile(workbook(21, 13).string());
+  OpenSoil(form);
+  EXPECT_EQ(doubles.dialogs.files[0].title, "QELM - Open a Soil physics file");
+  EXPECT_EQ(form.sprSoilPhysics.text(0, 0), "Layer");
+  EXPECT_EQ(form.sprSoilPhysics.text(1, 0), "Thickness (mm)");
+  EXPECT_EQ(form.sprSoilPhysics.text(13, 0), "SWCstart (mm)");
+  for (int c : {1, 2, 3, 4, 5, 9, 10, 12, 13}) EXPECT_EQ(form.sprSoilPhysics.backColor(c, 20), kMandatoryColour) << c;
+  for (int c : {6, 7, 8, 11}) EXPECT_FALSE(form.sprSoilPhysics.backColor(c, 1).has_value()) << c;
+  EXPECT_FALSE(form.sprSoilPhysics.backColor(1, 21).has_value());
+  EXPECT_EQ(form.sprSoilPhysics.cellType(7, 3), CellType::Float);
+  EXPECT_EQ(form.sprSoilPhysics.fontSize(13, 40), 8);
+  EXPECT_EQ(form.SSTab1.tab(), kTabSoil);
+}
+
+TEST_F(WeatherSoilFilesTest, EachSoilAdjustmentWidensTwoColumnsAgain) {
+  const double w9 = form.sprSoilPhysics.colWidth(9), h0 = form.sprSoilPhysics.rowHeight(0);
+  AggiustaGrigliaSuolo(form);
+  AggiustaGrigliaSuolo(form);
+  EXPECT_NEAR(form.sprSoilPhysics.colWidth(9), w9 + 0.2, 1e-9);
+  EXPECT_NEAR(form.sprSoilPhysics.rowHeight(0), h0 + 0.8, 1e-9);
+  EXPECT_EQ(form.sprSoilPhysics.cellType(1, 1), CellType::General);  // empty cells keep their kind
+}
+
+TEST_F(WeatherSoilFilesTest, SavingTheReportBeforeAnyRunWritesTheEmptyGrid) {
+  doubles.dialogs.chooseFile((dir / "report").string());
+  SaveReport(form);
+  ASSERT_EQ(doubles.dialogs.files.size(), 1u);
+  EXPECT_EQ(doubles.dialogs.files[0].title, "QELM - Save a Report file");
+  EXPECT_TRUE(fs::exists(dir / "report.xlsx"));
+}
+
+}  // namespace
