@@ -33,6 +33,9 @@ struct FastLayout {
 struct MorrisLayout {
     int trajectories = 0;
     int executions = 0;
+    // Per sample row, the sampled-factor position that changed from the
+    // previous row: -1 where a trajectory starts, -2 where none changed.
+    Seq<std::int32_t> changed;
 };
 
 struct ReplicatedLhsLayout {
@@ -53,5 +56,14 @@ struct DesignLayout {
     MorrisLayout morris;
     ReplicatedLhsLayout rlhs;
 };
+
+class SamplingMethod;
+class FactorSet;
+class SampleDesign;
+
+// The layout of an installed design over its factor set and sample; a null
+// design gives method code -1. A FAST design must have prepared its
+// analysis first.
+DesignLayout describeDesign(SamplingMethod *method, const FactorSet &factors, const SampleDesign &sample);
 
 } // namespace pelmux

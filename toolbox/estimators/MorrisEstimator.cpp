@@ -7,24 +7,6 @@
 
 namespace pelmux {
 
-Seq<int> morrisChangedFactors(const FactorSet &factors, const SampleDesign &sample) {
-    const int k = factors.factorCount(), d = factors.distributionCount(), n = sample.filled();
-    Seq<int> changed(n, -1);
-    const int columns = std::min(k, sample.columns());
-    for (int i = 0; i < n; ++i) {
-        if (i % (d + 1) == 0) continue;
-        const double *now = sample.row(i), *before = sample.row(i - 1);
-        int position = -1, found = -2;
-        for (int c = 0; c < columns; ++c) {
-            if (factors.isDistribution(c) != 1) continue;
-            ++position;
-            if (now[c] != before[c]) found = position;
-        }
-        changed[i] = found;
-    }
-    return changed;
-}
-
 void MorrisEstimator::clear() {
     records_.clear();
     computed_ = 0;
@@ -40,7 +22,8 @@ int MorrisEstimator::compute(const AnalysisInput &input, const SampleDesign &out
     if (r < 1) return fail("The Morris design holds no trajectory");
     if (input.sample.filled() < n || (outputCount_ > 0 && outputs.filled() < n))
         return fail("The model outputs hold fewer runs than the Morris design");
-    Seq<int> changed = morrisChangedFactors(input.factors, input.sample);
+    const Seq<std::int32_t> &changed = layout.changed;
+    if (changed.size() < static_cast<std::size_t>(n)) return fail("The Morris design lists no changed factors");
     appendFactorRecords(input.factors, 2);
 
     Seq<double> effects(static_cast<std::size_t>(d) * r);
@@ -53,7 +36,7 @@ int MorrisEstimator::compute(const AnalysisInput &input, const SampleDesign &out
                     clear();
                     return fail("The sample holds more trajectories than the Morris design");
                 }
-            } else if (changed[i] >= 0 && column >= 0) {
+            } else if (changed[i] >= 0 && changed[i] < d && column >= 0) {
                 effects[static_cast<std::size_t>(changed[i]) * r + column] =
                     std::fabs(2 * (outputs.row(i - 1)[o] - outputs.row(i)[o]));
             }

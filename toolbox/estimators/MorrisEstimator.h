@@ -7,11 +7,6 @@
 
 namespace pelmux {
 
-// For each sample row, the position among the sampled factors of the one
-// that changed from the previous row: -1 where a trajectory of
-// sampledCount + 1 rows starts, -2 where no sampled factor changed.
-Seq<int> morrisChangedFactors(const FactorSet &factors, const SampleDesign &sample);
-
 class MorrisEstimator : public SaEstimator {
 public:
     MorrisEstimator() : SaEstimator(kMorrisEstimator) {}

@@ -3,6 +3,7 @@
 #include "configuration/TextIo.h"
 #include "estimators/SectionText.h"
 #include "numerics/Tables.h"
+#include "sampling/LpTau.h"
 
 #include <bit>
 #include <cstdio>
@@ -20,20 +21,15 @@ void SobolEstimator::clear() {
 int SobolEstimator::checkLayout(const AnalysisInput &input, const SampleDesign &outputs, int blocks) {
     const SobolLayout &layout = input.design.sobol;
     const long expected = static_cast<long>(blocks + 2) * layout.baseSize;
-    if (layout.baseSize < 1 || layout.executions != expected)
+    if (layout.baseSize < 1 || layout.executions != expected || outputs.filled() != expected)
         return fail("The Sobol design's runs do not fit its blocks");
-    if (outputs.filled() != layout.executions) {
-        char text[160];
-        std::snprintf(text, sizeof text, "The model outputs hold %d runs where the Sobol design has %d",
-                      outputs.filled(), layout.executions);
-        return fail(text);
-    }
     return 1;
 }
 
 void SobolEstimator::buildTerms(const FactorSet &factors, const Seq<int> &sampled, Seq<std::uint32_t> &masks) {
     const int k = static_cast<int>(sampled.size());
-    const int largest = order_ < k ? order_ : k - 1;
+    // A single sampled factor keeps its own block, as the design gives it.
+    const int largest = order_ < k ? order_ : (k > 1 ? k - 1 : 1);
     auto addTerm = [&](const Seq<int> &positions) {
         SaIndexRecord record;
         record.status = kStatusSampled;
@@ -51,19 +47,11 @@ void SobolEstimator::buildTerms(const FactorSet &factors, const Seq<int> &sample
         masks.push_back(mask);
     };
     // Groups by size, each size in lexicographic order of the positions.
-    for (int s = 1; s <= largest; ++s) {
-        Seq<int> c(s);
-        for (int t = 0; t < s; ++t) c[t] = t;
-        for (;;) {
-            addTerm(c);
-            int t = s - 1;
-            while (t >= 0 && c[t] == k - s + t) --t;
-            if (t < 0) break;
-            ++c[t];
-            for (int u = t + 1; u < s; ++u) c[u] = c[u - 1] + 1;
-        }
-    }
-    if (order_ == k) {
+    Seq<int> positions(k);
+    for (int p = 0; p < k; ++p) positions[p] = p;
+    for (int s = 1; s <= largest; ++s)
+        for (const Seq<int> &group : enumerateSubsets(k, s, positions.data())) addTerm(group);
+    if (order_ == k && k > 1) {
         Seq<int> all(k);
         for (int p = 0; p < k; ++p) all[p] = p;
         addTerm(all);
@@ -76,9 +64,16 @@ int SobolEstimator::compute(const AnalysisInput &input, const SampleDesign &outp
     // Every factor of the set has its record (clear forgot the count).
     const int f = factorCount_ = factors.factorCount();
     if (outputs.filled() < 1) return fail("The model outputs hold no runs");
-    if (!checkShapes(factors, input.sample, outputs)) return 0;
     if (input.design.methodCode != 7) return fail("The sample was not made by the Sobol design");
     const SobolLayout &layout = input.design.sobol;
+    // Blocks are read by position: the runs must be the design's, all of them.
+    if (outputs.filled() != layout.executions) {
+        char text[160];
+        std::snprintf(text, sizeof text, "The model outputs hold %d runs where the Sobol design has %d",
+                      outputs.filled(), layout.executions);
+        return fail(text);
+    }
+    if (!checkShapes(factors, input.sample, outputs)) return 0;
     Seq<int> sampled;
     for (int i = 0; i < factors.factorCount(); ++i)
         if (factors.isDistribution(i) == 1) sampled.push_back(i);
@@ -101,7 +96,7 @@ int SobolEstimator::compute(const AnalysisInput &input, const SampleDesign &outp
             return fail("The Sobol design's order does not fit its sampled factors");
         }
         buildTerms(factors, sampled, masks);
-        blocks = static_cast<int>(records_.size()) - (order_ == k ? 1 : 0);
+        blocks = static_cast<int>(records_.size()) - (order_ == k && k > 1 ? 1 : 0);
     } else {
         return fail("The Sobol design has no computation");
     }
@@ -188,7 +183,7 @@ int SobolEstimator::compute(const AnalysisInput &input, const SampleDesign &outp
             double &stored = value(record, o, record.termSize == 1 ? 2 : 1);
             stored = dA == 0 ? 0 : (stored - u0) / dA;
         }
-        if (order_ == k) {
+        if (order_ == k && k > 1) {
             double sum = 0;
             for (int u = 0; u < blocks; ++u) sum += value(records_[u], o, 0);
             value(records_.back(), o, 0) = 1 - sum;

@@ -101,3 +101,38 @@ inline std::string sectionText(const SaEstimator &e) {
 }
 
 } // namespace pelmux::testing
+
+#include "estimators/DesignLayout.h"
+#include "sampling/SamplingMethod.h"
+
+namespace pelmux::testing {
+
+// A design's sample over a factor set, with the layout the estimators read.
+struct Designed {
+    Owned<FactorSet> factors;
+    SampleDesign sample;
+    DesignLayout layout;
+};
+
+inline Designed generateWith(SamplingMethod &method, Owned<FactorSet> factors) {
+    Designed d;
+    d.factors = std::move(factors);
+    method.reset();
+    d.sample.setSize(method.executions, d.factors->factorCount());
+    method.generate(50, d.sample, *d.factors);
+    d.layout = describeDesign(&method, *d.factors, d.sample);
+    return d;
+}
+
+template <class Estimator, class Model>
+int analyse(Estimator &e, const Designed &d, Model model, SampleDesign *outputs = nullptr) {
+    SampleDesign y = outputsOf(d.sample, model);
+    e.setFactorCount(d.factors->factorCount());
+    e.setOutputCount(1);
+    AnalysisInput input{*d.factors, d.sample, d.layout};
+    int result = e.compute(input, y);
+    if (outputs) *outputs = y;
+    return result;
+}
+
+} // namespace pelmux::testing

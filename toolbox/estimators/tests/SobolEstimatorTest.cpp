@@ -1,0 +1,195 @@
+#include "estimators/SobolEstimator.h"
+#include "estimators/tests/EstimatorTestSupport.h"
+#include "sampling/SobolMethod.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace pelmux;
+using namespace pelmux::testing;
+
+namespace {
+
+SobolMethod configured(int computation, int generator, int order, int sampled, int factors) {
+    SobolMethod sobol;
+    sobol.computation = computation;
+    sobol.order = computation == 3 ? order : 0;
+    sobol.baseSize = 1 << (generator + 4);
+    sobol.setExecutions((sobolTerms(computation, order, sampled) + 2) * sobol.baseSize);
+    sobol.setFactorCount(factors);
+    return sobol;
+}
+
+double additive(const double *x) { return x[0] + 2 * x[1]; }
+
+TEST(SobolEstimator, IshigamiFirstOrderAndTotalFromTheLargestBase) {
+    SobolMethod sobol = configured(1, 7, 0, 3, 3);
+    ASSERT_EQ(sobol.baseSize, 2048);
+    Designed d = generateWith(sobol, makeFactors("uuu"));
+    SobolEstimator e;
+    ASSERT_EQ(analyse(e, d, ishigami), 1) << e.errorText();
+    IshigamiIndices exact = ishigamiIndices();
+    double first[3], total[3];
+    ASSERT_EQ(e.getFirstOrder(0, first), 1);
+    ASSERT_EQ(e.getTotal(0, total), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(first[i], exact.first[i], 0.03) << "factor " << i;
+        EXPECT_NEAR(total[i], exact.total[i], 0.03) << "factor " << i;
+    }
+    double terms[3];
+    EXPECT_EQ(e.getTermIndices(0, terms), 0);
+    EXPECT_EQ(e.getClosedIndices(0, terms), 0);
+}
+
+TEST(SobolEstimator, IshigamiGroupsOfEveryOrder) {
+    SobolMethod sobol = configured(3, 7, 3, 3, 3);
+    Designed d = generateWith(sobol, makeFactors("uuu"));
+    SobolEstimator e;
+    ASSERT_EQ(analyse(e, d, ishigami), 1) << e.errorText();
+    ASSERT_EQ(e.termCount(), 7);
+    const char *names[] = {"x1", "x2", "x3", "x1,x2", "x1,x3", "x2,x3", "x1,x2,x3"};
+    for (int v = 0; v < 7; ++v) EXPECT_EQ(e.records()[v].name, names[v]);
+    IshigamiIndices exact = ishigamiIndices();
+    double terms[7], closed[7], first[3], total[3];
+    ASSERT_EQ(e.getTermIndices(0, terms), 1);
+    ASSERT_EQ(e.getClosedIndices(0, closed), 1);
+    ASSERT_EQ(e.getFirstOrder(0, first), 1);
+    ASSERT_EQ(e.getTotal(0, total), 1);
+    const double s13 = exact.total[2];
+    const double expectedTerms[7] = {exact.first[0], exact.first[1], 0, 0, s13, 0, 0};
+    for (int v = 0; v < 7; ++v) EXPECT_NEAR(terms[v], expectedTerms[v], 0.03) << names[v];
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(first[i], terms[i]);
+        EXPECT_NEAR(total[i], exact.total[i], 0.03) << "factor " << i;
+    }
+    EXPECT_NEAR(closed[4], exact.first[0] + s13, 0.03);
+    EXPECT_EQ(closed[6], 1);
+    // The group of all factors takes what the others leave.
+    double others = 0;
+    for (int v = 0; v < 6; ++v) others += terms[v];
+    EXPECT_DOUBLE_EQ(terms[6], 1 - others);
+    // The export's kind-0 array: 7 term indices, then the 3 totals.
+    EXPECT_EQ(e.totalsPosition(3), 7);
+    EXPECT_EQ(e.requiredCapacity(3), 10);
+}
+
+TEST(SobolEstimator, PairOfTwoFactorsHasNoBlock) {
+    SobolMethod sobol = configured(3, 5, 2, 2, 2);
+    Designed d = generateWith(sobol, makeFactors("uu"));
+    SobolEstimator e;
+    ASSERT_EQ(analyse(e, d, additive), 1) << e.errorText();
+    ASSERT_EQ(e.termCount(), 3);
+    EXPECT_EQ(e.records()[2].name, "x1,x2");
+    EXPECT_EQ(e.records()[2].termSize, 2);
+    double terms[3];
+    e.getTermIndices(0, terms);
+    EXPECT_DOUBLE_EQ(terms[2], 1 - terms[0] - terms[1]);
+    EXPECT_NEAR(terms[0], 0.2, 0.05);
+    EXPECT_NEAR(terms[1], 0.8, 0.05);
+}
+
+TEST(SobolEstimator, FirstOrderOnlyWithThreeFactors) {
+    SobolMethod sobol = configured(3, 1, 1, 3, 3);
+    Designed d = generateWith(sobol, makeFactors("uuu"));
+    SobolEstimator e;
+    ASSERT_EQ(analyse(e, d, additive), 1) << e.errorText();
+    EXPECT_EQ(e.termCount(), 3);
+    EXPECT_EQ(e.totalsPosition(3), 3);
+    EXPECT_EQ(e.termCountOfSize(1), 3);
+    EXPECT_EQ(e.recordTermSize(2), 1);
+    EXPECT_EQ(e.recordTermSize(3), -1);
+}
+
+TEST(SobolEstimator, ConstantOutputGivesZeroIndices) {
+    SobolMethod sobol = configured(3, 0, 2, 2, 2);
+    Designed d = generateWith(sobol, makeFactors("uu"));
+    SobolEstimator e;
+    ASSERT_EQ(analyse(e, d, [](const double *) { return 4.0; }), 1);
+    double terms[3], closed[3];
+    e.getTermIndices(0, terms);
+    e.getClosedIndices(0, closed);
+    EXPECT_EQ(terms[0], 0);
+    EXPECT_EQ(terms[1], 0);
+    EXPECT_EQ(closed[0], 0);
+    EXPECT_EQ(terms[2], 1);
+    EXPECT_EQ(closed[2], 1);
+}
+
+TEST(SobolEstimator, ConstantFactorKeepsZeroAndTakesNoBlock) {
+    SobolMethod sobol = configured(1, 3, 0, 2, 3);
+    Designed d = generateWith(sobol, makeFactors("ucu"));
+    SobolEstimator e;
+    ASSERT_EQ(analyse(e, d, [](const double *x) { return x[0] + 2 * x[2]; }), 1) << e.errorText();
+    double first[3], total[3];
+    e.getFirstOrder(0, first);
+    e.getTotal(0, total);
+    EXPECT_EQ(first[1], 0);
+    EXPECT_EQ(total[1], 0);
+    EXPECT_NEAR(first[0], 0.2, 0.05);
+    EXPECT_NEAR(first[2], 0.8, 0.05);
+    EXPECT_NEAR(total[2], 0.8, 0.05);
+}
+
+TEST(SobolEstimator, RunsThatDoNotFitTheBlocksAreRefused) {
+    SobolMethod sobol = configured(1, 0, 0, 2, 2);
+    Designed d = generateWith(sobol, makeFactors("uu"));
+    SampleDesign shorter;
+    shorter.setSize(d.sample.filled() - 1, 1);
+    for (int r = 0; r + 1 < d.sample.filled(); ++r) {
+        double y = additive(d.sample.row(r));
+        shorter.appendRow(&y);
+    }
+    SobolEstimator e;
+    e.setFactorCount(2);
+    e.setOutputCount(1);
+    AnalysisInput input{*d.factors, d.sample, d.layout};
+    EXPECT_EQ(e.compute(input, shorter), 0);
+    EXPECT_STREQ(e.errorText(), "The model outputs hold 95 runs where the Sobol design has 96");
+    EXPECT_EQ(e.computed(), 0);
+
+    // Executions that no longer fit the base size and the blocks.
+    d.layout.sobol.baseSize = 8;
+    EXPECT_EQ(analyse(e, d, additive), 0);
+    EXPECT_STREQ(e.errorText(), "The Sobol design's runs do not fit its blocks");
+
+    SampleDesign none;
+    EXPECT_EQ(e.compute(input, none), 0);
+    EXPECT_STRNE(e.errorText(), "No errors");
+}
+
+TEST(SobolEstimator, SectionRoundTrip) {
+    for (int computation : {1, 3}) {
+        SobolMethod sobol = configured(computation, 1, 2, 3, 3);
+        Designed d = generateWith(sobol, makeFactors("uuu"));
+        SobolEstimator e;
+        ASSERT_EQ(analyse(e, d, ishigami), 1);
+        std::string text = sectionText(e);
+        EXPECT_EQ(text.rfind("4\n3\n3\n1\n", 0), 0u);
+        std::istringstream in(text);
+        int type = -1;
+        in >> type;
+        SobolEstimator back;
+        back.readSection(in);
+        ASSERT_FALSE(in.fail()) << computation;
+        ASSERT_EQ(back.termCount(), e.termCount());
+        EXPECT_EQ(back.computation(), computation);
+        for (std::size_t v = 0; v < e.records().size(); ++v) {
+            EXPECT_EQ(back.records()[v].name, e.records()[v].name);
+            EXPECT_EQ(back.records()[v].termFactors, e.records()[v].termFactors);
+            ASSERT_EQ(back.records()[v].values.size(), e.records()[v].values.size());
+            for (std::size_t k = 0; k < e.records()[v].values.size(); ++k)
+                EXPECT_NEAR(back.records()[v].values[k], e.records()[v].values[k], 1e-9);
+        }
+    }
+    SobolEstimator empty;
+    std::istringstream in(sectionText(empty));
+    int type = -1;
+    in >> type;
+    SobolEstimator back;
+    back.readSection(in);
+    EXPECT_FALSE(in.fail());
+    EXPECT_TRUE(back.records().empty());
+}
+
+} // namespace
