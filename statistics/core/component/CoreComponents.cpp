@@ -1,5 +1,6 @@
 // Component faces of the core classes and their registration when the
 // library is loaded.
+#include <map>
 #include <memory>
 
 #include "statistics/core/ODRINobj_DataObjects.h"
@@ -109,13 +110,15 @@ class DataObjectsComponent : public Dispatched<DataObjectsComponent> {
          }},
         {"Add_DataObject", [](DataObjectsComponent& o, Args& a) -> Variant {
            a.expect(2, 2);
-           o.c_.Add_DataObject(a.DataObject(0), a.String(1));
+           const std::shared_ptr<DataObjectComponent> face = a.DataObjectFace(0);
+           o.c_.Add_DataObject(face->object(), a.String(1));
+           o.faces_[face->object().get()] = face;
            return kNothing;
          }},
         {"Item", [](DataObjectsComponent& o, Args& a) -> Variant {
            a.expect(1, 1);
            auto d = o.c_.Item(a.String(0));
-           return d ? ObjectRef(std::make_shared<DataObjectComponent>(d)) : ObjectRef{};
+           return d ? ObjectRef(o.faceOf(d)) : ObjectRef{};
          }},
         {"Remove_DataObject", [](DataObjectsComponent& o, Args& a) -> Variant {
            a.expect(1, 1);
@@ -132,7 +135,20 @@ class DataObjectsComponent : public Dispatched<DataObjectsComponent> {
   }
 
  private:
+  // Item answers with the very object the client added (or one lasting
+  // face for a data set the collection created), not a new wrapper.
+  std::shared_ptr<DataObjectComponent> faceOf(const std::shared_ptr<ODRINobj_DataObject>& d) {
+    std::erase_if(faces_, [](const auto& entry) { return entry.second.expired(); });
+    if (auto face = faces_[d.get()].lock()) return face;
+    auto face = std::make_shared<DataObjectComponent>(d);
+    faces_[d.get()] = face;
+    return face;
+  }
+
   ODRINobj_DataObjects c_;
+  // Weak, so a face lives only as long as a client holds it; a live face
+  // keeps its data set, so its address is never reused meanwhile.
+  std::map<const ODRINobj_DataObject*, std::weak_ptr<DataObjectComponent>> faces_;
 };
 
 // --- ODRINobj_DistrFunctions -------------------------------------------------

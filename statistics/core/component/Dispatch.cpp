@@ -31,12 +31,16 @@ double Args::optDouble(std::size_t i, double fallback) const {
 }
 std::string Args::String(std::size_t i) const { return qelm::platform::toString(at(i)); }
 
-std::shared_ptr<ODRINobj_DataObject> Args::DataObject(std::size_t i) const {
+std::shared_ptr<DataObjectComponent> Args::DataObjectFace(std::size_t i) const {
   const ObjectRef ref = qelm::platform::toObject(at(i));
   if (!ref) raise(rt::ObjectNotSet, "", "Object variable or With block variable not set");
-  const auto data = std::dynamic_pointer_cast<DataObjectComponent>(ref);
+  auto data = std::dynamic_pointer_cast<DataObjectComponent>(ref);
   if (!data) raise(rt::TypeMismatch, "", "Type mismatch");
-  return data->object();
+  return data;
+}
+
+std::shared_ptr<ODRINobj_DataObject> Args::DataObject(std::size_t i) const {
+  return DataObjectFace(i)->object();
 }
 
 }  // namespace odrin::component

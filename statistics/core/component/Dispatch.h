@@ -25,6 +25,8 @@ using qelm::platform::ComponentObject;
 using qelm::platform::ObjectRef;
 using qelm::platform::Variant;
 
+class DataObjectComponent;
+
 // Defaults of the optional arguments shared by the computation members.
 inline constexpr std::int32_t kDefaultShiftN = 0;
 inline constexpr double kDefaultProbLevel = 0.05;
@@ -44,6 +46,8 @@ class Args {
   double optDouble(std::size_t i, double fallback) const;
   std::string String(std::size_t i) const;
   std::shared_ptr<ODRINobj_DataObject> DataObject(std::size_t i) const;
+  // The data set's component face itself, for members that keep it.
+  std::shared_ptr<DataObjectComponent> DataObjectFace(std::size_t i) const;
 
  private:
   bool omitted(std::size_t i) const;

@@ -188,3 +188,17 @@ TEST(Components, DistributionAndTestRecords) {
   EXPECT_EQ(pt->typeName, "ODRINvar_PairedTest");
   EXPECT_EQ(element(*pt, "Average_D", 1), -3.0);
 }
+
+TEST(Components, ItemGivesBackTheObjectItself) {
+  ObjectRef c = create("ODRIN_DLL.ODRINobj_DataObjects");
+  ObjectRef d = create("ODRIN_DLL.ODRINobj_DataObject");
+  call(c, "Add_DataObject", {d, std::string("B")});
+  EXPECT_EQ(toObject(call(c, "Item", {std::string("B")})), d) << "the client's own data set";
+  // A data set the collection created answers as one object every time.
+  call(c, "New_DataObject", {std::string("A")});
+  const ObjectRef a = toObject(call(c, "Item", {std::string("A")}));
+  EXPECT_EQ(toObject(call(c, "Item", {std::string("A")})), a);
+  // Added under two names, it is still the one object.
+  call(c, "Add_DataObject", {a, std::string("A2")});
+  EXPECT_EQ(toObject(call(c, "Item", {std::string("A2")})), a);
+}
