@@ -4,7 +4,8 @@
 // when each runs and calls it at its place in the day; an implementation
 // creates its engine objects in StartPass and writes its results into the
 // run state. The base class does nothing: with it the loop runs the core
-// steps alone.
+// steps alone. EngineOptionalSteps is the implementation every pass uses
+// unless its caller hands the loop other steps.
 #include "main/window/run/RunState.h"
 
 namespace qelm::window {
