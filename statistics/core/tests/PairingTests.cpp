@@ -156,3 +156,25 @@ TEST(Pairing, SparseRowsFarApart) {
   EXPECT_EQ(Initialize(d, Paired_Columns, 1).N_Pairs, 2);
   EXPECT_EQ(Initialize(d, Paired_Columns, 1).Last_LaggedRow, 2000000001);
 }
+
+TEST(Pairing, RowZeroIsStoredButNeverSeen) {
+  // Row 0 holds the smallest values of both series; rows 1 to 3 are complete.
+  ODRINobj_DataObject d = makeData({{4, 5, 6}}, {{1, 2, 3}});
+  d.Estimated(0, 1, -9);
+  d.Measured(0, 1, -7);
+  EXPECT_EQ(d.Estimated(0, 1), -9);
+  EXPECT_EQ(d.Sum_Estimated(1), 15);
+  EXPECT_EQ(d.Minimum_Estimated(1), 4);
+  EXPECT_EQ(d.Minimum_Measured(1), 1);
+  EXPECT_EQ(d.NumberOfMeasured(1), 3);
+  EXPECT_EQ(d.Mediane_Estimated(1), 5);
+  const Paired_Series p = Initialize(d, Paired_Columns, 0);
+  ASSERT_EQ(p.N_Pairs, 3);
+  EXPECT_EQ(p.Est_Values(1, 1), 4);
+  EXPECT_EQ(p.Meas_Values(1, 1), 1);
+  // Lagged forward by one, row 0's estimate would meet row 1's measurement.
+  const Paired_Series lagged = Initialize(d, Paired_Columns, 1);
+  ASSERT_EQ(lagged.N_Pairs, 2);
+  EXPECT_EQ(lagged.Est_Values(1, 1), 4);
+  EXPECT_EQ(lagged.Meas_Values(1, 1), 2);
+}
