@@ -21,8 +21,9 @@
  * Errors: every function that can fail returns 0 on success and otherwise the
  * error number (a component's own number, or the runtime's: 5 invalid argument,
  * 6 overflow, 9 subscript out of range, 11 division by zero, 13 type mismatch,
- * 48 library not loaded, 429 class not registered, 438 no such member,
- * 450 wrong number of arguments, 457 duplicate key). The last error of the
+ * 48 library not loaded, 51 internal failure, 91 no object given,
+ * 429 class not registered, 438 no such member, 450 wrong number of
+ * arguments, 457 duplicate key). The last error of the
  * calling thread stays readable through qelm_error_number, qelm_error_source
  * and qelm_error_description until the next failing call on that thread.
  *
