@@ -164,7 +164,9 @@ ODRINvar_Regression ODRINobj_Regression::Regression_RMA(const ODRINobj_DataObjec
     const SeriesSums m = seriesSums(x, y);
     const auto df = static_cast<std::int32_t>(m.n) - 2;
     const double sx2 = fdiv(m.n * m.sumX2 - m.sumX * m.sumX, m.n * (m.n - 1));
-    const double sy2 = fdiv(m.n * m.sumY2 - m.sumY * m.sumY, m.n * (m.n - 1));
+    // A constant Y has no spread: the raw sums can leave a rounding residue,
+    // which the not-computable correlation would blow up into nonsense.
+    const double sy2 = m.Syy == 0.0 ? 0.0 : fdiv(m.n * m.sumY2 - m.sumY * m.sumY, m.n * (m.n - 1));
     const double rr = correlationOf(m);
     double a = kMissing, b = kMissing;
     if (rr != 0.0 && slopeLS(s) < kMissing) {

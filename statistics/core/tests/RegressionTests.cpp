@@ -203,3 +203,21 @@ TEST(Regression, CountCheckAndLayout) {
   EXPECT_EQ(rows.Slope.ubound(), 2);
   EXPECT_REL(rows.Slope(1), 9.0 / 14);  // X 1, 2, 4 and Y 1, 2, 3: Sxy 3, Sxx 14/3
 }
+
+TEST(RegressionRMA, ConstantOrdinateOfDecimals) {
+  // X 1..5 against a constant Y: the axis line is Y = mean with slope 0 and
+  // no spread about it, whether Y is a whole number or a decimal that sums
+  // with rounding.
+  for (double y : {2.0, 0.1, 0.7}) {
+    const ODRINobj_DataObject d = makeData({{1, 2, 3, 4, 5}}, {{y, y, y, y, y}});
+    ODRINobj_Regression reg;
+    const ODRINvar_Regression r = reg.Regression_RMA(d, Paired_Columns, Estimated_Variable);
+    EXPECT_REL(r.Intercept(1), y) << y;
+    EXPECT_NEAR(r.Slope(1), 0, 1e-12) << y;
+    EXPECT_EQ(r.Intercept_StandError(1), 0) << y;
+    EXPECT_EQ(r.Slope_StandError(1), 0) << y;
+    for (const Array1* a : {&r.Intercept_Tvs0, &r.Intercept_Prob_Tvs0, &r.Slope_Tvs0, &r.Slope_Tvs1,
+                            &r.Slope_Prob_Tvs0, &r.Slope_Prob_Tvs1})
+      EXPECT_EQ((*a)(1), kMissing) << y;
+  }
+}
