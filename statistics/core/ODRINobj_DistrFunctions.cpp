@@ -97,6 +97,8 @@ ODRINvar_PDF ODRINobj_DistrFunctions::Probability_Density(const ODRINobj_DataObj
       for (std::int32_t j = 1; j <= K && je == 0; ++j)
         if (lo(j) < e && e <= hi(j)) je = j;
       if (je == 0 && e == lo(1)) je = 1;
+      // Rounding can leave the last upper bound just below the maximum.
+      if (je == 0 && e > hi(K)) je = K;
       if (jm != 0) r.Frequency_Measured(jm, c) += 1;
       if (je != 0) r.Frequency_Estimated(je, c) += 1;
     }

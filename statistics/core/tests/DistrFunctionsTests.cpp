@@ -94,3 +94,15 @@ TEST(ProbabilityDensity, NoClassIsASubscriptError) {
   ODRINobj_DistrFunctions f;
   expectErrorNumber([&] { f.Probability_Density(makeData({{1, 2}}, {{1, 2}}), 0); }, 9);
 }
+
+TEST(ProbabilityDensity, MaximumAboveTheRoundedLastBoundStillCounts) {
+  // Range 0.2 to 0.9 in two classes of 0.35: the last upper bound rounds to
+  // just below 0.9, yet the maximum belongs in the last class on both sides.
+  ODRINobj_DistrFunctions f;
+  const ODRINvar_PDF r = f.Probability_Density(makeData({{0.2, 0.5, 0.9}}, {{0.2, 0.5, 0.9}}), 2);
+  ASSERT_LT(2 * r.Classes_Width + 0.2, 0.9) << "the case needs the rounded bound";
+  EXPECT_REL(r.Frequency_Estimated(1, 1), 2.0 / 3);
+  EXPECT_REL(r.Frequency_Estimated(2, 1), 1.0 / 3);
+  EXPECT_REL(r.Frequency_Measured(1, 1), 2.0 / 3);
+  EXPECT_REL(r.Frequency_Measured(2, 1), 1.0 / 3);
+}
