@@ -1,6 +1,5 @@
-// Exports of the sampling and analysis families. No sampling design or
-// estimator is built into this library yet, so each answers with its
-// family's failure for a method that is not available.
+// Exports of the analysis family. No estimator is built into this library
+// yet, so each answers with its family's failure.
 #include "api/ExportSupport.h"
 #include "api/Library.h"
 #include "api/pelmux.h"
@@ -11,78 +10,18 @@ using namespace pelmux;
 
 namespace {
 
-// Keywords each correlation kind may be combined with.
-bool allowedWith(int kind, std::string_view method) {
-    switch (kind) {
-    case kDependenceTree: return method == "lhs" || method == "random";
-    case kImanConover: return method == "lhs" || method == "random" || method == "rlhs";
-    case kStein: return method == "lhs" || method == "rlhs";
-    default: return method != "rlhs";
-    }
-}
-
-int setMethod(const char *method, const int *) {
-    Text keyword = lowerCased(method);
-    if (!allowedWith(currentFactorSet().correlationKind(), keyword))
-        return fail(2001, "method not allowed with the factor configuration selected");
-    return fail(2002, "invalid method");
-}
-
 // The steps pelmux_prep and pelmux_spop share: factors, correlation, method.
 int configure(int count, const FactorRecord *factors, const char *correlation, int correlationCount,
               const double *correlationParams, const char *method, const int *methodParameters) {
     for (int i = 0; i < count; ++i)
         if (!pelmux_addFactor(factors[i].type, factors[i].name, factors[i].note, factors[i].params)) return 0;
     if (!pelmux_setCorrelation(correlation, correlationCount, correlationParams)) return 0;
-    return setMethod(method, methodParameters);
+    return pelmux_setMethod(method, methodParameters);
 }
 
 } // namespace
 
 extern "C" {
-
-int pelmux_setMethod(const char *method, const int *methodParameters) {
-    return guardExport([&] { return setMethod(method, methodParameters); });
-}
-
-int pelmux_getMethod(char *, int) {
-    return guardExport([] { return fail(2003, "no method selected"); });
-}
-
-int pelmux_getMethodParams(int *, int) {
-    return guardExport([] { return fail(2002, "no method selected"); });
-}
-
-int pelmux_prep(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
-                const double *correlationParams, const char *method, const int *methodParameters, double *,
-                int) {
-    return guardExport([&] {
-        if (!pelmux_delAllFactors()) return fail(3001, "Error deleting old configuration");
-        if (factorCount <= 0 || !factors) return fail(3002, "Wrong number of factors");
-        return configure(factorCount, factors, correlation, correlationCount, correlationParams, method,
-                         methodParameters);
-    });
-}
-
-int pelmux_createSample(double *, int) {
-    return guardExport([] { return fail(3008, "no method selected"); });
-}
-
-int pelmux_saveSampleCfg(const char *fileName) {
-    return guardExport([&] {
-        if (!fileName) return fail(3005, "Wrong sample configuration file name");
-        return fail(3007, "Error saving sample configuration file");
-    });
-}
-
-int pelmux_loadSampleCfg(const char *fileName) {
-    return guardExport([&] {
-        std::ifstream in;
-        if (fileName) in.open(fileName);
-        if (!in.is_open()) return fail(3003, "Error reading sample configuration file");
-        return fail(3004, "Error reading sample configuration file");
-    });
-}
 
 int pelmux_loadMdlOut(int runs, int, const char *const *, const double *) {
     return guardExport([&] {

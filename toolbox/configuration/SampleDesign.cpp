@@ -55,7 +55,9 @@ int SampleDesign::setSize(int rows, int columns) {
 }
 
 int SampleDesign::setRows(int rows) {
-    if (rows < 1) {
+    // The storage is not resized: more rows than it holds would be written
+    // past its end.
+    if (rows < 1 || columns_ < 1 || static_cast<std::size_t>(rows) * columns_ > values_.size()) {
         error_ = "Invalid number for rows";
         return 0;
     }

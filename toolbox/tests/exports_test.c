@@ -247,37 +247,97 @@ static void correlation(void) {
     EXPECT(pelmux_setCorrelation("no-method", 0, NULL), 1, "");
 }
 
+/* Probability of a standard normal value inside the default window 0.001 to
+ * 0.999, back on the design's scale. */
+static double designProbability(double x) {
+    double p = 0.5 * (1 + erf(x / sqrt(2.0)));
+    return (p - 0.001) / 0.998;
+}
+
+static int sameSample(const double *a, const double *b, int n) {
+    int i;
+    for (i = 0; i < n; ++i)
+        if (a[i] != b[i]) return 0;
+    return 1;
+}
+
 static void methodAndSample(void) {
-    const int lhs[] = {1, 10};
+    const int lhs[] = {1, 10}, random[] = {5, 10}, rlhs[] = {1, 4, 2}, lptau[] = {100}, morris[] = {1, 11, 4};
     const double normal[] = {0, 1, 0.001, 0.999};
     FactorRecord records[1];
-    double sample[10];
+    double sample[10], again[10], untouched[10];
+    int params[4], strata[10] = {0}, i;
+    char name[32];
     FILE *f;
     records[0].type = "normal";
     records[0].name = "x";
     records[0].note = NULL;
     records[0].params = normal;
 
-    EXPECT(pelmux_setMethod("rlhs", lhs), 0, "PELMUX-2001: method not allowed with the factor configuration selected");
+    EXPECT(pelmux_setMethod("rlhs", rlhs), 0, "PELMUX-2001: method not allowed with the factor configuration selected");
     /* Not resetting: a later failure's text stays until a resetting export. */
-    EXPECT(pelmux_setMethod("LHS", lhs), 0, "PELMUX-2002: invalid method");
     EXPECT(pelmux_setMethod("quasi", lhs), 0, "PELMUX-2002: invalid method");
-    EXPECT(pelmux_getMethod((char *)sample, 8), 0, "PELMUX-2003: no method selected");
-    EXPECT(pelmux_getMethodParams((int *)sample, 4), 0, "PELMUX-2002: no method selected");
+    EXPECT(pelmux_getMethod(name, 8), 0, "PELMUX-2003: no method selected");
+    EXPECT(pelmux_getMethodParams(params, 4), 0, "PELMUX-2002: no method selected");
     EXPECT(pelmux_createSample(sample, 10), 0, "PELMUX-3008: no method selected");
     EXPECT(pelmux_prep(0, records, "no-method", 0, NULL, "lhs", lhs, sample, 10), 0, "PELMUX-3002: Wrong number of factors");
-    EXPECT(pelmux_prep(1, records, "no-method", 0, NULL, "lhs", lhs, sample, 10), 0, "PELMUX-2002: invalid method");
-    EXPECT(pelmux_getFactorType("x", (char *)sample, 8), 1, ""); /* the factors stay */
+    EXPECT(pelmux_prep(1, records, "no-method", 0, NULL, "grid", lhs, sample, 10), 0, "PELMUX-2002: invalid method");
+    EXPECT(pelmux_getFactorType("x", name, 8), 1, ""); /* the factors stay */
     EXPECT(pelmux_prep(1, records, "pearson", 0, NULL, "lhs", lhs, sample, 10), 0, "PELMUX-1010: Wrong correlation method");
+    EXPECT(pelmux_prep(1, records, "no-method", 0, NULL, "lptau", lptau, sample, 10), 0,
+           "PELMUX-2014: wrong number of executions for lptau method");
+    EXPECT(pelmux_prep(1, records, "no-method", 0, NULL, "morris", morris, sample, 10), 0,
+           "PELMUX-2017: wrong number of trajectories for Morris");
 
+    /* A Latin hypercube of 10 runs: one value per tenth of the probability. */
+    EXPECT(pelmux_prep(1, records, "no-method", 0, NULL, "LHS", lhs, sample, 10), 1, "");
+    for (i = 0; i < 10; ++i) {
+        int s = (int)(designProbability(sample[i]) * 10);
+        CHECK(s >= 0 && s < 10);
+        if (s >= 0 && s < 10) ++strata[s];
+    }
+    for (i = 0; i < 10; ++i) CHECK(strata[i] == 1);
+    EXPECT(pelmux_getMethod(name, sizeof name), 1, "");
+    CHECK(strcmp(name, "Latin Hypercube") == 0);
+    EXPECT(pelmux_getMethodParams(params, 3), 1, "");
+    CHECK(params[0] == 3 && params[1] == 1 && params[2] == 10);
+    EXPECT(pelmux_getMethodParams(params, 2), 0, "PELMUX-2004: the number of parameters to store exceeds the space allocated");
+    for (i = 0; i < 10; ++i) untouched[i] = again[i] = -1;
+    EXPECT(pelmux_createSample(again, 9), 0, "PELMUX-3011: The sample generated is too big for the space allocated in the matrix");
+    CHECK(sameSample(again, untouched, 10));
+    EXPECT(pelmux_createSample(again, 10), 1, "PELMUX-3011: The sample generated is too big for the space allocated in the matrix");
+    CHECK(sameSample(sample, again, 10));
+
+    /* The sample configuration file: saved, refused when broken, read back. */
     pelmux_cleanError();
     EXPECT(pelmux_saveSampleCfg(NULL), 0, "PELMUX-3005: Wrong sample configuration file name");
-    EXPECT(pelmux_saveSampleCfg("sample.txt"), 0, "PELMUX-3007: Error saving sample configuration file");
+    EXPECT(pelmux_saveSampleCfg("no-such-folder/sample.txt"), 0, "PELMUX-3006: output file locked");
+    EXPECT(pelmux_saveSampleCfg("sample.txt"), 1, "PELMUX-3006: output file locked");
+    pelmux_cleanError();
     EXPECT(pelmux_loadSampleCfg("missing.txt"), 0, "PELMUX-3003: Error reading sample configuration file");
     f = fopen("sample-in.txt", "w");
     fputs("nothing\n", f);
     fclose(f);
     EXPECT(pelmux_loadSampleCfg("sample-in.txt"), 0, "PELMUX-3004: Error reading sample configuration file");
+    {
+        char text[8192];
+        size_t n;
+        f = fopen("sample.txt", "r");
+        n = fread(text, 1, sizeof text, f);
+        fclose(f);
+        CHECK(n > 100 && n < sizeof text);
+        f = fopen("truncated.txt", "w");
+        fwrite(text, 1, n / 2, f);
+        fclose(f);
+        EXPECT(pelmux_loadSampleCfg("truncated.txt"), 0, "PELMUX-3004: Error reading sample configuration file");
+    }
+    EXPECT(pelmux_setMethod("random", random), 1, "PELMUX-3004: Error reading sample configuration file");
+    EXPECT(pelmux_loadSampleCfg("sample.txt"), 1, "PELMUX-3004: Error reading sample configuration file");
+    EXPECT(pelmux_getMethod(name, sizeof name), 1, "PELMUX-3004: Error reading sample configuration file");
+    CHECK(strcmp(name, "Latin Hypercube") == 0);
+    EXPECT(pelmux_createSample(again, 10), 1, "PELMUX-3004: Error reading sample configuration file");
+    CHECK(sameSample(sample, again, 10));
+    pelmux_cleanError();
 }
 
 static void outputsAndResults(void) {

@@ -1,0 +1,105 @@
+// Exports of the method and sample families: the sampling design, sample
+// generation and the sample configuration file.
+#include "api/ExportSupport.h"
+#include "api/Library.h"
+#include "api/pelmux.h"
+#include "sampling/FastMethod.h"
+#include "sampling/MethodConfigurators.h"
+
+#include <algorithm>
+#include <fstream>
+#include <locale>
+
+using namespace pelmux;
+
+namespace {
+
+PrepConfiguration &prep() { return toolboxState().prep(); }
+
+int createSample(double *sample, int capacity) {
+    PrepConfiguration &p = prep();
+    SamplingMethod *method = p.method();
+    if (!method) return fail(3008, "no method selected");
+    const long E = method->executions, N = p.factorSet().factorCount();
+    if (E == 0) return fail(3009, "No sample to generate");
+    if (auto *fast = dynamic_cast<FastMethod *>(method))
+        if (!fast->checkSampleSize(p.factorSet().distributionCount())) return fail(3010, fast->errorText);
+    if (N * E > capacity || (!sample && N * E > 0))
+        return fail(3011, "The sample generated is too big for the space allocated in the matrix");
+    // A preparation read as already generated keeps its sample.
+    if (p.generatedFlag() != 1 || p.sample().filled() == 0) {
+        p.startGeneration();
+        if (p.generationStep() < 0) {
+            int result = fail(3012, method->errorText);
+            p.endGeneration();
+            return result;
+        }
+    }
+    const SampleDesign &s = p.sample();
+    std::copy_n(s.data(), static_cast<std::size_t>(s.filled()) * s.columns(), sample);
+    return 1;
+}
+
+} // namespace
+
+extern "C" {
+
+int pelmux_setMethod(const char *method, const int *methodParameters) {
+    return guardExport([&] { return configureMethod(method, methodParameters, prep().factorSet(), prep().methodSlot()); });
+}
+
+int pelmux_getMethod(char *buffer, int length) {
+    return guardExport([&] { return methodName(prep().method(), buffer, length); });
+}
+
+int pelmux_getMethodParams(int *params, int capacity) {
+    return guardExport([&] { return methodParameters(prep().method(), params, capacity); });
+}
+
+int pelmux_prep(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
+                const double *correlationParams, const char *method, const int *methodParameters, double *sample,
+                int capacity) {
+    return guardExport([&] {
+        if (!pelmux_delAllFactors()) return fail(3001, "Error deleting old configuration");
+        if (factorCount <= 0 || !factors) return fail(3002, "Wrong number of factors");
+        for (int i = 0; i < factorCount; ++i)
+            if (!pelmux_addFactor(factors[i].type, factors[i].name, factors[i].note, factors[i].params)) return 0;
+        if (!pelmux_setCorrelation(correlation, correlationCount, correlationParams)) return 0;
+        if (!pelmux_setMethod(method, methodParameters)) return 0;
+        return createSample(sample, capacity);
+    });
+}
+
+int pelmux_createSample(double *sample, int capacity) {
+    return guardExport([&] { return createSample(sample, capacity); });
+}
+
+int pelmux_saveSampleCfg(const char *fileName) {
+    return guardExport([&] {
+        if (!fileName) return fail(3005, "Wrong sample configuration file name");
+        std::ofstream out(fileName);
+        if (!out.is_open()) return fail(3006, "output file locked");
+        out.imbue(std::locale::classic());
+        prep().writeSection(out);
+        out.flush();
+        if (!out) return fail(3007, "Error saving sample configuration file");
+        return 1;
+    });
+}
+
+int pelmux_loadSampleCfg(const char *fileName) {
+    return guardExport([&] {
+        std::ifstream in;
+        if (fileName) in.open(fileName);
+        if (!in.is_open()) return fail(3003, "Error reading sample configuration file");
+        in.imbue(std::locale::classic());
+        // Read aside: a refused file leaves the current preparation as it was.
+        Owned<PrepConfiguration> fresh(new PrepConfiguration);
+        fresh->readSection(in);
+        if (in.fail()) return fail(3004, "Error reading sample configuration file");
+        toolboxState().replacePrep(*fresh);
+        return 1;
+    });
+}
+
+} // extern "C"
