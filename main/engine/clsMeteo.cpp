@@ -7,8 +7,10 @@
 namespace qelm::engine {
 
 namespace {
-constexpr double kDegToRad = clsMeteo::Pi / 180.0;
-constexpr double kRadToDeg = 180.0 / clsMeteo::Pi;
+// Angle conversions multiply by pi, then divide by 180 (and the reverse), in that
+// order: folding pi/180 into one factor rounds differently.
+double toRad(double deg) { return deg * clsMeteo::Pi / 180.0; }
+double toDeg(double rad) { return rad * 180.0 / clsMeteo::Pi; }
 constexpr int kCalendarYear = 2005;  // the sun-position formulas work on a fixed common year
 }  // namespace
 
@@ -41,13 +43,13 @@ void clsMeteo::Calculate_EVAP(float RH, float Wv, float AT, float RN) {
   const double f = Hu_Ora(Wv);
   const double es = es1(AT);
   const double ea = ea1(AT, RH);
-  EVAP_ = storeSingle(((es - ea) * f + delta * RN) * (1.0 / (gamma / 100.0 + delta)) * (1.0 / 2.45e6),
-                      "Calculate_EVAP");
+  // [..] x 1 / (gamma/100 + delta) x 1 / 2.45e6, left to right.
+  EVAP_ = storeSingle(((es - ea) * f + delta * RN) * 1.0 / (gamma / 100.0 + delta) * 1.0 / 2.45e6, "Calculate_EVAP");
 }
 
 void clsMeteo::CalculateDayLightTimeFactor(float Lat, int DOY) {
   CalculateSolarDeclination(DOY);
-  const float x = storeSingle(-std::tan(Lat * kDegToRad) * std::tan(static_cast<double>(SolarDeclination_)),
+  const float x = storeSingle(-std::tan(toRad(Lat)) * std::tan(static_cast<double>(SolarDeclination_)),
                               "CalculateDayLightTimeFactor");
   DaylightTimeFactor_ = ArCos(x);
 }
@@ -84,20 +86,20 @@ void clsMeteo::StimaCoperturaNuvolosa(float GroundRad, float MaxRad, int /*DOY*/
 void clsMeteo::ELEV_AZIMUT(float Lat, int DOY, int Ora, float /*Lon*/) {
   // Latitude arrives as degrees and minutes written as one number (45.30 = 45 deg 30').
   const double whole = std::trunc(static_cast<double>(Lat));
-  const float phi = storeSingle((whole + (Lat - whole) * 100.0 / 60.0) * kDegToRad, "ELEV_AZIMUT");
+  const float phi = storeSingle(toRad(whole + (Lat - whole) * 100.0 / 60.0), "ELEV_AZIMUT");
   DOYtoMMeGG(DOY);
   const float dayAngle = static_cast<float>(TwoPi * DOY / 365.0);
   const int year = kCalendarYear;
 
   float T = T_2(DOY, year, MM_, GG_, dayAngle, Ora);
-  float h = storeSingle(T * kDegToRad, "ELEV_AZIMUT");
+  float h = storeSingle(toRad(T), "ELEV_AZIMUT");
   const float e = Elev(DOY, year, MM_, GG_, dayAngle, phi, h);
-  Elevaz_ = storeSingle(e * kRadToDeg, "ELEV_AZIMUT");
+  Elevaz_ = storeSingle(toDeg(e), "ELEV_AZIMUT");
 
   T = T_2(DOY, year, MM_, GG_, dayAngle, Ora);
-  h = storeSingle(T * kDegToRad, "ELEV_AZIMUT");
+  h = storeSingle(toRad(T), "ELEV_AZIMUT");
   const float A = Azimut(DOY, year, MM_, GG_, Ora, dayAngle, phi, h);
-  Azimut_ = storeSingle(A * kRadToDeg, "ELEV_AZIMUT");
+  Azimut_ = storeSingle(toDeg(A), "ELEV_AZIMUT");
 }
 
 float clsMeteo::Azimut(int DOY, int c, int a, int b, int Ora, float C1, float Lat3, float T2rad) const {
@@ -137,13 +139,13 @@ float clsMeteo::T_2(int DOY, int c, int a, int b, float C1, int Ora) const {
 float clsMeteo::Alfa(int DOY, int c, int a, int b, int Ora, float /*C1*/) const {
   const double L = L2(c, a, b, Ora);
   const double d = Declin(DOY);
-  return storeSingle(ArCos(storeSingle(std::cos(L) / std::cos(d), "Alfa")) * kRadToDeg, "Alfa");
+  return storeSingle(toDeg(ArCos(storeSingle(std::cos(L) / std::cos(d), "Alfa"))), "Alfa");
 }
 
 float clsMeteo::L2(int c, int a, int b, int Ora) const {
   const double n = n2(c, a, b, Ora);
   const double V = static_cast<float>(V2(c, a, b, Ora));
-  return storeSingle((n * 4.7076e-5 + (V + 282.6136286)) * kDegToRad, "L2");
+  return storeSingle(toRad(n * 4.7076e-5 + (V + 282.6136286)), "L2");
 }
 
 float clsMeteo::TS21(int c, int a, int b, int Ora) const {
@@ -163,14 +165,14 @@ float clsMeteo::n2(int C2, int a, int b, int Ora) const {
 
 double clsMeteo::V2(int c, int a, int b, int Ora) const {
   const double M = m2(n2(c, a, b, Ora));
-  const float Mdeg = static_cast<float>(M * kRadToDeg);
+  const float Mdeg = static_cast<float>(toDeg(M));
   float E = static_cast<float>(Mdeg + 0.957905219 * std::sin(M));
-  for (int round = 0; round < 9; ++round) E = static_cast<float>(Mdeg + 0.957905219 * std::sin(E * kDegToRad));
-  return checkFinite(2.0 * std::atan(1.016860722 * std::tan(E * kDegToRad / 2.0)) * kRadToDeg, "V2");
+  for (int round = 0; round < 9; ++round) E = static_cast<float>(Mdeg + 0.957905219 * std::sin(toRad(E)));
+  return checkFinite(toDeg(2.0 * std::atan(1.016860722 * std::tan(toRad(E) / 2.0))), "V2");
 }
 
 float clsMeteo::m2(float n) const {
-  return storeSingle((n - 3.081767851) * 0.985600262 * kDegToRad, "m2");
+  return storeSingle(toRad((n - 3.081767851) * 0.985600262), "m2");
 }
 
 float clsMeteo::Declin(int DOY) const {
