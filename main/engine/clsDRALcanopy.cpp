@@ -24,7 +24,8 @@ void clsDRALcanopy::CANOPY(int Ora, float LAI, float ETcrop, float Hcanopy, floa
   const char* op = "CANOPY";
   const auto N = static_cast<std::size_t>(Nlayers);
   clsMeteo meteo;
-  std::vector<double> B(N + 1), D(N + 1), Tr(N + 1), Ev(N + 1), Rs(N + 1), RLl(N + 1);
+  // Working arrays are 32-bit, like the layer fields: each share is rounded when stored.
+  std::vector<float> B(N + 1), D(N + 1), Tr(N + 1), Ev(N + 1), Rs(N + 1), RLl(N + 1);
   for (int i = 1; i <= MaxLayers; ++i) U_[static_cast<std::size_t>(i)] = 0.0f;
 
   const double Ep = 0.2 * ETcrop;
@@ -38,8 +39,8 @@ void clsDRALcanopy::CANOPY(int Ora, float LAI, float ETcrop, float Hcanopy, floa
 
   double sumB = 0.0, sumD = 0.0, sumU = 0.0;
   for (std::size_t i = 1; i <= N; ++i) {
-    D[i] = 1.0 - std::exp(-0.6 * Lp * static_cast<double>(i)) - sumD;
-    if (sunUp) B[i] = 1.0 - std::exp(-kb * Lp * static_cast<double>(i)) - sumB;
+    D[i] = storeSingle(1.0 - std::exp(-0.6 * Lp * static_cast<double>(i)) - sumD, op, DOY);
+    if (sunUp) B[i] = storeSingle(1.0 - std::exp(-kb * Lp * static_cast<double>(i)) - sumB, op, DOY);
     sumD += D[i];
     sumB += B[i];
     const double z = static_cast<double>(Hcanopy) - 10.0 * static_cast<double>(i - 1) - 5.0;
@@ -51,23 +52,23 @@ void clsDRALcanopy::CANOPY(int Ora, float LAI, float ETcrop, float Hcanopy, floa
 
   if (sunUp) {
     for (std::size_t i = 1; i <= N; ++i) {
-      Tr[i] = B[i] / sumB * Tp;
+      Tr[i] = storeSingle(B[i] / sumB * Tp, op, DOY);
       // Without wind the evaporation is shared equally among the layers.
-      Ev[i] = sumU > 0.0 ? U_[i] / sumU * Ep : Ep / static_cast<double>(N);
-      Rs[i] = B[i] / sumB * RI;
+      Ev[i] = storeSingle(sumU > 0.0 ? U_[i] / sumU * Ep : Ep / static_cast<double>(N), op, DOY);
+      Rs[i] = storeSingle(B[i] / sumB * RI, op, DOY);
     }
   }
 
   const double albedo = 0.32 - 0.0027 * e;
   for (std::size_t i = 1; i <= N; ++i) {
     meteo.RL_BRUNT(Tcan_old[i], UO, CO);
-    RLl[i] = sumD > 0.0 ? D[i] / sumD * meteo.GetRL() : 0.0;
+    RLl[i] = storeSingle(sumD > 0.0 ? D[i] / sumD * meteo.GetRL() : 0.0, op, DOY);
     if (i == 1) {
       Rs_ = storeSingle((1.0 - albedo) * Rs[1], op, DOY);
-      RLfin_ = storeSingle(RLl[1] * 3600.0, op, DOY);
+      RLfin_ = storeSingle(static_cast<double>(RLl[1]) * 3600.0, op, DOY);
     }
-    const double Rn = (1.0 - albedo) * Rs[i] + RLl[i] * 3600.0;
-    LE_ = storeSingle(TRH == 0.0f ? 0.0 : -2450000.0 * (Tr[i] + Ev[i]), op, DOY);
+    const double Rn = (1.0 - albedo) * Rs[i] + static_cast<double>(RLl[i]) * 3600.0;
+    LE_ = storeSingle(TRH == 0.0f ? 0.0 : -2450000.0 * (static_cast<double>(Tr[i]) + Ev[i]), op, DOY);
     if (U_[i] <= 0.0f) U_[i] = 0.0001f;
     const double ra = 200.0 * std::sqrt(0.04 / U_[i]);
     if (Tcan_old[i] == 999.0f) Tcan_old[i] = AT;

@@ -161,5 +161,87 @@ TEST(FormulaTranscription, EvaporationDividesLeftToRight) {
   }
 }
 
+// The canopy balance with its working arrays held as 32-bit floats.
+struct CanopyExpect {
+  std::vector<float> Tcan;
+  float residual = 0, Rs1 = 0, RLfin = 0, LE = 0;
+};
+
+CanopyExpect canopy(int Ora, float LAI, float ETcrop, float Hc, float TRH, float AT, float UO, float WH, float CO,
+                    int N, float Latit, int DOY, std::vector<float> old) {
+  CanopyExpect out;
+  std::vector<float> B(N + 1, 0.0f), D(N + 1, 0.0f), Tr(N + 1, 0.0f), Ev(N + 1, 0.0f), Rs(N + 1, 0.0f),
+      RLl(N + 1, 0.0f), U(N + 1, 0.0f);
+  const double Ep = 0.2 * ETcrop, Tp = 0.8 * ETcrop, Lp = static_cast<double>(LAI) / N;
+  clsMeteo m;
+  m.ELEV_AZIMUT(Latit, DOY, Ora, 0.0f);
+  const double e = m.GetElevaz();
+  double kb = 0;
+  if (e > 0) {
+    kb = 0.5 * std::sin(e * kPi / 180);
+    B[1] = f32(1 - std::exp(-kb * Lp));
+  }
+  D[1] = f32(1 - std::exp(-0.6 * Lp));
+  for (int i = 2; i <= N; ++i) {
+    double sD = 0, sB = 0;
+    for (int j = 1; j < i; ++j) sD += D[j], sB += B[j];
+    D[i] = f32(1 - std::exp(-0.6 * Lp * i) - sD);
+    if (e > 0) B[i] = f32(1 - std::exp(-kb * Lp * i) - sB);
+  }
+  double sB = 0, sD = 0, sU = 0;
+  for (int i = 1; i <= N; ++i) {
+    const double z = static_cast<double>(Hc) - 10.0 * (i - 1) - 5;
+    U[i] = f32(WH * std::exp(-2.25 * (1 - z / Hc)));
+    sB += B[i], sD += D[i], sU += U[i];
+  }
+  const double RI = sB * TRH;
+  out.residual = f32((1 - sB) * TRH);
+  if (e > 0)
+    for (int i = 1; i <= N; ++i) {
+      Tr[i] = f32(B[i] / sB * Tp);
+      Ev[i] = f32(U[i] / sU * Ep);
+      Rs[i] = f32(B[i] / sB * RI);
+    }
+  out.Tcan.assign(N + 1, 0.0f);
+  const double a = 0.32 - 0.0027 * e;
+  for (int i = 1; i <= N; ++i) {
+    m.RL_BRUNT(old[i], UO, CO);
+    RLl[i] = f32(D[i] / sD * m.GetRL());
+    if (i == 1) {
+      out.Rs1 = f32((1 - a) * Rs[1]);
+      out.RLfin = f32(RLl[1] * 3600.0);
+    }
+    const double Rn = (1 - a) * Rs[i] + RLl[i] * 3600.0;
+    out.LE = TRH == 0.0f ? 0.0f : f32(-2450000.0 * (static_cast<double>(Tr[i]) + Ev[i]));
+    if (U[i] <= 0) U[i] = 0.0001f;
+    const double ra = 200 * std::sqrt(0.04 / U[i]);
+    out.Tcan[i] = f32((Rn + out.LE) * ra / 8683200 + AT);
+  }
+  return out;
+}
+
+TEST(FormulaTranscription, CanopyWorkingArraysAreSingle) {
+  std::mt19937 rng(15);
+  std::uniform_int_distribution<int> hour(1, 24), day(120, 270), layers(1, 6);
+  std::uniform_real_distribution<float> lai(0.3f, 7.0f), et(0.0f, 0.6f), trh(0.0f, 3.0e6f), temp(5.0f, 38.0f),
+      rh(30.0f, 100.0f), wind(0.1f, 6.0f), cloud(0.0f, 1.0f), lat(10.0f, 50.0f);
+  for (int k = 0; k < kSamples; ++k) {
+    const int N = layers(rng), Ora = hour(rng), DOY = day(rng);
+    const float Hc = f32(10.0 * N + 9.0 * cloud(rng));
+    const float LAI = lai(rng), ET = et(rng), TRH = trh(rng), AT = temp(rng), UO = rh(rng), WH = wind(rng),
+                CO = cloud(rng), Lat = lat(rng);
+    std::vector<float> old(clsDRALcanopy::kMaxLayers + 1, 0.0f);
+    for (int i = 1; i <= N; ++i) old[i] = AT + 3.0f * (cloud(rng) - 0.5f);
+    const CanopyExpect want = canopy(Ora, LAI, ET, Hc, TRH, AT, UO, WH, CO, N, Lat, DOY, old);
+    clsDRALcanopy c;
+    c.CANOPY(Ora, LAI, ET, Hc, TRH, AT, UO, WH, CO, N, clsDRALcanopy::kMaxLayers, Lat, DOY, old, 0.0f);
+    ASSERT_EQ(c.GetTRHresidua(), want.residual) << k;
+    ASSERT_EQ(c.GetRs(), want.Rs1) << k;
+    ASSERT_EQ(c.GetRLfin(), want.RLfin) << k;
+    ASSERT_EQ(c.GetLE(), want.LE) << k;
+    for (int i = 1; i <= N; ++i) ASSERT_EQ(c.GetTcan(i), want.Tcan[i]) << k << " layer " << i;
+  }
+}
+
 }  // namespace
 }  // namespace qelm::engine
