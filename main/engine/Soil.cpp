@@ -57,28 +57,28 @@ double Soil::PsifromTeta(double Teta, double Tetasat, double tetares, double Alp
 
 double Soil::AlphaPTF(double C, double S, double carbon, double D) {
   const double OM = 1.72 * carbon;
-  return std::exp(-14.96 + 0.03135 * C + 0.0351 * S + 0.646 * OM + 15.29 * D - 0.192 - 4.671 * D * D -
-                  0.000781 * C * C - 0.00687 * OM * OM + 0.0449 / OM + 0.0663 * std::log(S) + 0.1482 * std::log(OM) -
+  return std::exp(-14.96 + 0.03135 * C + 0.0351 * S + 0.646 * OM + 15.29 * D - 0.192 - 4.671 * (D * D) -
+                  0.000781 * (C * C) - 0.00687 * (OM * OM) + 0.0449 / OM + 0.0663 * std::log(S) + 0.1482 * std::log(OM) -
                   0.04546 * D * S - 0.4852 * D * OM + 0.00673 * C);
 }
 
 double Soil::nPTF(double C, double S, double carbon, double D) {
   const double OM = 1.72 * carbon;
-  return std::exp(-25.23 - 0.02195 * C + 0.0074 * S - 0.194 * OM + 45.5 * D - 7.24 * D * D + 0.0003658 * C * C +
-                  0.002885 * OM * OM - 12.81 / D - 0.1524 / S - 0.01958 / OM - 0.2876 * std::log(S) -
+  return std::exp(-25.23 - 0.02195 * C + 0.0074 * S - 0.194 * OM + 45.5 * D - 7.24 * (D * D) + 0.0003658 * (C * C) +
+                  0.002885 * (OM * OM) - 12.81 / D - 0.1524 / S - 0.01958 / OM - 0.2876 * std::log(S) -
                   0.0709 * std::log(OM) - 44.6 * std::log(D) - 0.02264 * D * C + 0.0896 * D * OM + 0.00718 * C) +
          1.0;
 }
 
 double Soil::ThetaSatPTF(double C, double D, double S, double carbon) {
   const double OM = 1.72 * carbon;
-  return 0.7919 + 0.001691 * C - 0.29619 * D - 1.491e-6 * S * S + 8.21e-5 * OM * OM + 0.02427 / C + 0.01113 / S +
+  return 0.7919 + 0.001691 * C - 0.29619 * D - 1.491e-6 * (S * S) + 8.21e-5 * (OM * OM) + 0.02427 / C + 0.01113 / S +
          0.01472 * std::log(S) - 7.33e-5 * OM * C - 0.000619 * D * C - 0.001183 * D * OM - 0.0001664 * S;
 }
 
 double Soil::KsatPTF(double C, double D, double S, double carbon) {
   const double OM = 1.72 * carbon;
-  return std::exp(7.755 + 0.0352 * S + 0.93 - 0.967 * D * D - 0.000484 * C * C - 0.000322 * S * S + 0.001 / S -
+  return std::exp(7.755 + 0.0352 * S + 0.93 - 0.967 * (D * D) - 0.000484 * (C * C) - 0.000322 * (S * S) + 0.001 / S -
                   0.0748 / OM - 0.643 * std::log(S) - 0.01398 * D * C - 0.1673 * D * OM + 0.02986 * C - 0.03305 * S);
 }
 
@@ -101,9 +101,9 @@ SoilLayer Soil::buildLayer(const SoilLayerInput& in) {
                                    : in.FC);
   L.WiltingPoint(estimated(in.WP) ? retention(L.Alpha(), L.n(), L.SWCres(), L.ThetaSat(), kWiltingPointHeadCm)
                                   : in.WP);
-  // The starting water is a fraction of field capacity (empty: at field capacity), never below the floor.
+  // The starting water is a fraction of field capacity (empty: at field capacity).
   const double fraction = estimated(in.SWCstartmm) ? 1.0 : in.SWCstartmm;
-  L.SWC(std::max(L.FieldCapacity() * fraction * L.Thickness(), kMinLayerWaterMm));
+  L.SWC((L.FieldCapacity() - L.WiltingPoint() + L.WiltingPoint()) * fraction * in.Thick);
   return L;
 }
 
@@ -227,8 +227,9 @@ void Soil::WaterBalanceDarcy(double Qing, int HQin, double h, double Evg, double
       if (i == 1) {
         const double psiSat = PsifromTeta(L.ThetaSat(), L.ThetaSat(), L.SWCres(), L.Alpha(), L.n());
         const double H0 = -9.81 * (I[idx(t)] + pond - E[idx(t)] - T[idx(t)]) / 1000.0 - psiSat;
-        const double H1 = layerPotential(1, Wprev);
-        q0 = (I[idx(t)] + pond - E[idx(t)] <= 0.0) ? 0.0 : (H1 - H0) * K / 9810.0;
+        const double H1 = 0.4905 - PsifromTeta(Wprev / L.Thickness(), L.ThetaSat(), L.SWCres(), L.Alpha(), L.n());
+        // A thousandth of the flux form between layers, kept in its own order of operations.
+        q0 = (I[idx(t)] + pond - E[idx(t)] <= 0.0) ? 0.0 : (H1 - H0) / 9810.0 * (K / 1000.0) * 1000.0;
         // Nothing leaves the pond that it does not hold: evaporation first, then
         // infiltration, then transpiration, each up to what is left.
         double available = pond + I[idx(t)];

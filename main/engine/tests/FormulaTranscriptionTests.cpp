@@ -243,5 +243,79 @@ TEST(FormulaTranscription, CanopyWorkingArraysAreSingle) {
   }
 }
 
+// Pedotransfer estimates as published, squares written as powers.
+double alphaPTF(double C, double S, double carbon, double D) {
+  const double OM = 1.72 * carbon;
+  return std::exp(-14.96 + 0.03135 * C + 0.0351 * S + 0.646 * OM + 15.29 * D - 0.192 - 4.671 * std::pow(D, 2) -
+                  0.000781 * std::pow(C, 2) - 0.00687 * std::pow(OM, 2) + 0.0449 / OM + 0.0663 * std::log(S) +
+                  0.1482 * std::log(OM) - 0.04546 * D * S - 0.4852 * D * OM + 0.00673 * C);
+}
+double nPTF(double C, double S, double carbon, double D) {
+  const double OM = 1.72 * carbon;
+  return std::exp(-25.23 - 0.02195 * C + 0.0074 * S - 0.194 * OM + 45.5 * D - 7.24 * std::pow(D, 2) +
+                  0.0003658 * std::pow(C, 2) + 0.002885 * std::pow(OM, 2) - 12.81 / D - 0.1524 / S - 0.01958 / OM -
+                  0.2876 * std::log(S) - 0.0709 * std::log(OM) - 44.6 * std::log(D) - 0.02264 * D * C +
+                  0.0896 * D * OM + 0.00718 * C) +
+         1;
+}
+double thetaSatPTF(double C, double D, double S, double carbon) {
+  const double OM = 1.72 * carbon;
+  return 0.7919 + 0.001691 * C - 0.29619 * D - 1.491e-6 * std::pow(S, 2) + 8.21e-5 * std::pow(OM, 2) + 0.02427 / C +
+         0.01113 / S + 0.01472 * std::log(S) - 7.33e-5 * OM * C - 0.000619 * D * C - 0.001183 * D * OM -
+         0.0001664 * S;
+}
+double ksatPTF(double C, double D, double S, double carbon) {
+  const double OM = 1.72 * carbon;
+  return std::exp(7.755 + 0.0352 * S + 0.93 - 0.967 * std::pow(D, 2) - 0.000484 * std::pow(C, 2) -
+                  0.000322 * std::pow(S, 2) + 0.001 / S - 0.0748 / OM - 0.643 * std::log(S) - 0.01398 * D * C -
+                  0.1673 * D * OM + 0.02986 * C - 0.03305 * S);
+}
+
+TEST(FormulaTranscription, SoilEstimatesAndStartingWater) {
+  std::mt19937 rng(16);
+  std::uniform_real_distribution<double> clay(5, 45), sand(5, 45), carbon(0.3, 3), bd(1.1, 1.6), frac(0, 1.2),
+      thick(50, 400), wp(0.05, 0.12);
+  int checked = 0;
+  for (int k = 0; k < kSamples; ++k) {
+    SoilLayerInput in{thick(rng), bd(rng), carbon(rng), clay(rng), sand(rng), -1, -1, -1, 0.3, wp(rng), -1, -1,
+                      frac(rng)};
+    const double S = 100 - in.clay - in.sand;
+    if (Soil::validateLayer(1, in)) continue;
+    ++checked;
+    Soil soil;
+    soil.SoilInitVal(1, in);
+    const SoilLayer& L = soil.Layer(1);
+    ASSERT_EQ(L.Alpha(), alphaPTF(in.clay, S, in.carbon, in.BD)) << k;
+    ASSERT_EQ(L.n(), nPTF(in.clay, S, in.carbon, in.BD)) << k;
+    ASSERT_EQ(L.ThetaSat(), thetaSatPTF(in.clay, in.BD, S, in.carbon)) << k;
+    ASSERT_EQ(L.ksat(), ksatPTF(in.clay, in.BD, S, in.carbon)) << k;
+    // Starting water handed to the setter as (FC - WP + WP) x fraction x thickness.
+    ASSERT_EQ(soil.SWCdaily(1), (in.FC - in.WP + in.WP) * in.SWCstartmm * in.Thick / in.Thick) << k;
+  }
+  EXPECT_GT(checked, kSamples / 2);
+}
+
+TEST(FormulaTranscription, InfiltrationOfTheFirstHour) {
+  // Hour 1 has no input, evaporation or transpiration: the pond loses exactly q0.
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> pond(0.5, 120), ksat(0.05, 40), frac(0.3, 1.3), thick(50, 300);
+  for (int k = 0; k < kSamples; ++k) {
+    const double h = pond(rng), K = ksat(rng), Thick = thick(rng);
+    Soil soil;
+    soil.SoilInitVal(1, SoilLayerInput{Thick, 1.4, 1.0, 20, 30, 0.02, 1.5, 0.05, 0.2, 0.07, 0.45, K, frac(rng)});
+    const SoilLayer& L = soil.Layer(1);
+    const double theta = L.SWC() * L.Thickness() / L.Thickness();
+    const double H0 = -9.81 * (0 + h - 0 - 0) / 1000 - soil.PsifromTeta(0.45, 0.45, 0.05, 0.02, 1.5);
+    const double H1 = 0.4905 - soil.PsifromTeta(theta, 0.45, 0.05, 0.02, 1.5);
+    const double q0 = (H1 - H0) / 9810 * (K / 1000) * 1000;
+    soil.WaterBalanceDarcy(0, 0, h, 0, 0);
+    // The layer stays below saturation in its first hour; a pond cannot give more than it holds.
+    if (q0 <= h)
+      ASSERT_EQ(soil.OutW(1), h + 0 - 0 - q0 - 0) << k;
+    else
+      ASSERT_EQ(soil.OutW(1), 0.0) << k;
+  }
+}
+
 }  // namespace
 }  // namespace qelm::engine
