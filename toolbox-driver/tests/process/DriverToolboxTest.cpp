@@ -188,6 +188,9 @@ class DriverWithToolbox : public ::testing::Test {
 // Refusals that come before the toolbox samples or analyses anything.
 class DriverToolboxRefusal : public DriverWithToolbox {};
 
+// Mode 2, which needs the toolbox's analysis as well as its sampling.
+class DriverAnalysis : public DriverWithToolbox {};
+
 TEST_F(DriverToolboxRefusal, SampleParametersTheToolboxRefuses) {
   const struct {
     const char* label;
@@ -288,7 +291,7 @@ TEST_F(DriverWithToolbox, GeneratesTheExampleSample) {
   EXPECT_STRCASEEQ(type, "normal");
 }
 
-TEST_F(DriverWithToolbox, AnalysesTheExampleSample) {
+TEST_F(DriverAnalysis, AnalysesTheExampleSample) {
   const SampleFile sample = prepareExampleAnalysis();
   ASSERT_EQ(sample.rows.size(), static_cast<std::size_t>(exampleRuns));
   const std::string parameters = exampleFile("qelmSA_2.txt", folder_);
@@ -323,7 +326,7 @@ TEST_F(DriverWithToolbox, AnalysesTheExampleSample) {
   }
 }
 
-TEST_F(DriverWithToolbox, EveryModeButOneAnalyses) {
+TEST_F(DriverAnalysis, EveryModeButOneAnalyses) {
   prepareExampleAnalysis();
   const std::string parameters = exampleFile("qelmSA_2.txt", folder_);
   const ProcessResult r = runQuorvi({"word", parameters});
@@ -332,7 +335,7 @@ TEST_F(DriverWithToolbox, EveryModeButOneAnalyses) {
   EXPECT_EQ(readIndexTable(file("qelmSAindex.txt"), exampleFactors).size(), static_cast<std::size_t>(exampleFactors));
 }
 
-TEST_F(DriverWithToolbox, BothOutputsOfATwoOutputAnalysisGetTheirIndices) {
+TEST_F(DriverAnalysis, BothOutputsOfATwoOutputAnalysisGetTheirIndices) {
   const SampleFile sample = prepareExampleAnalysis();
   std::vector<std::vector<double>> runs;
   for (const auto& row : sample.rows) runs.push_back({linearModel(row), row[0] * row[1]});
@@ -347,7 +350,7 @@ TEST_F(DriverWithToolbox, BothOutputsOfATwoOutputAnalysisGetTheirIndices) {
 }
 
 // A custom Sobol design fills more index values per kind than there are factors.
-TEST_F(DriverWithToolbox, AnalysesACustomSobolSample) {
+TEST_F(DriverAnalysis, AnalysesACustomSobolSample) {
   ASSERT_EQ(runQuorvi({"1", sampleParameters("sobol", "3 0 1")}).exitCode, 0);
   const SampleFile sample = readSample(file("SAsample.txt"));
   ASSERT_FALSE(sample.rows.empty());
@@ -374,7 +377,10 @@ TEST_F(DriverWithToolbox, SampleBuffersFitEachMethod) {
     std::size_t rows;
   } cases[] = {
       {"morris", "1 4 4", 3, 12 * 4}, {"sobol", "1 0", 2, 32 * 12}, {"lptau", "1024", 1, 1024},
-      {"random", "7 100", 2, 100},    {"fast", "1 12345 1000", 3, 1000},
+      {"random", "7 100", 2, 100},
+      // FAST shrinks its executions to whole curves: 1000 div 11 = 90 rows per factor,
+      // curves of 8 * ((90 - 1) div 8) + 1 = 89 points, 11 * 89 rows.
+      {"fast", "1 12345 1000", 3, 11 * 89},
   };
   for (const auto& c : cases) {
     fs::remove(file("SAsample.txt"));
@@ -414,7 +420,7 @@ TEST_F(DriverWithToolbox, RefusedSamplesPrintTheToolboxText) {
   }
 }
 
-TEST_F(DriverWithToolbox, RefusedAnalysesPrintTheToolboxText) {
+TEST_F(DriverAnalysis, RefusedAnalysesPrintTheToolboxText) {
   const SampleFile sample = prepareExampleAnalysis();
   std::vector<std::vector<double>> shortRuns;
   for (std::size_t r = 0; r + 1 < sample.rows.size(); ++r) shortRuns.push_back({linearModel(sample.rows[r])});
@@ -461,7 +467,7 @@ TEST_F(DriverWithToolbox, ASampleFileThatCannotBeWritten) {
   EXPECT_FALSE(fs::exists(unwritable));
 }
 
-TEST_F(DriverWithToolbox, AResultFileThatCannotBeWrittenPrintsTheToolboxText) {
+TEST_F(DriverAnalysis, AResultFileThatCannotBeWrittenPrintsTheToolboxText) {
   prepareExampleAnalysis();
   const std::string result = (folder_ / "no such folder" / "qelmSAindex.txt").string();
   const std::string parameters =
