@@ -137,6 +137,20 @@ TEST(SoilWaterBalance, DryLayerKeepsWhatItReceives) {
   EXPECT_EQ(s.DailyDrainage(), 0.0);
 }
 
+TEST(SoilWaterBalance, DryTopLayerPassesNothingDownWhileItFills) {
+  Soil s;
+  s.SoilInitVal(1, givenLayer(1.0, kWP / kFC));  // at the wilting point, well below field capacity
+  s.SoilInitVal(2, givenLayer(1.0, 1.0));
+  const double deep = s.SWCdaily(2);
+  s.WaterBalanceDarcy(0.0, 0, 50.0, 0.0, 0.0);
+  for (int t = 1; t <= 24; ++t) {
+    EXPECT_EQ(s.SWCtimestep(2, t), deep) << t;  // layer 2 receives nothing
+  }
+  // Layer 1 keeps every hour's infiltration: its gain is what left the pond.
+  EXPECT_NEAR((s.SWCdaily(1) - kWP) * 100.0, 50.0 - s.OutW(24), 1e-9);
+  EXPECT_EQ(s.DailyDrainage(), 0.0);
+}
+
 TEST(SoilWaterBalance, SaturatedLayerDrainsByRecession) {
   Soil s;
   s.SoilInitVal(1, givenLayer(10.0, 2.5));  // 2.5 x field capacity: above saturation

@@ -53,6 +53,39 @@ TEST(MeteoSunrise, PolarLatitudesKeepPreviousDayLengthAndStayFinite) {
   EXPECT_EQ(m.GetDaylenght(), before);
 }
 
+// Smallest latitude (0..60 N) whose day length on day d reaches the given hours.
+float latitudeReaching(float hours, int d) {
+  float lo = 0.0f, hi = 60.0f;
+  auto length = [d](float lat) {
+    clsMeteo m;
+    m.CalculateDayLenght(lat, d);
+    return m.GetDaylenght();
+  };
+  while (std::nextafter(lo, hi) < hi) {
+    const float mid = lo + (hi - lo) / 2;
+    if (mid <= lo || mid >= hi) break;
+    (length(mid) >= hours ? hi : lo) = mid;
+  }
+  return hi;
+}
+
+TEST(MeteoSunrise, HalfHoursRoundToTheEvenHour) {
+  // A day of exactly 13 h: sunrise 5.5 and sunset 18.5 go to 6 and 18;
+  // one of exactly 15 h: 4.5 and 19.5 go to 4 and 20.
+  struct Case {
+    float hours;
+    float sunrise, sunset;
+  };
+  for (const Case c : {Case{13.0f, 6.0f, 18.0f}, Case{15.0f, 4.0f, 20.0f}}) {
+    const float lat = latitudeReaching(c.hours, 150);
+    clsMeteo m;
+    m.CalculateSunRiseAndSunsetHour(lat, 150);
+    ASSERT_EQ(m.GetDaylenght(), c.hours) << lat;
+    EXPECT_EQ(m.GetSunriseHour(), c.sunrise) << lat;
+    EXPECT_EQ(m.GetSunsetHour(), c.sunset) << lat;
+  }
+}
+
 TEST(MeteoTrig, ArcFunctionsAreClampedToTheirDomain) {
   EXPECT_EQ(clsMeteo::ArCos(1.0f), 0.0f);
   EXPECT_EQ(clsMeteo::ArCos(1.2f), 0.0f);
