@@ -35,3 +35,18 @@ Seq<int> sampledFactorIndices(const FactorSet &set) {
 }
 
 } // namespace pelmux
+
+namespace pelmux {
+
+FactorRoles::FactorRoles(const FactorSet &set) {
+    const int K = set.factorCount();
+    for (int s = 0; s < K; ++s) order.push_back(set.generationIndex(s));
+    for (int j = 0; j < K; ++j) {
+        sampled.push_back(set.isDistribution(j) == 1 ? 1 : 0);
+        constant.push_back(set.isConstant(j) == 1 ? 1 : 0);
+        parent.push_back(set.parentIndex(j));
+        value.push_back(constant.back() ? constantValue(set, j) : 0.0);
+    }
+}
+
+} // namespace pelmux

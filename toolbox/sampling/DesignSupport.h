@@ -49,3 +49,18 @@ CellRun runCells(int &step, int &row, int steps, int rows, float target, float &
 }
 
 } // namespace pelmux
+
+namespace pelmux {
+
+// What a design asks of the factor set on every cell, looked up once per
+// generation call: the generation order and each factor's role.
+struct FactorRoles {
+    explicit FactorRoles(const FactorSet &set);
+    Seq<int> order;    // factor at each generation step
+    Seq<char> sampled; // by factor
+    Seq<char> constant;
+    Seq<int> parent;
+    Seq<double> value; // a constant's value
+};
+
+} // namespace pelmux

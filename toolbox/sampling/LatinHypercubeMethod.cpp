@@ -35,6 +35,7 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
         return -1;
     }
     const bool ranked = kind == kImanConover || kind == kStein;
+    const FactorRoles roles(set);
     auto stratum = [&](int r) { return draw() / N + static_cast<double>(r) / N; };
 
     if (phase == 0) {
@@ -42,10 +43,10 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
         CellRun run = runCells(
             stepCounter, rowCounter, steps, N, target, progress,
             [&](int s, int r) {
-                int j = set.generationIndex(s);
+                int j = roles.order[s];
                 double *row = sampleRow(sample, r);
-                if (set.isConstant(j) == 1) row[j] = constantValue(set, j);
-                else if (set.isDistribution(j) == 1 && (kind != kDependenceTree || set.parentIndex(j) < 0))
+                if (roles.constant[j]) row[j] = roles.value[j];
+                else if (roles.sampled[j] && (kind != kDependenceTree || roles.parent[j] < 0))
                     row[j] = stratum(r);
                 return true;
             },
@@ -65,11 +66,11 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
         CellRun run = runCells(
             stepCounter, rowCounter, D, 2 * N, target, progress,
             [&](int s, int) {
-                int j = set.generationIndex(s);
-                if (kind == kNoCorrelation || set.parentIndex(j) < 0) {
+                int j = roles.order[s];
+                if (kind == kNoCorrelation || roles.parent[j] < 0) {
                     int a = pick();
                     int b = pick();
-                    std::swap(sampleRow(sample, a)[j], sampleRow(sample, b)[j]);
+                    std::swap(sample.row(a)[j], sample.row(b)[j]);
                 }
                 return true;
             },
@@ -104,14 +105,14 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
     CellRun run = runCells(
         stepCounter, rowCounter, K, N, target, progress,
         [&](int s, int r) {
-            int j = set.generationIndex(s);
+            int j = roles.order[s];
             double *row = sampleRow(sample, r);
-            int parent = set.parentIndex(j);
-            if (kind == kDependenceTree && set.isDistribution(j) == 1 && parent >= 0) {
+            int parent = roles.parent[j];
+            if (kind == kDependenceTree && roles.sampled[j] && parent >= 0) {
                 tree.setCorrelation(set.link(j)->value);
                 row[j] = tree.sampleConditional(row[parent]);
-            } else if (set.isConstant(j) == 1) {
-                row[j] = constantValue(set, j);
+            } else if (roles.constant[j]) {
+                row[j] = roles.value[j];
             }
             return true;
         },

@@ -36,24 +36,25 @@ float RandomMethod::generate(float target, SampleDesign &sample, FactorSet &set)
     }
     const bool ranked = kind == kImanConover;
     const double share = ranked ? 25 : 50;
+    const FactorRoles roles(set);
 
     if (phase_ == 0) {
         CellRun run = runCells(
             stepCounter, rowCounter, K, N, target, progress,
             [&](int s, int r) {
-                int j = set.generationIndex(s);
+                int j = roles.order[s];
                 double *row = sampleRow(sample, r);
                 if (!ranked && s == 0 && r == 0) tree_.reset(new DependenceTree);
-                int parent = set.parentIndex(j);
-                if (set.isDistribution(j) == 1) {
+                int parent = roles.parent[j];
+                if (roles.sampled[j]) {
                     if (ranked || kind != kDependenceTree || parent < 0) {
                         row[j] = draw();
                     } else {
                         tree_->setCorrelation(set.link(j)->value);
                         row[j] = tree_->sampleConditional(row[parent]);
                     }
-                } else if (set.isConstant(j) == 1) {
-                    row[j] = constantValue(set, j);
+                } else if (roles.constant[j]) {
+                    row[j] = roles.value[j];
                 }
                 return true;
             },
