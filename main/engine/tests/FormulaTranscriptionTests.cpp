@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "main/engine/Soil.h"
+#include "main/engine/clsCalculateSterility.h"
+#include "main/engine/clsHourlyMeteoGenerator.h"
+#include "main/engine/clsRH.h"
 #include "main/engine/clsDRALcanopy.h"
 #include "main/engine/clsMeteo.h"
 
@@ -314,6 +317,106 @@ TEST(FormulaTranscription, InfiltrationOfTheFirstHour) {
       ASSERT_EQ(soil.OutW(1), h + 0 - 0 - q0 - 0) << k;
     else
       ASSERT_EQ(soil.OutW(1), 0.0) << k;
+  }
+}
+
+std::vector<float> hourlyTemperatures(float Tmax, float Tmin, float TmaxP, float TminS, float Lat, int DOY) {
+  const float m = f32((static_cast<double>(Tmax) + Tmin) / 2), a = f32((static_cast<double>(Tmax) - Tmin) / 2);
+  const float m0 = f32((static_cast<double>(Tmin) + TmaxP) / 2), a0 = f32((static_cast<double>(TmaxP) - Tmin) / 2);
+  const float m1 = f32((static_cast<double>(Tmax) + TminS) / 2), a1 = f32((static_cast<double>(Tmax) - TminS) / 2);
+  clsMeteo sun;
+  sun.CalculateSunRiseAndSunsetHour(Lat, DOY);
+  const double R = std::nearbyint(sun.GetSunriseHour());
+  std::vector<float> T(25, 0.0f);
+  for (int h = 1; h <= 24; ++h) {
+    if (h < R) T[h] = f32(a0 * std::cos(kPi * (h + 10) / (R + 10)) + m0);
+    if (h > 14) T[h] = f32(a1 * std::cos(kPi * (h - 14) / (R + 10)) + m1);
+    if (R <= h && h <= 14) T[h] = f32(m - a * std::cos(kPi * (h - R) / (14 - R)));
+  }
+  return T;
+}
+
+TEST(FormulaTranscription, HourlyTemperaturesAndSterility) {
+  std::mt19937 rng(18);
+  std::uniform_real_distribution<float> tmax(10.0f, 35.0f), range(2.0f, 15.0f), lat(-60.0f, 60.0f),
+      dvs(0.6f, 0.9f), sens(0.5f, 3.0f), threshold(12.0f, 20.0f);
+  std::uniform_int_distribution<int> day(1, 365), duration(0, 1);
+  for (int k = 0; k < kSamples; ++k) {
+    const float Tx = tmax(rng), Tn = Tx - range(rng), TxP = tmax(rng), TnS = TxP - range(rng), L = lat(rng);
+    const int d = day(rng);
+    const std::vector<float> T = hourlyTemperatures(Tx, Tn, TxP, TnS, L, d);
+    clsHourlyMeteoGenerator g;
+    g.CalculateHourlyTemp(Tx, Tn, TxP, TnS, L, d);
+    for (int h = 1; h <= 24; ++h) ASSERT_EQ(g.GetHourlyT(h), T[h]) << k << " hour " << h;
+
+    const float St = sens(rng), Th = threshold(rng), D = dvs(rng);
+    const int cls = duration(rng);
+    float sum = 0.0f;
+    for (int h = 1; h <= 24; ++h) sum = f32(sum + (T[h] <= Th ? f32(static_cast<double>(Th) - T[h]) : 0.0f));
+    const float sigma = cls == 0 ? 0.04f : 0.1f, delta = cls == 0 ? 0.1f : 0.25f;
+    const double s2 = std::pow(static_cast<double>(sigma), 2);
+    const double B = delta / (std::pow(kTwoPi, 0.5) * sigma) * std::exp(-std::pow(D - 0.8, 2) / (s2 + s2));
+    clsCalculateSterility s;
+    s.CalculateSterilityKUVETday(Tx, Tn, TxP, TnS, L, d, St, Th, cls, D);
+    ASSERT_EQ(s.GetSterilityDay(d), f32(static_cast<double>(sum) * St * B / 100)) << k;
+  }
+}
+
+TEST(FormulaTranscription, HourlyRadiationAndHumidity) {
+  std::mt19937 rng(19);
+  std::uniform_real_distribution<float> tmax(15.0f, 35.0f), range(3.0f, 15.0f), lat(-55.0f, 55.0f),
+      share(0.2f, 1.0f);
+  std::uniform_int_distribution<int> day(1, 365);
+  for (int k = 0; k < kSamples; ++k) {
+    const float AH = tmax(rng), AHm = tmax(rng), AHp = tmax(rng), AL = AH - range(rng), ALm = AL - 1.0f,
+                ALp = AL + range(rng) / 4, Lat = lat(rng);
+    const int d = day(rng);
+    clsMeteo sun;
+    sun.CalculateSunRiseAndSunsetHour(Lat, d);
+    const int Hlev = static_cast<int>(sun.GetSunriseHour()), Htram = static_cast<int>(sun.GetSunsetHour());
+    if (Hlev < 1 || Htram < 3 || Hlev > 22 || Htram > 24) continue;
+
+    const double phi = f32(Lat * kPi / 180);
+    clsMeteo m;
+    m.CalculateSolarDeclination(d);
+    const double dl = m.GetSolarDeclination();
+    const float x = f32(-(std::sin(phi) / std::cos(phi)) * (std::sin(dl) / std::cos(dl)));
+    const double ws = arCos(x);
+    const double S = f32(12 - 12 * ws / kPi);
+    const float P = f32((ws * std::sin(phi) * std::sin(dl) + std::cos(dl) * std::cos(phi) * std::sin(ws)) *
+                        (24 / kPi) * 120);
+    const float RadCal = f32(P * share(rng));
+    const double tau = f32(RadCal / static_cast<double>(P));
+    clsRH rh;
+    rh.STIMAUR2(AL, AH);
+    const double Hx = rh.GetRHmax(), Hn = rh.GetRHmin();
+
+    clsHourlyMeteoGenerator g;
+    g.WTHR(Hlev, Htram, AH, AHm, AHp, AL, ALm, ALp, RadCal, P, 1.5f, Lat, d);
+    const std::vector<float> T = hourlyTemperatures(AH, AL, AHm, ALp, Lat, d);
+    std::vector<float> Dc(25), Nc(25);
+    const double X = Hn + 0.35 * (Hx - Hn), Y = Hx - 0.45 * (Hx - Hn);
+    for (int h = 0; h <= 24; ++h) {
+      const double theta = (h - (S - 6)) * kPi / 12;
+      Dc[h] = f32(0.5 * (X - Hn) * std::sin(theta) + 0.5 * (X + Hn));
+      Nc[h] = f32(0.5 * (Hx - Y) * std::sin(theta) + 0.5 * (Hx + Y));
+    }
+    for (int h = 1; h <= 24; ++h) {
+      const double w = f32((h - 0.5 - 12) * kTwoPi / 24);
+      double R = (kPi / 24) * RadCal * (std::cos(w) - std::cos(ws)) / (std::sin(ws) - ws * std::cos(ws));
+      if (R < 0) R = 0;
+      const float Rh = f32(R);
+      ASSERT_EQ(g.GetWTHRhourlyT(h), T[h]) << k << " hour " << h;
+      ASSERT_EQ(g.GetWTHRhourlyRadCal(h), Rh) << k << " hour " << h;
+      ASSERT_EQ(g.GetWTHRhourlyRadDifCal(h), f32((1 - tau) * Rh)) << k << " hour " << h;
+      ASSERT_EQ(g.GetWTHRhourlyRadDirCal(h), f32(tau * Rh)) << k << " hour " << h;
+      float H = 0.0f;
+      if (h <= Hlev || h > Htram) H = Nc[h];
+      if (Hlev + 2 <= h && h <= Htram - 1) H = Dc[h];
+      if (h == Hlev + 1) H = f32((static_cast<double>(Nc[Hlev]) + Dc[Hlev + 2]) / 2);
+      if (h == Htram) H = f32((static_cast<double>(Nc[Htram - 1]) + Dc[Htram - 3]) / 2);
+      ASSERT_EQ(g.GetWTHRhourlyUnidRel(h), H) << k << " hour " << h;
+    }
   }
 }
 
