@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "main/engine/Soil.h"
+#include "main/engine/PMETClass.h"
 #include "main/engine/clsCalculateSterility.h"
+#include "main/engine/clsDRAL.h"
 #include "main/engine/clsHourlyMeteoGenerator.h"
 #include "main/engine/clsRH.h"
 #include "main/engine/clsDRALcanopy.h"
@@ -417,6 +419,116 @@ TEST(FormulaTranscription, HourlyRadiationAndHumidity) {
       if (h == Htram) H = f32((static_cast<double>(Nc[Htram - 1]) + Dc[Htram - 3]) / 2);
       ASSERT_EQ(g.GetWTHRhourlyUnidRel(h), H) << k << " hour " << h;
     }
+  }
+}
+
+struct DayExtremes {
+  float TmaxW, TminW, TmaxA, TminA, Kc;
+};
+
+DayExtremes floodwaterBalance(float Tx, float Txm, float Txp, float Tn, float Tnm, float Tnp, int DOY, float Rad,
+                              double Wlevel, float apexH, float LAI, float Lat, double ET0, float hMax) {
+  PMETClass pm;
+  clsConvert cv;
+  clsMeteo m;
+  const float P = f32(pm.PotRad(Lat, DOY));
+  m.StimaCoperturaNuvolosa(Rad, P, DOY);
+  const float C = m.GetCopNuv();
+  const float Rc = cv.MJtoCAL(Rad), Pc = cv.MJtoCAL(P);
+  m.CalculateSunRiseAndSunsetHour(Lat, DOY);
+  const int R = static_cast<int>(m.GetSunriseHour()), S = static_cast<int>(m.GetSunsetHour());
+  clsHourlyMeteoGenerator g;
+  g.WTHR(R, S, Tx, Txm, Txp, Tn, Tnm, Tnp, Rc, Pc, 0.45f, Lat, DOY);
+  std::vector<float> T(25), H(25), W(25), RJ(25);
+  double Ts = 0;
+  for (int h = 1; h <= 24; ++h) {
+    T[h] = g.GetWTHRhourlyT(h);
+    H[h] = g.GetWTHRhourlyUnidRel(h);
+    W[h] = g.GetWTHRhourlyWindSpeed(h);
+    RJ[h] = cv.ToJoule(g.GetWTHRhourlyRadCal(h));
+    if (R <= h && h <= S) Ts += T[h];
+  }
+  const bool canopy = LAI > 0.2f;
+  float Hc = 0;
+  int N = 0;
+  if (canopy) {
+    Hc = f32(LAI * 15.168);
+    if (Hc < 10)
+      Hc = 10;
+    else if (Hc > hMax)
+      Hc = hMax;
+    N = static_cast<int>(std::floor(Hc / 10.0));
+  }
+  float Kc = f32(LAI / 6.0);
+  if (Kc < 0.4f) Kc = 0.4f;
+  std::vector<float> layerT(31, 9999.0f), prev(31, 0.0f);
+  std::vector<std::vector<float>> table(N + 1, std::vector<float>(25, 0.0f));
+  clsDRALcanopy cb;
+  m.DOYtoMMeGG(DOY);
+  const bool season = (m.GetMM() == 7 && m.GetGG() > 10) || m.GetMM() == 8 || m.GetMM() == 9;
+  float mx = 0, mn = 0;
+  for (int h = 1; h <= 24; ++h) {
+    float Rw = 0, F = 0;
+    if (canopy) {
+      const double E0 = (R <= h && h <= S) ? T[h] * ET0 / Ts : 0.0;
+      const float Ec = f32(E0 * Kc);
+      for (int i = 1; i <= N; ++i) prev[i] = layerT[i] == 9999.0f ? T[h] : layerT[i];
+      cb.CANOPY(h, LAI, Ec, Hc, RJ[h], T[h], H[h], W[h], C, N, 30, Lat, DOY, prev, 0.0f);
+      for (int i = 1; i <= N; ++i) prev[i] = cb.GetTcan_old(i), layerT[i] = cb.GetTcan(i);
+      Rw = cb.GetTRHresidua();
+      F = LAI > 3 ? 1.0f : f32(LAI / 3.0);
+    }
+    m.RL_BRUNT(T[h], H[h], C < F ? F : C);
+    const double RLh = m.GetRL() * 3600.0;
+    const double Rn = 0.92 * (canopy ? Rw : RJ[h]) + RLh;
+    const double G = (51 - 0.41 * Rn / 3600) * 3600;
+    m.Calculate_EVAP(H[h], W[h], T[h], f32(Rn / 1e6));
+    double LE = -2450000.0 * m.GetEVAP();
+    if (LE > 24500) LE = 24500;
+    const double rs = LAI == 0 ? 1e6 : 400000.0 / LAI;
+    const float Tw = f32(T[h] - (LE + G + Rn) / rs);
+    const float tracked = season && canopy ? layerT[1] : Tw;
+    if (h == 1) mx = mn = tracked;
+    if (tracked > mx) mx = tracked;
+    if (tracked < mn) mn = tracked;
+    for (int i = 1; i <= N; ++i) table[i][h] = layerT[i];
+  }
+  DayExtremes out{mx, mn, mx, mn, Kc};
+  const int k = static_cast<int>(std::floor((apexH - Wlevel) / 10));
+  if (k > 0 && N > 0) {  // no layer modelled: the apex reads the water
+    const std::vector<float>& row = table[std::min(k, N)];
+    out.TmaxA = out.TminA = row[1];
+    for (int h = 2; h <= 24; ++h) {
+      if (row[h] > out.TmaxA) out.TmaxA = row[h];
+      if (row[h] < out.TminA) out.TminA = row[h];
+    }
+  }
+  return out;
+}
+
+TEST(FormulaTranscription, FloodwaterEnergyBalanceDay) {
+  std::mt19937 rng(20);
+  std::uniform_real_distribution<float> tmax(18.0f, 35.0f), range(4.0f, 14.0f), lat(20.0f, 50.0f),
+      rad(0.3f, 0.95f), lai(0.0f, 7.0f), hmax(20.0f, 110.0f), apex(-5.0f, 90.0f);
+  std::uniform_real_distribution<double> level(0.0, 15.0), et0(1.0, 8.0);
+  std::uniform_int_distribution<int> day(100, 300);
+  for (int k = 0; k < 300; ++k) {
+    const float Tx = tmax(rng), Tn = Tx - range(rng), Lat = lat(rng), LAI = lai(rng), hMax = hmax(rng);
+    const int d = day(rng);
+    PMETClass pm;
+    const float Rad = f32(pm.PotRad(Lat, d) * 0.75 * rad(rng));
+    const double Wl = level(rng), ET0 = et0(rng);
+    const float apexH = f32(Wl + apex(rng));
+    const DayExtremes want = floodwaterBalance(Tx, Tx - 1, Tx + 1, Tn, Tn - 1, Tn + 1, d, Rad, Wl, apexH, LAI, Lat,
+                                               ET0, hMax);
+    clsDRAL dral;
+    float Kc = 0.0f;
+    dral.DRAL(Tx, Tx - 1, Tx + 1, Tn, Tn - 1, Tn + 1, d, Rad, Wl, apexH, LAI, Kc, Lat, ET0, 0.0, hMax, 0.0f);
+    ASSERT_EQ(Kc, want.Kc) << k;
+    ASSERT_EQ(dral.GetTmaxWater(), want.TmaxW) << k;
+    ASSERT_EQ(dral.GetTminWater(), want.TminW) << k;
+    ASSERT_EQ(dral.GetTmaxAPEX(), want.TmaxA) << k;
+    ASSERT_EQ(dral.GetTminAPEX(), want.TminA) << k;
   }
 }
 
