@@ -13,6 +13,7 @@
 #include "main/window/readers/clsInputWeather.h"
 #include "main/window/run/CropParameterCheck.h"
 #include "main/window/run/DailyLoop.h"
+#include "main/window/run/EngineOptionalSteps.h"
 #include "main/window/simulation/DailyReport.h"
 
 namespace qelm::window {
@@ -160,6 +161,8 @@ bool ReadAllInputs(frmMain& form, RunState& state) {
   state.OptReportFile = control.GetOptReportFile();
   CopyCropParameters(crop, state);
   CopyManagement(manag, state);
+  state.BlastVarietyClass = form.TempLong.caption();
+  state.BlastProduct = form.cmbBlastProduct.text();
   CopyWeather(weather, state);
   CopySoil(soil, state, form.services().numbers);
   return true;
@@ -201,6 +204,12 @@ void FillCharts(frmMain& form, RunState& s) {
 bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks) {
   if (!ReadAllInputs(form, state)) return false;
   Services& services = form.services();
+  if (const auto problems = OptionalStepProblems(state); !problems.empty()) {
+    std::string text = "The simulation cannot start:";
+    for (const auto& p : problems) text += platform::kLineBreak + p;
+    services.dialogs.message({text, MsgButtons::OK, MsgIcon::Exclamation});
+    return false;
+  }
   try {
     state.ResetRunStart();
     state.ResetBlastState();

@@ -13,7 +13,8 @@ class frmMain;
 
 // What a run may call beyond the core daily loop.
 struct RunHooks {
-  // The optional modules of a day; none (core steps alone) when null.
+  // The optional modules of a day; the engine's (soil water balance, apex
+  // temperature, blast, cold sterility) when null.
   OptionalSteps* steps = nullptr;
   // The evaluation against measured data and its fitting-grid row, called
   // when an evaluation variable is chosen.

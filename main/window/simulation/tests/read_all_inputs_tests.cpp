@@ -11,7 +11,11 @@ using ReadAllInputsTest = SeasonTest;
 TEST_F(ReadAllInputsTest, CopiesEveryReaderIntoTheRunState) {
   form.optReportAsk.setValue(true);
   form.sprBlastTreatment.setText(1, 1, "180");
+  form.TempLong.setCaption("3");
+  form.cmbBlastProduct.setText("Beam (tricyclazole)");
   ASSERT_TRUE(ReadAllInputs(form, state));
+  EXPECT_EQ(state.BlastVarietyClass, "3");
+  EXPECT_EQ(state.BlastProduct, "Beam (tricyclazole)");
   EXPECT_TRUE(state.AllInputsSpecified);
   EXPECT_EQ(state.InitialDate, 120);
   EXPECT_EQ(state.FinalDate, 300);

@@ -98,26 +98,28 @@ TEST_F(RunSimulationTest, AWeatherFailureStopsTheRunWithoutChartsOrReport) {
   EXPECT_TRUE(doubles.dialogs.files.empty());
 }
 
-// Optional modules whose dynamic water balance cannot run without the soil.
-struct SoilNeedingSteps : OptionalSteps {
-  bool DynamicWaterBalance(RunState& s, int) override { return s.SoilCorrectlyOpen; }
-};
-
 TEST_F(RunSimulationTest, APassEndedForWantOfSoilBuildsNoChartsAndNoReport) {
   period(120, 140);
   form.OptionDynamicWlevel.setValue(true);
   form.txtInitialWaterLevel.setText("5");
   form.chkSoil.setValue(1);  // with an empty soil grid
-  SoilNeedingSteps steps;
-  RunHooks hooks;
-  hooks.steps = &steps;
-  EXPECT_FALSE(RunSimulation(form, state, hooks));
+  EXPECT_FALSE(RunSimulation(form, state));
   ASSERT_EQ(messages().size(), 2u);
   EXPECT_EQ(messages()[0], "I notice something wrong with your soil file...");
   EXPECT_NE(messages()[1].find("stopped on day 120"), std::string::npos);
   EXPECT_EQ(form.ChartMain.rowCount(), 1);
   EXPECT_EQ(form.sprOutputNotVisible.lastDataRow(), 0);
   EXPECT_EQ(form.cmbEvalVariable.listCount(), 0);
+}
+
+TEST_F(RunSimulationTest, ADynamicLevelWithoutSoilSimulationIsRefusedBeforeThePass) {
+  period(120, 140);
+  form.OptionDynamicWlevel.setValue(true);
+  form.txtInitialWaterLevel.setText("5");
+  EXPECT_FALSE(RunSimulation(form, state));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].rfind("The simulation cannot start:\r", 0), 0u);
+  EXPECT_EQ(form.ChartMain.rowCount(), 1);
 }
 
 struct FailingSteps : OptionalSteps {

@@ -1,0 +1,46 @@
+#pragma once
+// The batch road, for runs without a display: open a configuration file as
+// the window's open command does, run the season as the window's run does
+// with every report variable ticked, and write the report workbook. Every
+// message the window would show is printed instead.
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+
+#include "main/window/run/RunState.h"
+
+namespace qelm::window {
+
+class frmMain;
+
+// Exit statuses of the batch mode.
+enum BatchStatus : int {
+  kBatchDone = 0,
+  kBatchStopped = 1,        // the configuration, the inputs or the run stopped it
+  kBatchReportFailed = 3,   // the season ran but the report could not be written
+};
+
+class BatchSession {
+ public:
+  // Messages are printed to `messages`, one line per message line. Texts of
+  // the configuration are numbers with the given decimal separator, as the
+  // window that saved it read them.
+  explicit BatchSession(std::ostream& messages, char decimalSeparator = '.');
+  ~BatchSession();
+
+  BatchStatus Run(const std::filesystem::path& config, const std::filesystem::path& report);
+
+  // The window model after the run: its charts and report grid.
+  frmMain& form();
+  RunState& state();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// One batch run; `out` receives a line naming the report written.
+int RunBatch(const std::filesystem::path& config, const std::filesystem::path& report, std::ostream& out,
+             std::ostream& err, char decimalSeparator = '.');
+
+}  // namespace qelm::window

@@ -1,0 +1,27 @@
+#include "main/window/batch/ConsoleServices.h"
+
+#include <ostream>
+
+namespace qelm::window {
+
+platform::MsgResult ConsoleDialogs::message(const platform::MessageRequest& request) {
+  ++count_;
+  std::string text = request.text;
+  for (char& c : text)
+    if (c == platform::kLineBreak) c = '\n';
+  const std::string title = request.title.empty() ? platform::kApplicationTitle : request.title;
+  out_ << title << ": " << text << '\n';
+  switch (request.buttons) {
+    case platform::MsgButtons::YesNo:
+    case platform::MsgButtons::YesNoCancel:
+      return platform::MsgResult::Yes;
+    default:
+      return platform::MsgResult::OK;
+  }
+}
+
+platform::InputAnswer ConsoleDialogs::input(const platform::InputRequest&) { return {true, {}}; }
+
+platform::FileAnswer ConsoleDialogs::file(const platform::FileRequest&) { return {true, {}}; }
+
+}  // namespace qelm::window

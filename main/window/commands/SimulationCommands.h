@@ -1,0 +1,37 @@
+#pragma once
+// Connects the season's commands to the main window's menu items and
+// toolbar: run, configuration file, crop, weather and soil workbooks and
+// the report. Holds the window's run state. Toolbar keys it does not serve
+// go on to the window's own dispatch.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "main/window/run/RunState.h"
+#include "main/window/simulation/Simulation.h"
+
+namespace qelm::window {
+
+class frmMain;
+
+class SimulationCommands {
+ public:
+  // Attaches the commands to the window (which must outlive this object).
+  explicit SimulationCommands(frmMain& form);
+
+  RunState& state() { return *state_; }
+  RunHooks& hooks() { return hooks_; }
+
+  bool Run();             // the Click of mnuRun and the toolbar's "Run"
+  void OpenSimulation();  // the Click of mnuOpenSimFile
+
+ private:
+  void Toolbar(const std::string& key);
+
+  frmMain& form_;
+  std::unique_ptr<RunState> state_;
+  RunHooks hooks_;
+  std::function<void(const std::string&)> windowToolbar_;
+};
+
+}  // namespace qelm::window

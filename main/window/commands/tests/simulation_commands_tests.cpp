@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main/window/commands/SimulationCommands.h"
+#include "main/window/files/SimConfig.h"
+#include "main/window/frmMain.h"
+#include "main/window/simulation/ExampleInputs.h"
+#include "platform/testing/ScriptedServices.h"
+
+using namespace qelm::window;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SimulationCommandsTest : public ::testing::Test {
+ protected:
+  SimulationCommandsTest() { form.load(); }
+  std::string lastFileTitle() const {
+    return doubles.dialogs.files.empty() ? std::string() : doubles.dialogs.files.back().title;
+  }
+  qelm::platform::scripted::ScriptedServices doubles;
+  qelm::platform::Services services = doubles.services();
+  frmMain form{services};
+  SimulationCommands commands{form};
+};
+
+TEST_F(SimulationCommandsTest, RunFromTheMenuAndTheToolbar) {
+  FillExampleWindow(form);
+  form.mnuRun.click();
+  EXPECT_TRUE(commands.state().Harvested);
+  EXPECT_EQ(form.cmbEvalVariable.listCount(), 6);
+  form.Toolbar1.clickButton(toolbar::kRun);
+  EXPECT_EQ(form.cmbEvalVariable.listCount(), 12);
+}
+
+TEST_F(SimulationCommandsTest, ToolbarOpenAndSaveFollowTheTab) {
+  const struct {
+    int tab;
+    const char* key;
+    const char* title;  // "" when nothing is asked
+  } cases[] = {
+      {kTabControl, toolbar::kOpen, "Open a configuration file"},
+      {kTabCrop, toolbar::kOpen, "QELM - Open a Crop file"},
+      {kTabManagement, toolbar::kOpen, ""},
+      {kTabWeather, toolbar::kOpen, "QELM - Open a Weather file"},
+      {kTabSoil, toolbar::kOpen, "QELM - Open a Soil physics file"},
+      {kTabOutput, toolbar::kOpen, ""},
+      {kTabControl, toolbar::kSave, "Save the simulation configuration"},
+      {kTabCrop, toolbar::kSave, "QELM - Save a Crop file"},
+      {kTabWeather, toolbar::kSave, ""},
+      {kTabSoil, toolbar::kSave, ""},
+      {kTabOutput, toolbar::kSave, "QELM - Save a Report file"},
+  };
+  for (const auto& k : cases) {
+    doubles.dialogs.files.clear();
+    form.SSTab1.setTab(k.tab);
+    form.Toolbar1.clickButton(k.key);
+    EXPECT_EQ(lastFileTitle(), k.title) << k.key << " on tab " << k.tab;
+  }
+}
+
+TEST_F(SimulationCommandsTest, MenuItemsReachTheirCommands) {
+  const std::pair<MenuItem*, const char*> items[] = {
+      {&form.mnuOpenSimFile, "Open a configuration file"},
+      {&form.mnuSaveSimConfig, "Save the simulation configuration"},
+      {&form.mnuOpenCrop, "QELM - Open a Crop file"},
+      {&form.mnuSaveCrop, "QELM - Save a Crop file"},
+      {&form.mnuOpenWeather, "QELM - Open a Weather file"},
+      {&form.mnuOpenSoilPhysicsData, "QELM - Open a Soil physics file"},
+      {&form.mnuSaveSimReport, "QELM - Save a Report file"}};
+  for (auto [item, title] : items) {
+    item->click();
+    EXPECT_EQ(lastFileTitle(), title) << item->name();
+  }
+  form.mnuNewCrop.click();
+  EXPECT_EQ(form.txtRUE.text(), "");
+}
+
+TEST_F(SimulationCommandsTest, ToolbarNewOnTheCropTabAsksFirst) {
+  form.SSTab1.setTab(kTabCrop);
+  doubles.dialogs.answerMessage(qelm::platform::MsgResult::Cancel);
+  form.Toolbar1.clickButton(toolbar::kNew);
+  EXPECT_EQ(form.txtRUE.text(), "2.3");
+  form.Toolbar1.clickButton(toolbar::kNew);
+  EXPECT_EQ(form.txtRUE.text(), "");
+  EXPECT_EQ(doubles.dialogs.messages.size(), 2u);
+}
+
+TEST_F(SimulationCommandsTest, OtherKeysStillReachTheWindowsOwnDispatch) {
+  form.SSTab1.setTab(kTabCrop);
+  form.Toolbar1.clickButton(toolbar::kGoOn);
+  EXPECT_EQ(form.SSTab1.tab(), kTabManagement);
+  form.sprWeather.setText(2, 5, "3");
+  form.SSTab1.setTab(kTabWeather);
+  form.Toolbar1.clickButton(toolbar::kNew);
+  EXPECT_EQ(form.sprWeather.text(2, 5), "");
+}
+
+TEST_F(SimulationCommandsTest, OpeningAConfigurationRestoresTheWeatherTitles) {
+  const auto path = fs::temp_directory_path() / ("qelm-commands-" + std::to_string(::getpid()) + ".sim");
+  ASSERT_FALSE(WriteSimConfigFile(form, path));
+  form.sprWeather.setText(3, 0, "changed");
+  doubles.dialogs.chooseFile(path.string());
+  form.mnuOpenSimFile.click();
+  EXPECT_EQ(form.sprWeather.text(3, 0), "Tmax(°C)");
+  EXPECT_EQ(form.txtConfigFileName.text(), path.string());
+  fs::remove(path);
+}
+
+}  // namespace
