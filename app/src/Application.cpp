@@ -24,6 +24,9 @@ Application::Application(platform::Dialogs* dialogs)
   services_ = std::make_unique<platform::Services>(platform::Services{
       *dialogs_, cursor_, help_, events_, random_, numbers_, processes_, windows_});
   form_ = std::make_unique<window::frmMain>(*services_);
+#ifdef QELM_HAVE_SEASON_COMMANDS
+  commands_ = std::make_unique<window::SimulationCommands>(*form_);
+#endif
   windows_.registerView("frmMain", [](platform::Window& w) -> QWidget* {
     return new MainWindowView(static_cast<window::frmMain&>(w));
   });

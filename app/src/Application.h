@@ -7,6 +7,9 @@
 #include "app/src/QtServices.h"
 #include "main/window/frmMain.h"
 #include "platform/services/SystemServices.h"
+#ifdef QELM_HAVE_SEASON_COMMANDS
+#include "main/window/commands/SimulationCommands.h"
+#endif
 
 namespace qelm::app {
 
@@ -34,6 +37,9 @@ class Application {
   QtWindowManager windows_;
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<window::frmMain> form_;
+#ifdef QELM_HAVE_SEASON_COMMANDS
+  std::unique_ptr<window::SimulationCommands> commands_;
+#endif
 };
 
 }  // namespace qelm::app

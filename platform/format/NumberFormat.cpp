@@ -121,8 +121,14 @@ std::string NumberFormat::formatPattern(double value, std::string_view pattern) 
   while (static_cast<int>(frac.size()) > minFrac && !frac.empty() && frac.back() == '0') frac.pop_back();
   if (whole == "0" && minInt == 0) whole.clear();
   while (static_cast<int>(whole.size()) < minInt) whole.insert(whole.begin(), '0');
-  if (grouping)
-    for (int pos = static_cast<int>(whole.size()) - 3; pos > 0; pos -= 3) whole.insert(static_cast<std::size_t>(pos), ",");
+  if (grouping) {
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+      grouped += whole[i];
+    }
+    whole = grouped;
+  }
   std::string out = whole;
   if (dot != std::string_view::npos) out += decimal_ + frac;
   const bool negative = value < 0 && rounded != 0;
