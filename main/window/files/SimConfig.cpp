@@ -116,11 +116,11 @@ std::optional<std::string> Parse(const std::vector<std::string>& lines, Config& 
                          std::vector<std::string>& values) -> std::optional<std::string> {
     auto v = in.next();
     if (!v) return truncated(std::string("the count of ") + name);
-    const auto n = platform::NumberFormat::classic().parseInteger(*v);
-    if (!n || *n < 0 || *n > limit || std::to_string(*n) != *v)
+    const auto n = platform::NumberFormat::classic().parse(*v);
+    if (!n || *n < 0 || *n > limit || *n != static_cast<int>(*n))
       return Problem(in.line(), std::string("the count of ") + name + " must be a whole number from 0 to " +
                                     std::to_string(limit) + ", not \"" + *v + "\".");
-    count = *n;
+    count = static_cast<int>(*n);
     for (int i = 0; i < count * cols; ++i) {
       auto cell = in.next();
       if (!cell) return truncated(std::string("the end of ") + name);

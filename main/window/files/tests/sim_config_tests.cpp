@@ -172,6 +172,7 @@ TEST_F(SimConfigTest, ADamagedFileIsNamedAndChangesNothing) {
       {0, 34, "maybe", "Line 34: Fixed water level must be True or False, not \"maybe\"."},
       {0, 38, "x", "Line 38: the count of water input rows must be a whole number from 0 to 50, not \"x\"."},
       {0, 38, "51", "Line 38: the count of water input rows must be a whole number from 0 to 50, not \"51\"."},
+      {0, 38, "0.5", "Line 38: the count of water input rows must be a whole number from 0 to 50, not \"0.5\"."},
       {0, 38, "2", "Line 47: the count of water output rows must be a whole number from 0 to 50, not \"\"."},
   };
   other.txtInitialDate.setText("77");
