@@ -16,8 +16,11 @@ fs::path dir() {
   return d;
 }
 
+// Each test reads its own file: the tests may run in parallel.
 std::vector<std::string> fieldsOf(const std::string& content) {
-  const auto path = dir() / "in.txt";
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  static int n = 0;
+  const auto path = dir() / (std::string(test->name()) + "-" + std::to_string(++n) + ".txt");
   std::ofstream(path, std::ios::binary) << content;
   SequentialReader r(path);
   EXPECT_TRUE(r.ok());
