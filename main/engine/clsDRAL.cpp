@@ -110,10 +110,11 @@ void clsDRAL::DRAL(float TmaxD, float TmaxDmeno1, float TmaxDpiu1, float TminD, 
     const auto k = static_cast<std::size_t>(h);
     float Rw = 0.0f, F = 0.0f;
     if (hasCanopy) {
-      double E0 = 0.0;
+      // Hourly values are 32-bit like every hourly array: E0 is rounded before Kc scales it.
+      float E0 = 0.0f;
       if (h >= R && h <= S)  // shared by temperature; equally when the temperatures sum to 0
-        E0 = Ts != 0.0 ? T[k] * ET0 / Ts : (daylightHours > 0 ? ET0 / daylightHours : 0.0);
-      const float Ec = storeSingle(E0 * Kc, op, DOY);
+        E0 = storeSingle(Ts != 0.0 ? T[k] * ET0 / Ts : (daylightHours > 0 ? ET0 / daylightHours : 0.0), op, DOY);
+      const float Ec = storeSingle(static_cast<double>(E0) * Kc, op, DOY);
       for (int i = 1; i <= N; ++i)
         layerPrev[static_cast<std::size_t>(i)] = layerT[static_cast<std::size_t>(i)] == kNotComputed ? T[k] : layerT[static_cast<std::size_t>(i)];
       canopyBalance.CANOPY(h, LAI, Ec, Hc, RJ[k], T[k], H[k], W[k], C, N, kLayers, Latit, DOY, layerPrev, Lon);

@@ -470,8 +470,8 @@ DayExtremes floodwaterBalance(float Tx, float Txm, float Txp, float Tn, float Tn
   for (int h = 1; h <= 24; ++h) {
     float Rw = 0, F = 0;
     if (canopy) {
-      const double E0 = (R <= h && h <= S) ? T[h] * ET0 / Ts : 0.0;
-      const float Ec = f32(E0 * Kc);
+      const float E0 = (R <= h && h <= S) ? f32(T[h] * ET0 / Ts) : 0.0f;
+      const float Ec = f32(static_cast<double>(E0) * Kc);
       for (int i = 1; i <= N; ++i) prev[i] = layerT[i] == 9999.0f ? T[h] : layerT[i];
       cb.CANOPY(h, LAI, Ec, Hc, RJ[h], T[h], H[h], W[h], C, N, 30, Lat, DOY, prev, 0.0f);
       for (int i = 1; i <= N; ++i) prev[i] = cb.GetTcan_old(i), layerT[i] = cb.GetTcan(i);
@@ -529,6 +529,98 @@ TEST(FormulaTranscription, FloodwaterEnergyBalanceDay) {
     ASSERT_EQ(dral.GetTminWater(), want.TminW) << k;
     ASSERT_EQ(dral.GetTmaxAPEX(), want.TmaxA) << k;
     ASSERT_EQ(dral.GetTminAPEX(), want.TminA) << k;
+  }
+}
+
+struct LayerSpec {
+  double thick, alpha, n, res, fc, wp, sat, ksat, start;
+};
+
+TEST(FormulaTranscription, WaterBalanceDayWithAFullPond) {
+  // A pond deep enough never to be overdrawn and input hours that end by midnight:
+  // the day follows the hourly steps exactly as written.
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> thick(50, 300), alpha(0.005, 0.08), n(1.1, 2.5), res(0.0, 0.08),
+      sat(0.38, 0.55), ksat(0.05, 20), start(0.4, 1.4), u(0, 1);
+  std::uniform_int_distribution<int> layers(1, 4), hours(1, 11);
+  for (int k = 0; k < 1000; ++k) {
+    const int N = layers(rng);
+    std::vector<LayerSpec> L(N + 1);
+    Soil soil;
+    for (int i = 1; i <= N; ++i) {
+      LayerSpec& l = L[i];
+      l = {thick(rng), alpha(rng), n(rng), res(rng), 0, 0, sat(rng), ksat(rng), start(rng)};
+      l.fc = l.res + (l.sat - l.res) * (0.3 + 0.5 * u(rng));
+      l.wp = l.res + (l.fc - l.res) * 0.4;
+      soil.SoilInitVal(i, l.thick, 1.4, 1.0, 20, 30, l.alpha, l.n, l.res, l.fc, l.wp, l.sat, l.ksat, l.start);
+    }
+    const double Qing = 60 * u(rng), h = 200 + 100 * u(rng), Evg = 8 * u(rng), WUg = 6 * u(rng);
+    const int HQin = hours(rng);
+
+    std::vector<double> W(N + 1), FCmm(N + 1), SATmm(N + 1);
+    for (int i = 1; i <= N; ++i) {
+      FCmm[i] = L[i].thick * L[i].fc;
+      SATmm[i] = L[i].thick * L[i].sat;
+      W[i] = L[i].thick * soil.SWCdaily(i);
+    }
+    std::vector<double> I(25, 0), E(25, 0), T(25, 0), pond(25, 0);
+    if (Evg > 0)
+      for (int t = 7; t <= 18; ++t) E[t] = Evg / 12;
+    if (Qing > 0)
+      for (int t = 14; t <= 13 + HQin && t <= 24; ++t) I[t] = Qing / HQin;
+    if (WUg > 0)
+      for (int t = 7; t <= 18; ++t) T[t] = WUg / 12;
+    pond[0] = h < 0 ? 0 : h;
+    auto psi = [&](int i, double theta) { return soil.PsifromTeta(theta, L[i].sat, L[i].res, L[i].alpha, L[i].n); };
+    for (int t = 1; t <= 24; ++t) {
+      const std::vector<double> Wold = W;
+      std::vector<double> Q(N + 1, 0), P(N + 1, 0);
+      double q0 = 0;
+      for (int i = 1; i <= N; ++i) {
+        const double K = L[i].ksat;
+        if (i == 1) {
+          const double H0 = -9.81 * (I[t] + pond[t - 1] - E[t] - T[t]) / 1000 - psi(1, L[1].sat);
+          const double H1 = 0.4905 - psi(1, Wold[1] / L[1].thick);
+          q0 = (H1 - H0) / 9810 * (K / 1000) * 1000;
+          if (I[t] + pond[t - 1] - E[t] <= 0) q0 = 0;
+        }
+        if (i < N) {
+          const double Hi = 0.05 * 9.81 * i - psi(i, Wold[i] / L[i].thick);
+          const double Hn = 0.05 * 9.81 * (i + 1) - psi(i + 1, Wold[i + 1] / L[i + 1].thick);
+          Q[i] = std::fabs(Hi - Hn) / 9810 * K * 1000;
+          if (Q[i] < 0) Q[i] = 0;
+        } else {
+          Q[i] = N > 1 ? Q[i - 1] : q0;
+        }
+        const double inflow = i == 1 ? q0 : Q[i - 1];
+        if (Q[i] > inflow) Q[i] = inflow;
+        W[i] = Wold[i] - Q[i] + inflow;
+        if (W[i] < FCmm[i]) {
+          W[i] = Wold[i] + inflow;
+          Q[i] = 0;
+        }
+        if (W[i] < 0.0005) W[i] = 0.0005;
+        double excess = 0;
+        const bool over = W[i] > SATmm[i];
+        if (over) {
+          const double tau = (SATmm[i] - FCmm[i]) / K;
+          const double f = std::exp(-1 / tau);
+          const double d = W[i] - (1 - f) * SATmm[i];
+          Q[i] = Q[i] + d;
+          W[i] = W[i] - d;
+          excess = W[i] - SATmm[i];
+          if (excess < 0) excess = 0;
+        }
+        P[i] = i == 1 ? pond[t - 1] + I[t] - E[t] - q0 - T[t] + excess : (over ? excess : 0);
+        ASSERT_EQ(soil.Layer(i).Thickness(), L[i].thick);
+      }
+      double sum = 0;
+      for (int i = 1; i <= N; ++i) sum += P[i];
+      pond[t] = sum < 0 ? 0 : sum;
+    }
+    soil.WaterBalanceDarcy(Qing, HQin, h, Evg, WUg);
+    for (int t = 0; t <= 24; ++t) ASSERT_EQ(soil.OutW(t), pond[t]) << k << " hour " << t;
+    for (int i = 1; i <= N; ++i) ASSERT_EQ(soil.SWCdaily(i), W[i] / L[i].thick) << k << " layer " << i;
   }
 }
 
