@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -273,4 +276,39 @@ TEST_F(GuiTest, GridButtonCellsAndTheOpenDropDownReachTheModels) {
   open->menu()->actions()[0]->trigger();
   EXPECT_TRUE(dialogs.files.empty());
   EXPECT_EQ(app.form().SSTab1.tab(), window::kTabEvaluation);
+}
+
+TEST_F(GuiTest, RealDialogsShowLineBreaksAndReportTheButtonPressed) {
+  app::QtDialogs real;
+  QString shownText, shownTitle;
+  QTimer::singleShot(50, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shownText = box->text();
+    shownTitle = box->windowTitle();
+    box->button(QMessageBox::No)->click();
+  });
+  const auto answer = real.message({"first\rsecond", platform::MsgButtons::YesNoCancel});
+  EXPECT_EQ(answer, platform::MsgResult::No);
+  EXPECT_EQ(shownText, "first\nsecond");
+  EXPECT_EQ(shownTitle, "QELM");  // no title of its own: the application's
+
+  QTimer::singleShot(50, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(real.message({"q", platform::MsgButtons::YesNoCancel, platform::MsgIcon::None, "QELM help"}),
+            platform::MsgResult::Cancel);
+
+  QTimer::singleShot(50, [] {
+    auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->textValue(), "1");
+    input->setTextValue("2");
+    input->accept();
+  });
+  const auto sheet = real.input({"Found 2 sheets", "selection of sheet", "1"});
+  EXPECT_FALSE(sheet.cancelled);
+  EXPECT_EQ(sheet.text, "2");
 }
