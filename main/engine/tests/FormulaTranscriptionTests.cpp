@@ -9,6 +9,7 @@
 
 #include "main/engine/Soil.h"
 #include "main/engine/PMETClass.h"
+#include "main/engine/clsBLAST.h"
 #include "main/engine/clsCalculateSterility.h"
 #include "main/engine/clsDRAL.h"
 #include "main/engine/clsHourlyMeteoGenerator.h"
@@ -622,6 +623,107 @@ TEST(FormulaTranscription, WaterBalanceDayWithAFullPond) {
     for (int t = 0; t <= 24; ++t) ASSERT_EQ(soil.OutW(t), pond[t]) << k << " hour " << t;
     for (int i = 1; i <= N; ++i) ASSERT_EQ(soil.SWCdaily(i), W[i] / L[i].thick) << k << " layer " << i;
   }
+}
+
+// The blast model's day as written, its state in plain fields.
+struct BlastState {
+  double DTemp = 0, MaxRh = 0, DltRh = 0, MxTemp = 0, Rain = 0, Latency = 0, rate = 0, stage = 0, sev = 0, MF1 = 0,
+         MF2 = 0, MF3 = 0, MF4 = 0, MF12 = 0, resp = 0;
+  int level = 0, Infection = 0, Spor = 0, NoBlast = 0;
+
+  void day(int VarRes, int NoBlastY, int InfY, int SporY, double LatY, float RHx, float RHn, float Tx, float Tn,
+           float R, double& stageY, float AGB, const std::vector<float>& LAI, float LAItoday, float SLA) {
+    const double Tavg = f32((static_cast<double>(Tx) + Tn) / 2);
+    const double dT = static_cast<double>(Tx) - Tn;
+    DTemp = dT >= 6 ? 1 : 0.0833 * dT + 0.5;
+    MaxRh = RHx <= 84 ? 0 : (RHx >= 93 ? 1 : 0.1111 * RHx - 9.3333);
+    const double dRH = f32(static_cast<double>(RHx) - RHn);
+    DltRh = dRH <= 30 ? 1 : (dRH >= 70 ? 0 : 1.75 - 0.025 * dRH);
+    MxTemp = Tx <= 9 ? 0 : (Tx < 28 ? 0.0526 * Tx - 0.4737 : 5.0 - 0.1429 * Tx);
+    if (MxTemp < 0) MxTemp = 0;
+    Rain = R <= 4 ? 1 : (R >= 8 ? 0 : 2.0 - 0.25 * R);
+    const double risk = MaxRh * DTemp * DltRh * MxTemp * Rain;
+    level = 0;
+    if (risk > 0.3) level = 1;
+    if (risk > 0.4) level = 2;
+    if (risk > 0.5) level = 3;
+    if (level > VarRes)
+      Infection = 1;
+    else if (InfY == 1)
+      NoBlast = NoBlastY + 1;
+    if (level > VarRes) Latency = LatY + 1 / (20.8 - 0.6 * Tavg);
+    if (NoBlast == 14) Latency = 0, NoBlast = 0, Infection = 0;
+    Spor = Latency > 1 ? 1 : SporY;
+    if (Spor == 1) {
+      const double dur = Tavg <= 20 ? 50 - 1.25 * Tavg : (Tavg < 25 ? 45 - Tavg : 55.714 - 1.4286 * Tavg);
+      rate = 1 / dur;
+      stage = rate + stageY;
+      const double x = stageY > stage ? stageY : stage;
+      const double fac = Tavg <= 20 ? 0.045 * Tavg - 0.7 : (Tavg < 25 ? 0.6 - 0.02 * Tavg : 0.4214 - 0.0129 * Tavg);
+      double shape = x <= 0.5 ? 2 * x : (x < 0.9 ? 2.125 - 2.25 * x : 1 - x);
+      if (shape < 0) shape = 0;
+      sev = fac * shape;
+      if (sev < 0) sev = 0;
+    }
+    if (stage > 1) stage = rate = sev = 0, Spor = 0, stageY = 0;
+    MF1 = 1 - 2.8 * sev;
+    MF2 = 1 - 2.5333 * sev;
+    MF3 = 1 + 3.3333 * sev;
+    MF4 = sev <= 0.04 ? 0.25 * sev : 0.4545 * sev - 0.0082;
+    MF12 = (0.551789 * MF2 + 0.019844 * MF1) / 0.571633;
+    const double Teff = std::pow(2, ((static_cast<double>(Tx) + Tn) / 2 - 25) / 10);
+    float M = LAI.empty() ? LAItoday : LAI[0];
+    for (float v : LAI)
+      if (v > M) M = v;
+    const double Mndvs = AGB / (AGB + (M - static_cast<double>(LAItoday)) / SLA);
+    resp = (MF3 - 1) * 0.02 * AGB * Teff * Mndvs;
+  }
+};
+
+TEST(FormulaTranscription, BlastSeason) {
+  std::mt19937 rng(22);
+  std::uniform_real_distribution<float> rhx(86.0f, 100.0f), rhr(10.0f, 60.0f), tx(14.0f, 33.0f), tr(3.0f, 12.0f),
+      rain(0.0f, 7.0f), agb(10.0f, 300.0f), lai(0.2f, 6.0f);
+  std::uniform_int_distribution<int> var(1, 3);
+  int sporulating = 0, cycleEnds = 0;
+  for (int season = 0; season < 40; ++season) {
+    clsBLAST model;
+    BlastState want;
+    int noBlast = 0, infection = 0, spor = 0;
+    double latency = 0, stage = 0, stageW = 0;
+    std::vector<float> laiSeries;
+    const int VarRes = var(rng);
+    for (int d = 0; d < 150; ++d) {
+      const float RHx = rhx(rng), RHn = RHx - rhr(rng), Tx = tx(rng), Tn = Tx - tr(rng), R = rain(rng), A = agb(rng),
+                  L = lai(rng);
+      want.day(VarRes, noBlast, infection, spor, latency, RHx, RHn, Tx, Tn, R, stageW, A, laiSeries, L, 0.02f);
+      model.BLAST(VarRes, noBlast, infection, spor, latency, RHx, RHn, Tx, Tn, R, stage, A, laiSeries, L, 0.02f);
+      ASSERT_EQ(stage, stageW) << season << " day " << d;
+      ASSERT_EQ(model.GetRiskLevel(), want.level) << season << " day " << d;
+      ASSERT_EQ(model.GetInfection(), want.Infection) << season << " day " << d;
+      ASSERT_EQ(model.GetNoBlast(), want.NoBlast) << season << " day " << d;
+      ASSERT_EQ(model.GetSporLTN(), want.Spor) << season << " day " << d;
+      ASSERT_EQ(model.GetLatency(), want.Latency) << season << " day " << d;
+      ASSERT_EQ(model.GetBlastDVStoday(), want.stage) << season << " day " << d;
+      ASSERT_EQ(model.GetBlastDVSrate(), want.rate) << season << " day " << d;
+      ASSERT_EQ(model.GetMF1(), want.MF1) << season << " day " << d;
+      ASSERT_EQ(model.GetMF2(), want.MF2) << season << " day " << d;
+      ASSERT_EQ(model.GetMF3(), want.MF3) << season << " day " << d;
+      ASSERT_EQ(model.GetMF4(), want.MF4) << season << " day " << d;
+      ASSERT_EQ(model.GetMF12(), want.MF12) << season << " day " << d;
+      ASSERT_EQ(model.GetLeavesRespBLAST(), want.resp) << season << " day " << d;
+      sporulating += model.GetSporLTN();
+      cycleEnds += spor == 1 && model.GetSporLTN() == 0;
+      noBlast = model.GetNoBlast();
+      infection = model.GetInfection();
+      spor = model.GetSporLTN();
+      latency = model.GetLatency();
+      stage = stageW = model.GetBlastDVStoday();
+      laiSeries.push_back(L);
+    }
+  }
+  EXPECT_GT(sporulating, 100);  // the seasons reach the epidemic cycle
+  EXPECT_GT(cycleEnds, 0);
 }
 
 }  // namespace
