@@ -1,5 +1,6 @@
 #include "app/src/ChartView.h"
 
+#include <QCategoryAxis>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLegendMarker>
@@ -118,13 +119,31 @@ void ChartView::rebuild() {
 
   // A chart without legends shows none.
   qc->legend()->setVisible(chart_.showLegend() && anyLegend);
-  auto* x = new QValueAxis;
-  x->setRange(0, std::max(2, chart_.rowCount()));
-  x->applyNiceNumbers();
-  x->setLabelFormat("%g");
-  x->setLabelsVisible(chart_.axis(Chart::kAxisX).visible);
-  x->setGridLineVisible(chart_.axis(Chart::kAxisX).gridStyle != 0);
-  x->setTitleText(chart_.axis(Chart::kAxisX).titleVisible ? toQt(chart_.axis(Chart::kAxisX).title) : QString());
+  const AxisStyle& xStyle = chart_.axis(Chart::kAxisX);
+  const int rows = chart_.rowCount();
+  bool labelled = false;
+  for (int r = 1; r <= rows && !labelled; ++r) labelled = !chart_.rowLabel(r).empty();
+  QAbstractAxis* x = nullptr;
+  if (labelled) {
+    // The points' own labels (days of year, say), a few of them spread
+    // along the axis.
+    auto* categories = new QCategoryAxis;
+    categories->setRange(0.5, rows + 0.5);
+    categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const int step = std::max(1, rows / 8);
+    for (int r = 1; r <= rows; r += step)
+      if (!chart_.rowLabel(r).empty()) categories->append(toQt(chart_.rowLabel(r)), r);
+    x = categories;
+  } else {
+    auto* values = new QValueAxis;
+    values->setRange(0, std::max(2, rows));
+    values->applyNiceNumbers();
+    values->setLabelFormat("%g");
+    x = values;
+  }
+  x->setLabelsVisible(xStyle.visible);
+  x->setGridLineVisible(xStyle.gridStyle != 0);
+  x->setTitleText(xStyle.titleVisible ? toQt(xStyle.title) : QString());
   qc->addAxis(x, Qt::AlignBottom);
   QValueAxis* y = valueAxis(chart_.axis(Chart::kAxisY), lo[0], hi[0]);
   qc->addAxis(y, Qt::AlignLeft);

@@ -239,9 +239,19 @@ TEST_F(GuiTest, AChartSavesAsPngAndSvg) {
     table.push_back({t, t - 9, t + 1, t - 7, static_cast<double>((day / 15) % 4), day > 60 ? 0.1 : 0.0, 8.0});
   }
   app.form().ChartSI.setData(table);
+  // The evaluation chart labels its points with their days of year.
+  platform::Chart::Table pairs;
+  for (int day = 0; day < 120; ++day) pairs.push_back({day * 0.05, day % 20 == 0 ? day * 0.05 + 0.3 : 0.0});
+  app.form().ChartEvaluation.setData(pairs);
+  for (int r = 1; r <= 120; ++r) app.form().ChartEvaluation.setRowLabel(r, std::to_string(120 + r));
+  app.form().ChartEvaluation.editSeries(1).showLine = true;
+  app.form().ChartEvaluation.changedStyle();
   app.form().SSTab1.setTab(window::kTabOutput);
   settle();
   EXPECT_TRUE(view->grab().save(outputFolder() + "/output-with-data.png"));
+  app.form().SSTab1.setTab(window::kTabEvaluation);
+  settle();
+  EXPECT_TRUE(view->grab().save(outputFolder() + "/evaluation-with-data.png"));
   EXPECT_TRUE(chart->savePicture(outputFolder() + "/ChartSI.png"));
   EXPECT_TRUE(chart->savePicture(outputFolder() + "/ChartSI.svg"));
   EXPECT_GT(QFileInfo(outputFolder() + "/ChartSI.svg").size(), 0);
