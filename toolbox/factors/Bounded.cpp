@@ -48,6 +48,8 @@ double Beta::stdDev() const {
 double Beta::cdf(double x) const {
     if (x > max) return 1;
     if (x < min) return 0;
+    // Both shapes must be positive; Boost alone accepts a shape of 0.
+    if (!(alpha > 0 && beta > 0)) return -1;
     double y = (x - min) / range;
     return guardedMath([&] { return boost::math::ibeta(alpha, beta, y); });
 }

@@ -135,9 +135,9 @@ void Dummy::print(std::ostream &out) const {
 std::istream &Dummy::read(std::istream &in) {
     // The whole name line is the name, unchecked.
     Text line;
-    if (!readLine(in, line, 4095)) return in;
+    if (!readLine(in, line, kLongestLine)) return in;
     setName(line);
-    if (!readLine(in, line, 254)) return in;
+    if (!readLine(in, line, kLongestLine)) return in;
     note = line;
     return in >> flag;
 }

@@ -39,7 +39,7 @@ std::string_view firstWord(std::string_view line) {
 bool Factor::readHead(std::istream &in) {
     // The whole name line is read, so names of any length come back intact.
     Text line;
-    readLine(in, line, 4095);
+    readLine(in, line, kLongestLine);
     std::string_view word = firstWord(line);
     if (in.fail() || !isValidNameWord(word)) {
         in.clear();
@@ -47,10 +47,16 @@ bool Factor::readHead(std::istream &in) {
         return false;
     }
     setName(word);
-    readLine(in, line, 254);
+    // The whole note line too: a cut note would lose its end on a round trip.
+    readLine(in, line, kLongestLine);
     if (in.fail()) return false;
     note = line;
     return true;
+}
+
+std::ostream &operator<<(std::ostream &out, const Factor &factor) {
+    factor.print(out);
+    return out;
 }
 
 void printClassLine(std::ostream &out, std::uint32_t flag, std::initializer_list<double> numbers) {

@@ -29,6 +29,8 @@ enum FactorType : int {
 };
 
 inline constexpr const char *kNoErrors = "No errors";
+// Longest name, note or expression line a record reader keeps.
+inline constexpr std::size_t kLongestLine = 65535;
 
 // The characters a factor name may not hold (code page 1252 bytes).
 bool isForbiddenNameCharacter(unsigned char c);
@@ -71,6 +73,9 @@ protected:
     // Name and note lines; fails the stream on a refused name.
     bool readHead(std::istream &in);
 };
+
+// Writes the factor's text record, as print does.
+std::ostream &operator<<(std::ostream &out, const Factor &factor);
 
 // Writes "number TAB number ... number\n" (flag first).
 void printClassLine(std::ostream &out, std::uint32_t flag, std::initializer_list<double> numbers);

@@ -85,7 +85,7 @@ std::istream &Relation::read(std::istream &in) {
     in >> flag;
     skipLine(in);
     Text line;
-    readLine(in, line, 254);
+    readLine(in, line, kLongestLine);
     if (in) setExpression(line);
     return in;
 }

@@ -4,6 +4,7 @@
 #include <boost/math/special_functions/gamma.hpp>
 
 #include <cmath>
+#include <limits>
 
 namespace pelmux {
 
@@ -179,13 +180,20 @@ double Gamma::stdDev() const { return std::sqrt(r / (lambda * lambda)); }
 
 double Gamma::cdf(double x) const {
     if (x < b) return 0;
+    // A rate that a reader stored as 0 is refused as the special function's
+    // scale; Boost alone would answer P(r, 0) = 0.
+    if (!(lambda > 0)) return -1;
     return guardedMath([&] { return boost::math::gamma_p(r, lambda * (x - b)); });
 }
 
 double Gamma::pdf(double x) const {
     if (x < b) return 0;
+    double y = lambda * (x - b);
+    // At y = 0 with r below 1 the density is unbounded; Boost reports that
+    // as an overflow.
+    if (y == 0 && r < 1) return std::numeric_limits<double>::infinity();
     // y^(r-1) e^(-y) lambda / Gamma(r), evaluated without overflow.
-    return guardedMath([&] { return boost::math::gamma_p_derivative(r, lambda * (x - b)) * lambda; });
+    return guardedMath([&] { return boost::math::gamma_p_derivative(r, y) * lambda; });
 }
 
 int Gamma::setRightTruncation(double v) {
