@@ -1,7 +1,9 @@
 // The method and sample exports in process: every design saved as a sample
 // configuration file regenerates the same matrix; broken files are refused
 // and leave the preparation as it was.
+#include "api/Library.h"
 #include "api/pelmux.h"
+#include "sampling/MorrisMethod.h"
 #include "configuration/SampleDesign.h"
 
 #include "SamplingFixtures.h"
@@ -172,6 +174,34 @@ TEST(SampleExports, FastSampleSizeAndGenerationFailures) {
     ASSERT_EQ(pelmux_addFactor("normal", "d", nullptr, kNormal), 1);
     EXPECT_EQ(pelmux_createSample(sample.data(), 800), 0);
     EXPECT_EQ(error().substr(0, 13), "PELMUX-3012: ");
+}
+
+TEST(SampleExports, MorrisStepOfADiscreteFactorWhoseLevelsShareAValue) {
+    // Every Morris level (0.125 ... 0.875) lies below the first point's 0.9:
+    // the discrete factor always takes 1, so its steps change nothing.
+    const double discrete[] = {2, 1, 0.9, 2, 0.1};
+    FactorRecord records[] = {{"normal", "a", nullptr, kNormal}, {"discrete", "d", nullptr, discrete}};
+    std::vector<double> sample(2 * 12);
+    ASSERT_EQ(pelmux_prep(2, records, "no-method", 0, nullptr, "morris", std::vector<int>{1, 4, 4}.data(),
+                          sample.data(), 24),
+              1)
+        << error();
+    for (int r = 0; r < 12; ++r) EXPECT_EQ(sample[2 * r + 1], 1);
+    PrepConfiguration &prep = toolboxState().prep();
+    auto *morris = dynamic_cast<MorrisMethod *>(prep.method());
+    ASSERT_TRUE(morris);
+    auto changed = morris->changedFactors(prep.factorSet(), prep.sample());
+    int skipped = 0;
+    for (int r = 0; r < 12; ++r) {
+        if (r % 3 == 0) EXPECT_EQ(changed[r], MorrisMethod::kTrajectoryStart);
+        else if (changed[r] == MorrisMethod::kNoChange) ++skipped;
+        else EXPECT_EQ(changed[r], 0);
+        // The design's own list names the step it made.
+        if (r % 3 != 0) {
+            EXPECT_TRUE(morris->changedFactor[r] == 0 || morris->changedFactor[r] == 1);
+        }
+    }
+    EXPECT_EQ(skipped, 4);
 }
 
 TEST(SampleDesignRows, RowCountStaysWithinTheStorage) {
