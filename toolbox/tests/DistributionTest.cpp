@@ -40,7 +40,7 @@ template <class R> void expectAgreement(Distribution &f, const R &reference, dou
     }
     ASSERT_EQ(f.buildPercentileTable(), 1) << f.typeName;
     ASSERT_EQ(f.percentileTable.size(), 101u);
-    for (double p : {0.0, 0.05, 0.2, 0.5, 0.63, 0.8, 0.95, 0.999}) {
+    for (double p : {0.0, 0.05, 0.2, 0.5, 0.63, 0.8, 0.95, 0.999, 1.0}) {
         double q = left + (right - left) * p;
         double x = f.quantile(p);
         // Within the tolerance of the search, in probability.
