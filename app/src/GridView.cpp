@@ -179,7 +179,11 @@ void GridView::applyLayout() {
     const int width = columnWidth(c - 1) - 8;
     if (width > 0) headerLines = std::max(headerLines, (fontMetrics().horizontalAdvance(title) + width - 1) / width);
   }
-  horizontalHeader()->setFixedHeight(std::min(headerLines, 4) * fontMetrics().height() + 10);
+  // A header row made taller than the default keeps its height (points).
+  const int headerHeight = std::min(headerLines, 4) * fontMetrics().height() + 10;
+  const double points = grid_.rowHeight(0);
+  const int asked = points > Grid::kDefaultRowHeight ? static_cast<int>(points * logicalDpiY() / 72.0) : 0;
+  horizontalHeader()->setFixedHeight(std::max(headerHeight, asked));
   const QString corner = toQt(grid_.text(0, 0));
   const int rowHeader = std::max(static_cast<int>(grid_.colWidth(0) * charWidth) + 12,
                                  fontMetrics().horizontalAdvance(corner) + 16);

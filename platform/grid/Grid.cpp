@@ -78,17 +78,18 @@ void Grid::setText(int col, int row, std::string text) {
   cellChanged(col, row);
 }
 
-void Grid::setNumber(int col, int row, double value) {
+void Grid::setNumber(int col, int row, double value, std::string shownText) {
   if (col < 0 || row < 0) return;
   Cell& c = at(col, row);
   c.number = value;
-  // Shortest text that reads back as the same 64-bit value.
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
-  std::string s(buf, res.ptr);
-  for (char& ch : s)
-    if (ch == '.') ch = format_->decimalSeparator();
-  c.text = s;
+  if (shownText.empty()) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    shownText.assign(buf, res.ptr);
+    for (char& ch : shownText)
+      if (ch == '.') ch = format_->decimalSeparator();
+  }
+  c.text = std::move(shownText);
   cellChanged(col, row);
 }
 

@@ -42,8 +42,9 @@ class Grid : public Control {
   // Text of a cell; cells outside the grid read as empty.
   std::string text(int col, int row) const;
   void setText(int col, int row, std::string text);
-  // A number: the cell shows it with the grid's number rules.
-  void setNumber(int col, int row, double value);
+  // A number: the cell shows shownText, or when that is empty the shortest
+  // text that reads back as the value, with the grid's decimal separator.
+  void setNumber(int col, int row, double value, std::string shownText = {});
   // The cell's value: its number, or its text read as a number.
   std::optional<double> value(int col, int row) const;
 

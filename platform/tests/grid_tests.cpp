@@ -43,6 +43,9 @@ TEST(Grid, ValuesAreNumbersOrTextsReadWithTheRegionalRules) {
   EXPECT_FALSE(g.value(2, 1).has_value());
   EXPECT_EQ(g.text(3, 1), "0,25");
   EXPECT_EQ(*g.value(3, 1), 0.25);
+  g.setNumber(1, 2, static_cast<double>(2.3f), comma.formatSingle(2.3f));
+  EXPECT_EQ(g.text(1, 2), "2,3");
+  EXPECT_EQ(*g.value(1, 2), static_cast<double>(2.3f));  // the value itself, not its text
   g.setText(3, 1, "word");  // typing replaces the number
   EXPECT_FALSE(g.value(3, 1).has_value());
 }
