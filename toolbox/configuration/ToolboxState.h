@@ -33,6 +33,10 @@ public:
     int prepPresent() const { return prepPresent_; }
     int spopPresent() const { return spopPresent_; }
     const Text &uaSaFileName() const { return uaSaFileName_; }
+    // The UA/SA configuration file: the present sections under their
+    // headings. Both answer 1, or 0 when the file or a section failed.
+    int writeUaSaFile(const char *fileName) const;
+    int readUaSaFile(const char *fileName);
     void setUaSaFileName(std::string_view name) { uaSaFileName_ = Text(name); }
 
 private:
