@@ -343,19 +343,31 @@ static void methodAndSample(void) {
 static void outputsAndResults(void) {
     const char *names[] = {"yield"};
     const double values[] = {1, 2};
+    double got[2] = {0, 0};
+    char name[8];
+    char *nameBuffers[] = {name};
     int runs = -1, outputs = -1;
     FactorRecord none[1];
-    EXPECT(pelmux_loadMdlOut(0, 1, names, values), 0, "PELMUX-4001: Wrong number of model's runs");
-    EXPECT(pelmux_loadMdlOut(2, 1, names, values), 0, "PELMUX-4003: Wrong model outputs");
+    const char *runCount = "PELMUX-4001: Wrong number of model's runs";
+    const char *cardinality =
+        "PELMUX-5004: The cardinality of the sample set differs from the number of runs of the model";
+    EXPECT(pelmux_loadMdlOut(0, 1, names, values), 0, runCount);
+    /* Successful calls leave the last failure's text in place. */
+    EXPECT(pelmux_loadMdlOut(2, 1, names, values), 1, runCount);
     EXPECT(pelmux_loadMdlOutFile("missing.txt"), 0, "PELMUX-4004: Wrong model outputs file");
-    EXPECT(pelmux_getMdlOut(&runs, &outputs, NULL, 0, 8, NULL, 1), 0, "PELMUX-4005: Wrong model configuration");
-    CHECK(runs == 0);
-    EXPECT(pelmux_getUAValues(NULL, NULL, NULL, 1), 0, "PELMUX-5003: Error reading the model output");
-    EXPECT(pelmux_getSAValues(NULL, NULL, 1, 1), 0, "PELMUX-5003: Error reading the model output");
+    EXPECT(pelmux_getMdlOut(&runs, &outputs, NULL, 0, 8, NULL, 1), 0,
+           "PELMUX-4007: Too many model outputs variable for the stored matrix");
+    CHECK(runs == 2 && outputs == 1);
+    EXPECT(pelmux_getMdlOut(&runs, &outputs, nameBuffers, 0, sizeof name, got, 1), 1,
+           "PELMUX-4007: Too many model outputs variable for the stored matrix");
+    CHECK(strcmp(name, "yield") == 0 && got[1] == 2);
+    /* Two runs against the sample of ten rows. */
+    EXPECT(pelmux_getUAValues(NULL, NULL, NULL, 1), 0, cardinality);
+    EXPECT(pelmux_getSAValues(NULL, NULL, 1, 1), 0, cardinality);
     EXPECT(pelmux_spop(0, none, "no-method", 0, NULL, "lhs", NULL, NULL, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL), 0,
            "PELMUX-5002: Wrong number of factors for sample configuration");
-    EXPECT(pelmux_saveUASAConf("uasa.txt"), 0, "PELMUX-5008: Error saving the UA/SA configuration file");
-    EXPECT(pelmux_loadUASAConf("uasa.txt"), 0, "PELMUX-5007: Error reading the UA/SA configuration file");
+    EXPECT(pelmux_saveUASAConf(NULL), 0, "PELMUX-5008: Error saving the UA/SA configuration file");
+    EXPECT(pelmux_loadUASAConf("missing-uasa.txt"), 0, "PELMUX-5007: Error reading the UA/SA configuration file");
     EXPECT(pelmux_cleanError(), 1, NULL);
 }
 
