@@ -44,10 +44,8 @@ protected:
         names_.clear();
         params_.assign(k, {low, high});
         std::vector<FactorRecord> records(k);
-        for (int i = 0; i < k; ++i) {
-            names_.push_back("x" + std::to_string(i + 1));
-            records[i] = {"uniform", names_[i].c_str(), nullptr, params_[i].data()};
-        }
+        for (int i = 0; i < k; ++i) names_.push_back("x" + std::to_string(i + 1));
+        for (int i = 0; i < k; ++i) records[i] = {"uniform", names_[i].c_str(), nullptr, params_[i].data()};
         std::vector<double> sample(capacity);
         int ok = pelmux_prep(k, records.data(), "no-method", 0, nullptr, method, parameters.data(), sample.data(),
                              static_cast<int>(capacity));
