@@ -134,7 +134,10 @@ int Control::analyse() {
     (t < outputs ? tableA : tableB).push_back(kindRows[t].data());
   }
 
-  if (!pelmux_getSAValues(tableA.data(), tableB.data(), settings_.outputCount(), settings_.factorCount())) {
+  // The room per kind is the capacity in factors: the factor count, or more for
+  // a custom Sobol design, whose groups the toolbox checks against it.
+  const int perKind = static_cast<int>(std::min<std::size_t>(*values, INT_MAX));
+  if (!pelmux_getSAValues(tableA.data(), tableB.data(), settings_.outputCount(), perKind)) {
     return toolboxFailure();
   }
   if (!pelmux_saveUASAConf(settings_.resultFile().c_str())) return toolboxFailure();
