@@ -3,6 +3,7 @@
 #include "api/Library.h"
 #include "api/pelmux.h"
 #include "estimators/SobolEstimator.h"
+#include "sampling/ReplicatedLatinHypercubeMethod.h"
 #include "estimators/tests/EstimatorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,28 @@ TEST_F(AnalysisExports, ConstantFactorsOnlyIsReportedByTheEstimator) {
     Tables t(7, 1);
     EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 1), 0);
     EXPECT_STREQ(pelmux_getError(), "PELMUX-5006: All input factors are constant");
+}
+
+TEST_F(AnalysisExports, FrozenReplicatedHypercubeReportsItsFailure) {
+    std::vector<double> range = {0, 1};
+    FactorRecord records[2] = {{"uniform", "a", nullptr, range.data()}, {"uniform", "b", nullptr, range.data()}};
+    const double identity[4] = {1, 0, 0, 1};
+    std::vector<int> rlhs = {5, 20, 3};
+    std::vector<double> sample(120);
+    ASSERT_EQ(pelmux_prep(2, records, "iman-conover", 4, identity, "rlhs", rlhs.data(), sample.data(), 120), 1)
+        << error();
+    ASSERT_EQ(load(outputs(sample, 2, [](const double *x) { return x[0] + 2 * x[1]; })), 1);
+    Tables t(1, 2);
+    ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 2), 1) << error();
+    EXPECT_LT(t.a[0][0], t.a[0][1]);
+    // A design read as frozen has no strata: no index may pass for a result.
+    auto *design = dynamic_cast<ReplicatedLatinHypercubeMethod *>(toolboxState().prep().method());
+    ASSERT_NE(design, nullptr);
+    design->frozen = 1;
+    Tables frozen(1, 2);
+    EXPECT_EQ(pelmux_getSAValues(frozen.tableA(), frozen.tableB(), 1, 2), 0);
+    EXPECT_STREQ(pelmux_getError(), "PELMUX-5006: The replicated Latin hypercube design is frozen: no strata, no indices");
+    EXPECT_EQ(frozen.a[0][0], -9);
 }
 
 TEST_F(AnalysisExports, WholeChainInOneCall) {
