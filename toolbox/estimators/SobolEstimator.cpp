@@ -3,6 +3,7 @@
 #include "configuration/TextIo.h"
 #include "estimators/SectionText.h"
 #include "numerics/Tables.h"
+#include "numerics/Sorting.h"
 #include "sampling/LpTau.h"
 
 #include <bit>
@@ -222,6 +223,46 @@ int SobolEstimator::getClosedIndices(int o, double *out) const {
     for (std::size_t v = 0; v < records_.size(); ++v)
         out[v] = valueOf(records_[v], o, records_[v].termSize == 1 ? 2 : 1);
     return 1;
+}
+
+int SobolEstimator::orderValues(int o, int s, bool closed, double *out) const {
+    if (!ready(o) || !out || computation_ == 1 || s > order_) return 0;
+    for (std::size_t v = 0; v < records_.size(); ++v) {
+        const SaIndexRecord &r = records_[v];
+        if (r.termSize == s) out[v] = valueOf(r, o, closed ? (s == 1 ? 2 : 1) : 0);
+    }
+    return 1;
+}
+
+int SobolEstimator::getOrderIndices(int o, int s, double *out) const { return orderValues(o, s, false, out); }
+
+int SobolEstimator::getOrderClosedIndices(int o, int s, double *out) const { return orderValues(o, s, true, out); }
+
+int SobolEstimator::getSingletonClosed(int o, double *out) const {
+    if (!ready(o) || !out || computation_ == 1) return 0;
+    for (std::size_t v = 0; v < records_.size(); ++v)
+        if (records_[v].termSize == 1) out[v] = valueOf(records_[v], o, 2);
+    return 1;
+}
+
+int SobolEstimator::smallest(int o, int slot, double *values, int *positions) const {
+    if (!ready(o) || !values || !positions) return 0;
+    Seq<double> found;
+    Seq<std::int32_t> where;
+    for (std::size_t v = 0; v < records_.size(); ++v)
+        if (computation_ == 1 || records_[v].termSize == 1) {
+            found.push_back(valueOf(records_[v], o, slot));
+            where.push_back(static_cast<std::int32_t>(v));
+        }
+    const int count = static_cast<int>(found.size());
+    long counter = 0;
+    if (count > 0) quickSortWithIndex(found.data(), 0, count - 1, where.data(), &counter);
+    const int written = std::min(count, 10);
+    for (int i = 0; i < written; ++i) {
+        values[i] = found[i];
+        positions[i] = where[i];
+    }
+    return written;
 }
 
 int SobolEstimator::termCountOfSize(int s) const {

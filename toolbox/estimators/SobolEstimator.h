@@ -23,6 +23,15 @@ public:
     int getTotal(int o, double *out) const;
     int getTermIndices(int o, double *out) const;
     int getClosedIndices(int o, double *out) const;
+    // First values (or closed indices) of the groups of size s at their
+    // record positions; 0 in computation 1 or beyond the order.
+    int getOrderIndices(int o, int s, double *out) const;
+    int getOrderClosedIndices(int o, int s, double *out) const;
+    int getSingletonClosed(int o, double *out) const;
+    // The smallest (up to 10) first-order or total indices, ascending, with
+    // their record positions; answers how many were written.
+    int smallestFirstOrder(int o, double *values, int *positions) const { return smallest(o, 0, values, positions); }
+    int smallestTotal(int o, double *values, int *positions) const { return smallest(o, 1, values, positions); }
     // Number of groups of size s, -1 when there is none to count.
     int termCountOfSize(int s) const;
     int recordTermSize(int v) const;
@@ -47,6 +56,8 @@ private:
     int checkLayout(const AnalysisInput &input, const SampleDesign &outputs, int blocks);
     void buildTerms(const FactorSet &factors, const Seq<int> &sampled, Seq<std::uint32_t> &masks);
     bool ready(int o) const { return o >= 0 && o < outputCount_ && computed_; }
+    int orderValues(int o, int s, bool closed, double *out) const;
+    int smallest(int o, int slot, double *values, int *positions) const;
 
     int order_ = 0;
     int termCount_ = 0;

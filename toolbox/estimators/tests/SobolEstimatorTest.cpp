@@ -69,6 +69,19 @@ TEST(SobolEstimator, IshigamiGroupsOfEveryOrder) {
     double others = 0;
     for (int v = 0; v < 6; ++v) others += terms[v];
     EXPECT_DOUBLE_EQ(terms[6], 1 - others);
+    double pairs[7] = {-1, -1, -1, -1, -1, -1, -1}, pairClosed[7];
+    ASSERT_EQ(e.getOrderIndices(0, 2, pairs), 1);
+    ASSERT_EQ(e.getOrderClosedIndices(0, 2, pairClosed), 1);
+    EXPECT_EQ(pairs[0], -1);
+    EXPECT_EQ(pairs[4], terms[4]);
+    EXPECT_EQ(pairClosed[4], closed[4]);
+    EXPECT_EQ(e.getOrderIndices(0, 4, pairs), 0);
+    double smallest[10];
+    int where[10];
+    ASSERT_EQ(e.smallestFirstOrder(0, smallest, where), 3);
+    EXPECT_EQ(where[0], 2);  // x3 has no first-order effect
+    EXPECT_EQ(where[2], 1);
+    EXPECT_LE(smallest[0], smallest[1]);
     // The export's kind-0 array: 7 term indices, then the 3 totals.
     EXPECT_EQ(e.totalsPosition(3), 7);
     EXPECT_EQ(e.requiredCapacity(3), 10);
