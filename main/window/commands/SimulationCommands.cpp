@@ -1,5 +1,7 @@
 #include "main/window/commands/SimulationCommands.h"
 
+#include <filesystem>
+
 #include "main/window/files/CropWorkbook.h"
 #include "main/window/files/SimConfig.h"
 #include "main/window/files/WeatherSoilFiles.h"
@@ -27,6 +29,24 @@ bool SimulationCommands::Run() { return RunSimulation(form_, *state_, hooks_); }
 void SimulationCommands::OpenSimulation() {
   OpenSimFile(form_, form_.CommonDialog1);
   AggiustaGrigliaMeteo(form_);
+}
+
+bool SimulationCommands::OpenConfiguration(const std::string& path) {
+  Services& services = form_.services();
+  std::error_code ec;
+  bool opened = false;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    services.dialogs.show("File not opened");
+  } else if (auto problem = ReadSimConfigFile(form_, path)) {
+    services.dialogs.message({"The configuration file was not opened; nothing has changed." +
+                                  std::string(1, platform::kLineBreak) + *problem,
+                              MsgButtons::OK, MsgIcon::Exclamation});
+  } else {
+    form_.txtConfigFileName.setText(path);
+    opened = true;
+  }
+  AggiustaGrigliaMeteo(form_);
+  return opened;
 }
 
 void SimulationCommands::Toolbar(const std::string& key) {

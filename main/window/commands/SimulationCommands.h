@@ -24,6 +24,9 @@ class SimulationCommands {
 
   bool Run();             // the Click of mnuRun and the toolbar's "Run"
   void OpenSimulation();  // the Click of mnuOpenSimFile
+  // Opens a known configuration file as the open command does after its
+  // dialog (a problem is shown, nothing changes). True when it was opened.
+  bool OpenConfiguration(const std::string& path);
 
  private:
   void Toolbar(const std::string& key);

@@ -109,3 +109,22 @@ TEST_F(SimulationCommandsTest, OpeningAConfigurationRestoresTheWeatherTitles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimulationCommandsTest, AKnownConfigurationOpensWithoutTheDialog) {
+  const auto path = fs::temp_directory_path() / ("qelm-commands-known-" + std::to_string(::getpid()) + ".sim");
+  FillExampleWindow(form);
+  ASSERT_FALSE(WriteSimConfigFile(form, path));
+  form.txtInitialDate.setText("1");
+  EXPECT_TRUE(commands.OpenConfiguration(path.string()));
+  EXPECT_EQ(form.txtInitialDate.text(), "120");
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+  EXPECT_TRUE(commands.Run());
+  fs::remove(path);
+  EXPECT_FALSE(commands.OpenConfiguration(path.string()));
+  ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
+  EXPECT_EQ(doubles.dialogs.messages[0].text, "File not opened");
+}
+
+}  // namespace
