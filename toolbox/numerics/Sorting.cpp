@@ -6,7 +6,9 @@ namespace pelmux {
 namespace {
 
 template <class Swap> void sortRange(double *a, int first, int last, long *counter, Swap swapAt) {
-    // Recurse on the left part, loop on the right one.
+    // Recurse on the smaller part and loop on the larger one, so the depth
+    // stays logarithmic even on sorted or constant data. The parts are
+    // disjoint, so the order they are sorted in changes nothing.
     while (last > first) {
         double pivot = a[first];
         int i = first, j = last + 1;
@@ -21,8 +23,13 @@ template <class Swap> void sortRange(double *a, int first, int last, long *count
         } while (j - i > 1);
         swapAt(first, i);
         ++*counter;
-        sortRange(a, first, i - 1, counter, swapAt);
-        first = j;
+        if (i - 1 - first < last - j) {
+            sortRange(a, first, i - 1, counter, swapAt);
+            first = j;
+        } else {
+            sortRange(a, j, last, counter, swapAt);
+            last = i - 1;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <pthread.h>
 #include <vector>
 
 using namespace pelmux;
@@ -67,6 +69,53 @@ TEST(Sorting, QuickSortCountsPivotsAndCarriesIndices) {
     quickSort(a.data(), 2, 2, &untouched);
     quickSort(a.data(), 3, 2, &untouched);
     EXPECT_EQ(untouched, 0);
+}
+
+namespace {
+// Runs a job on a thread with a small stack: a sort whose recursion depth grows
+// with its input overflows it, one whose depth stays logarithmic does not.
+void runOnSmallStack(void (*job)()) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, [](void *f) -> void * {
+        reinterpret_cast<void (*)()>(f)();
+        return nullptr;
+    }, reinterpret_cast<void *>(job)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+const int kDeepInput = 30000;
+long constantCounter = 0;
+bool constantSorted = false;
+bool descendingSorted = false;
+} // namespace
+
+TEST(Sorting, ConstantAndSortedInputsStayShallow) {
+    // Constant or sorted outputs once recursed once per element; the pivot
+    // count and the resulting order are unchanged by recursing on the
+    // smaller side.
+    runOnSmallStack([] {
+        std::vector<double> constant(kDeepInput, 2.5);
+        quickSort(constant.data(), 0, kDeepInput - 1, &constantCounter);
+        constantSorted = std::all_of(constant.begin(), constant.end(), [](double v) { return v == 2.5; });
+
+        std::vector<double> descending(kDeepInput);
+        std::vector<std::int32_t> index(kDeepInput);
+        for (int i = 0; i < kDeepInput; ++i) {
+            descending[i] = kDeepInput - i;
+            index[i] = i;
+        }
+        long counter = 0;
+        quickSortWithIndex(descending.data(), 0, kDeepInput - 1, index.data(), &counter);
+        descendingSorted = std::is_sorted(descending.begin(), descending.end()) && index[0] == kDeepInput - 1 &&
+                           index[kDeepInput - 1] == 0;
+    });
+    EXPECT_EQ(constantCounter, kDeepInput - 1);
+    EXPECT_TRUE(constantSorted);
+    EXPECT_TRUE(descendingSorted);
 }
 
 TEST(Matrix, InverseLuAndKinds) {
