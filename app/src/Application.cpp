@@ -9,15 +9,11 @@
 
 namespace qelm::app {
 
-namespace {
-
 // Typed numbers follow the user's regional decimal separator.
 char regionalDecimalSeparator() {
   const QString point = QLocale::system().decimalPoint();
   return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
 }
-
-}  // namespace
 
 Application::Application(platform::Dialogs* dialogs)
     : dialogs_(dialogs ? dialogs : &qtDialogs_), numbers_(regionalDecimalSeparator()) {

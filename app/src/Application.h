@@ -13,6 +13,9 @@
 
 namespace qelm::app {
 
+// The user's regional decimal separator, for numbers typed in the window.
+char regionalDecimalSeparator();
+
 class Application {
  public:
   // dialogs: the dialogs service to use (the real one when null).
@@ -24,6 +27,9 @@ class Application {
   window::frmMain& form() { return *form_; }
   MainWindowView* mainView() const;
   QtWindowManager& windows() { return windows_; }
+#ifdef QELM_HAVE_SEASON_COMMANDS
+  window::SimulationCommands& commands() { return *commands_; }
+#endif
 
  private:
   QtDialogs qtDialogs_;

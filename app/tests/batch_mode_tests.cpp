@@ -1,0 +1,139 @@
+// The program's command line and its batch mode, in-process and as a
+// process without a display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include <QApplication>
+
+#include "app/src/Application.h"
+#include "app/src/CommandLine.h"
+#include "main/window/batch/Batch.h"
+#include "platform/services/SystemServices.h"
+#include "platform/testing/ScriptedServices.h"
+
+namespace fs = std::filesystem;
+using namespace qelm::app;
+
+namespace {
+
+const fs::path kExample = fs::path(QELM_EXAMPLES) / "example.sim";
+
+// One Qt application for the tests that draw (offscreen under CTest).
+QApplication& qt() {
+  static int argc = 1;
+  static char name[] = "app_batch_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+std::optional<CommandLine> parse(std::vector<std::string> args, std::string& problem) {
+  problem.clear();
+  return ParseCommandLine(args, problem);
+}
+
+TEST(CommandLineTest, ReadsTheBatchAndTheWindowForms) {
+  std::string problem;
+  auto line = parse({"--batch", "a b.sim", "--report", "out.xlsx", "--chart", "main.png"}, problem);
+  ASSERT_TRUE(line) << problem;
+  EXPECT_TRUE(line->batch);
+  EXPECT_EQ(line->config, "a b.sim");
+  EXPECT_EQ(line->report, "out.xlsx");
+  EXPECT_EQ(line->chart, "main.png");
+  line = parse({"season.sim", "--run"}, problem);
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->batch);
+  EXPECT_TRUE(line->run);
+  line = parse({}, problem);
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->config.empty());
+}
+
+TEST(CommandLineTest, RefusesIncompleteOrStrayArguments) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--batch", "a.sim"}, "--batch needs --report OUT.xlsx"},
+      {{"--batch", "--report", "r.xlsx"}, "--batch needs a file name"},
+      {{"--batch", "a.sim", "--report"}, "--report needs a file name"},
+      {{"a.sim", "b.sim"}, "unexpected argument b.sim"},
+      {{"--report", "r.xlsx"}, "--report and --chart need --batch"},
+      {{"--fast"}, "unexpected argument --fast"},
+      {{"--run"}, "--run needs a configuration file"},
+  };
+  for (const auto& [args, expected] : cases) {
+    std::string problem;
+    EXPECT_FALSE(parse(args, problem));
+    EXPECT_EQ(problem, expected);
+  }
+}
+
+class BatchModeTest : public ::testing::Test {
+ protected:
+  BatchModeTest() {
+    dir = fs::temp_directory_path() / ("qelm-app-batch-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  ~BatchModeTest() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(BatchModeTest, WritesTheReportAndThePictureOfTheMainChart) {
+  qt();
+  CommandLine line;
+  line.batch = true;
+  line.config = kExample.string();
+  line.report = (dir / "report.xlsx").string();
+  line.chart = (dir / "main.png").string();
+  ASSERT_EQ(RunBatchMode(line), 0);
+  EXPECT_GT(fs::file_size(dir / "report.xlsx"), 0u);
+  ASSERT_TRUE(fs::exists(dir / "main.png"));
+  EXPECT_GT(fs::file_size(dir / "main.png"), 1000u);
+}
+
+TEST_F(BatchModeTest, AProblemIsPrintedAsTheWindowsMessage) {
+  CommandLine line;
+  line.batch = true;
+  line.config = (dir / "missing.sim").string();
+  line.report = (dir / "report.xlsx").string();
+  std::ostringstream err;
+  auto* old = std::cerr.rdbuf(err.rdbuf());
+  const int status = RunBatchMode(line);
+  std::cerr.rdbuf(old);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(err.str(), "QELM: File not opened\n");
+  EXPECT_FALSE(fs::exists(dir / "report.xlsx"));
+}
+
+TEST_F(BatchModeTest, TheDesktopWindowAndTheBatchSimulateTheSameSeason) {
+  qt();
+  qelm::platform::scripted::ScriptedDialogs dialogs;
+  Application app(&dialogs);
+  app.start();
+  ASSERT_TRUE(app.commands().OpenConfiguration(kExample.string()));
+  app.form().mnuRun.click();
+  std::ostringstream messages;
+  qelm::window::BatchSession session(messages, regionalDecimalSeparator());
+  ASSERT_EQ(session.Run(kExample, dir / "r.xlsx"), qelm::window::kBatchDone) << messages.str();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(app.form().ChartMain.data(), session.form().ChartMain.data());
+  EXPECT_EQ(app.form().ChartSI.data(), session.form().ChartSI.data());
+  EXPECT_EQ(app.form().ChartMain.rowLabel(181), "300");
+}
+
+TEST_F(BatchModeTest, TheProgramRunsTheBatchWithoutADisplay) {
+  qelm::platform::PosixProcessStarter processes;
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("QT_QPA_PLATFORM");
+  const int ok = processes.run(QELM_PROGRAM, {"--batch", kExample.string(), "--report", (dir / "r.xlsx").string(),
+                                               "--chart", (dir / "c.png").string()});
+  EXPECT_EQ(ok, 0);
+  EXPECT_TRUE(fs::exists(dir / "r.xlsx"));
+  EXPECT_TRUE(fs::exists(dir / "c.png"));
+  EXPECT_NE(processes.run(QELM_PROGRAM, {"--batch", (dir / "none.sim").string(), "--report", "x.xlsx"}), 0);
+  EXPECT_NE(processes.run(QELM_PROGRAM, {"--batch", kExample.string()}), 0);
+}
+
+}  // namespace
