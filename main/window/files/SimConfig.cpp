@@ -1,7 +1,6 @@
 #include "main/window/files/SimConfig.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "main/window/frmMain.h"
 
