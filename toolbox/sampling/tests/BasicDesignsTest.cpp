@@ -60,6 +60,21 @@ TEST(LatinHypercube, FirstRowsForSeedOneFollowTheStrataAndSwaps) {
         for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(sample.row(r)[j], x[r][j]) << r << "," << j;
 }
 
+TEST(LatinHypercube, SeedOneRowsWorkedOutFromTheGenerator) {
+    // Seed 1, N = 4, two sampled factors, no correlation: the strata
+    // u/4 + r/4 column by column, then 8 exchanges per column, with u from the
+    // combined generator restarted at state -1 (its first draw 0.28538...).
+    const double expected[4][2] = {{0.9021242226849119, 0.6157383857470764},
+                                   {0.3133395473164793, 0.9847553325603731},
+                                   {0.07134522477367153, 0.2258550650196525},
+                                   {0.5233671327522985, 0.29896829820345405}};
+    FactorSet set = makeSet("nn");
+    LatinHypercubeMethod lhs;
+    SampleDesign sample = generated(lhs, set, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(sample.row(r)[j], expected[r][j]) << r << "," << j;
+}
+
 TEST(LatinHypercube, OnePointPerStratumInEveryColumn) {
     for (int kind : {kNoCorrelation, kImanConover}) {
         FactorSet set = makeSet("ncnnr");
@@ -208,6 +223,18 @@ TEST(RandomDesign, FirstRowsForSeedOneAreTheFirstDraws) {
         EXPECT_EQ(sample.row(r)[1], kConstantValue);
         EXPECT_DOUBLE_EQ(sample.row(r)[2], expected[r][2]);
     }
+}
+
+TEST(RandomDesign, SeedOneRowsWorkedOutFromTheGenerator) {
+    // Column by column: the first six draws of seed 1.
+    const double expected[3][2] = {{0.2853808990946861, 0.6084968907396475},
+                                   {0.2533581892659171, 0.90342026007861},
+                                   {0.09346853100919404, 0.19587319281381618}};
+    FactorSet set = makeSet("nn");
+    RandomMethod random;
+    SampleDesign sample = generated(random, set, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(sample.row(r)[j], expected[r][j]) << r << "," << j;
 }
 
 TEST(RandomDesign, DependenceTreeAndImanConover) {

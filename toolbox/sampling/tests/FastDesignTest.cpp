@@ -85,6 +85,24 @@ TEST(FastDesign, ClassicCurveValues) {
     EXPECT_EQ(fast.unitRecords[2].curveLength, 105);
 }
 
+TEST(FastDesign, ClassicSeedOneCurveWorkedOutFromTheGenerator) {
+    // D = 3 (frequencies 1, 9, 15), N = 105, seed 1: phases 2 pi u of the
+    // first three draws, rows 0, 52 and 104 of the curve.
+    const double expected[3][3] = {{0.0802856077131816, 0.09243066424611984, 0.17020579512446887},
+                                   {0.9292382018106278, 0.9932836214681654, 0.6869370620183881},
+                                   {0.06123798866556279, 0.0789979071824522, 0.45592008083875574}};
+    FactorSet set = makeSet("nnn");
+    FastMethod fast;
+    fast.setExecutions(105);
+    fast.setFactorCount(3);
+    fast.reset();
+    SampleDesign sample(105, 3);
+    ASSERT_EQ(fast.generate(50, sample, set), 50.0f) << fast.errorText;
+    const int rows[3] = {0, 52, 104};
+    for (int n = 0; n < 3; ++n)
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(sample.row(rows[n])[i], expected[n][i], 1e-14) << rows[n] << "," << i;
+}
+
 TEST(FastDesign, ExtendedVariantLayout) {
     FactorSet set = makeSet("nnn");
     FastMethod fast;

@@ -52,6 +52,24 @@ TEST(MorrisDesign, TrajectoriesChangeOneFactorByHalfARange) {
     for (int r = 0; r < 12; ++r) EXPECT_EQ(recomputed[r], m.changedFactor[r]);
 }
 
+TEST(MorrisDesign, SeedOneTrajectoriesWorkedOutFromTheGenerator) {
+    // D = 2, r = 4, L = 4, seed 1: per trajectory two direction bits, two
+    // bases, two column exchanges, then the levels (k + 0.5) / 4.
+    const double expected[12][2] = {{0.125, 0.375}, {0.625, 0.375}, {0.625, 0.875}, {0.125, 0.375},
+                                    {0.125, 0.875}, {0.625, 0.875}, {0.375, 0.875}, {0.875, 0.875},
+                                    {0.875, 0.375}, {0.625, 0.125}, {0.625, 0.625}, {0.125, 0.625}};
+    const int changed[12] = {-1, 0, 1, -1, 1, 0, -1, 0, 1, -1, 1, 0};
+    FactorSet set = makeSet("nn");
+    MorrisMethod m = morris(2, 4, 4);
+    m.reset();
+    SampleDesign sample(12, 2);
+    ASSERT_EQ(m.generate(50, sample, set), 50.0f) << m.errorText;
+    for (int r = 0; r < 12; ++r) {
+        for (int j = 0; j < 2; ++j) EXPECT_EQ(sample.row(r)[j], expected[r][j]) << r << "," << j;
+        EXPECT_EQ(m.changedFactor[r], changed[r]) << r;
+    }
+}
+
 TEST(MorrisDesign, FirstPointFollowsTheDirectionBits) {
     FactorSet set = makeSet("nn");
     MorrisMethod m = morris(2, 1, 4);
