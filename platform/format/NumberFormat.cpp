@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace qelm::platform {
 
@@ -23,6 +25,40 @@ std::string_view trimBlanks(std::string_view s) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A magnitude rounded to `decimals` fraction digits, halves away from zero,
+// as whole-part and fraction digits. The rounding works on the decimal
+// digits the window shows for a 64-bit value (15 significant), so 1.005
+// rounds up to 1.01 as the user reads it, not down as its binary value would.
+std::pair<std::string, std::string> roundedDigits(double magnitude, int decimals) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.14e", magnitude);  // d.dddddddddddddde+x
+  std::string digits(1, buf[0]);
+  digits.append(buf + 2, 14);
+  int point = std::atoi(std::strchr(buf, 'e') + 1) + 1;  // digits before the decimal point
+  if (point < 1) {
+    digits = std::string(static_cast<std::size_t>(1 - point), '0') + digits;
+    point = 1;
+  }
+  const auto keep = static_cast<std::size_t>(point + decimals);
+  if (digits.size() <= keep) digits.append(keep + 1 - digits.size(), '0');
+  const bool up = digits[keep] >= '5';
+  digits.resize(keep);
+  if (up) {
+    std::size_t i = keep;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits = "1" + digits;
+      ++point;
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  std::string whole = digits.substr(0, static_cast<std::size_t>(point));
+  const auto lead = whole.find_first_not_of('0');
+  whole = lead == std::string::npos ? "0" : whole.substr(lead);
+  return {whole, digits.substr(static_cast<std::size_t>(point))};
+}
 
 }  // namespace
 
@@ -109,29 +145,26 @@ std::string NumberFormat::formatPattern(double value, std::string_view pattern) 
     if (c == '#') ++maxFrac;
   }
 
-  // Fixed notation with the largest number of fraction digits, halves away
-  // from zero as the old formatter did.
-  const double scale = std::pow(10.0, maxFrac);
-  const double rounded = std::round(std::fabs(value) * scale) / scale;
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", maxFrac, rounded);
-  std::string text = buf;
-  std::string whole = text.substr(0, text.find('.'));
-  std::string frac = maxFrac > 0 ? text.substr(text.find('.') + 1) : std::string{};
-  while (static_cast<int>(frac.size()) > minFrac && !frac.empty() && frac.back() == '0') frac.pop_back();
+  if (!std::isfinite(value)) return prefix + formatDouble(value) + suffix;
+  auto [whole, frac] = roundedDigits(std::fabs(value), maxFrac);
+  const bool negative = value < 0 && (whole.find_first_not_of('0') != std::string::npos ||
+                                      frac.find_first_not_of('0') != std::string::npos);
+  while (static_cast<int>(frac.size()) > minFrac && frac.back() == '0') frac.pop_back();
   if (whole == "0" && minInt == 0) whole.clear();
-  while (static_cast<int>(whole.size()) < minInt) whole.insert(whole.begin(), '0');
+  if (static_cast<int>(whole.size()) < minInt)
+    whole = std::string(static_cast<std::size_t>(minInt) - whole.size(), '0') + whole;
   if (grouping) {
+    // The grouping mark is the one that is not the decimal separator.
+    const char mark = decimal_ == ',' ? '.' : ',';
     std::string grouped;
     for (std::size_t i = 0; i < whole.size(); ++i) {
-      if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+      if (i > 0 && (whole.size() - i) % 3 == 0) grouped += mark;
       grouped += whole[i];
     }
     whole = grouped;
   }
   std::string out = whole;
   if (dot != std::string_view::npos) out += decimal_ + frac;
-  const bool negative = value < 0 && rounded != 0;
   return prefix + (negative ? "-" : "") + out + suffix;
 }
 

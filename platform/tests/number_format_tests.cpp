@@ -89,6 +89,48 @@ TEST(NumberFormat, OldPatternsKeepTheirLook) {
   EXPECT_EQ(NumberFormat(',').formatPattern(0.87, "#.##"), ",87");
 }
 
+// Patterns round the decimal digits shown for a value (15 significant),
+// halves away from zero: 1.005 is stored just below itself yet reads 1.01.
+TEST(NumberFormat, PatternsRoundTheShownDigitsHalvesAwayFromZero) {
+  const NumberFormat f;
+  const struct {
+    double value;
+    const char* pattern;
+    const char* expected;
+  } cases[] = {
+      {1.005, "0.00", "1.01"},    {-1.005, "0.00", "-1.01"},   {0.285, "#.##", ".29"},
+      {2.675, "###.##", "2.68"},  {1.0005, "##.###", "1.001"}, {99.995, "#.##", "100."},
+      {9.9996, "0.000", "10.000"}, {0.5, "#", "1"},            {1.5, "#", "2"},
+      {2.5, "#", "3"},            {0.4, "#", ""},              {-0.004, "#.##", "."},
+      {0.0001, "#.####", ".0001"}, {1e20, "#", "100000000000000000000"}, {123.456, "0", "123"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(f.formatPattern(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
+}
+
+TEST(NumberFormat, GroupingUsesTheMarkThatIsNotTheDecimalSeparator) {
+  EXPECT_EQ(NumberFormat(',').formatPattern(1234567.891, "#,##0.00"), "1.234.567,89");
+  EXPECT_EQ(NumberFormat('.').formatPattern(-1234.5, "#,##0"), "-1,235");
+}
+
+TEST(NumberFormat, SingleValuesTable) {
+  const NumberFormat f;
+  const std::pair<float, const char*> cases[] = {
+      {0.1f, "0.1"},         {123456.789f, "123456.8"}, {-1.5f, "-1.5"},  {-0.1f, "-0.1"},
+      {1e-5f, "1E-05"},      {0.0001f, "0.0001"},        {1e7f, "1E+07"},  {9999999.0f, "9999999"},
+      {16777215.0f, "1.677722E+07"}, {2.0f / 3.0f, "0.6666667"}, {-0.0f, "0"},
+  };
+  for (auto [v, expected] : cases) EXPECT_EQ(f.formatSingle(v), expected) << v;
+}
+
+TEST(NumberFormat, WholeNumbersOfTextsRoundHalvesToEven) {
+  const NumberFormat f;
+  const std::pair<const char*, int> cases[] = {{"0.5", 0}, {"1.5", 2}, {"2.5", 2}, {"-0.5", 0},
+                                               {"-1.5", -2}, {"-2.5", -2}, {"2.51", 3}, {"365", 365}};
+  for (auto [text, expected] : cases) EXPECT_EQ(*f.parseInteger(text), expected) << text;
+  EXPECT_FALSE(f.parseInteger("3e9").has_value());  // beyond 32 bits
+  EXPECT_FALSE(f.parseInteger("two").has_value());
+}
+
 TEST(NumberFormat, MessageLinesAreJoinedByACarriageReturn) {
   EXPECT_EQ(qelm::platform::joinLines({"a", "b", " ", "c"}), "a\rb\r \rc");
   EXPECT_EQ(qelm::platform::joinLines({"only"}), "only");
