@@ -314,6 +314,8 @@ void SobolEstimator::readSection(std::istream &in) {
     int f = 0, k = 0, o = 0, order = 0, terms = 0, computation = 0;
     in >> f >> k >> o >> order >> terms >> computation;
     setOutputCount(o);
+    setFactorCount(f);
+    sampledCount_ = k;
     order_ = order;
     termCount_ = terms;
     computation_ = computation;
@@ -345,8 +347,6 @@ void SobolEstimator::readSection(std::istream &in) {
             skipLine(in);
         }
     }
-    factorCount_ = f < 0 ? 0 : f;
-    sampledCount_ = k;
     computed_ = 1;
 }
 

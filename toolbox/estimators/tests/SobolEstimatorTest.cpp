@@ -171,6 +171,81 @@ TEST(SobolEstimator, RunsThatDoNotFitTheBlocksAreRefused) {
     EXPECT_STRNE(e.errorText(), "No errors");
 }
 
+// Outputs laid out by hand in blocks of B = 2 runs, with the design's
+// numbers only; the sample itself is not read.
+struct HandBlocks {
+    Owned<FactorSet> factors;
+    SampleDesign sample, outputs;
+    DesignLayout layout;
+    HandBlocks(const char *kinds, int computation, int order, std::vector<double> y) {
+        factors = makeFactors(kinds);
+        const int n = static_cast<int>(y.size());
+        layout.methodCode = 7;
+        layout.sobol = {computation, 2, order, n};
+        sample.setSize(n, factors->factorCount());
+        std::vector<double> row(factors->factorCount(), 0.5);
+        for (int r = 0; r < n; ++r) sample.appendRow(row.data());
+        outputs.setSize(n, 1);
+        for (double v : y) outputs.appendRow(&v);
+    }
+    int run(SobolEstimator &e) {
+        e.setFactorCount(factors->factorCount());
+        e.setOutputCount(1);
+        return e.compute({*factors, sample, layout}, outputs);
+    }
+};
+
+TEST(SobolEstimator, FirstOrderAndTotalWorkedByHand) {
+    // A = 1, 3; B = 2, 6; B with A's column = 0, 4; A with B's column = 5, 1.
+    // f0 = 2.75, mA = -0.75, mB = 1.25, DA = 1, DB = 4, U0 = 1.0625,
+    // UA = 2.5625, WB = 3.0625, UB = -3.6875, WA = -2.1875:
+    // first = (1.5 + (-4.75 / 4)) / 2 = 0.15625,
+    // total = (1 - 1.5 / 4 + 1 - (-2.75)) / 2 = 2.1875.
+    HandBlocks h("u", 1, 0, {1, 3, 2, 6, 0, 4, 5, 1});
+    SobolEstimator e;
+    ASSERT_EQ(h.run(e), 1) << e.errorText();
+    double first[1], total[1];
+    ASSERT_EQ(e.getFirstOrder(0, first), 1);
+    ASSERT_EQ(e.getTotal(0, total), 1);
+    EXPECT_DOUBLE_EQ(first[0], 0.15625);
+    EXPECT_DOUBLE_EQ(total[0], 2.1875);
+}
+
+TEST(SobolEstimator, GroupIndicesWorkedByHand) {
+    // k = 3, order 3: blocks x1, x2, x3, x1x2, x1x3, x2x3 after A = 1, -1 and
+    // B = 0, 2 (f0 = 0, mA = 0, mB = 1, DA = DB = 1, U0 = -1). Per block
+    // U = (A.C)/2 and W = (B.C)/2: 1, -1 | -0.5, 0 | 1, -2 | 0.5, 1 |
+    // -0.5, -1 | -0.5, 1.
+    HandBlocks h("uuu", 3, 3, {1, -1, 0, 2, 1, -1, -1, 0, 0, -2, 2, 1, -2, -1, 0, 1});
+    SobolEstimator e;
+    ASSERT_EQ(h.run(e), 1) << e.errorText();
+    ASSERT_EQ(e.termCount(), 7);
+    double terms[7], closed[7], total[3];
+    ASSERT_EQ(e.getTermIndices(0, terms), 1);
+    ASSERT_EQ(e.getClosedIndices(0, closed), 1);
+    ASSERT_EQ(e.getTotal(0, total), 1);
+    // Singles: first = closed = U + 1, total = 1 - (W - 1).
+    // Pairs: V = U + U0 - U_i - U_j, closed = U + 1.
+    // All three: 1 - (2 + 0.5 + 2 - 1 - 3.5 - 2) = 3, closed 1.
+    const double expectedTerms[7] = {2, 0.5, 2, -1, -3.5, -2, 3};
+    const double expectedClosed[7] = {2, 0.5, 2, 1.5, 0.5, 0.5, 1};
+    const double expectedTotal[3] = {3, 2, 4};
+    for (int v = 0; v < 7; ++v) {
+        EXPECT_DOUBLE_EQ(terms[v], expectedTerms[v]) << e.records()[v].name;
+        EXPECT_DOUBLE_EQ(closed[v], expectedClosed[v]) << e.records()[v].name;
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(total[i], expectedTotal[i]) << i;
+}
+
+TEST(SobolEstimator, SectionWithoutIndicesKeepsItsCounts) {
+    std::istringstream in("5\n3\n1\n2\n0\n3\nindexes = no\n");
+    SobolEstimator back;
+    back.readSection(in);
+    EXPECT_FALSE(in.fail());
+    EXPECT_EQ(back.computed(), 0);
+    EXPECT_EQ(sectionText(back), "4\n5\n3\n1\n2\n0\n3\nindexes = no\n");
+}
+
 TEST(SobolEstimator, SectionRoundTrip) {
     for (int computation : {1, 3}) {
         SobolMethod sobol = configured(computation, 1, 2, 3, 3);
