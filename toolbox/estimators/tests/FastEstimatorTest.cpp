@@ -112,6 +112,53 @@ struct HandMade {
     }
 };
 
+TEST(FastEstimator, FourierSumsWorkedByHand) {
+    // N = 5, M = 2: y1 = y3 = 1 gives A = 2 cos 72 degrees, B = 0, so
+    // 2 (A/5)^2 = 8 cos^2(72)/25 = (3 - sqrt 5)/25; y3 - y1 = 2 gives
+    // B = 2 sin 72 degrees and (5 + sqrt 5)/25.
+    const double even[5] = {0, 1, 0, 1, 0}, odd[5] = {0, -1, 0, 1, 0};
+    EXPECT_NEAR(fourierPower(even, 5, 1, 1, false), (3 - std::sqrt(5.0)) / 25, 1e-15);
+    EXPECT_NEAR(fourierPower(odd, 5, 1, 1, false), (5 + std::sqrt(5.0)) / 25, 1e-15);
+    // N = 4: the classic even form pairs y1 with y2 and y0 with y3 (A = -1,
+    // B = 2: 2 (1/16 + 4/16)); the extended form centres on y1 and leaves y3
+    // out (A = 0, B = 1: 2/16).
+    const double y[4] = {1, 0, 2, 0};
+    EXPECT_NEAR(fourierPower(y, 4, 1, 1, true), 0.625, 1e-15);
+    EXPECT_NEAR(fourierPower(y, 4, 1, 1, false), 0.125, 1e-15);
+}
+
+TEST(FastEstimator, FourHarmonicsOfFiveRunsHoldTheWholeVariance) {
+    // With N = 5 and omega = 1 the harmonics 1 to 4 are every frequency, so
+    // V = 2 sum(y^2)/N while D = sum(y^2)/(N - 1): the index is 8/5 for any
+    // output that is not constant, classic or extended, over any number of
+    // curves; omega = 1 has no low frequency, so the total index is 1.
+    const std::vector<double> y = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3};
+    auto factors = makeFactors("u");
+    SampleDesign sample, outputs;
+    sample.setSize(10, 1);
+    outputs.setSize(10, 1);
+    for (double v : y) {
+        double x = 0.5;
+        sample.appendRow(&x);
+        outputs.appendRow(&v);
+    }
+    for (int variant : {0, 1}) {
+        DesignLayout layout;
+        layout.methodCode = 0;
+        layout.fast.variant = variant;
+        layout.fast.units.push_back({1, variant == 0 ? 1 : 2, 5});
+        FastEstimator e;
+        e.setFactorCount(1);
+        e.setOutputCount(1);
+        ASSERT_EQ(e.compute({*factors, sample, layout}, outputs), 1) << e.errorText();
+        double first[1], total[1];
+        e.getFirstOrder(0, first);
+        e.getTotal(0, total);
+        EXPECT_NEAR(first[0], 1.6, 1e-12) << variant;
+        EXPECT_EQ(total[0], variant == 0 ? 0 : 1) << variant;
+    }
+}
+
 TEST(FastEstimator, OmegaOneHasNoLowFrequencies) {
     HandMade h(1, 9);
     FastEstimator e;

@@ -157,6 +157,19 @@ TEST(RegressionEstimator, ExactCorrelationIsFlagged) {
     EXPECT_EQ(valueOf(run.estimator, 0, 0, 14 + kRcc), 1);
 }
 
+TEST(RegressionEstimator, OutputEqualToAFactorIsFlagged) {
+    // y = x1: the matrix has no inverse, CC becomes exactly 1 and its test
+    // takes the perfect-correlation case.
+    Analysis run;
+    run.factors = makeFactors("uu");
+    run.sample = matrixOf({{0.1, 0.7}, {0.4, 0.2}, {0.9, 0.5}, {0.3, 0.9}, {0.6, 0.1}});
+    run.outputs = outputsOf(run.sample, [](const double *x) { return x[0]; });
+    compute(run);
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(valueOf(run.estimator, 0, 0, kCc), 1);
+    EXPECT_EQ(valueOf(run.estimator, 0, 0, 14 + kCc), 1);
+}
+
 TEST(RegressionEstimator, SmirnovOfTenRuns) {
     // Threshold 9: the top group is the run with the largest output, which
     // also holds the factor's largest value, so the groups separate fully.
