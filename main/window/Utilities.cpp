@@ -22,9 +22,13 @@ bool endsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool hasWorkbookExtension(const std::string& name) {
+// A name that mentions a workbook extension anywhere is tried as a workbook
+// (so "weather.xls.bak" gets the workbook test and its message); any other
+// name is not imported.
+bool namesAWorkbook(const std::string& name) {
   const std::string l = lower(name);
-  return endsWith(l, ".xlsx") || endsWith(l, ".xls") || endsWith(l, ".ods") || endsWith(l, ".csv");
+  return l.find(".xls") != std::string::npos || l.find(".ods") != std::string::npos ||
+         l.find(".csv") != std::string::npos;
 }
 
 // The name that will be written: ".xlsx" added unless present; a legacy
@@ -119,7 +123,7 @@ void OpenWorkbookIntoGrid(Grid& grid, FileDialog& dialog, const std::string& kin
 
 void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& services) {
   services.cursor.setBusy(true);
-  if (hasWorkbookExtension(fileName)) {
+  if (namesAWorkbook(fileName)) {
     platform::WorkbookFile file(fileName);
     if (file.test() != 1) {
       services.dialogs.show(messages::kNotAWorkbook, messages::kNotAWorkbookTitle);

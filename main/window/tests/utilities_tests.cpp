@@ -111,7 +111,7 @@ TEST_F(UtilitiesTest, ACancelledOpenIsACancel) {
   ASSERT_FALSE(doubles.cursor.calls.empty());
   EXPECT_FALSE(doubles.cursor.busy());
   EXPECT_EQ(doubles.dialogs.files[0].title, "QELM - Open a Weather file");
-  EXPECT_EQ(doubles.dialogs.files[0].filter, "Workbooks (*.xlsx;*.xls;*.ods;*.csv)|*.xlsx;*.xls;*.ods;*.csv");
+  EXPECT_EQ(doubles.dialogs.files[0].filter, "Excel (*.xlsx;*.xls;*.ods;*.csv)|*.xlsx;*.xls;*.ods;*.csv");
 }
 
 TEST_F(UtilitiesTest, AMissingFileIsReported) {
@@ -125,8 +125,12 @@ TEST_F(UtilitiesTest, AMissingFileIsReported) {
 }
 
 TEST_F(UtilitiesTest, AFileThatIsNotAReadableWorkbookChangesNoGrid) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"truncated.xlsx", "PK\x03\x04truncated"}, {"text.xls", "just some words"}, {"empty.ods", ""}};
+  // A name holding a workbook extension anywhere is tested too.
+  const std::pair<const char*, const char*> cases[] = {{"truncated.xlsx", "PK\x03\x04truncated"},
+                                                       {"text.xls", "just some words"},
+                                                       {"empty.ods", ""},
+                                                       {"weather.xls.bak", "just some words"},
+                                                       {"WEATHER.XLS.OLD", "1,2\n"}};
   for (auto [fileName, content] : cases) {
     const auto path = workDir() / fileName;
     std::ofstream(path, std::ios::binary) << content;
