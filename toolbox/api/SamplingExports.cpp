@@ -26,8 +26,10 @@ int createSample(double *sample, int capacity) {
         if (!fast->checkSampleSize(p.factorSet().distributionCount())) return fail(3010, fast->errorText);
     if (N * E > capacity || (!sample && N * E > 0))
         return fail(3011, "The sample generated is too big for the space allocated in the matrix");
-    // A preparation read as already generated keeps its sample.
-    if (p.generatedFlag() != 1 || p.sample().filled() == 0) {
+    // A preparation read as already generated keeps its sample while that
+    // sample still fits the factors and executions; else it is generated anew.
+    if (p.generatedFlag() == 1 && (p.sample().filled() != E || p.sample().columns() != N)) p.clearGeneratedFlag();
+    if (p.generatedFlag() != 1) {
         p.startGeneration();
         if (p.generationStep() < 0) {
             int result = fail(3012, method->errorText);
@@ -36,6 +38,9 @@ int createSample(double *sample, int capacity) {
         }
     }
     const SampleDesign &s = p.sample();
+    // A sample read as generated need not have the executions' row count.
+    if (static_cast<long>(s.filled()) * s.columns() > capacity)
+        return fail(3011, "The sample generated is too big for the space allocated in the matrix");
     std::copy_n(s.data(), static_cast<std::size_t>(s.filled()) * s.columns(), sample);
     return 1;
 }
@@ -45,7 +50,11 @@ int createSample(double *sample, int capacity) {
 extern "C" {
 
 int pelmux_setMethod(const char *method, const int *methodParameters) {
-    return guardExport([&] { return configureMethod(method, methodParameters, prep().factorSet(), prep().methodSlot()); });
+    return guardExport([&] {
+        int result = configureMethod(method, methodParameters, prep().factorSet(), prep().methodSlot());
+        if (result == 1) prep().clearGeneratedFlag();
+        return result;
+    });
 }
 
 int pelmux_getMethod(char *buffer, int length) {

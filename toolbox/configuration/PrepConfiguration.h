@@ -32,6 +32,8 @@ public:
     const Text &sourceText() const { return sourceText_; }
     void setSourceText(std::string_view text) { sourceText_ = Text(text); }
     int generatedFlag() const { return generatedFlag_; }
+    // A new design calls for a new sample: the one read as generated goes.
+    void clearGeneratedFlag() { generatedFlag_ = 0; }
 
     // The installed design, or null; the configurators install through the slot.
     SamplingMethod *method() const { return method_.get(); }

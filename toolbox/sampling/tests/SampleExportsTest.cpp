@@ -123,6 +123,44 @@ TEST(SampleExports, BrokenFilesAreRefusedAndLeaveThePreparation) {
     EXPECT_EQ(sample, again);
 }
 
+TEST(SampleExports, ASampleReadAsGeneratedIsKeptOnlyWhileItFits) {
+    auto records = fourFactors();
+    std::vector<double> sample(4 * 10);
+    ASSERT_EQ(pelmux_prep(4, records.data(), "no-method", 0, nullptr, "lhs", std::vector<int>{1, 10}.data(),
+                          sample.data(), 40),
+              1);
+    ASSERT_EQ(pelmux_saveSampleCfg("generated.txt"), 1);
+    std::string text = fileText("generated.txt");
+    text[0] = '1';
+    writeFile("generated.txt", text);
+    // Kept as it stands (the file holds 10 significant digits).
+    ASSERT_EQ(pelmux_loadSampleCfg("generated.txt"), 1) << error();
+    std::vector<double> kept(4 * 10, -7.0);
+    ASSERT_EQ(pelmux_createSample(kept.data(), 40), 1) << error();
+    for (int i = 0; i < 40; ++i) ASSERT_NEAR(kept[i], sample[i], 1e-9 * std::fabs(sample[i]) + 1e-12) << i;
+
+    // Its method claims 2 executions: the caller's matrix holds 2 x 4 values,
+    // and the 10 read rows must not overrun it; a new sample is made.
+    text.replace(text.find("Latin Hypercube\n10\n"), 19, "Latin Hypercube\n2\n");
+    writeFile("generated-short.txt", text);
+    ASSERT_EQ(pelmux_loadSampleCfg("generated-short.txt"), 1) << error();
+    std::vector<double> small(4 * 10, -7.0);
+    ASSERT_EQ(pelmux_createSample(small.data(), 8), 1) << error();
+    for (int i = 8; i < 40; ++i) ASSERT_EQ(small[i], -7.0) << i;
+    EXPECT_EQ(small[1], 2.5);
+
+    // A method set afterwards makes a new sample too.
+    ASSERT_EQ(pelmux_loadSampleCfg("generated.txt"), 1) << error();
+    ASSERT_EQ(pelmux_setMethod("lhs", std::vector<int>{5, 10}.data()), 1);
+    std::vector<double> fresh(4 * 10);
+    ASSERT_EQ(pelmux_createSample(fresh.data(), 40), 1) << error();
+    EXPECT_NE(fresh[0], kept[0]);
+    ASSERT_EQ(pelmux_prep(4, records.data(), "no-method", 0, nullptr, "lhs", std::vector<int>{5, 10}.data(),
+                          sample.data(), 40),
+              1);
+    EXPECT_EQ(fresh, sample);
+}
+
 TEST(SampleExports, NotPositiveDefiniteMatrixInAFileIsRefused) {
     const double normal[] = {0, 1, 0.001, 0.999};
     FactorRecord two[] = {{"normal", "a", nullptr, normal}, {"normal", "b", nullptr, normal}};
