@@ -196,6 +196,78 @@ TEST_F(AnalysisExports, UncertaintyStatisticsOfFourRuns) {
     EXPECT_NEAR(toolboxState().spop().uaStatistics().kurtosis(0), stats[4], 1e-9);
 }
 
+TEST_F(AnalysisExports, ConstantAndZeroMinimumOutputs) {
+    prepare(1, 0, 1, "lhs", {3, 4}, 4);
+    const char *names[] = {"flat", "fromZero"};
+    const double values[] = {2, 0, 2, 1, 2, 2, 2, 3};
+    ASSERT_EQ(pelmux_loadMdlOut(4, 2, names, values), 1) << error();
+    double stats[2][7], curves[2][2][2][101];
+    double *statsOut[] = {stats[0], stats[1]};
+    double *c1[2][2] = {{curves[0][0][0], curves[0][0][1]}, {curves[1][0][0], curves[1][0][1]}};
+    double *c2[2][2] = {{curves[0][1][0], curves[0][1][1]}, {curves[1][1][0], curves[1][1][1]}};
+    double **curve1[] = {c1[0], c1[1]}, **curve2[] = {c2[0], c2[1]};
+    ASSERT_EQ(pelmux_getUAValues(statsOut, curve1, curve2, 2), 1) << error();
+    EXPECT_EQ(stats[0][0], 2);
+    EXPECT_EQ(stats[0][1], 0);  // variance
+    EXPECT_EQ(stats[0][2], 0);  // standard deviation
+    // Minimum 0: no logarithmic curve, 101 points (0, 0).
+    for (int j = 0; j <= 100; ++j) {
+        EXPECT_EQ(curves[1][1][0][j], 0) << j;
+        EXPECT_EQ(curves[1][1][1][j], 0) << j;
+    }
+    EXPECT_EQ(curves[1][0][1][0] + curves[1][0][1][33] + curves[1][0][1][66] + curves[1][0][1][100], 4);
+}
+
+TEST_F(AnalysisExports, SensitivityAfterUncertaintyLeavesEmptyStatistics) {
+    std::vector<double> sample = prepare(3, 0, 1, "lhs", {5, 20}, 60);
+    ASSERT_EQ(load(outputs(sample, 3, [](const double *x) { return x[0] + 2 * x[1] - x[2]; })), 1);
+    double stats[7], x[101], n[101];
+    double *statsOut[] = {stats}, *curve[] = {x, n};
+    double **curves[] = {curve};
+    ASSERT_EQ(pelmux_getUAValues(statsOut, curves, curves, 1), 1) << error();
+    // A Latin hypercube of 3 factors and 1 output: 7 kinds of 3 doubles each.
+    Tables t(7, 3);
+    ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
+    for (int k = 0; k < 7; ++k)
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(t.a[k][i], -9) << k;
+            EXPECT_NE(t.b[k][i], -9) << k;
+        }
+    std::string file = path("analysis.txt");
+    ASSERT_EQ(pelmux_saveUASAConf(file.c_str()), 1) << error();
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t prep = text.find("Prep Configuration\n"), model = text.find("\nModel Configuration\n"),
+                      spop = text.find("\nSpop Configuration\n");
+    ASSERT_EQ(prep, 0u);
+    ASSERT_NE(model, std::string::npos);
+    ASSERT_NE(spop, std::string::npos);
+    EXPECT_LT(model, spop);
+    // One selection of weight 1, then the regression section (type 0) and
+    // statistics that the sensitivity analysis emptied.
+    EXPECT_NE(text.find("1\ny\n1\n\n0\n3\n1\n0.95\nindexes = yes\n", spop), std::string::npos);
+    const std::string emptyStatistics = "\t \t0\n0\n0.9\t0.75\n\n\n\n\n\n\n";
+    ASSERT_GE(text.size(), emptyStatistics.size());
+    EXPECT_EQ(text.substr(text.size() - emptyStatistics.size()), emptyStatistics);
+    ASSERT_EQ(pelmux_loadUASAConf(file.c_str()), 1) << error();
+    EXPECT_EQ(toolboxState().spop().uaStatistics().outputs(), 0);
+}
+
+TEST_F(AnalysisExports, RefusedLoadLeavesNoTemporaryFile) {
+    const char *old = std::getenv("TEMP");
+    const std::string saved = old ? old : "";
+    const fs::path temp = dir_ / "temp";
+    fs::create_directories(temp);
+    setenv("TEMP", temp.c_str(), 1);
+    const char *names[] = {"y"};
+    const double values[] = {1};
+    EXPECT_EQ(pelmux_loadMdlOut(0, 1, names, values), 0);
+    EXPECT_STREQ(pelmux_getError(), "PELMUX-4001: Wrong number of model's runs");
+    EXPECT_TRUE(fs::is_empty(temp));
+    if (old) setenv("TEMP", saved.c_str(), 1);
+    else unsetenv("TEMP");
+}
+
 TEST_F(AnalysisExports, LongOutputNamesReadBackWhole) {
     prepare(1, 0, 1, "lhs", {3, 2}, 2);
     const std::string name(255, 'q');
