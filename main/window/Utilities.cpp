@@ -62,6 +62,9 @@ void markIntegerCells(Grid& grid) {
     const auto i = platform::toInt16(*v);
     if (i && static_cast<double>(*i) == *v) whole.emplace_back(col, row);
   }
+  // Column by column, each from the top, so the active cell ends where the
+  // grid's own scan would leave it.
+  std::sort(whole.begin(), whole.end());
   Grid::Batch batch(grid);
   for (auto [col, row] : whole) {
     grid.setActiveCell(col, row);

@@ -218,6 +218,22 @@ TEST_F(UtilitiesTest, OtherFilesAreNotImportedButTheGridIsStillTidied) {
   EXPECT_EQ(grid.colWidth(0), Grid::kDefaultColWidth);
 }
 
+// The integer cells are set column by column, each from the top; the
+// active cell then moves to column 1 of the last one's row.
+TEST_F(UtilitiesTest, TheWholeNumberScanGoesColumnByColumn) {
+  const auto path = workDir() / "notes.txt";
+  std::ofstream(path) << "1,2\n";
+  grid.setText(1, 3, "7");
+  grid.setText(2, 1, "8");
+  grid.setText(2, 2, "8.5");
+  ImportWorkbookIntoGrid(grid, path.string(), services);
+  EXPECT_EQ(grid.cellType(1, 3), CellType::Integer);
+  EXPECT_EQ(grid.cellType(2, 1), CellType::Integer);
+  EXPECT_EQ(grid.cellType(2, 2), CellType::General);
+  EXPECT_EQ(grid.activeCol(), 1);
+  EXPECT_EQ(grid.activeRow(), 1);
+}
+
 TEST(Utilities, ClearGridBlanksTheDataAndKeepsTheHeaders) {
   Grid g("sprFitting", 9, 500);
   g.setText(1, 0, "Back to this combination");
