@@ -295,6 +295,9 @@ float FastMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
         } else {
             if (!checkUnits(set)) return -1;
             blockStart = blockEnd = 0;
+            // No row per unit: the first unit says why before the loop would
+            // end at once.
+            if (rows_ == 0 && !startUnit(set, 0)) return -1;
             sample.setRows(rows_);
         }
     }

@@ -201,6 +201,22 @@ TEST(FastDesign, ExtendedNeedsTwoUnitsAndEnoughRows) {
     EXPECT_EQ(fast.variant, 1);
 }
 
+TEST(FastDesign, ExtendedWithoutRowsPerUnitFailsWithItsMessage) {
+    // One execution over two units: no row for either; the first unit
+    // reports it instead of an empty sample passing as generated.
+    FactorSet set = makeSet("nn");
+    FastMethod fast;
+    fast.setVariant(1);
+    fast.setExecutions(1);
+    fast.setFactorCount(2);
+    fast.sampledCount = 2;
+    fast.reset();
+    SampleDesign sample(1, 2);
+    EXPECT_EQ(fast.generate(50, sample, set), -1.0f);
+    EXPECT_EQ(fast.errorText, "Sample set to generate too small");
+    EXPECT_EQ(sample.filled(), 0);
+}
+
 TEST(FastDesign, MethodPartWithEmptyGroupNameFails) {
     std::stringstream text("0\nFast\n1\n200\n3\n3\n2\n1 groups:\n\n0 elements in groups\nno group information\n");
     readMethodPart(text);
