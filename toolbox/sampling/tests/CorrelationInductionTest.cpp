@@ -41,6 +41,33 @@ TEST(DependenceTree, ExtremeAndRefusedTargets) {
     EXPECT_EQ(tree.theta, 0);
 }
 
+TEST(DependenceTree, ConditionalDrawsWorkedOutFromTheBand) {
+    // Bisection for theta, then one draw per child from state -5648423 and the
+    // pieces of the folded band, each solved to 0.001 in probability.
+    struct Case {
+        double r, theta;
+        double children[6];
+    };
+    const double parents[6] = {0.1, 0.5, 0.95, 0.3, 0.7, 0.02};
+    const Case cases[] = {
+        {0.5, 0.4030303955078125,
+         {0.19218746423721317, 0.3913707137107849, 0.673100197315216, 0.39306335449218754, 0.8561553478240966,
+          0.27045450210571287}},
+        {-0.5, 0.4030303955078125,
+         {0.5952415525913237, 0.3913707137107849, 0.2702799022197723, 0.7482718586921693, 0.6086883544921875,
+          0.6743277037143707}},
+        {0.9, 0.761749267578125,
+         {0.07668595314025879, 0.4562586545944214, 0.8698422670364381, 0.337226676940918, 0.8228480339050293,
+          0.10827282428741455}},
+    };
+    for (const auto &c : cases) {
+        DependenceTree tree;
+        tree.setCorrelation(c.r);
+        EXPECT_EQ(tree.theta, c.theta) << c.r;
+        for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(tree.sampleConditional(parents[i]), c.children[i]) << c.r << "," << i;
+    }
+}
+
 TEST(DependenceTree, ConditionalDrawsReachTheBandCorrelation) {
     // theta 0.5: Spearman 0.5 + 0.25 - 0.125 = 0.625.
     for (double sign : {1.0, -1.0}) {
