@@ -119,3 +119,12 @@ TEST_F(DiseasesTest, ExitWritesNothingAndReopeningStartsAfresh) {
   EXPECT_EQ(main.TempLong.caption(), "3");
   EXPECT_FALSE(form().loaded());
 }
+
+TEST_F(DiseasesTest, ASecondDiseasesCommandWhileOpenKeepsTheWindowAsItIs) {
+  pick("VIALONE NANO");
+  main.mnuDiseases.click();
+  EXPECT_EQ(selected(), 1);
+  EXPECT_EQ(form().cmbRiceVariety.text(), "VIALONE NANO");
+  EXPECT_EQ(form().cmbRiceVariety.listCount(), 128);  // the list is not filled twice
+  EXPECT_EQ(main.TempLong.caption(), "1");
+}
