@@ -182,6 +182,21 @@ TEST(LatinHypercube, DependenceTreeChildIsDrawnFromItsParent) {
     EXPECT_TRUE(std::any_of(child.begin(), child.end(), [](int n) { return n != 1; }));
 }
 
+TEST(LatinHypercube, SeedOneDependenceTreeRowsWorkedOut) {
+    // Only the parent is stratified and shuffled (seed 1); the child is drawn
+    // from it by a tree of its own (state -5648423), theta for 0.5.
+    const double expected[4][2] = {{0.3133395473164793, 0.1927798044866142},
+                                   {0.07134522477367153, 0.2443332077597789},
+                                   {0.9021242226849119, 0.6734444685462336},
+                                   {0.5233671327522985, 0.615174565703512}};
+    FactorSet set = makeSet("nn");
+    link(set, 1, 0, 0.5);
+    LatinHypercubeMethod lhs;
+    SampleDesign sample = generated(lhs, set, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(sample.row(r)[j], expected[r][j]) << r << "," << j;
+}
+
 TEST(LatinHypercube, ConstantsOnlyFinishAtOnce) {
     FactorSet set = makeSet("cc");
     LatinHypercubeMethod lhs;
