@@ -38,6 +38,11 @@ public:
     int writeUaSaFile(const char *fileName) const;
     int readUaSaFile(const char *fileName);
     void setUaSaFileName(std::string_view name) { uaSaFileName_ = Text(name); }
+    // The same text on an open stream. The writer goes on past a failed
+    // section (the caller tests the stream); the reader aligns with the empty
+    // lines that end the Prep and Model sections, as the file reader does.
+    void writeUaSaText(std::ostream &out, bool stopOnFailure) const;
+    void readUaSaText(std::istream &in);
 
 private:
     Owned<ModelConfiguration> model_;
@@ -48,5 +53,8 @@ private:
     Owned<SpopConfiguration> spop_;
     int spopPresent_ = 0;
 };
+
+std::ostream &operator<<(std::ostream &out, const ToolboxState &state);
+std::istream &operator>>(std::istream &in, ToolboxState &state);
 
 } // namespace pelmux

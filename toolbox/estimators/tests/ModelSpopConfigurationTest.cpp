@@ -317,4 +317,35 @@ TEST_F(UaSaFileTest, MissingModelSectionLeavesTheModel) {
     EXPECT_STREQ(back.model().outputName(0), "kept");
 }
 
+TEST_F(UaSaFileTest, StreamOperatorsCarryTheSameText) {
+    ToolboxState state;
+    ModelConfiguration model;
+    const char *names[] = {"y"};
+    const double values[] = {1, 2, 4};
+    model.setRuns(3);
+    model.setNames(1, names);
+    model.writeValues(1, 3, values);
+    state.replaceModel(model);
+    SpopConfiguration spop;
+    spop.setSelections(1, names);
+    state.replaceSpop(spop);
+    std::string file = (dir_ / "state.txt").string();
+    ASSERT_EQ(state.writeUaSaFile(file.c_str()), 1);
+    std::ifstream in(file);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    std::stringstream text;
+    text << state;
+    EXPECT_EQ(text.str(), written);
+    ToolboxState back;
+    text >> back;
+    EXPECT_FALSE(text.fail());
+    EXPECT_EQ(back.prepPresent(), 0);
+    EXPECT_EQ(back.modelPresent(), 1);
+    EXPECT_EQ(back.spopPresent(), 1);
+    EXPECT_EQ(back.model().runs(), 3);
+    EXPECT_EQ(back.spop().selectionCount(), 1);
+    EXPECT_TRUE(back.uaSaFileName().empty());
+}
+
 } // namespace
