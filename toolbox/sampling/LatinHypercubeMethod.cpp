@@ -83,7 +83,7 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
     }
 
     if (ranked) {
-        if (!reordering_.started() && stepCounter == 0) {
+        if (!reordering_.started() && stepCounter == 0 && rowCounter == 0) {
             Text error;
             if (!reordering_.start(set, N, error)) {
                 setError(error);
@@ -91,12 +91,14 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
             }
         }
         // Column by column, in column order (not generation order).
-        while (stepCounter < K) {
-            reordering_.reorder(sample, set, stepCounter);
-            ++stepCounter;
-            progress = static_cast<float>((static_cast<double>(stepCounter) / K + 1) * 25);
-            if (progress >= target && stepCounter < K) return progress;
-        }
+        CellRun run = runCells(
+            stepCounter, rowCounter, K, N, target, progress,
+            [&](int c, int r) {
+                reordering_.reorder(sample, set, c, r);
+                return true;
+            },
+            [&](int c, int done) { return ((static_cast<double>(N) * c + done) / (static_cast<double>(K) * N) + 1) * 25; });
+        if (run == CellRun::Paused) return progress;
         reordering_.finish();
         return progress = 50;
     }

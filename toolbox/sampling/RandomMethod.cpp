@@ -67,19 +67,22 @@ float RandomMethod::generate(float target, SampleDesign &sample, FactorSet &set)
         if (progress >= target) return progress;
     }
 
-    if (!reordering_.started() && stepCounter == 0) {
+    if (!reordering_.started() && stepCounter == 0 && rowCounter == 0) {
         Text error;
         if (!reordering_.start(set, N, error)) {
             setError(error);
             return -1;
         }
     }
-    while (stepCounter < K) {
-        reordering_.reorder(sample, set, stepCounter);
-        ++stepCounter;
-        progress = static_cast<float>((static_cast<double>(stepCounter) / K + 1) * 25);
-        if (progress >= target && stepCounter < K) return progress;
-    }
+    // Column by column, in column order (not generation order).
+    CellRun run = runCells(
+        stepCounter, rowCounter, K, N, target, progress,
+        [&](int c, int r) {
+            reordering_.reorder(sample, set, c, r);
+            return true;
+        },
+        [&](int c, int done) { return ((static_cast<double>(N) * c + done) / (static_cast<double>(K) * N) + 1) * 25; });
+    if (run == CellRun::Paused) return progress;
     reordering_.finish();
     return progress = 50;
 }

@@ -26,13 +26,13 @@ bool RankReordering::start(const FactorSet &set, int rows, Text &error) {
     return true;
 }
 
-void RankReordering::reorder(SampleDesign &sample, const FactorSet &set, int column) {
+void RankReordering::reorder(SampleDesign &sample, const FactorSet &set, int column, int row) {
     int i = set.sampledIndex(column);
     if (i < 0) return;
     if (imanConover_)
-        reorderColumn(sample, column, 0, rows_, sorted_, [&](int r) { return imanConover_->rankAt(i, r); });
+        reorderCell(sample, column, 0, rows_, row, sorted_, [&](int r) { return imanConover_->rankAt(i, r); });
     else if (stein_)
-        reorderColumn(sample, column, 0, rows_, sorted_, [&](int r) { return stein_->rankAt(i, r); });
+        reorderCell(sample, column, 0, rows_, row, sorted_, [&](int r) { return stein_->rankAt(i, r); });
 }
 
 void RankReordering::finish() {

@@ -14,8 +14,9 @@ public:
     // Builds the Iman-Conover ranks (kind 1) or the Stein ranks in one block
     // of N rows; false with a message when they cannot be had.
     bool start(const FactorSet &set, int rows, Text &error);
-    // Re-orders column c (nothing for a factor that is not sampled).
-    void reorder(SampleDesign &sample, const FactorSet &set, int column);
+    // Row r of column c takes the value of its target rank; row 0 sorts the
+    // column first (nothing for a factor that is not sampled).
+    void reorder(SampleDesign &sample, const FactorSet &set, int column, int row);
     void finish();
     bool started() const { return imanConover_ || stein_; }
 

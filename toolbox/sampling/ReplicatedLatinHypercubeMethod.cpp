@@ -125,27 +125,27 @@ float ReplicatedLatinHypercubeMethod::generate(float target, SampleDesign &sampl
     // Column by column within each replication.
     while (replication < R) {
         const int q = replication;
-        if (stepCounter == 0 && !imanConover_ && ranked && !startReplication(set, q)) return -1;
-        if (q == 0 && stepCounter == 0 && table.empty())
-            table.assign(static_cast<std::size_t>(K) * M * R, 0);
-        while (stepCounter < K) {
-            const int c = stepCounter, i = set.sampledIndex(c);
-            if (i >= 0) {
-                auto rankAt = [&](int r) {
-                    return ranked ? imanConover_->rankAt(i, r) : stein_->rankAt(i, q * M + r);
+        const bool first = stepCounter == 0 && rowCounter == 0;
+        if (first && !imanConover_ && ranked && !startReplication(set, q)) return -1;
+        if (q == 0 && first && table.empty()) table.assign(static_cast<std::size_t>(K) * M * R, 0);
+        CellRun run = runCells(
+            stepCounter, rowCounter, K, M, target, progress,
+            [&](int c, int r) {
+                const int i = set.sampledIndex(c);
+                if (i < 0) return true;
+                auto rankAt = [&](int row) {
+                    return ranked ? imanConover_->rankAt(i, row) : stein_->rankAt(i, q * M + row);
                 };
-                // Record the stratum of each row before its value moves: the
-                // rank is the position in the sorted column, i.e. the stratum.
-                for (int r = 0; r < M; ++r) {
-                    int k = rankAt(r);
-                    if (k >= 0 && k < M) table[(static_cast<std::size_t>(c) * M + k) * R + q] = q * M + r;
-                }
-                reorderColumn(sample, c, q * M, M, sorted_, rankAt);
-            }
-            ++stepCounter;
-            progress = static_cast<float>((static_cast<double>(K) * q + stepCounter) * M / (static_cast<double>(N) * K) * 40 + 10);
-            if (progress >= target && stepCounter < K) return progress;
-        }
+                // The rank is the position in the sorted block, i.e. the stratum.
+                int k = rankAt(r);
+                if (k >= 0 && k < M) table[(static_cast<std::size_t>(c) * M + k) * R + q] = q * M + r;
+                reorderCell(sample, c, q * M, M, r, sorted_, rankAt);
+                return true;
+            },
+            [&](int c, int done) {
+                return ((static_cast<double>(K) * q + c) * M + done) / (static_cast<double>(N) * K) * 40 + 10;
+            });
+        if (run == CellRun::Paused) return progress;
         imanConover_.reset();
         if (q < R - 1) {
             // The next replication starts from this one's rows.
@@ -154,7 +154,7 @@ float ReplicatedLatinHypercubeMethod::generate(float target, SampleDesign &sampl
                 sample.appendRow(copy.data());
             }
         }
-        stepCounter = 0;
+        stepCounter = rowCounter = 0;
         ++replication;
         if (progress >= target && replication < R) return progress;
     }

@@ -126,6 +126,21 @@ TEST(LatinHypercube, StepwiseTargetsGiveTheSameSample) {
         for (int c = 0; c < 3; ++c) ASSERT_EQ(a.row(r)[c], b.row(r)[c]);
 }
 
+TEST(LatinHypercube, RankReorderingProgressesRowByRow) {
+    // N = 40, K = 3 under iman-conover: the re-ordering phase runs from 25 to
+    // 50 as ((N c + r') / (K N) + 1) 25, so a target of 30 stops at row 24 of
+    // column 0, exactly at 30; a target of 45 after row 8 of column 2.
+    FactorSet set = makeSet("nnc");
+    set.setCorrelationKind(kImanConover);
+    LatinHypercubeMethod lhs;
+    lhs.setExecutions(40);
+    SampleDesign sample(40, 3);
+    EXPECT_EQ(lhs.generate(25, sample, set), 25.0f);
+    EXPECT_FLOAT_EQ(lhs.generate(30, sample, set), 30.0f);
+    EXPECT_FLOAT_EQ(lhs.generate(45, sample, set), 45.0f);
+    EXPECT_EQ(lhs.generate(50, sample, set), 50.0f);
+}
+
 TEST(LatinHypercube, ImanConoverReachesTheTargetRankCorrelation) {
     FactorSet set = makeSet("nn");
     set.setCorrelationKind(kImanConover);

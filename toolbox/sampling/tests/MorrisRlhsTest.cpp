@@ -187,6 +187,29 @@ TEST(ReplicatedLatinHypercube, EveryBlockHoldsTheBaseValuesOnePerStratum) {
     for (int r = 0; r < 12; ++r) EXPECT_EQ(sample.row(r)[1], kConstantValue);
 }
 
+TEST(ReplicatedLatinHypercube, ReplicationsProgressRowByRowAndPauseAnywhere) {
+    // M = 4, R = 3, K = 2 (N = 12): the replications run from 10 to 50 as
+    // ((K q + c) M + r') / (N K) 40 + 10; a target of 20 stops in replication 0
+    // after row 2 of column 1, where 10 + 40 (4 + 2) / 24 is exactly 20.
+    FactorSet set = makeSet("nn");
+    set.setCorrelationKind(kImanConover);
+    auto whole = rlhs(4, 3, 2), stepped = rlhs(4, 3, 2);
+    whole.reset();
+    stepped.reset();
+    SampleDesign a(12, 2), b(12, 2);
+    ASSERT_EQ(whole.generate(50, a, set), 50.0f);
+    EXPECT_EQ(stepped.generate(10, b, set), 10.0f);
+    EXPECT_FLOAT_EQ(stepped.generate(20, b, set), 20.0f);
+    for (float target : {23.0f, 31.0f, 37.5f, 49.0f}) EXPECT_GE(stepped.generate(target, b, set), target);
+    EXPECT_EQ(stepped.generate(50, b, set), 50.0f);
+    ASSERT_EQ(b.filled(), 12);
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 2; ++c) ASSERT_EQ(a.row(r)[c], b.row(r)[c]) << r << "," << c;
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 4; ++k)
+            for (int q = 0; q < 3; ++q) EXPECT_EQ(whole.stratumRows(c, k)[q], stepped.stratumRows(c, k)[q]);
+}
+
 TEST(ReplicatedLatinHypercube, ResetContinuesTheRandomNumbers) {
     FactorSet set = makeSet("nn");
     set.setCorrelationKind(kImanConover);
