@@ -1,5 +1,6 @@
 #include "estimators/RegressionEstimator.h"
 #include "estimators/tests/EstimatorTestSupport.h"
+#include "numerics/Tables.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,72 @@ TEST(RegressionEstimator, OutputEqualToAFactorIsFlagged) {
     ASSERT_EQ(run.result, 1);
     EXPECT_EQ(valueOf(run.estimator, 0, 0, kCc), 1);
     EXPECT_EQ(valueOf(run.estimator, 0, 0, 14 + kCc), 1);
+}
+
+TEST(RegressionEstimator, RegressionFlagsFollowTheirTTests) {
+    // From the reported coefficients: b = s_y c / s_x, residuals of the fit
+    // without a constant term, s = sqrt(SSE / (N - m - 2)) (or / N when
+    // N <= m + 2), se = s / (sqrt(N - 1) s_x); the SRC flag compares b / se
+    // with the t quantile of N - m degrees of freedom, the SRRC flag (rank
+    // standard deviations, the same residuals) with that of N - F. A constant
+    // factor makes m = 2 and F = 3 differ.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    int decided[2] = {0, 0};
+    for (int trial = 0; trial < 300; ++trial) {
+        const int n = 4 + trial % 9;
+        Analysis run;
+        run.factors = makeFactors("ucu");
+        std::vector<std::vector<double>> rows;
+        for (int r = 0; r < n; ++r) rows.push_back({u(random), 2.0, u(random)});
+        run.sample = matrixOf(rows);
+        const double slope = 4 * u(random) - 1, noise = 2 * u(random);
+        run.outputs = outputsOf(run.sample, [&](const double *x) { return slope * x[0] + x[2] + noise * u(random); });
+        compute(run);
+        ASSERT_EQ(run.result, 1);
+        if (run.estimator.retainedCount() != 2) continue;
+        auto columnSd = [&](auto value) {
+            double mean = 0, squares = 0;
+            for (int r = 0; r < n; ++r) mean += value(r);
+            mean /= n;
+            for (int r = 0; r < n; ++r) squares += (value(r) - mean) * (value(r) - mean);
+            return std::sqrt(squares / (n - 1));
+        };
+        auto rankOf = [&](int column, bool output, int r) {
+            auto at = [&](int q) { return output ? run.outputs.row(q)[0] : run.sample.row(q)[column]; };
+            int rank = 1;
+            for (int q = 0; q < n; ++q) rank += at(q) < at(r) || (at(q) == at(r) && q < r);
+            return static_cast<double>(rank);
+        };
+        for (int ranks = 0; ranks < 2; ++ranks) {
+            const int index = ranks ? kSrrc : kSrc;
+            const double sy = ranks ? columnSd([&](int r) { return rankOf(0, true, r); })
+                                    : columnSd([&](int r) { return run.outputs.row(r)[0]; });
+            double b[3] = {0, 0, 0}, sx[3] = {0, 0, 0};
+            for (int i : {0, 2}) {
+                sx[i] = ranks ? columnSd([&](int r) { return rankOf(i, false, r); })
+                              : columnSd([&](int r) { return run.sample.row(r)[i]; });
+                b[i] = sy * valueOf(run.estimator, i, 0, index) / sx[i];
+            }
+            double sse = 0;
+            for (int r = 0; r < n; ++r) {
+                double fitted = b[0] * run.sample.row(r)[0] + b[2] * run.sample.row(r)[2];
+                sse += (fitted - run.outputs.row(r)[0]) * (fitted - run.outputs.row(r)[0]);
+            }
+            const double s = n > 4 ? std::sqrt(sse / (n - 4)) : std::sqrt(sse / n);
+            const double critical = coefficientTable(ranks ? n - 3 : n - 2, 0.95f);
+            for (int i : {0, 2}) {
+                const double t = b[i] / (s / (std::sqrt(n - 1.0) * sx[i]));
+                if (std::fabs(t - critical) < 1e-6) continue;
+                EXPECT_EQ(valueOf(run.estimator, i, 0, 14 + index), t > critical ? 1 : 0)
+                    << "trial " << trial << " ranks " << ranks << " t " << t << " critical " << critical;
+                ++decided[t > critical ? 1 : 0];
+            }
+        }
+    }
+    // Both outcomes occur, so the comparison says something.
+    EXPECT_GT(decided[0], 50);
+    EXPECT_GT(decided[1], 50);
 }
 
 TEST(RegressionEstimator, SmirnovOfTenRuns) {
