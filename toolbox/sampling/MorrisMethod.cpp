@@ -85,8 +85,9 @@ float MorrisMethod::generate(float target, SampleDesign &sample, FactorSet &set)
     factorCount = K;
     sampledCount = D;
     if (progress >= 50) return progress;
-    // Executions were fixed as (D + 1) r when the method was set.
-    if (levels < 2 || trajectories < 1 || D < 1 || static_cast<long>(D + 1) * trajectories != N) {
+    // Executions were fixed as (D + 1) r when the method was set. One level
+    // would put the base point at level -1.
+    if (levels < 2 || trajectories < 1 || static_cast<long>(D + 1) * trajectories != N) {
         setError("Number of executions does not match the factors: set the Morris method again");
         return -1;
     }

@@ -109,6 +109,20 @@ TEST(MorrisDesign, StepThatChangesNoSampledValueIsMarkedNotCounted) {
     EXPECT_EQ(skipped, 4); // one step per trajectory moved factor 2
 }
 
+TEST(MorrisDesign, WithoutSampledFactorsEveryTrajectoryIsOneRowOfConstants) {
+    // D = 0: trajectories of D + 1 = 1 point, each a new start.
+    FactorSet set = makeSet("cc");
+    MorrisMethod m = morris(0, 4, 4);
+    m.reset();
+    SampleDesign sample(4, 2);
+    ASSERT_EQ(m.generate(50, sample, set), 50.0f) << m.errorText;
+    ASSERT_EQ(sample.filled(), 4);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(sample.row(r)[0], kConstantValue);
+        EXPECT_EQ(m.changedFactor[r], MorrisMethod::kTrajectoryStart);
+    }
+}
+
 TEST(MorrisDesign, SettersAndStaleExecutions) {
     MorrisMethod m;
     EXPECT_EQ(m.setLevels(0), 0);
