@@ -28,7 +28,14 @@ void startGeneration(FactorSet &set, SamplingMethod &method, SampleDesign &sampl
 int generationStep(FactorSet &set, SamplingMethod &method, SampleDesign &sample, GenerationState &state,
                    Owned<SampleStatistics> &statistics) {
     statistics.reset();
-    if (method.generate(50.0f, sample, set) < 0) return -1;
+    float done = method.generate(50.0f, sample, set);
+    if (done < 0) return -1;
+    // A design that stops short (a frozen replicated hypercube) has left no
+    // sample to convert: that is no success.
+    if (done < 50) {
+        method.setError("The sampling method did not generate its sample");
+        return -1;
+    }
     if (method.code == kFixedSamplesCode) return 100;
     if (state.step < 0) state.step = state.row = 0;
     const int N = set.factorCount();

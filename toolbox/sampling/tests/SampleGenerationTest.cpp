@@ -4,6 +4,7 @@
 #include "sampling/FixedSamplesMethod.h"
 #include "sampling/LatinHypercubeMethod.h"
 #include "sampling/MethodConfigurators.h"
+#include "sampling/ReplicatedLatinHypercubeMethod.h"
 
 #include "SamplingFixtures.h"
 
@@ -96,6 +97,19 @@ TEST(GenerationDrive, FailingDesignStopsTheGeneration) {
     Generated g = generate(set, *method);
     EXPECT_EQ(g.result, -1);
     EXPECT_NE(method->errorText.find("does not match"), Text::npos);
+}
+
+TEST(GenerationDrive, AFrozenDesignIsNoSuccess) {
+    FactorSet set = makeSet("nn");
+    set.setCorrelationKind(kImanConover);
+    Owned<SamplingMethod> method;
+    ASSERT_EQ(configureMethod("rlhs", std::vector<int>{1, 4, 2}.data(), set, method), 1);
+    dynamic_cast<ReplicatedLatinHypercubeMethod &>(*method).frozen = 1;
+    Generated g = generate(set, *method);
+    EXPECT_EQ(g.result, -1);
+    EXPECT_EQ(method->errorText, "The sampling method did not generate its sample");
+    EXPECT_EQ(g.sample.filled(), 0);
+    EXPECT_FALSE(g.statistics);
 }
 
 TEST(GenerationDrive, FixedSamplesAreTakenAsTheyStand) {
