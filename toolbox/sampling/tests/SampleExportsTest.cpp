@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 using namespace pelmux;
@@ -159,6 +161,59 @@ TEST(SampleExports, ASampleReadAsGeneratedIsKeptOnlyWhileItFits) {
                           sample.data(), 40),
               1);
     EXPECT_EQ(fresh, sample);
+}
+
+TEST(SampleExports, PrepSectionLayout) {
+    // Three normal factors, a Latin hypercube of 10 runs: flag 0, the 10 x 3
+    // matrix text, the statistics flag and text, the factors part, the method
+    // part from its code line 2, then the empty source line and an empty line.
+    const double normal[] = {0, 1, 0.001, 0.999};
+    FactorRecord three[] = {{"normal", "a", nullptr, normal}, {"normal", "b", nullptr, normal},
+                            {"normal", "c", nullptr, normal}};
+    const double target[] = {1, 0.3, 0, 0.3, 1, 0, 0, 0, 1};
+    std::vector<double> sample(30);
+    ASSERT_EQ(pelmux_prep(3, three, "iman-conover", 9, target, "lhs", std::vector<int>{1, 10}.data(), sample.data(),
+                          30),
+              1)
+        << error();
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    toolboxState().prep().writeSection(out);
+    std::istringstream in(out.str());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "0");
+    EXPECT_EQ(lines[1], "10");
+    EXPECT_EQ(lines[2], "3");
+    EXPECT_EQ(lines[3], "0");
+    for (int r = 0; r < 10; ++r) {
+        std::istringstream row(lines[4 + r]);
+        for (int c = 0; c < 3; ++c) {
+            double v = 0;
+            ASSERT_TRUE(row >> v);
+            EXPECT_NEAR(v, sample[r * 3 + c], 1e-9 * std::fabs(v) + 1e-12);
+        }
+        EXPECT_EQ(std::count(lines[4 + r].begin(), lines[4 + r].end(), '\t'), 3);
+    }
+    // Statistics flag 1, then n = 3, 3 correlation rows, 3 moment rows.
+    EXPECT_EQ(lines[14], "1");
+    EXPECT_EQ(lines[15], "3");
+    EXPECT_EQ(lines[22], "Default Truncations:");
+    // Moments carry up to 10 significant digits.
+    std::istringstream moments(lines[19]);
+    std::string mean;
+    moments >> mean;
+    EXPECT_GT(mean.size(), 7u) << mean;
+    // The single-precision target keeps at most 6 digits: 0.3, not 0.3000000119.
+    auto matrix = std::find(lines.begin(), lines.end(), "Correlation Matrix:");
+    ASSERT_NE(matrix, lines.end());
+    EXPECT_EQ(matrix[1], "1\t0.3\t0\t");
+    auto code = std::find(lines.begin(), lines.end(), "Latin Hypercube");
+    ASSERT_NE(code, lines.end());
+    EXPECT_EQ(code[-1], "2");
+    EXPECT_EQ(std::vector<std::string>(code + 1, lines.end()), (std::vector<std::string>{"10", "3", "1", "", ""}));
+    EXPECT_EQ(out.str().substr(out.str().size() - 5), "\n1\n\n\n");
 }
 
 TEST(SampleExports, NotPositiveDefiniteMatrixInAFileIsRefused) {
