@@ -103,6 +103,22 @@ TEST(FastDesign, ClassicSeedOneCurveWorkedOutFromTheGenerator) {
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(sample.row(rows[n])[i], expected[n][i], 1e-14) << rows[n] << "," << i;
 }
 
+TEST(FastDesign, ClassicWithOneFactorIsAConstantColumn) {
+    // Omega(1) = 0: frequency 0, minimum 8 x 0 + 1 = 1; every row is
+    // 0.5 + asin(sin(phi)) / pi with phi = 2 pi u, u the first draw of seed 1.
+    FactorSet set = makeSet("nc");
+    FastMethod fast;
+    fast.setExecutions(1);
+    EXPECT_EQ(fast.checkSampleSize(1), 1);
+    fast.setExecutions(5);
+    fast.setFactorCount(2);
+    fast.reset();
+    SampleDesign sample(5, 2);
+    ASSERT_EQ(fast.generate(50, sample, set), 50.0f) << fast.errorText;
+    EXPECT_EQ(fast.frequencies[0], 0);
+    for (int r = 0; r < 5; ++r) EXPECT_DOUBLE_EQ(sample.row(r)[0], 0.9292382018106278) << r;
+}
+
 TEST(FastDesign, ExtendedVariantLayout) {
     FactorSet set = makeSet("nnn");
     FastMethod fast;
