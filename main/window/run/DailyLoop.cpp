@@ -98,7 +98,7 @@ void Partitioning(RunState& s, PassObjects& o, int d) {
 }
 
 float Senescence(RunState& s, PassObjects& o, OptionalSteps& steps, int d) {
-  o.leafLife.CalculateDeadLAI(s.GDDcum, s.LAIday, s.GDDLeafLife, d, s.InitialDate);
+  o.leafLife.CalculateDeadLAI(s.GDDcum, s.LAIday, s.GDDLeafLife, d, SeasonFirstDay(s));
   float dead = o.leafLife.GetDeadLAI();
   if (dead > s.LAI[d - 1]) dead = 0;  // not capped: nothing dies that day
   if (s.Infection == 1) steps.BlastSenescence(s, d, dead);

@@ -63,6 +63,11 @@ int Tomorrow(int d) { return d < engine::LastDayOfYear ? d + 1 : d; }
 
 }  // namespace
 
+std::span<const float> LeafAreaSoFar(const RunState& s, int d) {
+  const int first = SeasonFirstDay(s);
+  return {s.LAI.data() + first, static_cast<std::size_t>(std::max(d - first, 0))};
+}
+
 std::int32_t InputHours(double WinputH) {
   if (!std::isfinite(WinputH)) throw engine::NumericError("water input hours");
   return toInt32Saturated(roundHalfEven(WinputH));
@@ -166,10 +171,7 @@ void EngineOptionalSteps::ApexTemperature(RunState& s, int d) {
 }
 
 void EngineOptionalSteps::Blast(RunState& s, int d) {
-  // The leaf-area maximum looks at this season's days up to yesterday only,
-  // never at days another pass left after today or before the initial date.
-  const std::span<const float> seasonSoFar(s.LAI.data() + s.InitialDate,
-                                           static_cast<std::size_t>(d - s.InitialDate));
+  const std::span<const float> seasonSoFar = LeafAreaSoFar(s, d);
   blast_.BLAST(BlastThreshold(s, d), s.NoBlast, s.Infection, s.SporLTN, s.Latency, s.RHmax[d],
                s.RHmin[d], s.Tmax[d], s.Tmin[d], s.Rain[d], s.BlastDVStoday[d - 1],
                s.LeavesAGB[d - 1], seasonSoFar, s.LAIday[d - 1], s.SLA035);

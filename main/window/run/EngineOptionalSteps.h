@@ -6,6 +6,7 @@
 // loop uses them unless a caller hands it other steps.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ class EngineOptionalSteps : public OptionalSteps {
 // product is chosen. Throws std::invalid_argument when the class is not a
 // number and std::out_of_range when the window rows are fewer than NumBeamDOY.
 std::int32_t BlastThreshold(const RunState& s, int day);
+
+// The leaf areas the blast model takes its largest from on day `day`: the
+// season's days up to yesterday (SeasonFirstDay .. day - 1), never days that
+// another pass left before the season or after today.
+std::span<const float> LeafAreaSoFar(const RunState& s, int day);
 
 // Hours over which the day's water input arrives: WinputH to the nearest
 // whole number, halves to even. Throws engine::NumericError when not finite.

@@ -10,6 +10,7 @@ void RunState::ResetRunStart() {
                             std::to_string(InitialDate) + ").");
   CropPresent = false;
   Day = InitialDate;
+  SeasonInitialDate = InitialDate;
   Harvested = false;
   // Yesterday's activity as a fresh program has it; the first day's apex
   // test reads it before the day sets it.
@@ -42,6 +43,11 @@ void RunState::ResetRunStart() {
     Tmax[d] = TmaxAir[d];
     Tmin[d] = TminAir[d];
   }
+}
+
+int SeasonFirstDay(const RunState& s) {
+  const bool started = s.SeasonInitialDate >= 1 && s.SeasonInitialDate <= s.InitialDate;
+  return started ? s.SeasonInitialDate : s.InitialDate;
 }
 
 void RunState::ResetBlastState() {

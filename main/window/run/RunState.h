@@ -97,6 +97,10 @@ struct RunState {
   std::int32_t MaturityDay = 0;
   std::int32_t NoBlast = 0, Infection = 0, SporLTN = 0;
   double Latency = 0;
+  // InitialDate as ResetRunStart last saw it: the first day of the season the
+  // arrays hold. Leaf-area forcing moves InitialDate to the forced day while
+  // its pass runs and resets nothing, so this still names the season's start.
+  std::int32_t SeasonInitialDate = 0;
 
   // ---- output tables (rows 0..FinalDate - InitialDate + 1) ----------------
   std::vector<std::array<float, 6>> ChartMainData;
@@ -116,5 +120,10 @@ struct RunState {
   // Clears the blast carry-over and RiskLevel of days 1..365.
   void ResetBlastState();
 };
+
+// First day of the season being simulated, whose days so far decide leaf death
+// and the blast model's largest leaf area: SeasonInitialDate during a forced
+// restart, else (no reset yet, or InitialDate moved earlier) InitialDate.
+int SeasonFirstDay(const RunState& state);
 
 }  // namespace qelm::window

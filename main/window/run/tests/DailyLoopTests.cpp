@@ -333,6 +333,40 @@ TEST(DailyLoop, DatesOutsideTheYearAreRefused) {
   EXPECT_THROW(RunDailyLoop(s), std::out_of_range);
 }
 
+// Leaf-area forcing restarts a season at the day after a forced day D with
+// InitialDate moved to D and no reset. Forcing the values the run already
+// had must leave every later day as the run had it: the leaf area born
+// before D still dies on time.
+TEST(DailyLoop, ForcedRestartSeesTheWholeSeasonSoFar) {
+  RunState run = constantSeason();
+  run.ResetRunStart();
+  RunDailyLoop(run);
+  for (int forced : {150, 190}) {
+    RunState s = run;
+    s.InitialDate = forced;
+    s.Day = forced + 1;
+    s.Harvested = false;
+    RunDailyLoop(s);
+    s.InitialDate = run.InitialDate;
+    for (int d = forced + 1; d <= 300; ++d) {
+      ASSERT_EQ(s.LAI[d], run.LAI[d]) << forced << " day " << d;
+      ASSERT_EQ(s.AGB[d], run.AGB[d]) << forced << " day " << d;
+    }
+  }
+}
+
+TEST(SeasonFirstDay, TheInitialDateOfTheLastResetWhileAForcedPassRuns) {
+  RunState s;
+  s.InitialDate = 120;
+  EXPECT_EQ(SeasonFirstDay(s), 120);  // no reset yet: the pass's own initial date
+  s.ResetRunStart();
+  EXPECT_EQ(SeasonFirstDay(s), 120);
+  s.InitialDate = 160;  // a forced day
+  EXPECT_EQ(SeasonFirstDay(s), 120);
+  s.InitialDate = 110;  // moved before the season without a reset
+  EXPECT_EQ(SeasonFirstDay(s), 110);
+}
+
 // ---- a run never depends on earlier runs -----------------------------------
 
 RunState exampleSeason() {

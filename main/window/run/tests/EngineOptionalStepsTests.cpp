@@ -489,6 +489,24 @@ TEST(Blast, LeafAreaMaximumLooksOnlyAtThisSeasonUpToYesterday) {
   }
 }
 
+TEST(Blast, LeafAreaMaximumOfAForcedRestartIncludesTheSeasonBeforeTheForcedDay) {
+  RunState s;
+  s.InitialDate = 120;
+  s.ResetRunStart();
+  // An ordinary pass: the season's days from the initial date to yesterday.
+  auto span = LeafAreaSoFar(s, 121);
+  EXPECT_EQ(span.data(), &s.LAI[120]);
+  EXPECT_EQ(span.size(), 1u);
+  // A pass restarted after a forced day 160 (InitialDate moved to it): the
+  // leaf area of days 120 to 159 still counts, as in the run it continues.
+  s.InitialDate = 160;
+  span = LeafAreaSoFar(s, 165);
+  EXPECT_EQ(span.data(), &s.LAI[120]);
+  EXPECT_EQ(span.size(), 45u);
+  span = LeafAreaSoFar(s, 365);
+  EXPECT_EQ(span.data() + span.size(), &s.LAI[365]);
+}
+
 // ---- every module on --------------------------------------------------------------
 
 RunState allModulesSeason() {
