@@ -98,7 +98,7 @@ void PrepConfiguration::readSection(std::istream &in) {
     if (code == kNoMethodCode) {
         skipLine(in);
     } else {
-        method_ = createMethod(static_cast<int>(code));
+        method_ = createMethod(code);
         if (!method_) {
             in.setstate(std::ios::failbit);
             return;

@@ -74,7 +74,7 @@ bool SamplingMethod::readHead(std::istream &in) {
     return true;
 }
 
-Owned<SamplingMethod> createMethod(int code) {
+Owned<SamplingMethod> createMethod(long code) {
     switch (code) {
     case kFastCode: return Owned<SamplingMethod>(new FastMethod);
     case kFixedSamplesCode: return Owned<SamplingMethod>(new FixedSamplesMethod);
@@ -91,7 +91,7 @@ Owned<SamplingMethod> createMethod(int code) {
 Owned<SamplingMethod> readMethodPart(std::istream &in) {
     long code = -1;
     if (!(in >> code)) return nullptr;
-    Owned<SamplingMethod> method = createMethod(static_cast<int>(code));
+    Owned<SamplingMethod> method = createMethod(code);
     if (!method) {
         in.setstate(std::ios::failbit);
         return nullptr;

@@ -78,7 +78,7 @@ protected:
 };
 
 // An empty design of that code, or null for an unknown code.
-Owned<SamplingMethod> createMethod(int code);
+Owned<SamplingMethod> createMethod(long code);
 // The method part of a sample configuration file: code, then the design's
 // part. An unknown code fails the stream and gives null.
 Owned<SamplingMethod> readMethodPart(std::istream &in);

@@ -332,9 +332,12 @@ TEST(MethodParts, RoundTripAndDefaults) {
     EXPECT_EQ(back->executions, 0);
     EXPECT_EQ(back->displayName, "Random");
 
-    std::stringstream unknown("9\nWhatever\n");
-    EXPECT_FALSE(readMethodPart(unknown));
-    EXPECT_TRUE(unknown.fail());
+    // Unknown codes, also one that would wrap to 2 in 32 bits.
+    for (const char *code : {"9\nWhatever\n", "4294967298\nLatin Hypercube\n10\n3\n42\n"}) {
+        std::stringstream unknown(code);
+        EXPECT_FALSE(readMethodPart(unknown)) << code;
+        EXPECT_TRUE(unknown.fail());
+    }
 }
 
 TEST(MethodParts, FixedSamplesOf150Rows) {
