@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -287,6 +288,111 @@ TEST(DailyLoop, FailedWaterBalanceEndsThePass) {
   EXPECT_EQ(s.Day, 100);
   EXPECT_EQ(s.GDDday[100], -1.0f);  // development of day 100 never ran
   EXPECT_NE(s.PTR[100], 0.0);      // evapotranspiration came first
+}
+
+TEST(DailyLoop, FloodedValueOtherThanZeroOrOneSkipsTheApexStep) {
+  // A restart with the crop active and yesterday's level above the panicles:
+  // only a flooded field (1) gets the floodwater step. The day's level is 0,
+  // as for an unflooded field, never a level an earlier pass left.
+  for (int flooded : {1, 2, -1}) {
+    RunState s = constantSeason();
+    s.Flooded = flooded;
+    s.WaterLevel = 10;
+    s.Day = 150;
+    s.FinalDate = 150;
+    s.CropActive = true;
+    s.DailyWaterLevel[149] = 10;
+    s.PanicleHeight[149] = 5;
+    s.DailyWaterLevel[150] = 7;
+    RecordingSteps steps;
+    RunDailyLoop(s, steps);
+    const bool apex = std::find(steps.calls.begin(), steps.calls.end(), "apex 150") != steps.calls.end();
+    EXPECT_EQ(apex, flooded == 1) << flooded;
+    EXPECT_EQ(s.DailyWaterLevel[150], flooded == 1 ? 10.0 : 0.0) << flooded;
+  }
+}
+
+// Records the days the sterility step runs and gives each a fixed sterility.
+class SterilityDays : public OptionalSteps {
+ public:
+  std::vector<int> days;
+  void ColdSterility(RunState& s, int d) override {
+    days.push_back(d);
+    s.SterilityDay[d] = 0.01f;
+  }
+};
+
+TEST(DailyLoop, ColdSterilityWindowIncludesStagesOfExactly06And09) {
+  // Mean 22 °C gives 10 degree-days a day; with 100 to emergence and 1000 to
+  // flowering the stage of day d is (10 (d - 100) - 100) / 1000: exactly 0.6
+  // on day 170 and 0.9 on day 200. With 99.9 to emergence every stage is
+  // 0.0001 higher: day 200's 0.9001 falls outside.
+  struct Case {
+    float tsumem;
+    int first, last;
+  } cases[] = {{100.0f, 170, 200}, {99.9f, 170, 199}};
+  for (const auto& c : cases) {
+    RunState s = constantSeason();
+    s.FinalDate = 210;
+    s.SterilityActive = 1;
+    s.TSUMEM = c.tsumem;
+    s.TSUM1 = 1000;
+    for (int d = 1; d <= 365; ++d) {
+      s.Tmax[d] = s.TmaxAir[d] = 27;
+      s.Tmin[d] = s.TminAir[d] = 17;
+    }
+    s.ResetRunStart();
+    s.SterilityDay.fill(5);  // an earlier pass's sterility
+    SterilityDays steps;
+    RunDailyLoop(s, steps);
+    if (c.tsumem == 100.0f) {
+      ASSERT_EQ(s.DVS[170], 0.6f);
+      ASSERT_EQ(s.DVS[200], 0.9f);
+    } else {
+      ASSERT_GT(s.DVS[200], 0.9f);
+      ASSERT_LT(s.DVS[200], 0.9002f);
+    }
+    std::vector<int> expected;
+    for (int d = c.first; d <= c.last; ++d) expected.push_back(d);
+    EXPECT_EQ(steps.days, expected) << c.tsumem;
+    // Days outside the window hold no sterility of their own nor an earlier pass's.
+    for (int d = 100; d <= 210; ++d)
+      EXPECT_EQ(s.SterilityDay[d], c.first <= d && d <= c.last ? 0.01f : 0.0f) << c.tsumem << " " << d;
+  }
+}
+
+TEST(DailyLoop, FirstDayOfTheYearTakesSlotZeroAsYesterday) {
+  // An earlier pass left values in slot 0; the reset gives them their
+  // starting values, so day 1 starts from leaf area LAIemerg, stage 0, no
+  // biomass to partition and no losses from the pond (weather of slot 0 is 0).
+  RunState s = constantSeason();
+  s.InitialDate = s.SowingDate = 1;
+  s.FinalDate = 2;
+  s.Flooded = 1;
+  s.DynamicLevel = true;
+  s.SoilSimulation = true;
+  s.SoilCorrectlyOpen = true;  // no layers: the pond alone
+  s.IniWaterLevel = 5;
+  s.Rain[1] = 3;
+  s.Winputmm[1] = 7;
+  s.WinputH[1] = 2;
+  s.DVS[0] = 1.5f;
+  s.AGBday[0] = 50;
+  s.LAI[0] = 3;
+  s.PEV[0] = s.PTR[0] = 4;
+  s.ResetRunStart();
+  RunDailyLoop(s);
+  EXPECT_EQ(s.Tmax[0], 0.0f);
+  EXPECT_EQ(s.GDDday[1], 13.0f);
+  EXPECT_EQ(s.GDDcum[1], 13.0f);
+  EXPECT_EQ(s.GDDcum[2], 26.0f);
+  EXPECT_EQ(s.DVS[1], 0.0f);
+  EXPECT_EQ(s.AGBday[1], 0.0f);  // yesterday's stage 0: the crop is not active
+  EXPECT_EQ(s.LAIday[1], 0.0f);
+  EXPECT_EQ(s.LAI[1], 0.02f);
+  // 50 mm of pond plus 10 mm of rain and input, no losses of "day 0".
+  EXPECT_DOUBLE_EQ(s.DailyWaterLevel[1], 6.0);
+  EXPECT_EQ(s.Day, 3);
 }
 
 TEST(ApexUnderWater, LevelAtOrAbovePanicleHeight) {

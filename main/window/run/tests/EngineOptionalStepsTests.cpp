@@ -281,6 +281,32 @@ TEST(ApexTemperature, SubmergedDaysSeeTheFloodwaterAndChartsKeepTheAir) {
   }
 }
 
+TEST(ApexTemperature, LevelExactlyAtThePanicleHeightCountsAsSubmerged) {
+  // Maxima 30 (day), 28 (day before), 32 (day after), minima 18, 17, 19:
+  // day 150 under water gives 1.1 x 30 + 0.2 x 28 + 0.2 x 32 - 12 = 33 and
+  // 0.6 x 18 + 0.2 x 17 + 0.2 x 19 + 3 = 21.
+  for (bool exact : {true, false}) {
+    RunState s = smallSeason(100, 150);
+    s.Flooded = 1;
+    s.WaterLevel = 12.5f;
+    s.TmaxAir[149] = 28;
+    s.TmaxAir[150] = 30;
+    s.TmaxAir[151] = 32;
+    s.TminAir[149] = s.Tmin[149] = 17;
+    s.TminAir[150] = 18;
+    s.TminAir[151] = 19;
+    s.Tmax[149] = 28;
+    s.Day = 150;  // a restart with the crop active
+    s.CropActive = true;
+    s.DailyWaterLevel[149] = 12.5;
+    s.PanicleHeight[149] = exact ? 12.5f : std::nextafter(12.5f, 13.0f);
+    RunDailyLoop(s);
+    EXPECT_EQ(s.Tmax[150], exact ? 33.0f : 30.0f) << exact;
+    EXPECT_EQ(s.Tmin[150], exact ? 21.0f : 18.0f) << exact;
+    EXPECT_EQ(s.TmaxAir[150], 30.0f);
+  }
+}
+
 TEST(ApexTemperature, ARestartedPassStartsFromTheAirTemperatures) {
   // A pass restarted from a day of the season without any reset (as
   // leaf-area forcing restarts it) converts the air values once, as the
