@@ -22,13 +22,18 @@ int createSample(double *sample, int capacity) {
     if (!method) return fail(3008, "no method selected");
     const long E = method->executions, N = p.factorSet().factorCount();
     if (E == 0) return fail(3009, "No sample to generate");
-    if (auto *fast = dynamic_cast<FastMethod *>(method))
+    // The extended FAST designs generate fewer rows than their executions.
+    long rows = E;
+    if (auto *fast = dynamic_cast<FastMethod *>(method)) {
         if (!fast->checkSampleSize(p.factorSet().distributionCount())) return fail(3010, fast->errorText);
+        rows = fast->sampleSize();
+    }
     if (N * E > capacity || (!sample && N * E > 0))
         return fail(3011, "The sample generated is too big for the space allocated in the matrix");
     // A preparation read as already generated keeps its sample while that
-    // sample still fits the factors and executions; else it is generated anew.
-    if (p.generatedFlag() == 1 && (p.sample().filled() != E || p.sample().columns() != N)) p.clearGeneratedFlag();
+    // sample still fits the factors and the design's rows; else it is
+    // generated anew.
+    if (p.generatedFlag() == 1 && (p.sample().filled() != rows || p.sample().columns() != N)) p.clearGeneratedFlag();
     if (p.generatedFlag() != 1) {
         p.startGeneration();
         if (p.generationStep() < 0) {

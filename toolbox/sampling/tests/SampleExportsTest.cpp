@@ -141,6 +141,25 @@ TEST(SampleExports, ASampleReadAsGeneratedIsKeptOnlyWhileItFits) {
     ASSERT_EQ(pelmux_createSample(kept.data(), 40), 1) << error();
     for (int i = 0; i < 40; ++i) ASSERT_NEAR(kept[i], sample[i], 1e-9 * std::fabs(sample[i]) + 1e-12) << i;
 
+    // A FAST sample read as generated has the rows of its units, fewer than
+    // its executions: kept too.
+    ASSERT_EQ(pelmux_prep(4, records.data(), "no-method", 0, nullptr, "fast", std::vector<int>{1, 1, 600}.data(),
+                          sample.data(), 40),
+              0);
+    std::vector<double> fast(4 * 600);
+    ASSERT_EQ(pelmux_createSample(fast.data(), 4 * 600), 1) << error();
+    ASSERT_EQ(pelmux_saveSampleCfg("generated-fast.txt"), 1);
+    std::string fastText = fileText("generated-fast.txt");
+    fastText[0] = '1';
+    writeFile("generated-fast.txt", fastText);
+    ASSERT_EQ(pelmux_loadSampleCfg("generated-fast.txt"), 1) << error();
+    ASSERT_EQ(toolboxState().prep().sample().filled(), 579);
+    toolboxState().prep().sample().row(0)[0] = 42; // only a kept sample shows it
+    std::vector<double> fastKept(4 * 600, -7.0);
+    ASSERT_EQ(pelmux_createSample(fastKept.data(), 4 * 600), 1) << error();
+    EXPECT_EQ(fastKept[0], 42);
+    EXPECT_EQ(fastKept[4 * 579], -7.0);
+
     // Its method claims 2 executions: the caller's matrix holds 2 x 4 values,
     // and the 10 read rows must not overrun it; a new sample is made.
     text.replace(text.find("Latin Hypercube\n10\n"), 19, "Latin Hypercube\n2\n");
