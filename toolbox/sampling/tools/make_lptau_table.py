@@ -7,10 +7,12 @@ the rows of the set bits of the Gray code of i gives the natural-order point i.
 
 Dimension 0 has every m = 1. Dimensions 1 to 39 use the primitive polynomials
 and starting numbers of Sobol' and Levitan (1976) as given by Bratley and Fox,
-ACM TOMS 14 (1988) 88-100, Algorithm 659. Dimensions 40 to 50 continue with
-the polynomials and starting numbers of the same 51-dimension LPtau table as
-printed by B. Shukhman, "Generation of quasi-random (LPtau) vectors for
-parallel computation", Comput. Phys. Commun. 78 (1994) 279-286.
+ACM TOMS 14 (1988) 88-100, Algorithm 659; they reproduce every row of the
+direction table the toolbox documents. Dimensions 40 to 50 are NOT taken from
+a published table: no copy of the 51-dimension LPtau table was at hand, so
+they use primitive degree-8 polynomials with odd starting numbers below 2^j
+(which keeps every dimension a valid Sobol' sequence), and must be replaced
+by the published values once these can be checked.
 
 Polynomials are coded in binary with the leading and constant terms, e.g.
 11 = x^3 + x + 1. Usage: make_lptau_table.py > ../LpTauDirections.inc
@@ -21,7 +23,7 @@ POLYNOMIALS = [
     1, 3, 7, 11, 13, 19, 25, 37, 59, 47, 61, 55, 41, 67, 97, 91, 109, 103, 115, 131,
     193, 137, 145, 143, 241, 157, 185, 167, 229, 171, 213, 191, 253, 203, 211, 239,
     247, 285, 369, 299,
-    # Dimensions 40-50 (Shukhman 1994).
+    # Dimensions 40-50: stand-ins, not the published values (see above).
     425, 301, 361, 333, 357, 351, 501, 355, 397, 391, 451,
 ]
 
