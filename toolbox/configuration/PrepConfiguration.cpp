@@ -89,6 +89,9 @@ void PrepConfiguration::readSection(std::istream &in) {
         statistics_->read(in);
         Text rest;
         readLine(in, rest, 254);
+    } else {
+        // The rest of the flag line, so the factors start on their own line.
+        skipLine(in);
     }
     if (!in) return;
     in >> *factorSet_;

@@ -3,6 +3,7 @@
 #include "api/LastError.h"
 #include "configuration/ModelConfiguration.h"
 #include "configuration/SpopConfiguration.h"
+#include "configuration/PrepConfiguration.h"
 #include "configuration/ToolboxState.h"
 #include "estimators/RegressionEstimator.h"
 #include "estimators/tests/EstimatorTestSupport.h"
@@ -315,6 +316,19 @@ TEST_F(UaSaFileTest, MissingModelSectionLeavesTheModel) {
     back.replaceModel(model);
     ASSERT_EQ(back.readUaSaFile(file.c_str()), 1);
     EXPECT_STREQ(back.model().outputName(0), "kept");
+}
+
+TEST_F(UaSaFileTest, FileOfAFreshStateLoadsBack) {
+    // Every section present and the preparation without statistics: the
+    // flag line must be read whole before the factors follow.
+    ToolboxState fresh;
+    fresh.replacePrep(PrepConfiguration());
+    fresh.replaceModel(ModelConfiguration());
+    fresh.replaceSpop(SpopConfiguration());
+    std::string file = (dir_ / "fresh.txt").string();
+    ASSERT_EQ(fresh.writeUaSaFile(file.c_str()), 1);
+    ToolboxState back;
+    EXPECT_EQ(back.readUaSaFile(file.c_str()), 1);
 }
 
 TEST_F(UaSaFileTest, StreamOperatorsCarryTheSameText) {
