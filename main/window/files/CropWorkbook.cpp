@@ -102,13 +102,16 @@ std::optional<std::string> FillCropGrid(frmMain& f) {
 
 std::optional<std::string> ApplyCropGrid(frmMain& f, const Grid& sheet) {
   // The three choice rows are checked first, so a bad sheet changes nothing.
+  // An empty method or duration cell (what a combo text outside its list
+  // saves) leaves that combo as it was, like any code outside its list.
   const struct {
     int row;
     const char* name;
-  } choices[] = {{7, "Development method (IDLS)"}, {29, "Activate Sterility module"},
-                 {32, "Duration of the high sensitive period"}};
+    bool mayBeEmpty;
+  } choices[] = {{7, "Development method (IDLS)", true}, {29, "Activate Sterility module", false},
+                 {32, "Duration of the high sensitive period", true}};
   for (const auto& c : choices)
-    if (!sheet.value(1, c.row))
+    if (!sheet.value(1, c.row) && !(c.mayBeEmpty && sheet.text(1, c.row).empty()))
       return "Crop file, row " + std::to_string(c.row) + ": " +
              readers::NotANumberMessage(c.name, sheet.text(1, c.row));
   const double sterility = *sheet.value(1, 29);
@@ -122,11 +125,11 @@ std::optional<std::string> ApplyCropGrid(frmMain& f, const Grid& sheet) {
     if (r.row == 4) {
       f.txtDLC.setText(sheet.text(1, 5));
       f.txtDLO.setText(sheet.text(1, 6));
-      const double m = *sheet.value(1, 7);
+      const double m = sheet.value(1, 7).value_or(-1);
       if (m == 0 || m == 1 || m == 2) f.cmbIDSL.setText(kMethods[static_cast<int>(m)]);
     }
   }
-  const double d = *sheet.value(1, 32);
+  const double d = sheet.value(1, 32).value_or(-1);
   if (d == 0 || d == 1) f.cmbSenDuration.setText(kDurations[static_cast<int>(d)]);
   f.SSTab1.setTab(kTabCrop);
   return std::nullopt;

@@ -17,8 +17,9 @@ class frmMain;
 std::optional<std::string> FillCropGrid(frmMain& form);
 
 // Copies a crop sheet (as imported into a grid) into the crop fields. The
-// problem, naming the row, when a choice row is not a usable number; then
-// no field changes.
+// problem, naming the row, when a choice row holds a text that is not a
+// usable number (an empty method or duration cell leaves its combo as it
+// was); then no field changes.
 std::optional<std::string> ApplyCropGrid(frmMain& form, const platform::Grid& sheet);
 
 void SaveCrop(frmMain& form);  // the Click of mnuSaveCrop

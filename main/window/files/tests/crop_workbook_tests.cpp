@@ -90,7 +90,10 @@ TEST_F(CropWorkbookTest, ChoiceCodesSetTheirListItems) {
   EXPECT_EQ(form.cmbIDSL.text(), "Photoperiod based");
   EXPECT_EQ(form.cmbSenDuration.text(), "High sensitivity only in a restricted period");
   EXPECT_EQ(form.chkSterilityActive.value(), 1);
-  EXPECT_TRUE(form.txtStSen.enabled());
+  for (const Control* c : std::initializer_list<const Control*>{&form.txtStSen, &form.txtStTempThreshold,
+                                                                &form.cmbSenDuration, &form.Label30, &form.Label31,
+                                                                &form.Label32})
+    EXPECT_TRUE(c->enabled()) << c->name();
 }
 
 TEST_F(CropWorkbookTest, AnUnknownMethodCodeLeavesTheMethodAndFillsTheRest) {
@@ -101,7 +104,7 @@ TEST_F(CropWorkbookTest, AnUnknownMethodCodeLeavesTheMethodAndFillsTheRest) {
 }
 
 TEST_F(CropWorkbookTest, UnusableChoiceRowsAreNamedAndChangeNothing) {
-  for (auto [row, text] : {std::pair{29, "yes"}, {29, "2"}, {7, ""}}) {
+  for (auto [row, text] : {std::pair{29, "yes"}, {29, "2"}, {29, ""}, {7, "photo"}, {32, "many"}}) {
     doubles.dialogs.messages.clear();
     const auto p = sheetWith({{row, text}, {15, "3.1"}});
     open(p);
@@ -135,6 +138,22 @@ TEST_F(CropWorkbookTest, AComboTextOutsideItsListLeavesItsCellEmpty) {
   EXPECT_EQ(form.sprCropNotVisible.text(1, 32), "");
 }
 
+TEST_F(CropWorkbookTest, AWorkbookSavedWithComboTextsOutsideTheirListsOpensAgain) {
+  form.cmbIDSL.setText("Thermal");
+  form.cmbSenDuration.setText("");
+  form.txtRUE.setText("2.6");
+  const auto p = save("typed-combos");
+  form.txtRUE.setText("9");
+  form.cmbIDSL.setText("Both");
+  form.cmbSenDuration.setText("High sensitivity for many days");
+  open(p);
+  EXPECT_TRUE(doubles.dialogs.messages.empty());
+  EXPECT_EQ(form.txtRUE.text(), "2.6");
+  // Empty method and duration cells leave both combos as they were.
+  EXPECT_EQ(form.cmbIDSL.text(), "Both");
+  EXPECT_EQ(form.cmbSenDuration.text(), "High sensitivity for many days");
+}
+
 TEST_F(CropWorkbookTest, AFieldThatIsNotANumberStopsTheSaveByName) {
   form.txtTopt.setText("28°");
   save("never");
@@ -154,7 +173,10 @@ TEST_F(CropWorkbookTest, NewEmptiesEveryCropField) {
   EXPECT_EQ(form.cmbIDSL.text(), "");
   EXPECT_EQ(form.cmbSenDuration.text(), "");
   EXPECT_EQ(form.chkSterilityActive.value(), 0);
-  EXPECT_FALSE(form.txtStSen.enabled());
+  for (const Control* c : std::initializer_list<const Control*>{&form.txtStSen, &form.txtStTempThreshold,
+                                                                &form.cmbSenDuration, &form.Label30, &form.Label31,
+                                                                &form.Label32})
+    EXPECT_FALSE(c->enabled()) << c->name();
   EXPECT_EQ(form.SSTab1.tab(), kTabCrop);
 }
 
