@@ -124,6 +124,16 @@ INSTANTIATE_TEST_SUITE_P(Tables, SimConfigRoundTrip,
                          ::testing::Values(TableSizes{0, 0, 0}, TableSizes{3, 3, 3}, TableSizes{50, 50, 15},
                                            TableSizes{50, 0, 15}));
 
+TEST_F(SimConfigTest, OpeningAFileWithoutSterilityUnticksAndDisablesItsInputs) {
+  other.chkSterilityActive.setValue(1);
+  ASSERT_TRUE(other.txtStSen.enabled());
+  open(save("plain.sim"));  // the first window's box is unticked
+  EXPECT_EQ(other.chkSterilityActive.value(), 0);
+  EXPECT_FALSE(other.txtStSen.enabled());
+  EXPECT_FALSE(other.txtStTempThreshold.enabled());
+  EXPECT_FALSE(other.cmbSenDuration.enabled());
+}
+
 TEST_F(SimConfigTest, RowsAfterTheFirstEmptyOneAreNotSaved) {
   fillTable(form.sprDynWaterInput, 3, 4, 1);
   form.sprDynWaterInput.setText(1, 5, "200");

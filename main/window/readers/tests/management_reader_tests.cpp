@@ -129,6 +129,15 @@ TEST_F(ManagementReaderTest, NoTreatmentGivesAWindowNoSeasonReaches) {
   EXPECT_EQ(m.GetNoBlastWindowsEnd(1), 501);
 }
 
+TEST_F(ManagementReaderTest, ClearedManagementInputsLackTheIrrigationStrategy) {
+  form.ClearManagementInputs();
+  form.txtSowingDate.setText("120");
+  form.txtLatitude.setText("45.2");
+  const auto m = read();
+  EXPECT_FALSE(m.GetAllInputSpecifiedManag());
+  EXPECT_EQ(messages(), std::vector<std::string>{"You have to specify the irrigation strategy"});
+}
+
 TEST_F(ManagementReaderTest, TextsThatAreNotNumbersAreNamedAndKept) {
   form.txtLatitude.setText("45N");
   form.sprBlastTreatment.setText(1, 2, "170");  // row 1 left empty

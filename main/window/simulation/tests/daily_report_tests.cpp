@@ -55,6 +55,30 @@ TEST_F(DailyReportTest, VariablesMapToTheirChartColumns) {
   EXPECT_EQ(state.OutputVariableNames[13], "Water level (cm)");
 }
 
+TEST_F(DailyReportTest, OnlyTheBlastRiskTickedGivesOneColumnOfRiskLevels) {
+  tick({12});
+  state.InitialDate = 200;
+  state.FinalDate = 202;
+  state.RiskLevel[200] = 0, state.RiskLevel[201] = 1, state.RiskLevel[202] = 3;
+  FillCharts(form, state);
+  BuildReport(form, state, 0);
+  EXPECT_EQ(report().lastDataCol(), 3);
+  EXPECT_EQ(report().text(3, 1), "Blast disease risk");
+  for (int r = 2; r <= 4; ++r) {
+    EXPECT_EQ(report().value(1, r), 198.0 + r);
+    EXPECT_EQ(report().value(3, r), state.RiskLevel[static_cast<std::size_t>(198 + r)]);
+  }
+  EXPECT_EQ(report().lastDataRow(), 4);
+}
+
+TEST_F(DailyReportTest, NeverOptionSaysNothingAlsoWithVariablesTicked) {
+  tick({1, 5, 13});
+  ASSERT_TRUE(RunSimulation(form, state));
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+  EXPECT_EQ(report().lastDataCol(), 5);
+}
+
 TEST_F(DailyReportTest, ASecondReportKeepsNoTraceOfTheFirst) {
   tick({1, 2, 3, 4});
   ASSERT_TRUE(RunSimulation(form, state));

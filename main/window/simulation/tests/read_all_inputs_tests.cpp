@@ -53,6 +53,25 @@ TEST_F(ReadAllInputsTest, SoilLayersTravelAsDecimalTexts) {
   EXPECT_EQ(state.FieldCapacity[1], "0.35");
 }
 
+TEST_F(ReadAllInputsTest, SoilSimulationOffEmptiesTheLayersOfAnEarlierRead) {
+  form.chkSoil.setValue(1);
+  for (int l = 1; l <= 2; ++l) {
+    const char* row[] = {"100", "1.45", "1.2", "30", "30"};
+    for (int c = 1; c <= 5; ++c) form.sprSoilPhysics.setText(c, l, row[c - 1]);
+  }
+  ASSERT_TRUE(ReadAllInputs(form, state));
+  ASSERT_EQ(state.NLayers, 2);
+  ASSERT_TRUE(state.SoilCorrectlyOpen);
+  form.chkSoil.setValue(0);
+  ASSERT_TRUE(ReadAllInputs(form, state));
+  EXPECT_EQ(state.NLayers, 0);
+  EXPECT_FALSE(state.SoilCorrectlyOpen);
+  for (const auto* layers : {&state.Thickness, &state.BulkDensity, &state.Carbon, &state.Clay, &state.Sand,
+                             &state.Alpha, &state.n, &state.SWCres, &state.FieldCapacity, &state.WiltingPoint,
+                             &state.Sat, &state.SatK, &state.SWCstartmm})
+    EXPECT_EQ(*layers, std::vector<std::string>{""});
+}
+
 TEST_F(ReadAllInputsTest, IncompleteInputsChangeNothingButTheFlag) {
   ASSERT_TRUE(ReadAllInputs(form, state));
   const float rain = state.Rain[150];

@@ -16,6 +16,7 @@ TEST_F(RunSimulationTest, ChartsHoldOnePointPerSimulatedDayLabelledWithItsDay) {
   ASSERT_EQ(state.ChartMainData.size(), 12u);
   ASSERT_EQ(state.ChartSIData.size(), 12u);
   for (float v : state.ChartMainData[11]) EXPECT_EQ(v, 0.0f);
+  for (float v : state.ChartSIData[11]) EXPECT_EQ(v, 0.0f);
   for (auto* chart : {&form.ChartMain, &form.ChartSI}) {
     EXPECT_EQ(chart->rowCount(), 11);
     EXPECT_EQ(chart->rowLabel(1), "100");
@@ -80,11 +81,15 @@ TEST_F(RunSimulationTest, IncompleteInputsStopSilentlyAndKeepThePreviousResults)
   period(120, 140);
   ASSERT_TRUE(RunSimulation(form, state));
   const float agb = state.AGB[140];
+  const auto reportCells = form.sprOutputNotVisible.cells();
+  ASSERT_FALSE(reportCells.empty());
   form.txtInitialDate.setText("");
   EXPECT_FALSE(RunSimulation(form, state));
   EXPECT_EQ(messages(), std::vector<std::string>{"You have not specified the Initial date"});
   EXPECT_EQ(state.AGB[140], agb);
   EXPECT_EQ(form.ChartMain.rowCount(), 21);
+  EXPECT_EQ(form.sprOutputNotVisible.cells().size(), reportCells.size());
+  EXPECT_EQ(form.sprOutputNotVisible.text(3, 22), reportCells.at({22, 3}).text);
 }
 
 TEST_F(RunSimulationTest, AWeatherFailureStopsTheRunWithoutChartsOrReport) {
