@@ -64,6 +64,64 @@ TEST_F(CropWorkbookTest, SavingTheDefaultsWritesTheirCodes) {
   EXPECT_TRUE(fs::exists(p));
 }
 
+TEST_F(CropWorkbookTest, EveryRowCarriesItsValueNameCodeAndUnit) {
+  ASSERT_FALSE(FillCropGrid(form));
+  const Grid& g = form.sprCropNotVisible;
+  const struct {
+    int row;
+    const char *value, *name, *code, *unit;
+  } rows[] = {
+      {1, "Development parameters", "", "", ""},
+      {2, "12", "T base (development)", "TBASEM", "°C"},
+      {3, "42", "T cutoff (development)", "TEFFMX", "°C"},
+      {4, "80", "GDDemergence", "TSUMEM", "°C-days"},
+      {5, "", "", "DLC", ""},
+      {6, "", "", "DLO", ""},
+      {7, "0", "0: temp; 1: daylenght; 2: temp+daylenght", "IDLS", "-"},
+      {8, "12", "T base after emergence (development)", "", "°C"},
+      {9, "42", "T cutoff after emergence (development)", "", "°C"},
+      {10, "900", "GDD emerg-flowering", "TSUM1", "°C-days"},
+      {11, "500", "GDD flowering-maturity", "TSUM2", "°C-days"},
+      {12, "0", "Initial development stage", "DVSI", "-"},
+      {13, "2", "Development stage at harvest", "DVSEND", "-"},
+      {14, "AGB accumulation parameters and partitioning", "", "", ""},
+      {15, "2.3", "Radiation use efficiency", "RUE", "g/MJ"},
+      {16, "0.5", "Extinction coefficient for solar radiation", "k", "-"},
+      {17, "12", "T base (growth)", "Tb", "°C"},
+      {18, "28", "T opt (growth)", "Topt", "°C"},
+      {19, "35", "T max (growth)", "Tmax", "°C"},
+      {20, "1.8", "C = exp di TlimBeta", "C", "-"},
+      {21, "0.02", "LAI at emergence", "LAIemerg", "m2/m2"},
+      {22, "27", "SLA at emergence", "SLA0", "m2/kg"},
+      {23, "18", "SLA from stem elongation to maturity", "SLA035", "m2/kg"},
+      {24, "0.8", "Ripartition to leaves at emergence", "RipL0", "-"},
+      {25, "950", "Leaf duration", "GDDLeafLife", "°C-days"},
+      {26, "100", "Maximum panicle height", "PanicleHmax", "cm"},
+      {27, "1.05", "Crop coefficient at full canopy", "KcFullCanopy", ""},
+      {28, "Sterility related parameters", "", "", ""},
+      {29, "0", "Activate Sterility module", "SterilityActive", "0: module disactivated; 1 module acive"},
+      {30, "1", "Cultivars-specific sensitivities", "StSen",
+       "(0-2); usually 1; <1 for high resistant cultivars; >1 for high sensible cultivars"},
+      {31, "13", "Threshold T for sterility", "TempStThreshold", "°C"},
+      {32, "1", "Duration of the high sensitive period", "SenDuration",
+       "0: for cultivars sensible only for few days; 1 for cultivars sensible for many days"},
+      {33, "", "", "", ""},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(g.text(1, r.row), r.value) << r.row;
+    EXPECT_EQ(g.text(2, r.row), r.name) << r.row;
+    EXPECT_EQ(g.text(3, r.row), r.code) << r.row;
+    EXPECT_EQ(g.text(4, r.row), r.unit) << r.row;
+    EXPECT_EQ(g.text(5, r.row), "") << r.row;
+  }
+  // Values are numbers, the description sits in row 1, column 6, and
+  // nothing lies beyond row 33.
+  EXPECT_EQ(g.value(1, 27), 1.05);
+  EXPECT_EQ(g.text(6, 1), form.txtCropDescription.text());
+  EXPECT_EQ(g.lastDataRow(), 32);
+  EXPECT_EQ(g.lastDataCol(), form.txtCropDescription.text().empty() ? 4 : 6);
+}
+
 TEST_F(CropWorkbookTest, OpeningASavedWorkbookGivesTheSameFieldsBack) {
   form.txtCropDescription.setText("Carnaroli, 2026 trials");
   form.txtRUE.setText("2.45");

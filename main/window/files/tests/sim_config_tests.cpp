@@ -134,6 +134,57 @@ TEST_F(SimConfigTest, OpeningAFileWithoutSterilityUnticksAndDisablesItsInputs) {
   EXPECT_FALSE(other.cmbSenDuration.enabled());
 }
 
+TEST_F(SimConfigTest, EachFieldHasItsOwnLine) {
+  const std::pair<int, TextBox*> boxes[] = {
+      {1, &form.txtInitialDate},   {2, &form.txtFinalDate},        {4, &form.txtTbase},
+      {5, &form.txtTcutoff},       {6, &form.txtTSUMEM},           {7, &form.txtDLC},
+      {8, &form.txtDLO},           {10, &form.txtTbaseAE},         {11, &form.txtTcutoffAE},
+      {12, &form.txtTSUM1},        {13, &form.txtTSUM2},           {14, &form.txtDVSEND},
+      {15, &form.txtRUE},          {16, &form.txtK},               {17, &form.txtTb},
+      {18, &form.txtTopt},         {19, &form.txtTmax},            {20, &form.txtLAIemergence},
+      {21, &form.txtSLA0},         {22, &form.txtSLA035},          {23, &form.txtRipL0},
+      {24, &form.txtLeafDuration}, {25, &form.txtPanicleHeight},   {26, &form.txtKcFullCanopy},
+      {28, &form.txtStSen},        {29, &form.txtStTempThreshold}, {31, &form.txtSowingDate},
+      {32, &form.txtLatitude},     {35, &form.txtWaterLevel},      {37, &form.txtInitialWaterLevel}};
+  for (auto [line, box] : boxes) box->setText("line " + std::to_string(line));
+  form.cmbIDSL.setText("Photoperiod based");
+  form.cmbSenDuration.setText("High sensitivity only in a restricted period");
+  form.cmbFlooded.setText("Flooded");
+  form.chkSoil.setValue(1);
+  form.chkSterilityActive.setValue(2);
+  form.OptionDynamicWlevel.setValue(true);
+  fillTable(form.sprDynWaterInput, 1, 4, 10);
+  fillTable(form.sprDynWaterOutput, 2, 3, 20);
+  form.sprWeather.setText(7, 366, "last weather cell");
+  fillTable(form.sprSoilPhysics, 1, 13, 30);
+  const auto lines = SimConfigLines(form);
+  const auto at = [&](std::size_t line) { return lines.at(line - 1); };
+  for (auto [line, box] : boxes) EXPECT_EQ(at(std::size_t(line)), box->text()) << line;
+  EXPECT_EQ(at(3), "1");
+  EXPECT_EQ(at(9), "Photoperiod based");
+  EXPECT_EQ(at(27), "2");
+  EXPECT_EQ(at(30), "High sensitivity only in a restricted period");
+  EXPECT_EQ(at(33), "Flooded");
+  EXPECT_EQ(at(34), "False");
+  EXPECT_EQ(at(36), "True");
+  // Water input: its count, then row 1 columns 1 to 4.
+  EXPECT_EQ(at(38), "1");
+  EXPECT_EQ(at(39), "111");
+  EXPECT_EQ(at(42), "114");
+  // Water output: its count, then rows 1 and 2, columns 1 to 3.
+  EXPECT_EQ(at(43), "2");
+  EXPECT_EQ(at(44), "121");
+  EXPECT_EQ(at(49), "223");
+  // Weather: 366 rows of 7 cells, row by row.
+  EXPECT_EQ(at(50), form.sprWeather.text(1, 1));
+  EXPECT_EQ(at(49 + 2562), "last weather cell");
+  // Soil: its count, then layer 1 columns 1 to 13.
+  EXPECT_EQ(at(2612), "1");
+  EXPECT_EQ(at(2613), "131");
+  EXPECT_EQ(at(2625), "143");
+  EXPECT_EQ(lines.size(), 2625u);
+}
+
 TEST_F(SimConfigTest, RowsAfterTheFirstEmptyOneAreNotSaved) {
   fillTable(form.sprDynWaterInput, 3, 4, 1);
   form.sprDynWaterInput.setText(1, 5, "200");
