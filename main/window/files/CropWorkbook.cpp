@@ -68,13 +68,20 @@ std::optional<std::string> FillCropGrid(frmMain& f) {
   // A stale cell of an earlier save never survives into this one.
   g.clearRange(0, 0, g.maxCols(), g.maxRows());
   readers::FieldNumbers numbers(f.services().numbers);
+  // With the sterility module off its two inputs are disabled (and unused
+  // by a run), so whatever they hold is kept as text rather than refused.
+  const bool sterilityOff = f.chkSterilityActive.value() == 0;
   for (const auto& r : kNumberRows) {
-    const auto v = numbers.single((f.*r.field).text(), (f.*r.label).caption());
-    if (!v) {
+    const std::string& text = (f.*r.field).text();
+    const auto v = numbers.single(text, (f.*r.label).caption());
+    if (v) {
+      g.setNumber(1, r.row, readers::SingleAsShown(*v));
+    } else if (sterilityOff && (r.row == 30 || r.row == 31)) {
+      g.setText(1, r.row, text);
+    } else {
       g.clearRange(0, 0, g.maxCols(), g.maxRows());
       return numbers.lastProblem();
     }
-    g.setNumber(1, r.row, readers::SingleAsShown(*v));
     Describe(g, r.row, r.name, r.code, r.unit);
   }
   g.setText(1, 1, "Development parameters");

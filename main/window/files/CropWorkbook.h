@@ -13,7 +13,8 @@ class frmMain;
 
 // Fills the hidden grid sprCropNotVisible from the crop fields (blanked
 // first). The problem, naming the field, when a numeric field is not a
-// number; the grid is then left blank.
+// number; the grid is then left blank. The two sterility inputs, disabled
+// while the module is off, are then written as the text they hold.
 std::optional<std::string> FillCropGrid(frmMain& form);
 
 // Copies a crop sheet (as imported into a grid) into the crop fields. The

@@ -222,6 +222,28 @@ TEST_F(CropWorkbookTest, AFieldThatIsNotANumberStopsTheSaveByName) {
   EXPECT_EQ(form.txtTopt.text(), "28°");
 }
 
+TEST_F(CropWorkbookTest, DisabledSterilityInputsAreSavedAsTheyAre) {
+  form.txtStSen.setText("");
+  form.txtStTempThreshold.setText("n/a");
+  const auto p = save("no-sterility");
+  ASSERT_TRUE(doubles.dialogs.messages.empty());
+  ASSERT_TRUE(fs::exists(p));
+  EXPECT_EQ(form.sprCropNotVisible.text(1, 30), "");
+  EXPECT_EQ(form.sprCropNotVisible.text(3, 30), "StSen");
+  EXPECT_EQ(form.sprCropNotVisible.text(1, 31), "n/a");
+  form.txtStSen.setText("1");
+  form.txtStTempThreshold.setText("13");
+  open(p);
+  EXPECT_TRUE(doubles.dialogs.messages.empty());
+  EXPECT_EQ(form.txtStSen.text(), "");
+  EXPECT_EQ(form.txtStTempThreshold.text(), "n/a");
+  // With the module on they are needed as numbers again.
+  form.chkSterilityActive.setValue(1);
+  save("sterility");
+  ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
+  EXPECT_NE(doubles.dialogs.messages[0].text.find("is empty: a number is needed."), std::string::npos);
+}
+
 TEST_F(CropWorkbookTest, NewEmptiesEveryCropField) {
   form.chkSterilityActive.setValue(1);
   NewCrop(form);
