@@ -123,29 +123,11 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
     return progress = 50;
 }
 
-void LatinHypercubeMethod::writePart(std::ostream &out) const {
-    writeHead(out);
-    out << executions << "\n" << factorCount << "\n" << seed << "\n";
-}
+void LatinHypercubeMethod::writePart(std::ostream &out) const { writeSeededPart(out); }
 
 void LatinHypercubeMethod::readPart(std::istream &in) {
     code = kLatinHypercubeCode;
-    long count = 0, readSeed = 0;
-    int factors = 0;
-    if (readHead(in) && (in >> count >> factors >> readSeed) && count >= 0 && count <= INT32_MAX &&
-        readSeed > 0 && readSeed <= INT32_MAX) {
-        executions = static_cast<int>(count);
-        factorCount = factors;
-        setSeed(static_cast<std::int32_t>(readSeed));
-        progress = 0;
-        in.ignore(1 << 20, '\n');
-        return;
-    }
-    in.setstate(std::ios::failbit);
-    setDisplayName("Latin Hypercube");
-    executions = factorCount = 0;
-    progress = 0;
-    setSeed(1);
+    if (!readSeededPart(in, "Latin Hypercube")) setSeed(1);
 }
 
 } // namespace pelmux

@@ -87,29 +87,11 @@ float RandomMethod::generate(float target, SampleDesign &sample, FactorSet &set)
     return progress = 50;
 }
 
-void RandomMethod::writePart(std::ostream &out) const {
-    writeHead(out);
-    out << executions << "\n" << factorCount << "\n" << seed << "\n";
-}
+void RandomMethod::writePart(std::ostream &out) const { writeSeededPart(out); }
 
 void RandomMethod::readPart(std::istream &in) {
     code = kRandomCode;
-    long count = 0, readSeed = 0;
-    int factors = 0;
-    if (readHead(in) && (in >> count >> factors >> readSeed) && count >= 0 && count <= INT32_MAX &&
-        readSeed > 0 && readSeed <= INT32_MAX) {
-        executions = static_cast<int>(count);
-        factorCount = factors;
-        setSeed(static_cast<std::int32_t>(readSeed));
-        progress = 0;
-        in.ignore(1 << 20, '\n');
-        return;
-    }
-    in.setstate(std::ios::failbit);
-    setDisplayName("Random");
-    executions = factorCount = 0;
-    progress = 0;
-    seed = 1;
+    if (!readSeededPart(in, "Random")) seed = 1;
 }
 
 } // namespace pelmux

@@ -74,6 +74,30 @@ bool SamplingMethod::readHead(std::istream &in) {
     return true;
 }
 
+void SamplingMethod::writeSeededPart(std::ostream &out) const {
+    writeHead(out);
+    out << executions << "\n" << factorCount << "\n" << seed << "\n";
+}
+
+bool SamplingMethod::readSeededPart(std::istream &in, const char *defaultName) {
+    long count = 0, readSeed = 0;
+    int factors = 0;
+    if (readHead(in) && (in >> count >> factors >> readSeed) && count >= 0 && count <= INT32_MAX &&
+        readSeed > 0 && readSeed <= INT32_MAX) {
+        executions = static_cast<int>(count);
+        factorCount = factors;
+        setSeed(static_cast<std::int32_t>(readSeed));
+        progress = 0;
+        in.ignore(1 << 20, '\n');
+        return true;
+    }
+    in.setstate(std::ios::failbit);
+    setDisplayName(defaultName);
+    executions = factorCount = 0;
+    progress = 0;
+    return false;
+}
+
 Owned<SamplingMethod> createMethod(long code) {
     switch (code) {
     case kFastCode: return Owned<SamplingMethod>(new FastMethod);

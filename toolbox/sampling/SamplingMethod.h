@@ -75,6 +75,12 @@ protected:
     void writeHead(std::ostream &out) const;
     // The rest of the code line and the display name line.
     bool readHead(std::istream &in);
+    // The part of the seeded designs: head, executions, factor count, seed.
+    void writeSeededPart(std::ostream &out) const;
+    // Reads that part. On a failure the stream fails, the display name goes
+    // back to `defaultName`, executions, factors and progress to 0, and the
+    // answer is false (the caller resets its seed).
+    bool readSeededPart(std::istream &in, const char *defaultName);
 };
 
 // An empty design of that code, or null for an unknown code.
