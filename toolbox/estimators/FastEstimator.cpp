@@ -129,12 +129,7 @@ int FastEstimator::compute(const AnalysisInput &input, const SampleDesign &outpu
 
 void FastEstimator::writeSection(std::ostream &out) const {
     out << kFastEstimator << '\n' << factorCount_ << '\n' << outputCount_ << '\n' << unitCount_ << '\n';
-    if (records_.empty()) {
-        out << "indexes = no\n";
-        return;
-    }
-    out << "indexes = yes";
-    writeRecords(out, 2);
+    writeIndexes(out, 2);
 }
 
 void FastEstimator::readSection(std::istream &in) {

@@ -64,25 +64,8 @@ int MorrisEstimator::compute(const AnalysisInput &input, const SampleDesign &out
     return 1;
 }
 
-void MorrisEstimator::writeSection(std::ostream &out) const {
-    out << kMorrisEstimator << '\n' << factorCount_ << '\n' << outputCount_ << '\n';
-    if (records_.empty()) {
-        out << "indexes = no\n";
-        return;
-    }
-    out << "indexes = yes";
-    writeRecords(out, 2);
-}
+void MorrisEstimator::writeSection(std::ostream &out) const { writeFactorRecordSection(out, kMorrisEstimator, 2); }
 
-void MorrisEstimator::readSection(std::istream &in) {
-    clear();
-    int f = 0, o = 0;
-    in >> f >> o;
-    setFactorCount(f);
-    setOutputCount(o);
-    if (!in || !readIndexesHeading(in)) return;
-    if (f >= 1 && !readRecords(in, f, 2)) return;
-    computed_ = 1;
-}
+void MorrisEstimator::readSection(std::istream &in) { readFactorRecordSection(in, 2); }
 
 } // namespace pelmux

@@ -60,25 +60,8 @@ int ReplicatedLhsEstimator::compute(const AnalysisInput &input, const SampleDesi
     return 1;
 }
 
-void ReplicatedLhsEstimator::writeSection(std::ostream &out) const {
-    out << kReplicatedLhsEstimator << '\n' << factorCount_ << '\n' << outputCount_ << '\n';
-    if (records_.empty()) {
-        out << "indexes = no\n";
-        return;
-    }
-    out << "indexes = yes";
-    writeRecords(out, 1);
-}
+void ReplicatedLhsEstimator::writeSection(std::ostream &out) const { writeFactorRecordSection(out, kReplicatedLhsEstimator, 1); }
 
-void ReplicatedLhsEstimator::readSection(std::istream &in) {
-    clear();
-    int f = 0, o = 0;
-    in >> f >> o;
-    setFactorCount(f);
-    setOutputCount(o);
-    if (!in || !readIndexesHeading(in)) return;
-    if (f >= 1 && !readRecords(in, f, 1)) return;
-    computed_ = 1;
-}
+void ReplicatedLhsEstimator::readSection(std::istream &in) { readFactorRecordSection(in, 1); }
 
 } // namespace pelmux

@@ -43,6 +43,31 @@ int SaEstimator::copyValues(int o, int perOutput, int k, double *out) const {
     return 1;
 }
 
+void SaEstimator::writeIndexes(std::ostream &out, int perOutput) const {
+    if (records_.empty()) {
+        out << "indexes = no\n";
+        return;
+    }
+    out << "indexes = yes";
+    writeRecords(out, perOutput);
+}
+
+void SaEstimator::writeFactorRecordSection(std::ostream &out, int code, int perOutput) const {
+    out << code << '\n' << factorCount_ << '\n' << outputCount_ << '\n';
+    writeIndexes(out, perOutput);
+}
+
+void SaEstimator::readFactorRecordSection(std::istream &in, int perOutput) {
+    clear();
+    int f = 0, o = 0;
+    in >> f >> o;
+    setFactorCount(f);
+    setOutputCount(o);
+    if (!in || !readIndexesHeading(in)) return;
+    if (f >= 1 && !readRecords(in, f, perOutput)) return;
+    computed_ = 1;
+}
+
 void SaEstimator::writeRecords(std::ostream &out, int perOutput) const {
     for (const SaIndexRecord &record : records_) {
         out << '\n' << record.name << '\n' << record.status << kValueSeparator;

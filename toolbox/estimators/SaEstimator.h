@@ -98,6 +98,12 @@ protected:
     bool readRecords(std::istream &in, int count, int perOutput);
     // After the counts: rest of their line and the "indexes = yes" line.
     static bool readIndexesHeading(std::istream &in);
+    // "indexes = no", or "indexes = yes" and the records.
+    void writeIndexes(std::ostream &out, int perOutput) const;
+    // The section of an estimator with one record per factor, after its
+    // code: factor and output counts, then the indexes.
+    void writeFactorRecordSection(std::ostream &out, int code, int perOutput) const;
+    void readFactorRecordSection(std::istream &in, int perOutput);
 
     int outputCount_ = 0;
     int factorCount_ = 0;
