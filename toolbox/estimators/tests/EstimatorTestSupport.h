@@ -1,4 +1,4 @@
-// Factor sets, samples and the Part-free models the estimator tests share.
+// Factor sets, samples and the analytic models the estimator tests share.
 #pragma once
 
 #include "configuration/FactorSet.h"
