@@ -1,6 +1,6 @@
 // Formulas written out again, operation by operation in the order they are read
 // (x * pi / 180 multiplies first, then divides), and compared bit for bit with the
-// engine on many random inputs: results must match the original program exactly.
+// engine on many random inputs: results must match bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
