@@ -151,6 +151,20 @@ void writeParameters(const Factor &f, Seq<double> &out) {
     }
 }
 
+// The type or note of a named factor into the caller's buffer, which is
+// emptied first whatever the outcome.
+int copyFactorText(const char *name, char *buffer, int length, Text Factor::*field) {
+    return guardExport([&] {
+        boundedCopy(buffer, length > 0 ? 1 : 0, "");
+        resetLastError();
+        const FactorSet &set = currentFactorSet();
+        int index = set.find(name ? name : "");
+        if (index < 0) return fail(1009, "Factor not found");
+        boundedCopy(buffer, length, set.factor(index)->*field);
+        return 1;
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -198,27 +212,11 @@ int pelmux_delAllFactors(void) {
 }
 
 int pelmux_getFactorType(const char *name, char *buffer, int length) {
-    return guardExport([&] {
-        boundedCopy(buffer, length > 0 ? 1 : 0, "");
-        resetLastError();
-        const FactorSet &set = currentFactorSet();
-        int index = set.find(name ? name : "");
-        if (index < 0) return fail(1009, "Factor not found");
-        boundedCopy(buffer, length, set.factor(index)->typeName);
-        return 1;
-    });
+    return copyFactorText(name, buffer, length, &Factor::typeName);
 }
 
 int pelmux_getFactorNote(const char *name, char *buffer, int length) {
-    return guardExport([&] {
-        boundedCopy(buffer, length > 0 ? 1 : 0, "");
-        resetLastError();
-        const FactorSet &set = currentFactorSet();
-        int index = set.find(name ? name : "");
-        if (index < 0) return fail(1009, "Factor not found");
-        boundedCopy(buffer, length, set.factor(index)->note);
-        return 1;
-    });
+    return copyFactorText(name, buffer, length, &Factor::note);
 }
 
 int pelmux_getFactorParams(const char *name, double *params, int capacity) {

@@ -83,24 +83,10 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
     }
 
     if (ranked) {
-        if (!reordering_.started() && stepCounter == 0 && rowCounter == 0) {
-            Text error;
-            if (!reordering_.start(set, N, error)) {
-                setError(error);
-                return -1;
-            }
-        }
-        // Column by column, in column order (not generation order).
-        CellRun run = runCells(
-            stepCounter, rowCounter, K, N, target, progress,
-            [&](int c, int r) {
-                reordering_.reorder(sample, set, c, r);
-                return true;
-            },
-            [&](int c, int done) { return ((static_cast<double>(N) * c + done) / (static_cast<double>(K) * N) + 1) * 25; });
-        if (run == CellRun::Paused) return progress;
-        reordering_.finish();
-        return progress = 50;
+        Text error;
+        float reached = reordering_.run(sample, set, stepCounter, rowCounter, K, N, target, progress, error);
+        if (reached < 0) setError(error);
+        return reached;
     }
 
     DependenceTree tree;

@@ -1,9 +1,26 @@
 #include "sampling/RankReordering.h"
 
 #include "configuration/FactorSet.h"
+#include "sampling/DesignSupport.h"
 #include "sampling/LatinHypercubeMethod.h"
 
 namespace pelmux {
+
+float RankReordering::run(SampleDesign &sample, const FactorSet &set, int &step, int &row, int K, int N,
+                          float target, float &progress, Text &error) {
+    if (!started() && step == 0 && row == 0 && !start(set, N, error)) return -1;
+    // Column by column, in column order (not generation order).
+    CellRun outcome = runCells(
+        step, row, K, N, target, progress,
+        [&](int c, int r) {
+            reorder(sample, set, c, r);
+            return true;
+        },
+        [&](int c, int done) { return ((static_cast<double>(N) * c + done) / (static_cast<double>(K) * N) + 1) * 25; });
+    if (outcome == CellRun::Paused) return progress;
+    finish();
+    return progress = 50;
+}
 
 bool RankReordering::start(const FactorSet &set, int rows, Text &error) {
     rows_ = rows;

@@ -18,6 +18,11 @@ public:
     // column first (nothing for a factor that is not sampled).
     void reorder(SampleDesign &sample, const FactorSet &set, int column, int row);
     void finish();
+    // The whole re-ordering phase of a design, cell by cell until `progress`
+    // (25 to 50) reaches `target`: the progress reached, 50 when done, or -1
+    // with `error` set when the ranks cannot be had.
+    float run(SampleDesign &sample, const FactorSet &set, int &step, int &row, int columns, int rows,
+              float target, float &progress, Text &error);
     bool started() const { return imanConover_ || stein_; }
 
 private:
