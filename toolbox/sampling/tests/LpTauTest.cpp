@@ -12,7 +12,7 @@ namespace {
 
 struct TableRow {
     int bit;
-    std::vector<std::int32_t> firstColumns;
+    std::vector<std::int32_t> columns;
 };
 
 TEST(LpTauTable, MatchesThePublishedRows) {
@@ -22,10 +22,24 @@ TEST(LpTauTable, MatchesThePublishedRows) {
         {29, {1073741823, 357913941, 50344755, 268538457, 805540473, 3487029, 3146769, 592038967}},
     };
     for (const auto &row : rows)
-        for (std::size_t k = 0; k < row.firstColumns.size(); ++k)
-            EXPECT_EQ(lpTauDirection(row.bit, static_cast<int>(k)), row.firstColumns[k]) << row.bit << "," << k;
+        for (std::size_t k = 0; k < row.columns.size(); ++k)
+            EXPECT_EQ(lpTauDirection(row.bit, static_cast<int>(k)), row.columns[k]) << row.bit << "," << k;
     for (int k = 0; k < kLpTauDimensions; ++k) EXPECT_EQ(lpTauDirection(0, k), 536870912) << k;
     for (int b = 0; b < kLpTauBits; ++b) EXPECT_EQ(lpTauDirection(b, 0), (1 << 30) - (1 << (29 - b))) << b;
+}
+
+// Dimensions 41 to 51 (columns 40 to 50) against the 1992 51-dimension LPtau
+// table: row 7, where the last starting number enters, and the last row.
+TEST(LpTauTable, HighDimensionsMatchThe51DimensionTable) {
+    const TableRow rows[] = {
+        {7, {406847488, 71303168, 473956352, 54525952, 624951296, 104857600, 1019215872, 901775360, 213909504,
+             281018368, 851443712}},
+        {29, {989849787, 627400495, 892675125, 260314121, 1041964063, 531367163, 195776757, 237309785, 949187605,
+              719002587, 495745187}},
+    };
+    for (const auto &row : rows)
+        for (std::size_t k = 0; k < row.columns.size(); ++k)
+            EXPECT_EQ(lpTauDirection(row.bit, 40 + static_cast<int>(k)), row.columns[k]) << row.bit << "," << k;
 }
 
 TEST(LpTauTable, EveryEntryIsAnOddMultipleOfItsBit) {

@@ -7,12 +7,13 @@ the rows of the set bits of the Gray code of i gives the natural-order point i.
 
 Dimension 0 has every m = 1. Dimensions 1 to 39 use the primitive polynomials
 and starting numbers of Sobol' and Levitan (1976) as given by Bratley and Fox,
-ACM TOMS 14 (1988) 88-100, Algorithm 659; they reproduce every row of the
-direction table the toolbox documents. Dimensions 40 to 50 are NOT taken from
-a published table: no copy of the 51-dimension LPtau table was at hand, so
-they use primitive degree-8 polynomials with odd starting numbers below 2^j
-(which keeps every dimension a valid Sobol' sequence), and must be replaced
-by the published values once these can be checked.
+ACM TOMS 14 (1988) 88-100, Algorithm 659. Dimensions 40 to 50 continue with the
+degree-8 polynomials and starting numbers of the 51-dimension LPtau generator:
+I.M. Sobol', V.I. Turchaninov, Yu.L. Levitan, B.V. Shukhman, "Quasirandom
+sequence generators", Keldysh Institute of Applied Mathematics, Moscow 1992.
+The generated table was checked against that generator's published 51 x 30
+direction table: every entry of dimensions 40 to 50, and the last row of
+every dimension.
 
 Polynomials are coded in binary with the leading and constant terms, e.g.
 11 = x^3 + x + 1. Usage: make_lptau_table.py > ../LpTauDirections.inc
@@ -23,7 +24,7 @@ POLYNOMIALS = [
     1, 3, 7, 11, 13, 19, 25, 37, 59, 47, 61, 55, 41, 67, 97, 91, 109, 103, 115, 131,
     193, 137, 145, 143, 241, 157, 185, 167, 229, 171, 213, 191, 253, 203, 211, 239,
     247, 285, 369, 299,
-    # Dimensions 40-50: stand-ins, not the published values (see above).
+    # Dimensions 40-50: the degree-8 continuation of the 1992 LPtau table.
     425, 301, 361, 333, 357, 351, 501, 355, 397, 391, 451,
 ]
 
