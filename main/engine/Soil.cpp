@@ -183,6 +183,23 @@ double Soil::StoredWater() const {
 
 // ---- daily water balance ----
 
+// One hour of the pond. Nothing leaves it that it does not hold: evaporation first,
+// then infiltration (cut to what is left), then transpiration, each up to what is left.
+// Books the hour into the day's account and returns what the pond keeps.
+double Soil::drawPond(double pond, double input, double evaporation, double transpiration, double& infiltration) {
+  double available = pond + input;
+  const double evaporated = std::min(evaporation, available);
+  available -= evaporated;
+  infiltration = std::clamp(infiltration, 0.0, available);
+  available -= infiltration;
+  const double transpired = std::min(transpiration, available);
+  available -= transpired;
+  DailyInput_ += input;
+  DailyEvaporation_ += evaporated;
+  DailyTranspiration_ += transpired;
+  return available;
+}
+
 // Potential of layer i (kPa) from its water in mm: depth term plus matric suction.
 double Soil::layerPotential(int i, double water) const {
   const SoilLayer& L = Layers_[static_cast<std::size_t>(i)];
@@ -230,19 +247,7 @@ void Soil::WaterBalanceDarcy(double Qing, int HQin, double h, double Evg, double
         const double H1 = 0.4905 - PsifromTeta(Wprev / L.Thickness(), L.ThetaSat(), L.SWCres(), L.Alpha(), L.n());
         // A thousandth of the flux form between layers, kept in its own order of operations.
         q0 = (I[idx(t)] + pond - E[idx(t)] <= 0.0) ? 0.0 : (H1 - H0) / 9810.0 * (K / 1000.0) * 1000.0;
-        // Nothing leaves the pond that it does not hold: evaporation first, then
-        // infiltration, then transpiration, each up to what is left.
-        double available = pond + I[idx(t)];
-        const double evaporated = std::min(E[idx(t)], available);
-        available -= evaporated;
-        q0 = std::clamp(q0, 0.0, available);
-        available -= q0;
-        const double transpired = std::min(T[idx(t)], available);
-        available -= transpired;
-        held = available;
-        DailyInput_ += I[idx(t)];
-        DailyEvaporation_ += evaporated;
-        DailyTranspiration_ += transpired;
+        held = drawPond(pond, I[idx(t)], E[idx(t)], T[idx(t)], q0);
       }
 
       double Q;
@@ -287,15 +292,8 @@ void Soil::WaterBalanceDarcy(double Qing, int HQin, double h, double Evg, double
       if (i == N) DailyDrainage_ += Q;
     }
     if (N == 0) {  // no profile: the pond alone takes input and losses
-      double available = pond + I[idx(t)];
-      const double evaporated = std::min(E[idx(t)], available);
-      available -= evaporated;
-      const double transpired = std::min(T[idx(t)], available);
-      available -= transpired;
-      pondSum = available;
-      DailyInput_ += I[idx(t)];
-      DailyEvaporation_ += evaporated;
-      DailyTranspiration_ += transpired;
+      double noInfiltration = 0.0;
+      pondSum = drawPond(pond, I[idx(t)], E[idx(t)], T[idx(t)], noInfiltration);
     }
     PondDepth_[idx(t)] = checkFinite(pondSum < 0.0 ? 0.0 : pondSum, "WaterBalanceDarcy");
   }

@@ -71,6 +71,7 @@ class Soil {
   static double retention(double Alpha, double n, double tetares, double SWCsat, double headCm);
   std::size_t checkedLayer(int i) const;
   double layerPotential(int i, double water) const;
+  double drawPond(double pond, double input, double evaporation, double transpiration, double& infiltration);
 
   std::vector<SoilLayer> Layers_;  // index 0 unused: layers 1..LayerCount
   int LayerCount_ = 0;
