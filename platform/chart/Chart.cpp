@@ -23,30 +23,35 @@ void Chart::setColumnCount(int n) {
   notify();
 }
 
-std::string Chart::legend(int series) const {
-  const auto i = static_cast<std::size_t>(series - 1);
-  return series >= 1 && i < legends_.size() ? legends_[i] : std::string{};
+namespace {
+
+// Texts numbered from 1 (legends, row labels); unset ones are empty.
+std::string numberedText(const std::vector<std::string>& texts, int number) {
+  const auto i = static_cast<std::size_t>(number - 1);
+  return number >= 1 && i < texts.size() ? texts[i] : std::string{};
 }
+
+// Stores text number `number`, growing the list; false for a number below 1.
+bool setNumberedText(std::vector<std::string>& texts, int number, std::string text) {
+  if (number < 1) return false;
+  const auto i = static_cast<std::size_t>(number - 1);
+  if (texts.size() <= i) texts.resize(i + 1);
+  texts[i] = std::move(text);
+  return true;
+}
+
+}  // namespace
+
+std::string Chart::legend(int series) const { return numberedText(legends_, series); }
 
 void Chart::setLegend(int series, std::string text) {
-  if (series < 1) return;
-  const auto i = static_cast<std::size_t>(series - 1);
-  if (legends_.size() <= i) legends_.resize(i + 1);
-  legends_[i] = std::move(text);
-  notify();
+  if (setNumberedText(legends_, series, std::move(text))) notify();
 }
 
-std::string Chart::rowLabel(int row) const {
-  const auto i = static_cast<std::size_t>(row - 1);
-  return row >= 1 && i < rowLabels_.size() ? rowLabels_[i] : std::string{};
-}
+std::string Chart::rowLabel(int row) const { return numberedText(rowLabels_, row); }
 
 void Chart::setRowLabel(int row, std::string text) {
-  if (row < 1) return;
-  const auto i = static_cast<std::size_t>(row - 1);
-  if (rowLabels_.size() <= i) rowLabels_.resize(i + 1);
-  rowLabels_[i] = std::move(text);
-  notify();
+  if (setNumberedText(rowLabels_, row, std::move(text))) notify();
 }
 
 const SeriesStyle& Chart::series(int number) const {
