@@ -15,11 +15,6 @@ void Grid::setMaxRows(int n) {
   changed();
 }
 
-Cell* Grid::find(int col, int row) {
-  const auto it = cells_.find({row, col});
-  return it == cells_.end() ? nullptr : &it->second;
-}
-
 const Cell* Grid::find(int col, int row) const {
   const auto it = cells_.find({row, col});
   return it == cells_.end() ? nullptr : &it->second;
@@ -192,13 +187,13 @@ void Grid::clearRange(int col1, int row1, int col2, int row2) {
   Batch batch(*this);
   // Visit only the cells that exist inside the block.
   for (auto it = cells_.lower_bound({row1, 0}); it != cells_.end() && it->first.first <= row2;) {
-    const auto [row, col] = it->first;
-    ++it;
-    if (col < col1 || col > col2) continue;
-    Cell* c = find(col, row);
-    if (c->empty()) continue;
-    c->text.clear();
-    c->number.reset();
+    // Step on first: dropIfBlank may erase this cell.
+    const auto current = it++;
+    const auto [row, col] = current->first;
+    Cell& c = current->second;
+    if (col < col1 || col > col2 || c.empty()) continue;
+    c.text.clear();
+    c.number.reset();
     dropIfBlank(col, row);
     batchDirty_ = true;
   }

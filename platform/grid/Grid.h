@@ -118,7 +118,6 @@ class Grid : public Control {
   const std::map<std::pair<int, int>, Cell>& cells() const { return cells_; }
 
  private:
-  Cell* find(int col, int row);
   const Cell* find(int col, int row) const;
   Cell& at(int col, int row);
   void dropIfBlank(int col, int row);

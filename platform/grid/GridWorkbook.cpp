@@ -16,19 +16,26 @@ struct WorkbookFile::Book {
 WorkbookFile::WorkbookFile(std::string path) : path_(std::move(path)) {}
 WorkbookFile::~WorkbookFile() = default;
 
-bool WorkbookFile::read() {
-  if (book_) return true;
+namespace {
+
+// Runs body; a failure is reported in `error` and as false.
+template <class F>
+bool guarded(std::string& error, F body) {
   try {
-    auto b = std::make_unique<Book>();
-    b->workbook = wb::readWorkbook(path_);
-    book_ = std::move(b);
+    body();
     return true;
   } catch (const std::exception& e) {
-    error_ = e.what();
+    error = e.what();
   } catch (...) {
-    error_ = "unknown error";
+    error = "unknown error";
   }
   return false;
+}
+
+}  // namespace
+
+bool WorkbookFile::read() {
+  return book_ || guarded(error_, [this] { book_ = std::make_unique<Book>(Book{wb::readWorkbook(path_)}); });
 }
 
 int WorkbookFile::test() { return read() ? 1 : 0; }
@@ -48,15 +55,14 @@ bool WorkbookFile::importSheet(Grid& grid, int sheetIndex) {
     error_ = "the workbook has no sheet number " + std::to_string(sheetIndex + 1);
     return false;
   }
-  const auto& rows = sheets[static_cast<std::size_t>(sheetIndex)].rows;
+  const wb::Sheet& sheet = sheets[static_cast<std::size_t>(sheetIndex)];
+  const auto& rows = sheet.rows;
   Grid::Batch batch(grid);
   // The import starts a fresh sheet: header texts, widths and looks go too;
   // the grid keeps at least its size so that it stays typeable.
   grid.clearAll();
-  int cols = 0;
-  for (const auto& row : rows) cols = std::max(cols, static_cast<int>(row.size()));
-  grid.setMaxRows(std::max(grid.maxRows(), static_cast<int>(rows.size())));
-  grid.setMaxCols(std::max(grid.maxCols(), cols));
+  grid.setMaxRows(std::max(grid.maxRows(), static_cast<int>(sheet.rowCount())));
+  grid.setMaxCols(std::max(grid.maxCols(), static_cast<int>(sheet.columnCount())));
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       const auto& cell = rows[r][c];
@@ -91,15 +97,7 @@ bool exportGridToWorkbook(const Grid& grid, const std::string& path, const std::
       c.text = cell.text;
   }
   book.sheets.push_back(std::move(sheet));
-  try {
-    wb::writeWorkbook(path, book);
-    return true;
-  } catch (const std::exception& e) {
-    error = e.what();
-  } catch (...) {
-    error = "unknown error";
-  }
-  return false;
+  return guarded(error, [&] { wb::writeWorkbook(path, book); });
 }
 
 }  // namespace qelm::platform
