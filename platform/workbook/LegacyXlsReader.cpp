@@ -12,8 +12,6 @@ namespace qelm::platform::workbook::detail {
 
 namespace {
 
-constexpr std::size_t maxCellsPerSheet = 20'000'000;
-
 // Closes the handle on every way out.
 class XlsHandle {
 public:
@@ -87,16 +85,14 @@ Cell readCell(const void* handle, unsigned row, unsigned short column, bool mode
 Sheet readSheet(const void* handle, unsigned short index, bool mode1904, const std::filesystem::path& file) {
     Sheet sheet;
     const char* name = nullptr;
-    if (freexl_get_worksheet_name(handle, index, &name) != FREEXL_OK ||
-        freexl_select_active_worksheet(handle, index) != FREEXL_OK)
-        throw WorkbookError("The file " + quoted(file) + " is damaged: a sheet cannot be read.");
-    sheet.name = name ? name : "";
     unsigned rows = 0;
     unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+    if (freexl_get_worksheet_name(handle, index, &name) != FREEXL_OK ||
+        freexl_select_active_worksheet(handle, index) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         throw WorkbookError("The file " + quoted(file) + " is damaged: a sheet cannot be read.");
-    if (static_cast<std::size_t>(rows) * columns > maxCellsPerSheet)
-        throw WorkbookError("The sheet \"" + sheet.name + "\" is too large to import.");
+    sheet.name = name ? name : "";
+    checkSheetSize(sheet.name, rows, columns);
     sheet.rows.resize(rows);
     for (unsigned r = 0; r < rows; ++r) {
         sheet.rows[r].resize(columns);

@@ -21,9 +21,6 @@ namespace {
 
 // The largest sheet the file formats allow.
 constexpr ss::range_size_t maxSheetSize{1048576, 16384};
-// A sheet whose used rectangle is larger than this is refused rather than
-// exhausting memory (a stray cell far out would otherwise do it).
-constexpr std::size_t maxCellsPerSheet = 20'000'000;
 
 std::unique_ptr<orcus::iface::import_filter> filterFor(std::string_view content, ss::import_factory& factory) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
@@ -57,8 +54,7 @@ Sheet readSheet(const ss::document& doc, ss::sheet_t index) {
     if (!used.valid()) return sheet;
     const auto rows = static_cast<std::size_t>(used.last.row) + 1;
     const auto columns = static_cast<std::size_t>(used.last.column) + 1;
-    if (rows * columns > maxCellsPerSheet)
-        throw WorkbookError("The sheet \"" + sheet.name + "\" is too large to import.");
+    checkSheetSize(sheet.name, rows, columns);
     const ixion::model_context& context = doc.get_model_context();
     sheet.rows.resize(rows);
     for (std::size_t r = 0; r < rows; ++r) {

@@ -24,6 +24,10 @@ Workbook readLegacyXls(const std::filesystem::path& file);
 // reader hands back the same shape for the same cells.
 void trimSheet(Sheet& sheet);
 
+// Refuses a sheet whose used rectangle is too large to import, rather than
+// exhausting memory (a stray cell far out would otherwise do it).
+void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns);
+
 // "The file "x" ..." sentences share one way of naming the file.
 std::string quoted(const std::filesystem::path& file);
 

@@ -128,6 +128,12 @@ void trimSheet(Sheet& sheet) {
     while (!sheet.rows.empty() && sheet.rows.back().empty()) sheet.rows.pop_back();
 }
 
+void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns) {
+    constexpr std::size_t maxCellsPerSheet = 20'000'000;
+    if (rows * columns > maxCellsPerSheet)
+        throw WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
+}
+
 std::string quoted(const std::filesystem::path& file) { return "\"" + file.string() + "\""; }
 
 }  // namespace detail

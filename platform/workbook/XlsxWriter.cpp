@@ -132,13 +132,12 @@ void writeWorkbook(const fs::path& file, const Workbook& workbook) {
     checkTarget(target);
     const fs::path temporary = temporaryBeside(target);
     std::error_code ec;
-    if (const std::string reason = writeXlsx(temporary, workbook); !reason.empty()) {
-        fs::remove(temporary, ec);
-        throw WorkbookError("The workbook " + detail::quoted(file) + " could not be written: " + reason + ".");
+    std::string reason = writeXlsx(temporary, workbook);
+    if (reason.empty()) {
+        fs::rename(temporary, target, ec);
+        if (ec) reason = ec.message();
     }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        const std::string reason = ec.message();
+    if (!reason.empty()) {
         fs::remove(temporary, ec);
         throw WorkbookError("The workbook " + detail::quoted(file) + " could not be written: " + reason + ".");
     }
