@@ -1,6 +1,5 @@
 #include "platform/format/NumberFormat.h"
 
-#include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -86,7 +85,6 @@ std::optional<double> NumberFormat::parse(std::string_view text) const {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
-  errno = 0;
   const double v = std::strtod(classicText.c_str(), nullptr);
   if (!std::isfinite(v)) return std::nullopt;
   return v;
@@ -176,19 +174,20 @@ double roundHalfEven(double value) {
   return r;
 }
 
-std::optional<std::int16_t> toInt16(double value) {
+namespace {
+
+template <class Int>
+std::optional<Int> toWhole(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   const double r = roundHalfEven(value);
-  if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) return std::nullopt;
-  return static_cast<std::int16_t>(r);
+  if (r < std::numeric_limits<Int>::min() || r > std::numeric_limits<Int>::max()) return std::nullopt;
+  return static_cast<Int>(r);
 }
 
-std::optional<std::int32_t> toInt32(double value) {
-  if (!std::isfinite(value)) return std::nullopt;
-  const double r = roundHalfEven(value);
-  if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(r);
-}
+}  // namespace
+
+std::optional<std::int16_t> toInt16(double value) { return toWhole<std::int16_t>(value); }
+std::optional<std::int32_t> toInt32(double value) { return toWhole<std::int32_t>(value); }
 
 std::string joinLines(std::initializer_list<std::string_view> lines) {
   std::string out;
