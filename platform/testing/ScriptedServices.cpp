@@ -2,36 +2,37 @@
 
 namespace qelm::platform::scripted {
 
+namespace {
+
+// The next scripted answer, or `unscripted` when none is left.
+template <class Answer>
+Answer nextAnswer(std::deque<Answer>& answers, Answer unscripted) {
+  if (answers.empty()) return unscripted;
+  Answer a = std::move(answers.front());
+  answers.pop_front();
+  return a;
+}
+
+// An unscripted message box answers with its first button.
+MsgResult firstButton(MsgButtons buttons) {
+  return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::OK;
+}
+
+}  // namespace
+
 MsgResult ScriptedDialogs::message(const MessageRequest& request) {
   messages.push_back(request);
-  if (!messageAnswers.empty()) {
-    const MsgResult r = messageAnswers.front();
-    messageAnswers.pop_front();
-    return r;
-  }
-  switch (request.buttons) {
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel:
-      return MsgResult::Yes;
-    default:
-      return MsgResult::OK;
-  }
+  return nextAnswer(messageAnswers, firstButton(request.buttons));
 }
 
 InputAnswer ScriptedDialogs::input(const InputRequest& request) {
   inputs.push_back(request);
-  if (inputAnswers.empty()) return {true, {}};
-  InputAnswer a = inputAnswers.front();
-  inputAnswers.pop_front();
-  return a;
+  return nextAnswer(inputAnswers, InputAnswer{true, {}});
 }
 
 FileAnswer ScriptedDialogs::file(const FileRequest& request) {
   files.push_back(request);
-  if (fileAnswers.empty()) return {true, {}};
-  FileAnswer a = fileAnswers.front();
-  fileAnswers.pop_front();
-  return a;
+  return nextAnswer(fileAnswers, FileAnswer{true, {}});
 }
 
 double ScriptedRandomSource::next() {
