@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWorkbook.h"
+#include "platform/services/Paths.h"
 
 using namespace qelm::platform;
 
 namespace {
-
-std::filesystem::path workDir() {
-  const char* w = std::getenv("QELM_WORKDIR");
-  return w ? w : std::filesystem::temp_directory_path();
-}
 
 std::filesystem::path fixture(const char* name) {
   return std::filesystem::path(QELM_FIXTURES) / name;
@@ -138,7 +133,7 @@ TEST(GridWorkbook, AGridWrittenReadsBackIdentically) {
   g.setCellType(1, 3, CellType::Integer);  // a typed number in an integer cell
   g.setText(2, 3, "007");                  // a general cell keeps its text
   g.setNumber(4, 4, -1.5e-7);
-  const auto path = (workDir() / "roundtrip.xlsx").string();
+  const auto path = (workingFolder() / "roundtrip.xlsx").string();
   std::string error;
   ASSERT_TRUE(exportGridToWorkbook(g, path, "QELM", error)) << error;
 
@@ -184,7 +179,7 @@ TEST(GridWorkbook, LegacyAndOpenDocumentSheetsImport) {
 }
 
 TEST(GridWorkbook, ACorruptFileFailsTheTestWithAReason) {
-  const auto path = workDir() / "broken.xlsx";
+  const auto path = workingFolder() / "broken.xlsx";
   std::ofstream(path) << "PK\x03\x04 this is not a whole zip package";
   WorkbookFile file(path.string());
   EXPECT_EQ(file.test(), 0);
@@ -199,6 +194,6 @@ TEST(GridWorkbook, AnUnwritableTargetIsReported) {
   Grid g("spr", 1, 1);
   g.setText(1, 1, "x");
   std::string error;
-  EXPECT_FALSE(exportGridToWorkbook(g, (workDir() / "no-such-folder" / "out.xlsx").string(), "QELM", error));
+  EXPECT_FALSE(exportGridToWorkbook(g, (workingFolder() / "no-such-folder" / "out.xlsx").string(), "QELM", error));
   EXPECT_FALSE(error.empty());
 }

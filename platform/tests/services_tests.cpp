@@ -38,8 +38,7 @@ TEST(ScriptedDialogs, UnscriptedBoxesTakeTheFirstButtonOrCancel) {
 
 TEST(ProcessStarter, RunsAProgramWithItsArgumentsAndNoShell) {
   PosixProcessStarter p;
-  const char* work = std::getenv("QELM_WORKDIR");
-  const std::filesystem::path dir = work ? work : std::filesystem::temp_directory_path();
+  const std::filesystem::path dir = workingFolder();
   const auto out = dir / "args.txt";
   // A blank and a shell operator in an argument stay one literal argument.
   const int status = p.run("/bin/sh", {"-c", "printf '%s|' \"$@\" > args.txt; exit 3", "sh", "a b", "; rm -rf x"}, dir);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "platform/services/Paths.h"
 #include "platform/textfile/SequentialFile.h"
 
 using namespace qelm::platform;
@@ -10,8 +9,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path dir() {
-  const char* w = std::getenv("QELM_WORKDIR");
-  const fs::path d = fs::path(w ? w : fs::temp_directory_path().string()) / "textfile";
+  const fs::path d = workingFolder() / "textfile";
   fs::create_directories(d);
   return d;
 }

@@ -56,13 +56,20 @@ qelm_variant dbl(double d) {
   v.value.d = d;
   return v;
 }
+
+// Each test works on a fresh object of the test class.
+class ComponentC : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(qelm_create("CTest.Accumulator", &h.obj), 0); }
+  Handle h;
+};
 }  // namespace
 
-TEST(ComponentC, CreatesByProgIdOrClassIdAndCallsMembersByName) {
+TEST_F(ComponentC, CreatesByProgIdOrClassIdAndCallsMembersByName) {
   ASSERT_TRUE(registered);
-  Handle h;
-  ASSERT_EQ(qelm_create("ctest.accumulator", &h.obj), 0);
-  EXPECT_STREQ(qelm_object_class_name(h.obj), "Accumulator");
+  Handle byLowerCase;
+  ASSERT_EQ(qelm_create("ctest.accumulator", &byLowerCase.obj), 0);
+  EXPECT_STREQ(qelm_object_class_name(byLowerCase.obj), "Accumulator");
 
   qelm_variant arg = dbl(2.5), result{};
   ASSERT_EQ(qelm_invoke(h.obj, "ADD", &arg, 1, &result), 0);
@@ -82,9 +89,7 @@ TEST(ComponentC, CreatesByProgIdOrClassIdAndCallsMembersByName) {
   EXPECT_EQ(qelm_create("{c0ffee00-0000-4000-8000-000000000001}", &byId.obj), 0);
 }
 
-TEST(ComponentC, ArraysKeepLowerBoundAndMatrixShape) {
-  Handle h;
-  ASSERT_EQ(qelm_create("CTest.Accumulator", &h.obj), 0);
+TEST_F(ComponentC, ArraysKeepLowerBoundAndMatrixShape) {
   qelm_variant result{};
   ASSERT_EQ(qelm_invoke(h.obj, "Matrix", nullptr, 0, &result), 0);
   ASSERT_EQ(result.type, QELM_ARRAY);
@@ -119,9 +124,7 @@ TEST(ComponentC, ArraysKeepLowerBoundAndMatrixShape) {
   qelm_variant_clear(&result);
 }
 
-TEST(ComponentC, ReadsRecordsFieldByFieldAndFromC) {
-  Handle h;
-  ASSERT_EQ(qelm_create("CTest.Accumulator", &h.obj), 0);
+TEST_F(ComponentC, ReadsRecordsFieldByFieldAndFromC) {
   qelm_variant rec{};
   ASSERT_EQ(qelm_invoke(h.obj, "Rec", nullptr, 0, &rec), 0);
   ASSERT_EQ(rec.type, QELM_RECORD);
@@ -140,9 +143,7 @@ TEST(ComponentC, ReadsRecordsFieldByFieldAndFromC) {
   EXPECT_DOUBLE_EQ(c_client_record_sum("CTest.Accumulator"), 7.0);
 }
 
-TEST(ComponentC, ErrorsCarryNumberSourceAndDescription) {
-  Handle h;
-  ASSERT_EQ(qelm_create("CTest.Accumulator", &h.obj), 0);
+TEST_F(ComponentC, ErrorsCarryNumberSourceAndDescription) {
   qelm_variant result{};
   EXPECT_EQ(qelm_invoke(h.obj, "Fail", nullptr, 0, &result), 1234);
   EXPECT_EQ(qelm_error_number(), 1234);
