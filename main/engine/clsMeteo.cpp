@@ -28,13 +28,14 @@ float clsMeteo::Gamma() const { return static_cast<float>(101806496.0 / 1523900.
 
 float clsMeteo::QS(float T, float p) const {
   const double es = Es(T);
-  return storeSingle(0.62197 * es / (p - 0.37803 * static_cast<double>(Es(T))) * 1000.0, "QS");
+  return storeSingle(0.62197 * es / (p - 0.37803 * es) * 1000.0, "QS");
 }
 
-float clsMeteo::Es(float T) const {
-  const double a = T <= 10.0f ? 7.5 : 8.5;
+float clsMeteo::Es(float T) const { return SaturationPressure(T, T <= 10.0f ? 7.5 : 8.5, "Es"); }
+
+float clsMeteo::SaturationPressure(float T, double a, const char* operation) {
   const double denom = static_cast<double>(T) + static_cast<double>(273.3f);
-  return storeSingle(6.11 * std::pow(10.0, a * T / denom), "Es");
+  return storeSingle(6.11 * std::pow(10.0, a * T / denom), operation);
 }
 
 void clsMeteo::Calculate_EVAP(float RH, float Wv, float AT, float RN) {
@@ -91,13 +92,11 @@ void clsMeteo::ELEV_AZIMUT(float Lat, int DOY, int Ora, float /*Lon*/) {
   const float dayAngle = static_cast<float>(TwoPi * DOY / 365.0);
   const int year = kCalendarYear;
 
-  float T = T_2(DOY, year, MM_, GG_, dayAngle, Ora);
-  float h = storeSingle(toRad(T), "ELEV_AZIMUT");
+  const float T = T_2(DOY, year, MM_, GG_, dayAngle, Ora);
+  const float h = storeSingle(toRad(T), "ELEV_AZIMUT");
   const float e = Elev(DOY, year, MM_, GG_, dayAngle, phi, h);
   Elevaz_ = storeSingle(toDeg(e), "ELEV_AZIMUT");
 
-  T = T_2(DOY, year, MM_, GG_, dayAngle, Ora);
-  h = storeSingle(toRad(T), "ELEV_AZIMUT");
   const float A = Azimut(DOY, year, MM_, GG_, Ora, dayAngle, phi, h);
   Azimut_ = storeSingle(toDeg(A), "ELEV_AZIMUT");
 }

@@ -18,6 +18,9 @@ class clsMeteo {
   float Gamma() const;
   float QS(float T, float p) const;
   float Es(float T) const;
+  // 6.11 x 10^(a T / (T + 273.3)), hPa: the saturation form Es and the humidity
+  // estimate share, each with its own coefficient; `operation` names the caller in errors.
+  static float SaturationPressure(float T, double a, const char* operation);
   void Calculate_EVAP(float RH, float Wv, float AT, float RN);
   void CalculateDayLightTimeFactor(float Lat, int DOY);
   void CalculateDayLenght(float Lat, int DOY);

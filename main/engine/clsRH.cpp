@@ -1,18 +1,11 @@
 #include "main/engine/clsRH.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "main/engine/Numeric.h"
+#include "main/engine/clsMeteo.h"
 
 namespace qelm::engine {
-
-namespace {
-float saturationPressure(float T, double a, const char* operation) {
-  const double denom = static_cast<double>(T) + static_cast<double>(273.3f);
-  return storeSingle(6.11 * std::pow(10.0, a * T / denom), operation);
-}
-}  // namespace
 
 void clsRH::STIMAUR2(float Tmin, float Tmax) {
   RHmax_ = 100.0f;
@@ -27,8 +20,12 @@ float clsRH::RHminEstimate(float Tmax, float Tmin) const {
   return storeSingle(atMin * 100.0 / atMax, "STIMAUR2");
 }
 
-float clsRH::SatVapPressTmin(float T) const { return saturationPressure(T, T < 10.0f ? 8.5 : 7.5, "STIMAUR2"); }
+float clsRH::SatVapPressTmin(float T) const {
+  return clsMeteo::SaturationPressure(T, T < 10.0f ? 8.5 : 7.5, "STIMAUR2");
+}
 
-float clsRH::SatVapPressTmax(float T) const { return saturationPressure(T, T > 10.0f ? 8.5 : 7.5, "STIMAUR2"); }
+float clsRH::SatVapPressTmax(float T) const {
+  return clsMeteo::SaturationPressure(T, T > 10.0f ? 8.5 : 7.5, "STIMAUR2");
+}
 
 }  // namespace qelm::engine
