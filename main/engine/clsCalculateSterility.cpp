@@ -11,7 +11,7 @@ namespace qelm::engine {
 
 namespace {
 void checkDay(int DOY) {
-  if (DOY < 0 || DOY >= clsCalculateSterility::kDays)
+  if (DOY < 0 || DOY > LastDayOfYear)
     throw std::out_of_range("Day of year " + std::to_string(DOY) + " is outside 0..365.");
 }
 }  // namespace

@@ -1,15 +1,14 @@
 #pragma once
 // Daily spikelet sterility caused by cold hours in the sensitive stages.
-#include <array>
 #include <optional>
 #include <string>
+
+#include "main/engine/DayArray.h"
 
 namespace qelm::engine {
 
 class clsCalculateSterility {
  public:
-  static constexpr int kDays = 366;
-
   // Message for a duration class the model cannot use (only 0 and 1 are defined),
   // for the reader of the crop parameters to refuse; nothing when it is usable.
   static std::optional<std::string> validateDurationClass(int SenDuration);
@@ -21,7 +20,7 @@ class clsCalculateSterility {
   float GetSterilityDay(int DOY) const;
 
  private:
-  std::array<float, kDays> SterilityDaily_{};
+  DayArray<float> SterilityDaily_{};
 };
 
 }  // namespace qelm::engine
