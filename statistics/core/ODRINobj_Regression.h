@@ -29,6 +29,10 @@ class ODRINobj_Regression {
   // The n = k x L pairs of series s (1-based), in element order.
   void seriesValues(std::int32_t s, std::vector<double>& x, std::vector<double>& y) const;
   ODRINvar_r correlate(bool ranks) const;
+  // One record element per series: fit(record, s, sums, degrees of freedom)
+  // sets the line and its tests; the joint test and the finiteness check follow.
+  template <class Fit>
+  ODRINvar_Regression fitEachSeries(Fit fit) const;
 
   Array2 X_, Y_;
   std::int32_t mode_ = 0;

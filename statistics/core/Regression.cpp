@@ -1,4 +1,5 @@
 // Preparation of the series and the two straight-line fits.
+#include <array>
 #include <cmath>
 
 #include "statistics/core/Arithmetic.h"
@@ -66,18 +67,11 @@ void ODRINobj_Regression::seriesValues(std::int32_t s, std::vector<double>& x,
 
 namespace {
 
-void sizeRecord(ODRINvar_Regression& r, std::int32_t S) {
-  for (Array1* a : {&r.Intercept, &r.Intercept_StandError, &r.Intercept_Tvs0, &r.Intercept_Prob_Tvs0,
-                    &r.Slope, &r.Slope_StandError, &r.Slope_Tvs0, &r.Slope_Tvs1, &r.Slope_Prob_Tvs0,
-                    &r.Slope_Prob_Tvs1, &r.F, &r.Prob_F})
-    a->resize(S);
-}
-
-void checkRecord(const ODRINvar_Regression& r) {
-  for (const Array1* a : {&r.Intercept, &r.Intercept_StandError, &r.Intercept_Tvs0,
-                          &r.Intercept_Prob_Tvs0, &r.Slope, &r.Slope_StandError, &r.Slope_Tvs0,
-                          &r.Slope_Tvs1, &r.Slope_Prob_Tvs0, &r.Slope_Prob_Tvs1, &r.F, &r.Prob_F})
-    checkFinite(a->values());
+// Every per-series array of the record, in field order.
+std::array<Array1*, 12> seriesArrays(ODRINvar_Regression& r) {
+  return {&r.Intercept, &r.Intercept_StandError, &r.Intercept_Tvs0, &r.Intercept_Prob_Tvs0,
+          &r.Slope, &r.Slope_StandError, &r.Slope_Tvs0, &r.Slope_Tvs1, &r.Slope_Prob_Tvs0,
+          &r.Slope_Prob_Tvs1, &r.F, &r.Prob_F};
 }
 
 bool isProperSE(double se) { return se != 0.0 && se < kMissing; }
@@ -107,18 +101,27 @@ void jointTest(const SeriesSums& s, double a, double b, double se, double& F, do
 
 }  // namespace
 
+template <class Fit>
+ODRINvar_Regression ODRINobj_Regression::fitEachSeries(Fit fit) const {
+  ODRINvar_Regression r;
+  for (Array1* a : seriesArrays(r)) a->resize(S_);
+  std::vector<double> x, y;
+  for (std::int32_t s = 1; s <= S_; ++s) {
+    seriesValues(s, x, y);
+    const SeriesSums m = seriesSums(x, y);
+    fit(r, s, m, static_cast<std::int32_t>(m.n) - 2);
+    jointTest(m, r.Intercept(s), r.Slope(s), residualSE(m), r.F(s), r.Prob_F(s));
+  }
+  for (Array1* a : seriesArrays(r)) checkFinite(a->values());
+  return r;
+}
+
 ODRINvar_Regression ODRINobj_Regression::Regression_LS(const ODRINobj_DataObject& Sel,
                                                        std::int32_t Mode, std::int32_t IndVar,
                                                        std::int32_t ShiftN) {
   Prepare_Series(Sel, Mode, IndVar, ShiftN);
   checkCount();
-  ODRINvar_Regression r;
-  sizeRecord(r, S_);
-  std::vector<double> x, y;
-  for (std::int32_t s = 1; s <= S_; ++s) {
-    seriesValues(s, x, y);
-    const SeriesSums m = seriesSums(x, y);
-    const auto df = static_cast<std::int32_t>(m.n) - 2;
+  return fitEachSeries([](ODRINvar_Regression& r, std::int32_t s, const SeriesSums& m, std::int32_t df) {
     double a = kMissing, b = kMissing;
     const double dx = m.n * m.sumX2 - m.sumX * m.sumX;
     if (m.sumX * m.sumX != m.n * m.sumX2) {
@@ -144,25 +147,16 @@ ODRINvar_Regression ODRINobj_Regression::Regression_LS(const ODRINobj_DataObject
     } else {
       r.Slope_Prob_Tvs0(s) = r.Slope_Prob_Tvs1(s) = r.Intercept_Prob_Tvs0(s) = kMissing;
     }
-    jointTest(m, a, b, residualSE(m), r.F(s), r.Prob_F(s));
-  }
-  checkRecord(r);
-  return r;
+  });
 }
 
 ODRINvar_Regression ODRINobj_Regression::Regression_RMA(const ODRINobj_DataObject& Sel,
                                                         std::int32_t Mode, std::int32_t IndVar,
                                                         std::int32_t ShiftN) {
-  Prepare_Series(Sel, Mode, IndVar, ShiftN);
-  checkCount();
+  // The least-squares fit prepares the same series and checks their count.
   const Array1 slopeLS = Regression_LS(Sel, Mode, IndVar, ShiftN).Slope;
-  ODRINvar_Regression r;
-  sizeRecord(r, S_);
-  std::vector<double> x, y;
-  for (std::int32_t s = 1; s <= S_; ++s) {
-    seriesValues(s, x, y);
-    const SeriesSums m = seriesSums(x, y);
-    const auto df = static_cast<std::int32_t>(m.n) - 2;
+  return fitEachSeries([&slopeLS](ODRINvar_Regression& r, std::int32_t s, const SeriesSums& m,
+                                  std::int32_t df) {
     const double sx2 = fdiv(m.n * m.sumX2 - m.sumX * m.sumX, m.n * (m.n - 1));
     // A constant Y has no spread: the raw sums can leave a rounding residue,
     // which the not-computable correlation would blow up into nonsense.
@@ -196,10 +190,7 @@ ODRINvar_Regression ODRINobj_Regression::Regression_RMA(const ODRINobj_DataObjec
     } else {
       r.Slope_Tvs1(s) = r.Slope_Tvs0(s) = r.Slope_Prob_Tvs1(s) = r.Slope_Prob_Tvs0(s) = kMissing;
     }
-    jointTest(m, a, b, residualSE(m), r.F(s), r.Prob_F(s));
-  }
-  checkRecord(r);
-  return r;
+  });
 }
 
 }  // namespace odrin
