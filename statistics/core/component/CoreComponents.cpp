@@ -1,7 +1,9 @@
 // Component faces of the core classes and their registration when the
 // library is loaded.
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "statistics/core/ODRINobj_DataObjects.h"
 #include "statistics/core/ODRINobj_DistrFunctions.h"
@@ -13,9 +15,36 @@
 namespace odrin::component {
 
 namespace {
-constexpr std::int32_t kDefaultShift = kDefaultShiftN;
 const Variant kNothing{};
+
+// A computation on a data set: (data set, Longs whole numbers[, ShiftN]) in,
+// its result record out.
+template <auto Method, std::size_t Longs, class Face>
+Variant analysis(Face& o, Args& a) {
+  a.expect(1 + Longs, 2 + Longs);
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return toRecord((o.core().*Method)(*a.DataObject(0), a.Long(1 + I)...,
+                                       a.optLong(1 + Longs, kDefaultShiftN)));
+  }(std::make_index_sequence<Longs>{});
+}
+
+// Usable rows of the last computation.
+template <class Face>
+Variant observations(Face& o, Args& a) {
+  a.expect(0, 0);
+  return o.core().Number_of_Observations();
+}
 }  // namespace
+
+// A face holding one computation object of the library.
+template <class Self, class Core>
+class CoreFace : public Dispatched<Self> {
+ public:
+  Core& core() { return core_; }
+
+ private:
+  Core core_;
+};
 
 // --- ODRINobj_DataObject ---------------------------------------------------
 
@@ -153,94 +182,49 @@ class DataObjectsComponent : public Dispatched<DataObjectsComponent> {
 
 // --- ODRINobj_DistrFunctions -------------------------------------------------
 
-class DistrFunctionsComponent : public Dispatched<DistrFunctionsComponent> {
+class DistrFunctionsComponent : public CoreFace<DistrFunctionsComponent, ODRINobj_DistrFunctions> {
  public:
   static const ClassIdentity& identity() { return kDistrFunctions; }
   static const Table& members() {
     static const Table table = makeTable({
-        {"CumDistFunctions", [](DistrFunctionsComponent& o, Args& a) -> Variant {
-           a.expect(1, 2);
-           return toRecord(o.d_.CumDistFunctions(*a.DataObject(0), a.optLong(1, kDefaultShift)));
-         }},
-        {"Probability_Density", [](DistrFunctionsComponent& o, Args& a) -> Variant {
-           a.expect(2, 3);
-           return toRecord(
-               o.d_.Probability_Density(*a.DataObject(0), a.Long(1), a.optLong(2, kDefaultShift)));
-         }},
-        {"Number_of_Observations", [](DistrFunctionsComponent& o, Args& a) -> Variant {
-           a.expect(0, 0);
-           return o.d_.Number_of_Observations();
-         }},
+        {"CumDistFunctions", analysis<&ODRINobj_DistrFunctions::CumDistFunctions, 0>},
+        {"Probability_Density", analysis<&ODRINobj_DistrFunctions::Probability_Density, 1>},
+        {"Number_of_Observations", observations},
     });
     return table;
   }
-
- private:
-  ODRINobj_DistrFunctions d_;
 };
 
 // --- ODRINobj_Regression -----------------------------------------------------
 
-class RegressionComponent : public Dispatched<RegressionComponent> {
+class RegressionComponent : public CoreFace<RegressionComponent, ODRINobj_Regression> {
  public:
   static const ClassIdentity& identity() { return kRegression; }
   static const Table& members() {
     static const Table table = makeTable({
-        {"r_Pearson", [](RegressionComponent& o, Args& a) -> Variant {
-           a.expect(2, 3);
-           return toRecord(o.r_.r_Pearson(*a.DataObject(0), a.Long(1), a.optLong(2, kDefaultShift)));
-         }},
-        {"Regression_RMA", [](RegressionComponent& o, Args& a) -> Variant {
-           a.expect(3, 4);
-           return toRecord(o.r_.Regression_RMA(*a.DataObject(0), a.Long(1), a.Long(2),
-                                               a.optLong(3, kDefaultShift)));
-         }},
-        {"Number_of_Observations", [](RegressionComponent& o, Args& a) -> Variant {
-           a.expect(0, 0);
-           return o.r_.Number_of_Observations();
-         }},
-        {"r_Spearman", [](RegressionComponent& o, Args& a) -> Variant {
-           a.expect(2, 3);
-           return toRecord(o.r_.r_Spearman(*a.DataObject(0), a.Long(1), a.optLong(2, kDefaultShift)));
-         }},
-        {"Regression_LS", [](RegressionComponent& o, Args& a) -> Variant {
-           a.expect(3, 4);
-           return toRecord(o.r_.Regression_LS(*a.DataObject(0), a.Long(1), a.Long(2),
-                                              a.optLong(3, kDefaultShift)));
-         }},
+        {"r_Pearson", analysis<&ODRINobj_Regression::r_Pearson, 1>},
+        {"Regression_RMA", analysis<&ODRINobj_Regression::Regression_RMA, 2>},
+        {"Number_of_Observations", observations},
+        {"r_Spearman", analysis<&ODRINobj_Regression::r_Spearman, 1>},
+        {"Regression_LS", analysis<&ODRINobj_Regression::Regression_LS, 2>},
     });
     return table;
   }
-
- private:
-  ODRINobj_Regression r_;
 };
 
 // --- ODRINobj_Tests ----------------------------------------------------------
 
-class TestsComponent : public Dispatched<TestsComponent> {
+class TestsComponent : public CoreFace<TestsComponent, ODRINobj_Tests> {
  public:
   static const ClassIdentity& identity() { return kTests; }
   static const Table& members() {
     static const Table table = makeTable({
-        {"Unpaired_Test", [](TestsComponent& o, Args& a) -> Variant {
-           a.expect(1, 2);
-           return toRecord(o.t_.Unpaired_Test(*a.DataObject(0), a.optLong(1, kDefaultShift)));
-         }},
-        {"Paired_Test", [](TestsComponent& o, Args& a) -> Variant {
-           a.expect(1, 2);
-           return toRecord(o.t_.Paired_Test(*a.DataObject(0), a.optLong(1, kDefaultShift)));
-         }},
-        {"Number_of_Observations", [](TestsComponent& o, Args& a) -> Variant {
-           a.expect(0, 0);
-           return o.t_.Number_of_Observations();
-         }},
+        {"Unpaired_Test", analysis<&ODRINobj_Tests::Unpaired_Test, 0>},
+        {"Paired_Test", analysis<&ODRINobj_Tests::Paired_Test, 0>},
+        {"Number_of_Observations", observations},
     });
     return table;
   }
-
- private:
-  ODRINobj_Tests t_;
 };
 
 // --- Registration ------------------------------------------------------------
