@@ -168,42 +168,43 @@ std::int32_t ODRINobj_DataObject::directCount(const Series& s, std::int32_t col)
   return static_cast<std::int32_t>(s.usable(col).size());
 }
 
-#define ODRIN_STAT(member, series, expr, fallback) \
+#define ODRIN_STAT(member, expr) \
   double ODRINobj_DataObject::member(std::int32_t col) const { \
-    return absorbing([&] { return expr; }, fallback); \
+    return absorbing([&] { return expr; }, kMissing); \
   }
-#define ODRIN_IND_STAT(member, expr, fallback) \
+// The independent series is column 1 of its own series.
+#define ODRIN_IND_STAT(member, expr) \
   double ODRINobj_DataObject::member() const { \
-    return absorbing([&] { const std::int32_t col = 1; (void)col; return expr; }, fallback); \
+    return absorbing([&] { constexpr std::int32_t col = 1; return expr; }, kMissing); \
   }
 
-ODRIN_STAT(Sum_Estimated, est_, columnStat(est_, col, Stat::Sum), kMissing)
-ODRIN_STAT(Sum_Measured, meas_, columnStat(meas_, col, Stat::Sum), kMissing)
-ODRIN_IND_STAT(Sum_Independent, columnStat(ind_, col, Stat::Sum), kMissing)
-ODRIN_STAT(Average_Estimated, est_, columnStat(est_, col, Stat::Average), kMissing)
-ODRIN_STAT(Average_Measured, meas_, columnStat(meas_, col, Stat::Average), kMissing)
-ODRIN_IND_STAT(Average_Independent, columnStat(ind_, col, Stat::Average), kMissing)
-ODRIN_STAT(Maximum_Estimated, est_, columnStat(est_, col, Stat::Maximum), kMissing)
-ODRIN_STAT(Maximum_Measured, meas_, columnStat(meas_, col, Stat::Maximum), kMissing)
-ODRIN_IND_STAT(Maximum_Independent, columnStat(ind_, col, Stat::Maximum), kMissing)
-ODRIN_STAT(Minimum_Estimated, est_, minimum(est_, col, 1E+59), kMissing)
-ODRIN_STAT(Minimum_Measured, meas_, minimum(meas_, col, 1E+44), kMissing)
-ODRIN_IND_STAT(Minimum_Independent, minimum(ind_, col, kMissing), kMissing)
-ODRIN_STAT(StDev_Estimated, est_, moment(est_, col, Moment::StDev), kMissing)
-ODRIN_STAT(Variance_Estimated, est_, moment(est_, col, Moment::Variance), kMissing)
-ODRIN_STAT(Skewness_Estimated, est_, moment(est_, col, Moment::Skewness), kMissing)
-ODRIN_STAT(Curtosis_Estimated, est_, moment(est_, col, Moment::Curtosis), kMissing)
-ODRIN_STAT(StDev_Measured, meas_, moment(meas_, col, Moment::StDev), kMissing)
-ODRIN_STAT(Variance_Measured, meas_, moment(meas_, col, Moment::Variance), kMissing)
-ODRIN_STAT(Skewness_Measured, meas_, moment(meas_, col, Moment::Skewness), kMissing)
-ODRIN_STAT(Curtosis_Measured, meas_, moment(meas_, col, Moment::Curtosis), kMissing)
-ODRIN_IND_STAT(StDev_Independent, moment(ind_, col, Moment::StDev), kMissing)
-ODRIN_IND_STAT(Variance_Independent, moment(ind_, col, Moment::Variance), kMissing)
-ODRIN_IND_STAT(Skewness_Independent, moment(ind_, col, Moment::Skewness), kMissing)
-ODRIN_IND_STAT(Curtosis_Independent, moment(ind_, col, Moment::Curtosis), kMissing)
-ODRIN_STAT(Mediane_Estimated, est_, median(est_, col), kMissing)
-ODRIN_STAT(Mediane_Measured, meas_, median(meas_, col), kMissing)
-ODRIN_IND_STAT(Mediane_Independent, median(ind_, col), kMissing)
+ODRIN_STAT(Sum_Estimated, columnStat(est_, col, Stat::Sum))
+ODRIN_STAT(Sum_Measured, columnStat(meas_, col, Stat::Sum))
+ODRIN_IND_STAT(Sum_Independent, columnStat(ind_, col, Stat::Sum))
+ODRIN_STAT(Average_Estimated, columnStat(est_, col, Stat::Average))
+ODRIN_STAT(Average_Measured, columnStat(meas_, col, Stat::Average))
+ODRIN_IND_STAT(Average_Independent, columnStat(ind_, col, Stat::Average))
+ODRIN_STAT(Maximum_Estimated, columnStat(est_, col, Stat::Maximum))
+ODRIN_STAT(Maximum_Measured, columnStat(meas_, col, Stat::Maximum))
+ODRIN_IND_STAT(Maximum_Independent, columnStat(ind_, col, Stat::Maximum))
+ODRIN_STAT(Minimum_Estimated, minimum(est_, col, 1E+59))
+ODRIN_STAT(Minimum_Measured, minimum(meas_, col, 1E+44))
+ODRIN_IND_STAT(Minimum_Independent, minimum(ind_, col, kMissing))
+ODRIN_STAT(StDev_Estimated, moment(est_, col, Moment::StDev))
+ODRIN_STAT(Variance_Estimated, moment(est_, col, Moment::Variance))
+ODRIN_STAT(Skewness_Estimated, moment(est_, col, Moment::Skewness))
+ODRIN_STAT(Curtosis_Estimated, moment(est_, col, Moment::Curtosis))
+ODRIN_STAT(StDev_Measured, moment(meas_, col, Moment::StDev))
+ODRIN_STAT(Variance_Measured, moment(meas_, col, Moment::Variance))
+ODRIN_STAT(Skewness_Measured, moment(meas_, col, Moment::Skewness))
+ODRIN_STAT(Curtosis_Measured, moment(meas_, col, Moment::Curtosis))
+ODRIN_IND_STAT(StDev_Independent, moment(ind_, col, Moment::StDev))
+ODRIN_IND_STAT(Variance_Independent, moment(ind_, col, Moment::Variance))
+ODRIN_IND_STAT(Skewness_Independent, moment(ind_, col, Moment::Skewness))
+ODRIN_IND_STAT(Curtosis_Independent, moment(ind_, col, Moment::Curtosis))
+ODRIN_STAT(Mediane_Estimated, median(est_, col))
+ODRIN_STAT(Mediane_Measured, median(meas_, col))
+ODRIN_IND_STAT(Mediane_Independent, median(ind_, col))
 
 #undef ODRIN_STAT
 #undef ODRIN_IND_STAT
