@@ -7,7 +7,6 @@
 #include "statistics/core/Errors.h"
 #include "statistics/core/F_TSubs.h"
 #include "statistics/core/PublicRoutines.h"
-#include "statistics/core/SeriesSums.h"
 
 namespace odrin {
 

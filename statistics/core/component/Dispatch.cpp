@@ -6,14 +6,18 @@ namespace odrin::component {
 
 namespace rt = qelm::platform::runtime_errors;
 
+namespace {
+[[noreturn]] void raiseWrongArgumentCount() {
+  raise(rt::WrongArgumentCount, "", "Wrong number of arguments or invalid property assignment");
+}
+}  // namespace
+
 void Args::expect(std::size_t min, std::size_t max) const {
-  if (v_.size() < min || v_.size() > max)
-    raise(rt::WrongArgumentCount, "", "Wrong number of arguments or invalid property assignment");
+  if (v_.size() < min || v_.size() > max) raiseWrongArgumentCount();
 }
 
 const Variant& Args::at(std::size_t i) const {
-  if (i >= v_.size())
-    raise(rt::WrongArgumentCount, "", "Wrong number of arguments or invalid property assignment");
+  if (i >= v_.size()) raiseWrongArgumentCount();
   return v_[i];
 }
 
