@@ -1,9 +1,6 @@
 #include "evapotranspiration/PAVU_dll.h"
 
-#include <cctype>
 #include <cmath>
-#include <functional>
-#include <map>
 
 #include "main/engine/Numeric.h"
 #include "platform/component/ComponentError.h"
@@ -15,7 +12,7 @@ constexpr double Pi = 3.141592654;
 }
 
 double PAVU_dll::finite(double value, const char* operation) const {
-  return engine::checkFinite(value, operation, day_);
+  return engine::checkFinite(value, operation, in_.DOY);
 }
 
 // ---- vapour pressure -------------------------------------------------------
@@ -33,38 +30,36 @@ double PAVU_dll::SlopeSVP() {
 
 double PAVU_dll::EstimateDewPoint() const {
   // The square first: 0.009 * Tmax * Tmax would round twice.
-  return 0.6 * Tmax_ + 0.52 * Tmin_ - 0.009 * (Tmax_ * Tmax_) - 2;
+  return 0.6 * in_.Tmax + 0.52 * in_.Tmin - 0.009 * (in_.Tmax * in_.Tmax) - 2;
 }
 
 double PAVU_dll::ActualVapourPressure() {
-  if (Hmax_ != 0 && Hmin_ != 0) {
-    const double esTmax = SaturationVapourPressure(Tmax_);
-    const double esTmin = SaturationVapourPressure(Tmin_);
-    actualVapourPressure_ = (Hmin_ / 100 * esTmax + Hmax_ / 100 * esTmin) / 2;
+  if (in_.Hmax != 0 && in_.Hmin != 0) {
+    const double esTmax = SaturationVapourPressure(in_.Tmax);
+    const double esTmin = SaturationVapourPressure(in_.Tmin);
+    actualVapourPressure_ = (in_.Hmin / 100 * esTmax + in_.Hmax / 100 * esTmin) / 2;
   } else {
-    dewPointUsed_ = Tdew_ != 0 ? Tdew_ : EstimateDewPoint();
+    dewPointUsed_ = in_.Tdew != 0 ? in_.Tdew : EstimateDewPoint();
     actualVapourPressure_ = SaturationVapourPressure(dewPointUsed_);
   }
   return finite(actualVapourPressure_, "ActualVapourPressure");
 }
 
 double PAVU_dll::VapourPressureDeficitMax() {
-  // es(Tmin), es(Tmax), es(Tmin), es(Tmax) in this order, so get_SVP ends at es(Tmax).
-  const double esTmin1 = SaturationVapourPressure(Tmin_);
-  const double esTmax1 = SaturationVapourPressure(Tmax_);
-  const double esTmin2 = SaturationVapourPressure(Tmin_);
-  const double esTmax2 = SaturationVapourPressure(Tmax_);
-  vpdMax_ = finite((esTmax1 - esTmin1) / (1 - (esTmax2 - esTmin2) * aridity_),
+  // es(Tmax) last, so get_SVP ends at it.
+  const double esTmin = SaturationVapourPressure(in_.Tmin);
+  const double esTmax = SaturationVapourPressure(in_.Tmax);
+  vpdMax_ = finite((esTmax - esTmin) / (1 - (esTmax - esTmin) * in_.aridity_factor),
                    "VapourPressureDeficitMax");
   return vpdMax_;
 }
 
 double PAVU_dll::VapourPressureDeficit() {
   VapourPressureDeficitMax();
-  if (method_ == "0") {
-    const double esTmin = SaturationVapourPressure(Tmin_);
+  if (in_.ET_Method == PENMAN_MONTEITH) {
+    const double esTmin = SaturationVapourPressure(in_.Tmin);
     const double ea = ActualVapourPressure();
-    const double esTmax = SaturationVapourPressure(Tmax_);
+    const double esTmax = SaturationVapourPressure(in_.Tmax);
     vpd_ = (esTmin + esTmax) / 2 - ea;
   } else {
     vpd_ = 0.475 * vpdMax_;
@@ -85,18 +80,18 @@ double PAVU_dll::PsychrometricConstant() {
 }
 
 double PAVU_dll::VolHeatCapacity() {
-  const double P = 101.3 * std::pow((293 - 0.0065 * elevation_) / 293, 5.26);
+  const double P = 101.3 * std::pow((293 - 0.0065 * in_.elevation) / 293, 5.26);
   const double rho = 3.486 * P / (1.01 * CelsiusToKelvin(Tmean_));
   volHeatCapacity_ = finite(rho * 0.001013, "VolHeatCapacity");
   return volHeatCapacity_;
 }
 
 double PAVU_dll::AerodynamicResistance() {
-  const double z = WMeasHeight_;
+  const double z = in_.WMeasHeight;
   const double d = (2.0 / 3.0) * 0.12;
   const double zom = 0.01476;
   const double zoh = 0.1 * zom;
-  const double u = WSpeed_ < 0.1 ? 0.1 : WSpeed_;
+  const double u = in_.WSpeed < 0.1 ? 0.1 : in_.WSpeed;
   // A measurement height at or below the displacement (0.08 m) has no logarithm.
   aerodynamicResistance_ = finite(
       std::log((z - d) / zoh) * std::log((z - d) / zom) / (0.41 * 0.41 * u), "AerodynamicResistance");
@@ -120,8 +115,8 @@ double PAVU_dll::ArcCosine(double x) {
 
 void PAVU_dll::DayLengthAndPotRad(int DOY) {
   // The fraction of a degree is scaled by 0.6 before the conversion.
-  const double whole = std::floor(latitude_);
-  const double phi = (whole + (latitude_ - whole) * 6 / 10) * Pi / 180;
+  const double whole = std::floor(in_.latitude);
+  const double phi = (whole + (in_.latitude - whole) * 6 / 10) * Pi / 180;
   const double dr = 1 + 0.0334 * std::cos(0.01721 * DOY - 0.0552);
   const double delta =
       ArcSine(0.39785 * std::sin(0.0172 * DOY + 4.869 + 0.03345 * std::sin(0.0172 * DOY + 6.224)));
@@ -155,24 +150,24 @@ double PAVU_dll::NetEmissivity() {
 }
 
 double PAVU_dll::IsothermalLWNR() {
-  std::vector<double> candidates{0, 0.75 * potRad_, RAD_};
+  std::vector<double> candidates{0, 0.75 * potRad_, in_.RAD};
   const double Rso = f_MaxMin("max", candidates);
   // With no clear-sky radiation (polar night) Rso equals RAD for any RAD > 0,
   // so the relative radiation is 1; RAD = 0 takes the same value.
-  const double relative = Rso > 0 ? 1.35 * RAD_ / Rso - 0.35 : 1.0;
+  const double relative = Rso > 0 ? 1.35 * in_.RAD / Rso - 0.35 : 1.0;
   const double Tk4 =
-      (std::pow(CelsiusToKelvin(Tmax_), 4) + std::pow(CelsiusToKelvin(Tmin_), 4)) / 2;
+      (std::pow(CelsiusToKelvin(in_.Tmax), 4) + std::pow(CelsiusToKelvin(in_.Tmin), 4)) / 2;
   isothermalLWNR_ = finite(4.903E-09 * Tk4 * NetEmissivity() * relative, "IsothermalLWNR");
   return isothermalLWNR_;
 }
 
 double PAVU_dll::NetRadiation() {
-  netRadiation_ = finite(0.77 * RAD_ - IsothermalLWNR(), "NetRadiation");
+  netRadiation_ = finite(0.77 * in_.RAD - IsothermalLWNR(), "NetRadiation");
   return netRadiation_;
 }
 
 double PAVU_dll::LightInterception() {
-  lightInterception_ = finite(1 - std::exp(-k_ * LAI_), "LightInterception");
+  lightInterception_ = finite(1 - std::exp(-in_.k * in_.LAI), "LightInterception");
   return lightInterception_;
 }
 
@@ -183,7 +178,7 @@ double PAVU_dll::PriestleyTaylorET() {
   const double slope = SlopeSVP();
   const double gamma = PsychrometricConstant();
   const double deficit = VapourPressureDeficit();
-  const double factor = 1 + (PTconstant_ - std::floor(PTconstant_)) * deficit;
+  const double factor = 1 + (in_.PTconstant - std::floor(in_.PTconstant)) * deficit;
   return finite(Rn * slope / (slope + gamma) * factor / latentHeat_, "PriestleyTaylorET");
 }
 
@@ -202,32 +197,19 @@ double PAVU_dll::PenmanMonteithET() {
 }
 
 std::int32_t PAVU_dll::start_PET(const ET_QXinputs& in) {
-  day_ = in.DOY;
-  Tmax_ = in.Tmax;
-  Tmin_ = in.Tmin;
-  Tdew_ = in.Tdew;
-  RAD_ = in.RAD;
-  WSpeed_ = in.WSpeed;
-  Hmax_ = in.Hmax;
-  Hmin_ = in.Hmin;
-  aridity_ = in.aridity_factor;
-  PTconstant_ = in.PTconstant == 0 ? 1.26 : in.PTconstant;
-  WMeasHeight_ = in.WMeasHeight == 0 ? 2 : in.WMeasHeight;
-  latitude_ = in.latitude;
-  elevation_ = in.elevation;
-  Kc_ = in.Kc;
-  k_ = in.k;
-  LAI_ = in.LAI;
-  method_ = std::to_string(static_cast<std::int32_t>(in.ET_Method));
-  Tmean_ = (Tmin_ + Tmax_) / 2;
+  in_ = in;  // the defaults below change the object's copy only
+  if (in_.PTconstant == 0) in_.PTconstant = 1.26;
+  if (in_.WMeasHeight == 0) in_.WMeasHeight = 2;
+  Tmean_ = (in_.Tmin + in_.Tmax) / 2;
 
-  DayLengthAndPotRad(in.DOY);
+  DayLengthAndPotRad(in_.DOY);
   // Below full canopy a crop coefficient above 1 is scaled down with leaf area.
-  const double kc = (Kc_ > 1 && LAI_ < 3) ? (Kc_ - 1) * LAI_ / 3 + 1 : Kc_;
-  refPET_ = std::stod(method_) == 0 ? PenmanMonteithET() : PriestleyTaylorET();
+  const double kc = (in_.Kc > 1 && in_.LAI < 3) ? (in_.Kc - 1) * in_.LAI / 3 + 1 : in_.Kc;
+  refPET_ = in_.ET_Method == PENMAN_MONTEITH ? PenmanMonteithET() : PriestleyTaylorET();
   cropPET_ = finite(kc * refPET_, "start_PET");
-  ptr_ = finite(kc * refPET_ * LightInterception(), "start_PET");
-  pev_ = finite(kc * refPET_ * (1 - LightInterception()), "start_PET");
+  const double intercepted = LightInterception();
+  ptr_ = finite(kc * refPET_ * intercepted, "start_PET");
+  pev_ = finite(kc * refPET_ * (1 - intercepted), "start_PET");
   return cropPET_ > 0 ? 111111 : 0;
 }
 
@@ -250,7 +232,8 @@ ET_QXinputs recordFromVariant(const platform::Variant& v) {
     in.ET_Method = static_cast<ET_QXmethods>(platform::toInt32(*m));
   if (const platform::Variant* d = r.field("DOY")) {
     const std::int32_t doy = platform::toInt32(*d);
-    if (doy < -32768 || doy > 32767) throw platform::ComponentError(6, "PAVU_dll", "Overflow");
+    if (doy < -32768 || doy > 32767)
+      throw platform::ComponentError(platform::runtime_errors::Overflow, "PAVU_dll", "Overflow");
     in.DOY = static_cast<std::int16_t>(doy);
   }
   in.Tmax = num("Tmax");
@@ -273,34 +256,31 @@ ET_QXinputs recordFromVariant(const platform::Variant& v) {
 
 using Getter = double (PAVU_dll::*)() const;
 
-const std::map<std::string, Getter>& getters() {
-  static const std::map<std::string, Getter> table{
-      {"get_airhumiditycorrfact", &PAVU_dll::get_AirHumidityCorrFact},
-      {"get_aereoynamic_resistance", &PAVU_dll::get_Aereoynamic_Resistance},
-      {"get_actualvapourpressure", &PAVU_dll::get_ActualVapourPressure},
-      {"get_isothermal_lwnr", &PAVU_dll::get_Isothermal_LWNR},
-      {"get_latent_heat_vapour", &PAVU_dll::get_Latent_Heat_Vapour},
-      {"get_lightinterception", &PAVU_dll::get_LightInterception},
-      {"get_netradiation", &PAVU_dll::get_NetRadiation},
-      {"get_svp", &PAVU_dll::get_SVP},
-      {"get_slopesvp", &PAVU_dll::get_slopeSVP},
-      {"get_vol_heat_capacity", &PAVU_dll::get_Vol_Heat_Capacity},
-      {"get_vpd", &PAVU_dll::get_VPD},
-      {"get_vpdmax", &PAVU_dll::get_VPDmax},
-      {"get_daylenght", &PAVU_dll::get_DayLenght},
-      {"get_potrad", &PAVU_dll::get_PotRad},
-      {"get_pev", &PAVU_dll::get_PEV},
-      {"get_ptr", &PAVU_dll::get_PTR},
-      {"get_croppet", &PAVU_dll::get_cropPET},
-      {"get_refpet", &PAVU_dll::get_refPET},
-  };
-  return table;
-}
+struct NamedGetter {
+  const char* name;
+  Getter get;
+};
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+constexpr NamedGetter kGetters[] = {
+    {"get_AirHumidityCorrFact", &PAVU_dll::get_AirHumidityCorrFact},
+    {"get_Aereoynamic_Resistance", &PAVU_dll::get_Aereoynamic_Resistance},
+    {"get_ActualVapourPressure", &PAVU_dll::get_ActualVapourPressure},
+    {"get_Isothermal_LWNR", &PAVU_dll::get_Isothermal_LWNR},
+    {"get_Latent_Heat_Vapour", &PAVU_dll::get_Latent_Heat_Vapour},
+    {"get_LightInterception", &PAVU_dll::get_LightInterception},
+    {"get_NetRadiation", &PAVU_dll::get_NetRadiation},
+    {"get_SVP", &PAVU_dll::get_SVP},
+    {"get_slopeSVP", &PAVU_dll::get_slopeSVP},
+    {"get_Vol_Heat_Capacity", &PAVU_dll::get_Vol_Heat_Capacity},
+    {"get_VPD", &PAVU_dll::get_VPD},
+    {"get_VPDmax", &PAVU_dll::get_VPDmax},
+    {"get_DayLenght", &PAVU_dll::get_DayLenght},
+    {"get_PotRad", &PAVU_dll::get_PotRad},
+    {"get_PEV", &PAVU_dll::get_PEV},
+    {"get_PTR", &PAVU_dll::get_PTR},
+    {"get_cropPET", &PAVU_dll::get_cropPET},
+    {"get_refPET", &PAVU_dll::get_refPET},
+};
 
 void expectArguments(const std::vector<platform::Variant>& args, std::size_t n) {
   if (args.size() != n)
@@ -311,12 +291,13 @@ void expectArguments(const std::vector<platform::Variant>& args, std::size_t n) 
 }  // namespace
 
 platform::Variant PAVU_dll::invoke(const std::string& member, std::vector<platform::Variant>& args) {
-  const std::string name = lower(member);
-  if (auto it = getters().find(name); it != getters().end()) {
+  using platform::sameMemberName;
+  for (const NamedGetter& getter : kGetters) {
+    if (!sameMemberName(member, getter.name)) continue;
     expectArguments(args, 0);
-    return (this->*(it->second))();
+    return (this->*getter.get)();
   }
-  if (name == "start_pet") {
+  if (sameMemberName(member, "start_PET")) {
     expectArguments(args, 1);
     try {
       return start_PET(recordFromVariant(args[0]));
@@ -324,7 +305,7 @@ platform::Variant PAVU_dll::invoke(const std::string& member, std::vector<platfo
       throw platform::ComponentError(ArithmeticErrorNumber, "PAVU_dll", e.what());
     }
   }
-  if (name == "get_info") {
+  if (sameMemberName(member, "get_info")) {
     expectArguments(args, 0);
     get_info();
     return platform::Variant{};

@@ -82,12 +82,9 @@ class PAVU_dll : public platform::ComponentObject {
   double PenmanMonteithET();
   double finite(double value, const char* operation) const;
 
-  // Copies of the record.
-  double Tmax_ = 0, Tmin_ = 0, Tmean_ = 0, Tdew_ = 0, RAD_ = 0, WSpeed_ = 0, Hmax_ = 0, Hmin_ = 0;
-  double WMeasHeight_ = 0, LAI_ = 0, Kc_ = 0, k_ = 0, PTconstant_ = 0, aridity_ = 0;
-  double latitude_ = 0, elevation_ = 0;
-  std::string method_;
-  int day_ = -1;
+  // The object's copy of the day's record, defaults applied.
+  ET_QXinputs in_{};
+  double Tmean_ = 0;
   double dewPointUsed_ = 0;
 
   // Results.
