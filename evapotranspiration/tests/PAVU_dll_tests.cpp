@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "evapotranspiration/PAVU_dll.h"
+#include "evapotranspiration/tests/SummerDay.h"
 #include "main/engine/Numeric.h"
 #include "platform/component/ComponentError.h"
 #include "platform/component/ComponentFactory.h"
 
 using namespace qelm::evapotranspiration;
+using qelm::evapotranspiration::samples::summerDay;
 using qelm::engine::NumericError;
 using qelm::platform::ComponentError;
 using qelm::platform::ComponentFactory;
@@ -18,21 +20,6 @@ using qelm::platform::Variant;
 namespace {
 
 double es(double T) { return 0.6108 * std::exp(17.27 * T / (T + 237.3)); }
-
-ET_QXinputs summerDay() {
-  ET_QXinputs in{};
-  in.ET_Method = PRIESTLEY_TAYLOR;
-  in.DOY = 180;
-  in.Tmax = 30;
-  in.Tmin = 18;
-  in.RAD = 25;
-  in.LAI = 2;
-  in.Kc = 1.05;
-  in.k = 0.5;
-  in.PTconstant = 1.26;
-  in.latitude = 45;
-  return in;
-}
 
 // Declination and day length for a latitude already in degrees.
 double dayLengthAt(double latitudeDegrees, int doy) {
