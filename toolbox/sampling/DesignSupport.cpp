@@ -13,11 +13,6 @@ void ensureGenerationOrder(FactorSet &set) {
     if (set.factorCount() > 0 && set.generationIndex(set.factorCount() - 1) < 0) set.buildGenerationOrder();
 }
 
-bool prepareSample(SampleDesign &sample, int rows, int columns) {
-    if (sample.rows() > 0) return sample.columns() == columns;
-    return sample.setSize(rows, columns) == 1;
-}
-
 double *sampleRow(SampleDesign &sample, int r) {
     if (r < 0 || r >= sample.rows()) return nullptr;
     if (r >= sample.filled()) {

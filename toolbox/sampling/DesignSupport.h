@@ -11,8 +11,6 @@ double constantValue(const FactorSet &set, int factor);
 // The designs walk the factors in generation order; build it when the caller
 // has not (a design used on its own).
 void ensureGenerationOrder(FactorSet &set);
-// Sizes an unsized sample to rows x columns (the drive usually has).
-bool prepareSample(SampleDesign &sample, int rows, int columns);
 // Row r of the sample, appending zero-filled rows up to it when needed;
 // null when the sample cannot hold it.
 double *sampleRow(SampleDesign &sample, int r);

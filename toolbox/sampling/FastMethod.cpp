@@ -285,10 +285,7 @@ float FastMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
         return -1;
     }
     if (N <= 0) return progress = 50;
-    if (!prepareSample(sample, N, K)) {
-        setError("The sample does not have one column per factor");
-        return -1;
-    }
+    if (!fitSample(sample, N, K)) return -1;
     if (rowCounter == 0) {
         if (variant == 0) {
             classicLayout(set, N);
@@ -318,10 +315,7 @@ float FastMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
             else if (set.isConstant(i) == 1) row[i] = constantValue(set, i);
             else row[i] = 0;
         }
-        sample.appendRow(row.data());
-        ++rowCounter;
-        progress = static_cast<float>(static_cast<double>(rowCounter) / rows_ * 50);
-        if (progress >= target && rowCounter < rows_) return progress;
+        if (appendGeneratedRow(sample, row.data(), rows_, target)) return progress;
     }
     return progress = 50;
 }

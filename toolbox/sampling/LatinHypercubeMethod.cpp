@@ -30,10 +30,7 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
     // Nothing to stratify (no rows, no factors): done at once.
     if (N <= 0 || K == 0) return progress = 50;
     ensureGenerationOrder(set);
-    if (!prepareSample(sample, N, K)) {
-        setError("The sample does not have one column per factor");
-        return -1;
-    }
+    if (!fitSample(sample, N, K)) return -1;
     const bool ranked = kind == kImanConover || kind == kStein;
     const FactorRoles roles(set);
     auto stratum = [&](int r) { return draw() / N + static_cast<double>(r) / N; };

@@ -19,10 +19,7 @@ float LpTauMethod::generate(float target, SampleDesign &sample, FactorSet &set) 
     if (progress >= 50) return progress;
     if (N <= 0) return progress = 50;
     ensureGenerationOrder(set);
-    if (!prepareSample(sample, N, K)) {
-        setError("The sample does not have one column per factor");
-        return -1;
-    }
+    if (!fitSample(sample, N, K)) return -1;
     Seq<double> point(static_cast<std::size_t>(D > 0 ? D : 1));
     Seq<double> row(static_cast<std::size_t>(K));
     while (rowCounter < N) {
@@ -38,10 +35,7 @@ float LpTauMethod::generate(float target, SampleDesign &sample, FactorSet &set) 
             if (set.isDistribution(j) == 1) row[j] = point[next++];
             else if (set.isConstant(j) == 1) row[j] = constantValue(set, j);
         }
-        sample.appendRow(row.data());
-        ++rowCounter;
-        progress = static_cast<float>(static_cast<double>(rowCounter) / N * 50);
-        if (progress >= target && rowCounter < N) return progress;
+        if (appendGeneratedRow(sample, row.data(), N, target)) return progress;
     }
     return progress = 50;
 }

@@ -26,7 +26,6 @@ void MorrisMethod::reset() {
     SamplingMethod::reset();
     Seq<double>().swap(trajectoryMatrix);
     Seq<std::int32_t>().swap(changedFactor);
-    point_ = trajectory_ = 0;
 }
 
 int MorrisMethod::setLevels(std::uint32_t L) {
@@ -91,32 +90,24 @@ float MorrisMethod::generate(float target, SampleDesign &sample, FactorSet &set)
         setError("Number of executions does not match the factors: set the Morris method again");
         return -1;
     }
-    if (!prepareSample(sample, N, K)) {
-        setError("The sample does not have one column per factor");
-        return -1;
-    }
+    if (!fitSample(sample, N, K)) return -1;
     Seq<double> row(static_cast<std::size_t>(K));
     while (rowCounter < N) {
-        if (point_ == 0) {
-            if (trajectory_ == 0) {
+        // Each trajectory is D + 1 consecutive rows.
+        const int point = rowCounter % (D + 1), trajectory = rowCounter / (D + 1);
+        if (point == 0) {
+            if (trajectory == 0) {
                 trajectoryMatrix.assign(static_cast<std::size_t>(D + 1) * D, 0.0);
                 changedFactor.assign(static_cast<std::size_t>(N), 0);
             }
-            buildTrajectory(trajectory_);
+            buildTrajectory(trajectory);
         }
         for (int i = 0, next = 0; i < K; ++i) {
-            if (set.isDistribution(i) == 1) row[i] = trajectoryMatrix[static_cast<std::size_t>(point_) * D + next++];
+            if (set.isDistribution(i) == 1) row[i] = trajectoryMatrix[static_cast<std::size_t>(point) * D + next++];
             else if (set.isConstant(i) == 1) row[i] = constantValue(set, i);
             else row[i] = 0;
         }
-        sample.appendRow(row.data());
-        ++rowCounter;
-        if (++point_ > D) {
-            point_ = 0;
-            ++trajectory_;
-        }
-        progress = static_cast<float>(static_cast<double>((D + 1) * trajectory_ + point_) / N * 50);
-        if (progress >= target && rowCounter < N) return progress;
+        if (appendGeneratedRow(sample, row.data(), N, target)) return progress;
     }
     Seq<double>().swap(trajectoryMatrix);
     return progress = 50;

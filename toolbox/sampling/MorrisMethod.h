@@ -41,8 +41,6 @@ public:
 
 private:
     void buildTrajectory(int t);
-    int point_ = 0;
-    int trajectory_ = 0;
 };
 
 } // namespace pelmux

@@ -30,10 +30,7 @@ float RandomMethod::generate(float target, SampleDesign &sample, FactorSet &set)
     const int N = executions, kind = set.correlationKind();
     if (N <= 0 || K == 0) return progress = 50;
     ensureGenerationOrder(set);
-    if (!prepareSample(sample, N, K)) {
-        setError("The sample does not have one column per factor");
-        return -1;
-    }
+    if (!fitSample(sample, N, K)) return -1;
     const bool ranked = kind == kImanConover;
     const double share = ranked ? 25 : 50;
     const FactorRoles roles(set);

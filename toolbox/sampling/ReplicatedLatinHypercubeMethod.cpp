@@ -90,10 +90,7 @@ float ReplicatedLatinHypercubeMethod::generate(float target, SampleDesign &sampl
         return -1;
     }
     ensureGenerationOrder(set);
-    if (!prepareSample(sample, N, K)) {
-        setError("The sample does not have one column per factor");
-        return -1;
-    }
+    if (!fitSample(sample, N, K)) return -1;
     const bool ranked = set.correlationKind() == kImanConover;
 
     if (phase == 0) {

@@ -1,5 +1,6 @@
 #include "sampling/SamplingMethod.h"
 
+#include "configuration/SampleDesign.h"
 #include "configuration/TextIo.h"
 #include "numerics/Random.h"
 #include "sampling/FastMethod.h"
@@ -96,6 +97,19 @@ bool SamplingMethod::readSeededPart(std::istream &in, const char *defaultName) {
     executions = factorCount = 0;
     progress = 0;
     return false;
+}
+
+bool SamplingMethod::fitSample(SampleDesign &sample, int rows, int columns) {
+    bool fits = sample.rows() > 0 ? sample.columns() == columns : sample.setSize(rows, columns) == 1;
+    if (!fits) setError("The sample does not have one column per factor");
+    return fits;
+}
+
+bool SamplingMethod::appendGeneratedRow(SampleDesign &sample, const double *row, int rows, float target) {
+    sample.appendRow(row);
+    ++rowCounter;
+    progress = static_cast<float>(static_cast<double>(rowCounter) / rows * 50);
+    return progress >= target && rowCounter < rows;
 }
 
 Owned<SamplingMethod> createMethod(long code) {

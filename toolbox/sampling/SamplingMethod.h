@@ -81,6 +81,12 @@ protected:
     // back to `defaultName`, executions, factors and progress to 0, and the
     // answer is false (the caller resets its seed).
     bool readSeededPart(std::istream &in, const char *defaultName);
+    // Sizes an unsized sample to rows x columns (the drive usually has); false
+    // with the message set when the sample has not one column per factor.
+    bool fitSample(SampleDesign &sample, int rows, int columns);
+    // Appends a finished row and moves the progress to the share of `rows`
+    // done (50 at the last); true when the target is reached with rows to go.
+    bool appendGeneratedRow(SampleDesign &sample, const double *row, int rows, float target);
 };
 
 // An empty design of that code, or null for an unknown code.

@@ -108,10 +108,7 @@ float SobolMethod::generate(float target, SampleDesign &sample, FactorSet &set) 
     ensureGenerationOrder(set);
     if (rowCounter == 0 && !startGeneration(set, K, D)) return -1;
     if (N <= 0) return progress = 50;
-    if (!prepareSample(sample, N, K)) {
-        setError("The sample does not have one column per factor");
-        return -1;
-    }
+    if (!fitSample(sample, N, K)) return -1;
     Seq<double> point(static_cast<std::size_t>(2 * D > 0 ? 2 * D : 1));
     Seq<double> row(static_cast<std::size_t>(K));
     while (rowCounter < N) {
@@ -140,10 +137,7 @@ float SobolMethod::generate(float target, SampleDesign &sample, FactorSet &set) 
             setError("Number of executions does not match the factors: set the Sobol method again");
             return -1;
         }
-        sample.appendRow(row.data());
-        ++rowCounter;
-        progress = static_cast<float>(static_cast<double>(rowCounter) / N * 50);
-        if (progress >= target && rowCounter < N) return progress;
+        if (appendGeneratedRow(sample, row.data(), N, target)) return progress;
     }
     return progress = 50;
 }
