@@ -103,10 +103,16 @@ TEST(FloodwaterEnergyBalance, CanopySeasonTracksTheTopLayer) {
   }
 }
 
+// Every layer's previous-hour temperature at t (999 marks a layer not yet computed).
+std::array<float, clsDRALcanopy::kMaxLayers + 1> previousHour(float t) {
+  std::array<float, clsDRALcanopy::kMaxLayers + 1> prev;
+  prev.fill(t);
+  return prev;
+}
+
 TEST(CanopyBalance, NightHourLeavesAllLightForTheWater) {
   clsDRALcanopy c;
-  std::array<float, 31> prev{};
-  prev.fill(20.0f);
+  auto prev = previousHour(20.0f);
   c.CANOPY(0, 3.0f, 0.4f, 45.5f, 1000.0f, 20.0f, 80.0f, 2.0f, 0.5f, 4, 30, 45.0f, 172, prev, 0.0f);
   EXPECT_FLOAT_EQ(c.GetTRHresidua(), 1000.0f);
   EXPECT_EQ(c.GetRs(), 0.0f);
@@ -116,8 +122,7 @@ TEST(CanopyBalance, NightHourLeavesAllLightForTheWater) {
 
 TEST(CanopyBalance, OneLayerWindAndInterception) {
   clsDRALcanopy c;
-  std::array<float, 31> prev{};
-  prev.fill(999.0f);
+  auto prev = previousHour(999.0f);
   c.CANOPY(12, 0.5f, 0.3f, 10.0f, 2.0e6f, 25.0f, 70.0f, 2.0f, 0.2f, 1, 30, 45.0f, 172, prev, 0.0f);
   EXPECT_NEAR(c.GetU(1), 2.0 * std::exp(-2.25 * 0.5), 1e-6);
   EXPECT_EQ(prev[1], 25.0f);  // the marker became the air temperature, in the caller's array too
@@ -129,8 +134,7 @@ TEST(CanopyBalance, OneLayerWindAndInterception) {
 
 TEST(CanopyBalance, NoLightNoLatentHeatAndCalmAir) {
   clsDRALcanopy c;
-  std::array<float, 31> prev{};
-  prev.fill(20.0f);
+  auto prev = previousHour(20.0f);
   c.CANOPY(12, 3.0f, 0.4f, 45.5f, 0.0f, 20.0f, 80.0f, 0.0f, 0.5f, 4, 30, 45.0f, 172, prev, 0.0f);
   EXPECT_EQ(c.GetLE(), 0.0f);
   // Calm air: every layer's wind becomes 0.0001 and ra = 200 * sqrt(400) = 4000;
