@@ -9,6 +9,16 @@
 
 namespace qelm::app {
 
+namespace {
+
+// Makes the view of a window model of class Form.
+template <class View, class Form>
+QtWindowManager::Factory viewFactory() {
+  return [](platform::Window& w) -> QWidget* { return new View(static_cast<Form&>(w)); };
+}
+
+}  // namespace
+
 // Typed numbers follow the user's regional decimal separator.
 char regionalDecimalSeparator() {
   const QString point = QLocale::system().decimalPoint();
@@ -23,15 +33,9 @@ Application::Application(platform::Dialogs* dialogs)
 #ifdef QELM_HAVE_SEASON_COMMANDS
   commands_ = std::make_unique<window::SimulationCommands>(*form_);
 #endif
-  windows_.registerView("frmMain", [](platform::Window& w) -> QWidget* {
-    return new MainWindowView(static_cast<window::frmMain&>(w));
-  });
-  windows_.registerView("frmAdversities", [](platform::Window& w) -> QWidget* {
-    return new DiseasesView(static_cast<window::frmAdversities&>(w));
-  });
-  windows_.registerView("frmSplash", [](platform::Window& w) -> QWidget* {
-    return new SplashView(static_cast<window::frmSplash&>(w));
-  });
+  windows_.registerView("frmMain", viewFactory<MainWindowView, window::frmMain>());
+  windows_.registerView("frmAdversities", viewFactory<DiseasesView, window::frmAdversities>());
+  windows_.registerView("frmSplash", viewFactory<SplashView, window::frmSplash>());
 }
 
 Application::~Application() {

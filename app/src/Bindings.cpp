@@ -20,7 +20,16 @@ void follow(QObject* widget, Observable& model, std::function<void()> sync) {
   QObject::connect(widget, &QObject::destroyed, [&model, id] { model.unsubscribe(id); });
 }
 
+void bindWindow(QWidget* view, Window& model) {
+  view->setObjectName(QString::fromStdString(model.name()));
+  follow(view, model, [view, &model] { view->setWindowTitle(toQt(model.caption())); });
+}
+
 namespace {
+
+Qt::CheckState checkState(const CheckBox& model) {
+  return model.value() == 1 ? Qt::Checked : model.value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
 
 template <class W>
 void followState(W* w, Control& model, std::function<void()> more = {}) {
@@ -82,14 +91,14 @@ QCheckBox* checkBox(CheckBox& model, QWidget* parent) {
   auto* w = new QCheckBox(toQt(model.caption()), parent);
   followState(w, model, [w, &model] {
     w->setText(toQt(model.caption()));
-    const Qt::CheckState s = model.value() == 1 ? Qt::Checked : model.value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    const Qt::CheckState s = checkState(model);
     w->setTristate(model.value() == 2);
     if (w->checkState() != s) w->setCheckState(s);
   });
   QObject::connect(w, &QCheckBox::clicked, [w, &model] {
     model.click();
     // The model decides the state; show it even when it did not change.
-    w->setCheckState(model.value() == 1 ? Qt::Checked : model.value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    w->setCheckState(checkState(model));
   });
   return w;
 }
@@ -146,6 +155,8 @@ QGroupBox* frame(Frame& model, QWidget* parent) {
 
 void bindTabs(QTabWidget* tabs, TabStrip& model) {
   tabs->setObjectName(QString::fromStdString(model.name()));
+  for (int i = 0; i < tabs->count() && i < model.tabCount(); ++i)
+    tabs->setTabText(i, toQt(model.captions()[static_cast<std::size_t>(i)]));
   follow(tabs, model, [tabs, &model] {
     if (tabs->currentIndex() != model.tab() && model.tab() < tabs->count()) tabs->setCurrentIndex(model.tab());
   });

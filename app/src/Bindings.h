@@ -14,11 +14,16 @@
 #include <QToolBar>
 
 #include "platform/controls/Controls.h"
+#include "platform/services/Window.h"
 
 namespace qelm::app {
 
 // Runs sync now and whenever the model changes, until the widget goes.
 void follow(QObject* widget, platform::Observable& model, std::function<void()> sync);
+
+// A window model's view: named after its window, its title following the
+// window's caption.
+void bindWindow(QWidget* view, platform::Window& model);
 
 QLineEdit* textBox(platform::TextBox& model, QWidget* parent = nullptr);
 QComboBox* comboBox(platform::ComboBox& model, QWidget* parent = nullptr);
@@ -27,8 +32,8 @@ QRadioButton* optionButton(platform::OptionButton& model, QWidget* parent = null
 QLabel* label(platform::Label& model, QWidget* parent = nullptr);
 QPushButton* button(platform::Button& model, QWidget* parent = nullptr);
 QGroupBox* frame(platform::Frame& model, QWidget* parent = nullptr);
-// The tab strip's pages are added by the caller; the current tab follows
-// the model both ways.
+// The tab strip's pages are added by the caller; their texts are the
+// model's captions, and the current tab follows the model both ways.
 void bindTabs(QTabWidget* tabs, platform::TabStrip& model);
 void buildMenuBar(QMenuBar* bar, const std::vector<platform::MenuItem*>& menus);
 void buildToolbar(QToolBar* bar, platform::Toolbar& model);

@@ -1,18 +1,13 @@
 #include "app/src/DiseasesView.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/src/Bindings.h"
-#include "app/src/QtServices.h"
 
 namespace qelm::app {
 
-DiseasesView::DiseasesView(window::frmAdversities& form) : form_(form) {
-  setObjectName("frmAdversities");
-  setAttribute(Qt::WA_DeleteOnClose, false);
-  follow(this, form_, [this] { setWindowTitle(toQt(form_.caption())); });
+DiseasesView::DiseasesView(window::frmAdversities& form) : WindowView(form, [f = &form] { f->closeByUser(); }) {
   auto* outer = new QVBoxLayout(this);
   QGroupBox* frame1 = frame(form.Frame1);
   auto* inside = new QVBoxLayout(frame1);
@@ -43,17 +38,6 @@ DiseasesView::DiseasesView(window::frmAdversities& form) : form_(form) {
   setTabOrder(options[2], save);
   setTabOrder(save, exit);
   setMinimumWidth(460);
-}
-
-void DiseasesView::closeEvent(QCloseEvent* event) {
-  // The title-bar button closes the window as "Exit" does; the window
-  // manager then removes this view.
-  if (form_.loaded()) {
-    event->ignore();
-    form_.closeByUser();
-    return;
-  }
-  event->accept();
 }
 
 }  // namespace qelm::app

@@ -33,6 +33,13 @@ QFormLayout* newForm() {
   return f;
 }
 
+// A frame whose inside is a form.
+QFormLayout* formIn(QGroupBox* frame) {
+  QFormLayout* f = newForm();
+  frame->setLayout(f);
+  return f;
+}
+
 QLineEdit* numberBox(TextBox& model) {
   QLineEdit* w = textBox(model);
   w->setMaximumWidth(110);
@@ -50,22 +57,16 @@ QWidget* scrolled(QWidget* page) {
 }  // namespace
 
 MainWindowView::MainWindowView(window::frmMain& form, QWidget* parent) : QMainWindow(parent), form_(form) {
-  setObjectName("frmMain");
-  follow(this, form_, [this] { setWindowTitle(QString::fromStdString(form_.caption())); });
+  bindWindow(this, form_);
   buildMenuBar(menuBar(), form_.menuBar);
   auto* bar = addToolBar("Toolbar");
   buildToolbar(bar, form_.Toolbar1);
   bar->setMovable(false);
 
   auto* tabs = new QTabWidget;
-  tabs->addTab(scrolled(controlTab()), "Control");
-  tabs->addTab(scrolled(cropTab()), "Crop");
-  tabs->addTab(scrolled(managementTab()), "Management");
-  tabs->addTab(weatherTab(), "Weather");
-  tabs->addTab(soilTab(), "Soil");
-  tabs->addTab(outputTab(), "Output");
-  tabs->addTab(evaluationTab(), "Evaluation");
-  for (int i = 0; i < tabs->count(); ++i) tabs->setTabText(i, QString::fromStdString(form_.SSTab1.captions()[static_cast<std::size_t>(i)]));
+  for (QWidget* page : {scrolled(controlTab()), scrolled(cropTab()), scrolled(managementTab()), weatherTab(),
+                        soilTab(), outputTab(), evaluationTab()})
+    tabs->addTab(page, QString());
   bindTabs(tabs, form_.SSTab1);
   setCentralWidget(tabs);
   resize(1280, 860);
@@ -144,8 +145,7 @@ QWidget* MainWindowView::cropTab() {
 
   auto* frames = new QGridLayout;
   QGroupBox* dev = frame(f.fraDevelopment);
-  auto* devForm = newForm();
-  dev->setLayout(devForm);
+  auto* devForm = formIn(dev);
   addField(devForm, f.lblTbase, numberBox(f.txtTbase));
   addField(devForm, f.lblTcutoff, numberBox(f.txtTcutoff));
   addField(devForm, f.lblTSUMEM, numberBox(f.txtTSUMEM));
@@ -160,8 +160,7 @@ QWidget* MainWindowView::cropTab() {
   frames->addWidget(dev, 0, 0, Qt::AlignTop);
 
   QGroupBox* growth = frame(f.fraGrowth);
-  auto* growthForm = newForm();
-  growth->setLayout(growthForm);
+  auto* growthForm = formIn(growth);
   addField(growthForm, f.lblRUE, numberBox(f.txtRUE));
   addField(growthForm, f.lblK, numberBox(f.txtK));
   addField(growthForm, f.lblTb, numberBox(f.txtTb));
@@ -202,8 +201,7 @@ QWidget* MainWindowView::managementTab() {
   addField(general, f.lblSowingDate, numberBox(f.txtSowingDate));
   top->addLayout(general, 2);
   QGroupBox* location = frame(f.fraLocation);
-  auto* locForm = newForm();
-  location->setLayout(locForm);
+  auto* locForm = formIn(location);
   addField(locForm, f.lblLatitude, numberBox(f.txtLatitude));
   top->addWidget(location, 1);
   outer->addLayout(top);
@@ -213,8 +211,7 @@ QWidget* MainWindowView::managementTab() {
   auto* irrigationPage = new QWidget;
   auto* irrigation = new QGridLayout(irrigationPage);
   QGroupBox* irr = frame(f.fraIrrigation);
-  auto* irrForm = newForm();
-  irr->setLayout(irrForm);
+  auto* irrForm = formIn(irr);
   addField(irrForm, f.lblFlooded, comboBox(f.cmbFlooded));
   auto* levels = new QHBoxLayout;
   levels->addWidget(optionButton(f.OptionFixWlevel));
@@ -224,8 +221,7 @@ QWidget* MainWindowView::managementTab() {
   addField(irrForm, f.lblInitialWaterLevel, numberBox(f.txtInitialWaterLevel));
   irrigation->addWidget(irr, 0, 0);
   QGroupBox* cold = frame(f.fraColdProtection);
-  auto* coldForm = newForm();
-  cold->setLayout(coldForm);
+  auto* coldForm = formIn(cold);
   coldForm->addRow(checkBox(f.optWlevelIncrease));
   addField(coldForm, f.lblPreFlowWaterLevel, numberBox(f.txtPreFlowWaterLevel));
   irrigation->addWidget(cold, 0, 1, Qt::AlignTop);
@@ -242,7 +238,7 @@ QWidget* MainWindowView::managementTab() {
   outBox->addWidget(outGrid);
   irrigation->addLayout(outBox, 1, 1);
   irrigation->setRowStretch(1, 1);
-  inner->addTab(irrigationPage, QString::fromStdString(f.SSTab3.captions()[0]));
+  inner->addTab(irrigationPage, QString());
 
   // Chemical treatments
   auto* chemPage = new QWidget;
@@ -257,7 +253,7 @@ QWidget* MainWindowView::managementTab() {
   treatments->setMaximumWidth(360);
   blastBox->addWidget(treatments);
   chem->addWidget(blast);
-  inner->addTab(chemPage, QString::fromStdString(f.SSTab3.captions()[1]));
+  inner->addTab(chemPage, QString());
   bindTabs(inner, f.SSTab3);
   outer->addWidget(inner, 1);
   return page;
@@ -281,8 +277,8 @@ QWidget* MainWindowView::soilTab() {
   notes->addStretch();
   box->addLayout(notes);
   box->addWidget(new GridView(f.sprSoilPhysics), 1);
-  inner->addTab(physics, QString::fromStdString(f.SSTab2.captions()[0]));
-  inner->addTab(new QWidget, QString::fromStdString(f.SSTab2.captions()[1]));
+  inner->addTab(physics, QString());
+  inner->addTab(new QWidget, QString());
   bindTabs(inner, f.SSTab2);
   return inner;
 }

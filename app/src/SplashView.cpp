@@ -1,6 +1,5 @@
 #include "app/src/SplashView.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,9 +26,7 @@ class ClickablePicture : public QLabel {
 
 }  // namespace
 
-SplashView::SplashView(window::frmSplash& form) : form_(form) {
-  setObjectName("frmSplash");
-  setWindowTitle(QString::fromStdString(form.caption()));
+SplashView::SplashView(window::frmSplash& form) : WindowView(form, [f = &form] { f->closeByUser(); }) {
   setFixedSize(560, 360);
   auto* picture = new ClickablePicture(form.Picture1, this);
   picture->setPixmap(splashPicture(QSize(180, 150)));
@@ -39,15 +36,6 @@ SplashView::SplashView(window::frmSplash& form) : form_(form) {
 void SplashView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawPixmap(0, 0, splashBackground(size()));
-}
-
-void SplashView::closeEvent(QCloseEvent* event) {
-  if (form_.loaded()) {
-    event->ignore();
-    form_.closeByUser();
-    return;
-  }
-  event->accept();
 }
 
 }  // namespace qelm::app

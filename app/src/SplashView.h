@@ -1,22 +1,17 @@
 #pragma once
 // The About box on screen: the artwork with a clickable picture.
-#include <QWidget>
-
+#include "app/src/WindowView.h"
 #include "main/window/frmSplash.h"
 
 namespace qelm::app {
 
-class SplashView : public QWidget {
+class SplashView : public WindowView {
   Q_OBJECT
  public:
   explicit SplashView(window::frmSplash& form);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  window::frmSplash& form_;
 };
 
 }  // namespace qelm::app
