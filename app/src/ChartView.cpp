@@ -63,7 +63,6 @@ QValueAxis* valueAxis(const AxisStyle& style, double lo, double hi) {
 void ChartView::rebuild() {
   auto* qc = new QChart;
   qc->setTitle(toQt(chart_.title()));
-  qc->legend()->setVisible(chart_.showLegend());
   qc->legend()->setAlignment(Qt::AlignBottom);
   qc->setMargins(QMargins(4, 4, 4, 4));
 

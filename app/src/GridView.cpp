@@ -166,18 +166,15 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), grid_(grid
 void GridView::applyLayout() {
   // Widths are kept in characters; a header wider than its column wraps.
   const int charWidth = fontMetrics().averageCharWidth();
-  for (int c = 1; c <= grid_.maxCols(); ++c) {
-    const double chars = grid_.colWidth(c);
-    const QString title = model_->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int wanted = std::max(static_cast<int>(chars * charWidth) + 10,
-                                std::min(fontMetrics().horizontalAdvance(title) + 14, 18 * charWidth));
-    setColumnWidth(c - 1, wanted);
-  }
   int headerLines = 1;
   for (int c = 1; c <= grid_.maxCols(); ++c) {
     const QString title = model_->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int width = columnWidth(c - 1) - 8;
-    if (width > 0) headerLines = std::max(headerLines, (fontMetrics().horizontalAdvance(title) + width - 1) / width);
+    const int titleWidth = fontMetrics().horizontalAdvance(title);
+    const int wanted = std::max(static_cast<int>(grid_.colWidth(c) * charWidth) + 10,
+                                std::min(titleWidth + 14, 18 * charWidth));
+    setColumnWidth(c - 1, wanted);
+    const int width = wanted - 8;
+    if (width > 0) headerLines = std::max(headerLines, (titleWidth + width - 1) / width);
   }
   // A header row made taller than the default keeps its height (points).
   const int headerHeight = std::min(headerLines, 4) * fontMetrics().height() + 10;
