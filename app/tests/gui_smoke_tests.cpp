@@ -29,6 +29,7 @@
 #include "app/src/ChartView.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmSplash.h"
+#include "platform/services/Paths.h"
 #include "platform/testing/ScriptedServices.h"
 
 using namespace qelm;
@@ -36,8 +37,7 @@ using namespace qelm;
 namespace {
 
 QString outputFolder() {
-  const char* w = std::getenv("QELM_WORKDIR");
-  QDir dir(w ? QString::fromLocal8Bit(w) : QDir::tempPath());
+  QDir dir(QString::fromStdString(platform::workingFolder().string()));
   dir.mkpath("screenshots");
   return dir.filePath("screenshots");
 }
