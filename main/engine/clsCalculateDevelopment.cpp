@@ -1,7 +1,5 @@
 #include "clsCalculateDevelopment.h"
 
-#include <cmath>
-
 #include "Numeric.h"
 
 namespace qelm::engine {
