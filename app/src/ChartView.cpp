@@ -3,7 +3,6 @@
 #include <QCategoryAxis>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
 #include <QScatterSeries>

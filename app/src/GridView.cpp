@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 

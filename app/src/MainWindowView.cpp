@@ -3,7 +3,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
