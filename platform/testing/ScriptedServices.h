@@ -3,7 +3,6 @@
 // every call is recorded, so a test states what the user saw and answered.
 #include <deque>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
