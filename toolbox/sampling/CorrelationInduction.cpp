@@ -4,6 +4,7 @@
 #include "factors/Truncatable.h"
 #include "numerics/Random.h"
 #include "numerics/Sorting.h"
+#include "sampling/DesignSupport.h"
 
 #include <cmath>
 
@@ -184,8 +185,7 @@ SteinSample::SteinSample(const FactorSet &set, int rows, int size, int count)
     // sampled factors' columns.
     Seq<int> columns;
     if (stein.columns() == set.factorCount()) {
-        for (int f = 0; f < set.factorCount(); ++f)
-            if (set.isDistribution(f) == 1) columns.push_back(f);
+        columns = sampledFactorIndices(set);
     } else if (stein.columns() == k) {
         for (int c = 0; c < k; ++c) columns.push_back(c);
     }

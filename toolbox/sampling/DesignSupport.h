@@ -6,8 +6,6 @@
 
 namespace pelmux {
 
-// The value a constant factor writes into every row.
-double constantValue(const FactorSet &set, int factor);
 // The designs walk the factors in generation order; build it when the caller
 // has not (a design used on its own).
 void ensureGenerationOrder(FactorSet &set);
@@ -58,7 +56,8 @@ struct FactorRoles {
     Seq<char> sampled; // by factor
     Seq<char> constant;
     Seq<int> parent;
-    Seq<double> value; // a constant's value
+    Seq<double> value;  // a constant's value, 0 for every other factor
+    Seq<int> position;  // among the sampled factors, -1 for the others
 };
 
 } // namespace pelmux

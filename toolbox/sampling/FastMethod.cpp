@@ -298,6 +298,7 @@ float FastMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
             sample.setRows(rows_);
         }
     }
+    const FactorRoles roles(set);
     Seq<double> row(static_cast<std::size_t>(K));
     while (rowCounter < rows_) {
         int r = rowCounter;
@@ -310,11 +311,8 @@ float FastMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
         }
         int j = r - blockStart;
         double s = kPi * (2.0 * j + 1 - curveLength) / curveLength;
-        for (int i = 0; i < K; ++i) {
-            if (set.isDistribution(i) == 1) row[i] = 0.5 + std::asin(std::sin(frequencies[i] * s + phases[i])) / kPi;
-            else if (set.isConstant(i) == 1) row[i] = constantValue(set, i);
-            else row[i] = 0;
-        }
+        for (int i = 0; i < K; ++i)
+            row[i] = roles.sampled[i] ? 0.5 + std::asin(std::sin(frequencies[i] * s + phases[i])) / kPi : roles.value[i];
         if (appendGeneratedRow(sample, row.data(), rows_, target)) return progress;
     }
     return progress = 50;

@@ -81,7 +81,7 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
 
     if (ranked) {
         Text error;
-        float reached = reordering_.run(sample, set, stepCounter, rowCounter, K, N, target, progress, error);
+        float reached = reordering_.run(sample, set, roles, stepCounter, rowCounter, N, target, progress, error);
         if (reached < 0) setError(error);
         return reached;
     }

@@ -26,14 +26,4 @@ private:
     RankReordering reordering_;
 };
 
-// Re-orders the `rows` values of column c from row `first` on so that row
-// first + r receives the value of rank rankAt(r) among them; reorderCell does
-// one row (row 0 sorts the block into `sorted`), so a generation can pause.
-template <class RankAt>
-void reorderCell(SampleDesign &sample, int c, int first, int rows, int r, Seq<double> &sorted, RankAt rankAt);
-template <class RankAt>
-void reorderColumn(SampleDesign &sample, int c, int first, int rows, Seq<double> &sorted, RankAt rankAt);
-
 } // namespace pelmux
-
-#include "sampling/Reorder.inl"

@@ -20,6 +20,7 @@ float LpTauMethod::generate(float target, SampleDesign &sample, FactorSet &set) 
     if (N <= 0) return progress = 50;
     ensureGenerationOrder(set);
     if (!fitSample(sample, N, K)) return -1;
+    const FactorRoles roles(set);
     Seq<double> point(static_cast<std::size_t>(D > 0 ? D : 1));
     Seq<double> row(static_cast<std::size_t>(K));
     while (rowCounter < N) {
@@ -31,9 +32,8 @@ float LpTauMethod::generate(float target, SampleDesign &sample, FactorSet &set) 
         }
         std::fill(row.begin(), row.end(), 0.0);
         for (int s = 0, next = 0; s < K; ++s) {
-            int j = set.generationIndex(s);
-            if (set.isDistribution(j) == 1) row[j] = point[next++];
-            else if (set.isConstant(j) == 1) row[j] = constantValue(set, j);
+            int j = roles.order[s];
+            row[j] = roles.sampled[j] ? point[next++] : roles.value[j];
         }
         if (appendGeneratedRow(sample, row.data(), N, target)) return progress;
     }

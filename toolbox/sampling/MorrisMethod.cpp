@@ -91,6 +91,7 @@ float MorrisMethod::generate(float target, SampleDesign &sample, FactorSet &set)
         return -1;
     }
     if (!fitSample(sample, N, K)) return -1;
+    const FactorRoles roles(set);
     Seq<double> row(static_cast<std::size_t>(K));
     while (rowCounter < N) {
         // Each trajectory is D + 1 consecutive rows.
@@ -102,11 +103,8 @@ float MorrisMethod::generate(float target, SampleDesign &sample, FactorSet &set)
             }
             buildTrajectory(trajectory);
         }
-        for (int i = 0, next = 0; i < K; ++i) {
-            if (set.isDistribution(i) == 1) row[i] = trajectoryMatrix[static_cast<std::size_t>(point) * D + next++];
-            else if (set.isConstant(i) == 1) row[i] = constantValue(set, i);
-            else row[i] = 0;
-        }
+        for (int i = 0, next = 0; i < K; ++i)
+            row[i] = roles.sampled[i] ? trajectoryMatrix[static_cast<std::size_t>(point) * D + next++] : roles.value[i];
         if (appendGeneratedRow(sample, row.data(), N, target)) return progress;
     }
     Seq<double>().swap(trajectoryMatrix);
@@ -117,6 +115,7 @@ Seq<std::int32_t> MorrisMethod::changedFactors(const FactorSet &set, const Sampl
     const int K = set.factorCount(), D = set.distributionCount();
     factorCount = K;
     sampledCount = D;
+    const FactorRoles roles(set);
     Seq<std::int32_t> changed(static_cast<std::size_t>(sample.filled()), kNoChange);
     for (int i = 0; i < sample.filled(); ++i) {
         if (i % (D + 1) == 0) {
@@ -124,11 +123,8 @@ Seq<std::int32_t> MorrisMethod::changedFactors(const FactorSet &set, const Sampl
             continue;
         }
         const double *now = sample.row(i), *before = sample.row(i - 1);
-        for (int c = 0, s = 0; c < K && c < sample.columns(); ++c) {
-            if (set.isDistribution(c) != 1) continue;
-            if (now[c] != before[c]) changed[i] = s;
-            ++s;
-        }
+        for (int c = 0; c < K && c < sample.columns(); ++c)
+            if (roles.position[c] >= 0 && now[c] != before[c]) changed[i] = roles.position[c];
     }
     return changed;
 }

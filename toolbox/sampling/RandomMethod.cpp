@@ -65,7 +65,7 @@ float RandomMethod::generate(float target, SampleDesign &sample, FactorSet &set)
     }
 
     Text error;
-    float reached = reordering_.run(sample, set, stepCounter, rowCounter, K, N, target, progress, error);
+    float reached = reordering_.run(sample, set, roles, stepCounter, rowCounter, N, target, progress, error);
     if (reached < 0) setError(error);
     return reached;
 }

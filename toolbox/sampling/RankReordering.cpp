@@ -2,18 +2,18 @@
 
 #include "configuration/FactorSet.h"
 #include "sampling/DesignSupport.h"
-#include "sampling/LatinHypercubeMethod.h"
 
 namespace pelmux {
 
-float RankReordering::run(SampleDesign &sample, const FactorSet &set, int &step, int &row, int K, int N,
-                          float target, float &progress, Text &error) {
+float RankReordering::run(SampleDesign &sample, const FactorSet &set, const FactorRoles &roles, int &step, int &row,
+                          int N, float target, float &progress, Text &error) {
     if (!started() && step == 0 && row == 0 && !start(set, N, error)) return -1;
+    const int K = static_cast<int>(roles.position.size());
     // Column by column, in column order (not generation order).
     CellRun outcome = runCells(
         step, row, K, N, target, progress,
         [&](int c, int r) {
-            reorder(sample, set, c, r);
+            reorder(sample, roles.position[c], c, r);
             return true;
         },
         [&](int c, int done) { return ((static_cast<double>(N) * c + done) / (static_cast<double>(K) * N) + 1) * 25; });
@@ -43,8 +43,7 @@ bool RankReordering::start(const FactorSet &set, int rows, Text &error) {
     return true;
 }
 
-void RankReordering::reorder(SampleDesign &sample, const FactorSet &set, int column, int row) {
-    int i = set.sampledIndex(column);
+void RankReordering::reorder(SampleDesign &sample, int i, int column, int row) {
     if (i < 0) return;
     if (imanConover_)
         reorderCell(sample, column, 0, rows_, row, sorted_, [&](int r) { return imanConover_->rankAt(i, r); });

@@ -4,7 +4,7 @@
 #include "configuration/SampleDesign.h"
 #include "configuration/TextIo.h"
 #include "sampling/DesignSupport.h"
-#include "sampling/LatinHypercubeMethod.h"
+#include "sampling/RankReordering.h"
 
 namespace pelmux {
 
@@ -92,6 +92,7 @@ float ReplicatedLatinHypercubeMethod::generate(float target, SampleDesign &sampl
     ensureGenerationOrder(set);
     if (!fitSample(sample, N, K)) return -1;
     const bool ranked = set.correlationKind() == kImanConover;
+    const FactorRoles roles(set);
 
     if (phase == 0) {
         CellRun run = runCells(
@@ -104,10 +105,10 @@ float ReplicatedLatinHypercubeMethod::generate(float target, SampleDesign &sampl
                         return false;
                     }
                 }
-                int j = set.generationIndex(s);
+                int j = roles.order[s];
                 double *row = sampleRow(sample, r);
-                if (set.isConstant(j) == 1) row[j] = constantValue(set, j);
-                else if (set.isDistribution(j) == 1) row[j] = draw() / M + static_cast<double>(r) / M;
+                if (roles.constant[j]) row[j] = roles.value[j];
+                else if (roles.sampled[j]) row[j] = draw() / M + static_cast<double>(r) / M;
                 return true;
             },
             [&](int s, int done) { return (static_cast<double>(M) * s + done) / (static_cast<double>(M) * K) * 10; });
@@ -128,7 +129,7 @@ float ReplicatedLatinHypercubeMethod::generate(float target, SampleDesign &sampl
         CellRun run = runCells(
             stepCounter, rowCounter, K, M, target, progress,
             [&](int c, int r) {
-                const int i = set.sampledIndex(c);
+                const int i = roles.position[c];
                 if (i < 0) return true;
                 auto rankAt = [&](int row) {
                     return ranked ? imanConover_->rankAt(i, row) : stein_->rankAt(i, q * M + row);

@@ -70,8 +70,8 @@ bool SobolMethod::startGeneration(FactorSet &set, int K, int D) {
     return true;
 }
 
-bool SobolMethod::mixedRow(int r, double *row, const FactorSet &set) {
-    const int K = set.factorCount(), B = baseSize;
+bool SobolMethod::mixedRow(int r, double *row, const FactorRoles &roles) {
+    const int K = static_cast<int>(roles.sampled.size()), B = baseSize;
     const int q = r % B, block = r / B;
     const double *a = &matrixA_[static_cast<std::size_t>(q) * K];
     const double *b = &matrixB_[static_cast<std::size_t>(q) * K];
@@ -92,11 +92,11 @@ bool SobolMethod::mixedRow(int r, double *row, const FactorSet &set) {
     bool fromA = i < D;
     if (!fromA) i -= D;
     if (i < 0 || i >= D) return false;
-    int factor = set.generationIndex(i);
+    int factor = roles.order[i];
     std::copy_n(fromA ? b : a, K, row);
     // Constants and relations keep A's values.
     for (int f = 0; f < K; ++f)
-        if (set.isDistribution(f) != 1) row[f] = a[f];
+        if (!roles.sampled[f]) row[f] = a[f];
     row[factor] = fromA ? a[factor] : b[factor];
     return true;
 }
@@ -109,6 +109,7 @@ float SobolMethod::generate(float target, SampleDesign &sample, FactorSet &set) 
     if (rowCounter == 0 && !startGeneration(set, K, D)) return -1;
     if (N <= 0) return progress = 50;
     if (!fitSample(sample, N, K)) return -1;
+    const FactorRoles roles(set);
     Seq<double> point(static_cast<std::size_t>(2 * D > 0 ? 2 * D : 1));
     Seq<double> row(static_cast<std::size_t>(K));
     while (rowCounter < N) {
@@ -122,18 +123,18 @@ float SobolMethod::generate(float target, SampleDesign &sample, FactorSet &set) 
             double *b = &matrixB_[static_cast<std::size_t>(r) * K];
             std::fill(row.begin(), row.end(), 0.0);
             for (int s = 0, next = 0; s < K; ++s) {
-                int j = set.generationIndex(s);
-                if (set.isDistribution(j) == 1) {
+                int j = roles.order[s];
+                if (roles.sampled[j]) {
                     row[j] = a[j] = point[next];
                     b[j] = point[next + D];
                     ++next;
-                } else if (set.isConstant(j) == 1) {
-                    row[j] = a[j] = b[j] = constantValue(set, j);
+                } else if (roles.constant[j]) {
+                    row[j] = a[j] = b[j] = roles.value[j];
                 }
             }
         } else if (r < 2 * B) {
             std::copy_n(&matrixB_[static_cast<std::size_t>(r - B) * K], K, row.data());
-        } else if (!mixedRow(r, row.data(), set)) {
+        } else if (!mixedRow(r, row.data(), roles)) {
             setError("Number of executions does not match the factors: set the Sobol method again");
             return -1;
         }

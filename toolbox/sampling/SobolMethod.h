@@ -7,6 +7,8 @@
 
 namespace pelmux {
 
+struct FactorRoles;
+
 // Orders of subsets a computation-3 design covers: order, less the full set
 // when order equals the sampled count, and at least the first order.
 int sobolOrderCount(int order, int sampled);
@@ -43,7 +45,7 @@ public:
 
 private:
     bool startGeneration(FactorSet &set, int K, int D);
-    bool mixedRow(int r, double *row, const FactorSet &set);
+    bool mixedRow(int r, double *row, const FactorRoles &roles);
 
     Seq<double> matrixA_, matrixB_;
 };
