@@ -1,5 +1,6 @@
 #include "main/window/run/DailyLoop.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,12 @@ using engine::storeSingle;
 
 namespace {
 
+std::shared_ptr<et::PAVU_dll> CreateEvapotranspiration() {
+  auto pet = platform::createAs<et::PAVU_dll>(et::PAVU_dll::ClassId);
+  if (!pet) throw std::runtime_error("The evapotranspiration component could not be created.");
+  return pet;
+}
+
 // The engine objects of one pass; they keep their fields from day to day.
 struct PassObjects {
   engine::clsCalculateDevelopment development;
@@ -29,12 +36,15 @@ struct PassObjects {
   engine::clsCalculateLeafLife leafLife;
   engine::clsCalculatePanicleHeight panicleHeight;
   engine::clsRUE rue;
+  // One component for the whole pass: start_PET computes the day from its
+  // record alone, so a fresh object every day would give the same results.
+  std::shared_ptr<et::PAVU_dll> pet = CreateEvapotranspiration();
   et::ET_QXinputs etInputs{};
 };
 
 bool inStageWindow(float dvs) { return 0.6f <= dvs && dvs <= 0.9f; }
 
-// Day step 1: a new evapotranspiration object every day.
+// Day step 1.
 void Evapotranspiration(RunState& s, PassObjects& o, int d) {
   if (s.LAI[d - 1] < 0) s.LAI[d - 1] = 0;
   et::ET_QXinputs& r = o.etInputs;
@@ -49,11 +59,9 @@ void Evapotranspiration(RunState& s, PassObjects& o, int d) {
   r.k = s.K;
   r.Kc = s.KcFullCanopy;
   r.LAI = s.LAI[d - 1];
-  auto pet = platform::createAs<et::PAVU_dll>(et::PAVU_dll::ClassId);
-  if (!pet) throw std::runtime_error("The evapotranspiration component could not be created.");
-  pet->start_PET(r);
-  s.PTR[d] = pet->get_PTR();
-  s.PEV[d] = pet->get_PEV();
+  o.pet->start_PET(r);
+  s.PTR[d] = o.pet->get_PTR();
+  s.PEV[d] = o.pet->get_PEV();
 }
 
 // Day step 2. Returns false when the pass must end. A dynamic level without
