@@ -48,12 +48,13 @@ void BuildReport(frmMain& form, RunState& state, std::int32_t OptReportFile) {
       if (form.chkReport(i).value() != 1) continue;
       ++c;
       g.setText(c, 1, kOutputVariableTitles[i]);
-      for (std::size_t k = 0; k < days; ++k) {
-        const int r = static_cast<int>(k) + 2;
-        g.setNumber(1, r, state.InitialDate + static_cast<int>(k));
-        g.setNumber(c, r, readers::SingleAsShown(Source(state, i, k)));
-      }
+      for (std::size_t k = 0; k < days; ++k)
+        g.setNumber(c, static_cast<int>(k) + 2, readers::SingleAsShown(Source(state, i, k)));
     }
+    // The days go with the first variable: a report without one has none.
+    if (c > 2)
+      for (std::size_t k = 0; k < days; ++k)
+        g.setNumber(1, static_cast<int>(k) + 2, state.InitialDate + static_cast<int>(k));
   }
   form.SSTab1.setTab(kTabOutput);
 

@@ -113,6 +113,7 @@ TEST_F(DailyReportTest, NeverOptionSaysNothing) {
   ASSERT_TRUE(RunSimulation(form, state));
   EXPECT_TRUE(messages().empty());
   EXPECT_EQ(report().lastDataCol(), 2);  // only "DOY" and "Date"
+  EXPECT_EQ(report().lastDataRow(), 1);  // and no days without a variable
 }
 
 TEST_F(DailyReportTest, AlwaysOptionWritesTheWorkbook) {
