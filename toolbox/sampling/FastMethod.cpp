@@ -48,10 +48,7 @@ long fastClassicMinimum(int D) {
     return 8 * s + 1;
 }
 
-FastMethod::FastMethod() : SamplingMethod(kFastCode, "Fast") {
-    executions = 1;
-    setSeed(1);
-}
+FastMethod::FastMethod() : SamplingMethod(kFastCode, "Fast", 1, 1) {}
 
 FastMethod::FastMethod(const FastMethod &other)
     : SamplingMethod(other), memberNames(other.memberNames), memberGroups(other.memberGroups),

@@ -61,11 +61,8 @@ void FixedSamplesMethod::readPart(std::istream &in) {
             samples->filled() == samples->rows())
             return;
     }
-    in.setstate(std::ios::failbit);
-    setDisplayName("Fixed samples");
-    executions = factorCount = 0;
+    refusePart(in, "Fixed samples");
     samples->clear();
-    progress = 0;
 }
 
 } // namespace pelmux

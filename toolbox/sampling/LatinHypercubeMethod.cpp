@@ -6,10 +6,7 @@
 
 namespace pelmux {
 
-LatinHypercubeMethod::LatinHypercubeMethod() : SamplingMethod(kLatinHypercubeCode, "Latin Hypercube") {
-    executions = 1;
-    setSeed(1);
-}
+LatinHypercubeMethod::LatinHypercubeMethod() : SamplingMethod(kLatinHypercubeCode, "Latin Hypercube", 1, 1) {}
 
 LatinHypercubeMethod &LatinHypercubeMethod::operator=(const LatinHypercubeMethod &other) {
     SamplingMethod::operator=(other);

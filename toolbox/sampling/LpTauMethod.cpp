@@ -56,10 +56,7 @@ void LpTauMethod::readPart(std::istream &in) {
         in.ignore(1 << 20, '\n');
         return;
     }
-    in.setstate(std::ios::failbit);
-    setDisplayName("QuasiRandom LpTau");
-    executions = factorCount = 0;
-    progress = 0;
+    refusePart(in, "QuasiRandom LpTau");
 }
 
 } // namespace pelmux

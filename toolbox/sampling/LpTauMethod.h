@@ -9,11 +9,6 @@ namespace pelmux {
 class LpTauMethod : public SamplingMethod {
 public:
     LpTauMethod() : SamplingMethod(kLpTauCode, "QuasiRandom LpTau") {}
-    LpTauMethod(const LpTauMethod &other) : SamplingMethod(other) {}
-    LpTauMethod &operator=(const LpTauMethod &other) {
-        SamplingMethod::operator=(other);
-        return *this;
-    }
 
     float generate(float targetPercent, SampleDesign &sample, FactorSet &set) override;
     SamplingMethod *clone() const override { return new LpTauMethod(*this); }

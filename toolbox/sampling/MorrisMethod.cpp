@@ -7,7 +7,7 @@
 
 namespace pelmux {
 
-MorrisMethod::MorrisMethod() : SamplingMethod(kMorrisCode, "Morris") { setSeed(1); }
+MorrisMethod::MorrisMethod() : SamplingMethod(kMorrisCode, "Morris", 1) {}
 
 MorrisMethod::MorrisMethod(const MorrisMethod &other)
     : SamplingMethod(other), levels(other.levels), trajectories(other.trajectories),
@@ -151,11 +151,9 @@ void MorrisMethod::readPart(std::istream &in) {
     int factors = 0;
     if (!readHead(in) || !(in >> L >> r >> count >> factors >> readSeed) || count < 0 || count > INT32_MAX ||
         factors < 0 || readSeed <= 0 || readSeed > INT32_MAX || L > 0xffffffffUL || r > 0xffffffffUL) {
-        setDisplayName("Morris");
+        refusePart(in, "Morris");
         seed = kDefaultSeed;
         levels = trajectories = 0;
-        executions = factorCount = 0;
-        in.setstate(std::ios::failbit);
         return;
     }
     levels = static_cast<std::uint32_t>(L);

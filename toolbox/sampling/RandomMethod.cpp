@@ -6,10 +6,7 @@
 
 namespace pelmux {
 
-RandomMethod::RandomMethod() : SamplingMethod(kRandomCode, "Random") {
-    executions = 1;
-    setSeed(1);
-}
+RandomMethod::RandomMethod() : SamplingMethod(kRandomCode, "Random", 1, 1) {}
 
 RandomMethod &RandomMethod::operator=(const RandomMethod &other) {
     SamplingMethod::operator=(other);

@@ -9,10 +9,7 @@
 namespace pelmux {
 
 ReplicatedLatinHypercubeMethod::ReplicatedLatinHypercubeMethod()
-    : SamplingMethod(kReplicatedLatinHypercubeCode, "Replicated Latin Hypercube") {
-    executions = 1;
-    setSeed(1);
-}
+    : SamplingMethod(kReplicatedLatinHypercubeCode, "Replicated Latin Hypercube", 1, 1) {}
 
 ReplicatedLatinHypercubeMethod::ReplicatedLatinHypercubeMethod(const ReplicatedLatinHypercubeMethod &other)
     : SamplingMethod(other) {

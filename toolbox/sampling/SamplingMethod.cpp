@@ -14,8 +14,9 @@
 
 namespace pelmux {
 
-SamplingMethod::SamplingMethod(int methodCode, const char *name) : code(methodCode), displayName(name) {
-    setSeed(kDefaultSeed);
+SamplingMethod::SamplingMethod(int methodCode, const char *name, std::int32_t initialSeed, int initialExecutions)
+    : code(methodCode), displayName(name), executions(initialExecutions) {
+    setSeed(initialSeed);
 }
 
 SamplingMethod::SamplingMethod(const SamplingMethod &other)
@@ -92,11 +93,15 @@ bool SamplingMethod::readSeededPart(std::istream &in, const char *defaultName) {
         in.ignore(1 << 20, '\n');
         return true;
     }
+    refusePart(in, defaultName);
+    return false;
+}
+
+void SamplingMethod::refusePart(std::istream &in, const char *defaultName) {
     in.setstate(std::ios::failbit);
     setDisplayName(defaultName);
     executions = factorCount = 0;
     progress = 0;
-    return false;
 }
 
 bool SamplingMethod::fitSample(SampleDesign &sample, int rows, int columns) {

@@ -65,7 +65,9 @@ public:
     int stepCounter = 0;
 
 protected:
-    SamplingMethod(int methodCode, const char *name);
+    // A design's defaults: most seeded designs start at seed 1 and one run.
+    SamplingMethod(int methodCode, const char *name, std::int32_t initialSeed = kDefaultSeed,
+                   int initialExecutions = 0);
     SamplingMethod(const SamplingMethod &other);
     SamplingMethod &operator=(const SamplingMethod &other);
 
@@ -81,6 +83,9 @@ protected:
     // back to `defaultName`, executions, factors and progress to 0, and the
     // answer is false (the caller resets its seed).
     bool readSeededPart(std::istream &in, const char *defaultName);
+    // A malformed part: the stream fails, the display name goes back to
+    // `defaultName`, executions, factors and progress to 0.
+    void refusePart(std::istream &in, const char *defaultName);
     // Sizes an unsized sample to rows x columns (the drive usually has); false
     // with the message set when the sample has not one column per factor.
     bool fitSample(SampleDesign &sample, int rows, int columns);

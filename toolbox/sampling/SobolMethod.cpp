@@ -163,10 +163,8 @@ void SobolMethod::readPart(std::istream &in) {
         in.ignore(1 << 20, '\n');
         return;
     }
-    in.setstate(std::ios::failbit);
-    setDisplayName("Sobol");
-    baseSize = executions = order = computation = factorCount = 0;
-    progress = 0;
+    refusePart(in, "Sobol");
+    baseSize = order = computation = 0;
 }
 
 } // namespace pelmux
