@@ -176,21 +176,13 @@ double TruncatedDistribution::quantile(double p) const {
 }
 
 int TruncatedDistribution::setLeftTruncation(double v) {
-    if (!(0 < v && v <= rightTruncation)) {
-        setError("Left truncation cannot be less than 0.001 or greater than right truncation");
-        return 0;
-    }
-    leftTruncation = v;
-    return 1;
+    return assignChecked(0 < v && v <= rightTruncation, leftTruncation, v,
+                         "Left truncation cannot be less than 0.001 or greater than right truncation");
 }
 
 int TruncatedDistribution::setRightTruncation(double v) {
-    if (!(leftTruncation <= v && v < 1)) {
-        setError("Right truncation cannot be less than left truncation or greater than 0.999");
-        return 0;
-    }
-    rightTruncation = v;
-    return 1;
+    return assignChecked(leftTruncation <= v && v < 1, rightTruncation, v,
+                         "Right truncation cannot be less than left truncation or greater than 0.999");
 }
 
 } // namespace pelmux

@@ -69,6 +69,17 @@ protected:
         : typeName(type), name(other.name), note(other.note) {}
     Factor &operator=(const Factor &) = delete;
 
+    // Stores v in field when ok, else keeps the field and takes the error
+    // text; answers 1 or 0 as the setters do.
+    int assignChecked(bool ok, double &field, double v, std::string_view error) {
+        if (!ok) {
+            setError(error);
+            return 0;
+        }
+        field = v;
+        return 1;
+    }
+
     void printHead(std::ostream &out) const;
     // Name and note lines; fails the stream on a refused name.
     bool readHead(std::istream &in);

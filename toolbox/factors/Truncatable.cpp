@@ -51,14 +51,7 @@ double Normal::pdf(double x) const {
     return guardedMath([&] { return boost::math::pdf(boost::math::normal(mu, sigma), x); });
 }
 
-int Normal::setStdDev(double v) {
-    if (!(v >= 0)) {
-        setError("Standard deviation must be >= 0");
-        return 0;
-    }
-    sigma = v;
-    return 1;
-}
+int Normal::setStdDev(double v) { return assignChecked(v >= 0, sigma, v, "Standard deviation must be >= 0"); }
 
 int Normal::setTruncations(double left, double right) {
     if (!(left < right)) {
@@ -128,39 +121,19 @@ double Exponential::pdf(double x) const {
 }
 
 int Exponential::setRightTruncation(double v) {
-    if (!(0 < v && v < 1)) {
-        setError("Truncation must be between 0 and 1");
-        return 0;
-    }
-    rightTruncation = v;
-    return 1;
+    return assignChecked(0 < v && v < 1, rightTruncation, v, "Truncation must be between 0 and 1");
 }
 
-int Exponential::setLambda(double v) {
-    if (!(v > 0)) {
-        setError("Lambda must be > 0");
-        return 0;
-    }
-    lambda = v;
-    return 1;
-}
+int Exponential::setLambda(double v) { return assignChecked(v > 0, lambda, v, "Lambda must be > 0"); }
 
-int Exponential::setB(double v) {
-    if (!(v >= 0)) {
-        setError("b must be >= 0");
-        return 0;
-    }
-    b = v;
-    return 1;
-}
+int Exponential::setB(double v) { return assignChecked(v >= 0, b, v, "b must be >= 0"); }
 
 // Gamma -------------------------------------------------------------------
 
 Gamma::Gamma() : TruncatedDistribution("Gamma", "nonameGamma") { leftTruncation = 0; }
 
 Gamma::Gamma(const Gamma &other)
-    : TruncatedDistribution(other, "Gamma"), r(other.r), lambda(other.lambda), b(other.b),
-      gammaOfR(gammaFunction(other.r)) {
+    : TruncatedDistribution(other, "Gamma"), r(other.r), lambda(other.lambda), b(other.b) {
     leftTruncation = 0;
     rightTruncation = other.rightTruncation;
 }
@@ -172,7 +145,6 @@ void Gamma::print(std::ostream &out) const {
 
 std::istream &Gamma::read(std::istream &in) {
     if (readHead(in)) readNumbers(in, flag, r, lambda, b, rightTruncation);
-    gammaOfR = gammaFunction(r);
     return in;
 }
 
@@ -197,41 +169,16 @@ double Gamma::pdf(double x) const {
 }
 
 int Gamma::setRightTruncation(double v) {
-    if (!(0 < v && v < 1)) {
-        setError("Truncation must be between 0 and 1");
-        return 0;
-    }
-    rightTruncation = v;
-    return 1;
+    return assignChecked(0 < v && v < 1, rightTruncation, v, "Truncation must be between 0 and 1");
 }
 
-int Gamma::setR(double v) {
-    if (!(v > 0)) {
-        setError("r must be > 0");
-        return 0;
-    }
-    r = v;
-    gammaOfR = gammaFunction(v);
-    return 1;
-}
+int Gamma::setR(double v) { return assignChecked(v > 0, r, v, "r must be > 0"); }
 
-int Gamma::setLambda(double v) {
-    if (!(v > 0)) {
-        setError("Lambda must be >= 0");
-        return 0;
-    }
-    lambda = v;
-    return 1;
-}
+double Gamma::gammaOfR() const { return gammaFunction(r); }
 
-int Gamma::setB(double v) {
-    if (!(v >= 0)) {
-        setError("b must be >= 0");
-        return 0;
-    }
-    b = v;
-    return 1;
-}
+int Gamma::setLambda(double v) { return assignChecked(v > 0, lambda, v, "Lambda must be >= 0"); }
+
+int Gamma::setB(double v) { return assignChecked(v >= 0, b, v, "b must be >= 0"); }
 
 // Weibull -----------------------------------------------------------------
 
@@ -271,31 +218,10 @@ double Weibull::pdf(double x) const {
     return (beta / n) * std::pow(z, beta - 1) * std::exp(-std::pow(z, beta));
 }
 
-int Weibull::setBeta(double v) {
-    if (!(v > 0)) {
-        setError("Beta must be > 0");
-        return 0;
-    }
-    beta = v;
-    return 1;
-}
+int Weibull::setBeta(double v) { return assignChecked(v > 0, beta, v, "Beta must be > 0"); }
 
-int Weibull::setN(double v) {
-    if (!(v > 0)) {
-        setError("n must be > 0");
-        return 0;
-    }
-    n = v;
-    return 1;
-}
+int Weibull::setN(double v) { return assignChecked(v > 0, n, v, "n must be > 0"); }
 
-int Weibull::setB(double v) {
-    if (!(v >= 0)) {
-        setError("b must be >= 0");
-        return 0;
-    }
-    b = v;
-    return 1;
-}
+int Weibull::setB(double v) { return assignChecked(v >= 0, b, v, "b must be >= 0"); }
 
 } // namespace pelmux

@@ -80,11 +80,12 @@ public:
     int setR(double v);
     int setLambda(double v);
     int setB(double v);
+    // The gamma function of r.
+    double gammaOfR() const;
 
     double r = 1;
     double lambda = 1;
     double b = 0;
-    double gammaOfR = 1;
 };
 
 class Weibull : public TruncatedDistribution {

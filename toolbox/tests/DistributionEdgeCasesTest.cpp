@@ -73,7 +73,7 @@ TEST(TruncatableEdges, ExponentialGammaAndWeibullAtTheirTellingPoints) {
     EXPECT_EQ(g.setRightTruncation(0), 0);
     EXPECT_EQ(g.errorText, "Truncation must be between 0 and 1");
     ASSERT_EQ(g.setR(3), 1);
-    EXPECT_DOUBLE_EQ(g.gammaOfR, 2);
+    EXPECT_DOUBLE_EQ(g.gammaOfR(), 2);
 
     // beta 1, n 2: an exponential of rate 0.5.
     Weibull w;

@@ -84,7 +84,7 @@ TEST(Truncatable, ExponentialGammaAndWeibullAgreeWithBoostOnTheirShiftedSupport)
     ASSERT_EQ(g.setR(3), 1);
     ASSERT_EQ(g.setLambda(0.5), 1);
     ASSERT_EQ(g.setB(2), 1);
-    EXPECT_DOUBLE_EQ(g.gammaOfR, 2);
+    EXPECT_DOUBLE_EQ(g.gammaOfR(), 2);
     expectAgreement(g, Affine<bm::gamma_distribution<>>{bm::gamma_distribution<>(3, 2), 2, 1}, 0, 0.999);
 
     Weibull w;

@@ -144,7 +144,7 @@ TEST(FactorSet, FactorsFileRoundTripForEveryKind) {
     EXPECT_EQ(back.correlationKind(), kImanConover);
     EXPECT_FLOAT_EQ(back.correlationValue(0, 1), 0.3f);
     EXPECT_EQ(static_cast<Relation *>(back.factor(back.find("relation1")))->expression, "normal1 / gamma1 + constant1");
-    EXPECT_NEAR(static_cast<Gamma *>(back.factor(3))->gammaOfR, std::tgamma(2.5), 1e-13);
+    EXPECT_NEAR(static_cast<Gamma *>(back.factor(3))->gammaOfR(), std::tgamma(2.5), 1e-13);
     EXPECT_DOUBLE_EQ(static_cast<Beta *>(back.factor(5))->range, 4);
     // Everything the file says comes back: written again, the text is the same.
     EXPECT_EQ(text(back), written);

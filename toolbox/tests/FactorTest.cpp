@@ -41,7 +41,7 @@ TEST(FactorRecord, GammaReadsItsNumbersAndGammaOfR) {
     EXPECT_EQ(g.lambda, 0.5);
     EXPECT_EQ(g.rightTruncation, 0.99);
     EXPECT_EQ(g.leftTruncation, 0);
-    EXPECT_DOUBLE_EQ(g.gammaOfR, 1);
+    EXPECT_DOUBLE_EQ(g.gammaOfR(), 1);
 }
 
 TEST(FactorRecord, TriangularOutOfOrderKeepsItsValuesAndTheStream) {
@@ -104,7 +104,7 @@ TEST(FactorRecord, CopiesTakeParametersAndStartAfresh) {
     EXPECT_EQ(c.r, 3);
     EXPECT_EQ(c.flag, 1u);
     EXPECT_EQ(c.errorText, "No errors");
-    EXPECT_DOUBLE_EQ(c.gammaOfR, 2);
+    EXPECT_DOUBLE_EQ(c.gammaOfR(), 2);
     EXPECT_EQ(c.typeName, "Gamma");
     Discrete d;
     Owned<Factor> dc(d.clone());
