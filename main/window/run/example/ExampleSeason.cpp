@@ -129,19 +129,25 @@ void SetExampleInputs(RunState& s) {
   s.NumBeamDOY = 0;
 }
 
+void SetSoilLayers(RunState& s, std::span<const SoilLayerTexts> layers) {
+  std::vector<std::string>* columns[] = {&s.Thickness, &s.BulkDensity, &s.Carbon, &s.Clay,
+                                         &s.Sand, &s.Alpha, &s.n, &s.SWCres,
+                                         &s.FieldCapacity, &s.WiltingPoint, &s.Sat, &s.SatK,
+                                         &s.SWCstartmm};
+  for (std::size_t c = 0; c < std::size(columns); ++c) {
+    *columns[c] = {""};  // row 0 unused
+    for (const SoilLayerTexts& layer : layers) columns[c]->push_back(layer[c]);
+  }
+  s.NLayers = static_cast<std::int32_t>(layers.size());
+  s.SoilCorrectlyOpen = true;
+}
+
 void SwitchAllModulesOn(RunState& s) {
   s.SoilSimulation = true;
-  s.SoilCorrectlyOpen = true;
-  s.NLayers = 2;
-  // Rows of thickness (mm), bulk density, carbon, clay, sand; -1 asks for an estimate.
-  const std::array<std::array<std::string, 13>, 2> rows{{
+  const SoilLayerTexts layers[] = {
       {"300", "1.35", "1.2", "35", "25", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"},
-      {"500", "1.5", "0.5", "40", "20", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}}};
-  std::vector<std::string>* columns[13] = {&s.Thickness, &s.BulkDensity, &s.Carbon, &s.Clay,
-                                           &s.Sand, &s.Alpha, &s.n, &s.SWCres,
-                                           &s.FieldCapacity, &s.WiltingPoint, &s.Sat, &s.SatK,
-                                           &s.SWCstartmm};
-  for (std::size_t c = 0; c < 13; ++c) *columns[c] = {"", rows[0][c], rows[1][c]};  // row 0 unused
+      {"500", "1.5", "0.5", "40", "20", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}};
+  SetSoilLayers(s, layers);
   s.Flooded = 1;
   s.DynamicLevel = true;
   s.IniWaterLevel = 5;

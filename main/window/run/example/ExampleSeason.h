@@ -3,7 +3,9 @@
 // defaults of the main window's crop tab and a flooded field at 45 N, and the
 // short table the run command prints. Serves the run command, the season
 // benchmark and the tests until the main window exists.
+#include <array>
 #include <iosfwd>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +30,15 @@ void ReadWeatherCsv(std::istream& in, const std::string& name, RunState& state);
 // the crop reader fixes it) and the example management: sowing and start on
 // day 120, end on day 320, flooded at a fixed 10 cm, latitude 45 N.
 void SetExampleInputs(RunState& state);
+
+// One row of soil layer texts: thickness (mm), bulk density, organic carbon,
+// clay, sand, Alpha, n, residual water, field capacity, wilting point,
+// saturation, saturated conductivity and starting water; "-1" asks for an
+// estimate.
+using SoilLayerTexts = std::array<std::string, 13>;
+
+// Layers 1.. from the rows, as a soil sheet read correctly gives them.
+void SetSoilLayers(RunState& state, std::span<const SoilLayerTexts> layers);
 
 // Every optional module on, over the example management: soil simulation with
 // a two-layer profile (all hydraulic values estimated), a dynamic level from

@@ -10,8 +10,10 @@
 #include "main/engine/Numeric.h"
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/example/ExampleSeason.h"
+#include "main/window/run/tests/RunTestSupport.h"
 
 using namespace qelm::window;
+using namespace qelm::window::testing;
 using qelm::engine::NumericError;
 
 namespace {
@@ -475,59 +477,29 @@ TEST(SeasonFirstDay, TheInitialDateOfTheLastResetWhileAForcedPassRuns) {
 
 // ---- a run never depends on earlier runs -----------------------------------
 
-RunState exampleSeason() {
-  RunState s;
-  example::SetExampleInputs(s);
-  example::ReadWeatherCsv(QELM_EXAMPLE_SEASON, s);
-  return s;
-}
-
 void runFrom(RunState& s, int initialDate) {
   s.InitialDate = initialDate;
-  s.ResetRunStart();
-  s.ResetBlastState();
-  RunDailyLoop(s);
-}
-
-void expectSameDays(const RunState& a, const RunState& b, int from, int to) {
-  const SingleDays RunState::*singles[] = {
-      &RunState::GDDday,      &RunState::GDDcum,         &RunState::DVS,
-      &RunState::VarRUE,      &RunState::AGBday,         &RunState::AGB,
-      &RunState::LeavesAGBday, &RunState::LeavesAGB,     &RunState::StemsAGBday,
-      &RunState::StemsAGB,    &RunState::PaniclesAGBday, &RunState::PaniclesAGB,
-      &RunState::LAIday,      &RunState::LAI,            &RunState::PanicleHeight,
-      &RunState::SterilityDay, &RunState::SterilityCum,  &RunState::Tmax,
-      &RunState::Tmin};
-  const DoubleDays RunState::*doubles[] = {&RunState::PTR, &RunState::PEV,
-                                           &RunState::DailyWaterLevel, &RunState::RiskLevel};
-  for (int d = from; d <= to; ++d) {
-    for (std::size_t i = 0; i < std::size(singles); ++i)
-      ASSERT_EQ((a.*singles[i])[d], (b.*singles[i])[d]) << "array " << i << " day " << d;
-    for (std::size_t i = 0; i < std::size(doubles); ++i)
-      ASSERT_EQ((a.*doubles[i])[d], (b.*doubles[i])[d]) << "array " << i << " day " << d;
-  }
-  EXPECT_EQ(a.MaturityDay, b.MaturityDay);
-  EXPECT_EQ(a.Harvested, b.Harvested);
+  RunPass(s);
 }
 
 TEST(DailyLoopRepeatability, SameSeasonTwiceGivesIdenticalArrays) {
-  RunState fresh = exampleSeason();
+  RunState fresh = ExampleSeasonState();
   runFrom(fresh, 120);
-  RunState twice = exampleSeason();
+  RunState twice = ExampleSeasonState();
   runFrom(twice, 120);
   runFrom(twice, 120);
-  expectSameDays(fresh, twice, 119, 320);
+  ExpectSameDays(fresh, twice, 119, 320);
   EXPECT_TRUE(fresh.Harvested);
 }
 
 TEST(DailyLoopRepeatability, EarlierOrLaterStartBeforeGivesIdenticalArrays) {
-  RunState fresh = exampleSeason();
+  RunState fresh = ExampleSeasonState();
   runFrom(fresh, 120);
   for (int other : {100, 110, 119, 121, 140}) {
-    RunState s = exampleSeason();
+    RunState s = ExampleSeasonState();
     runFrom(s, other);
     runFrom(s, 120);
-    expectSameDays(fresh, s, 119, 320);
+    ExpectSameDays(fresh, s, 119, 320);
   }
 }
 
@@ -548,7 +520,7 @@ TEST(DailyLoopRepeatability, SterilityOfAnEarlierPassDoesNotCarryOver) {
   ASSERT_GT(s.SterilityCum[200], 0.2f);
   s.SterilityActive = 0;
   runFrom(s, 100);
-  expectSameDays(fresh, s, 99, 300);
+  ExpectSameDays(fresh, s, 99, 300);
 }
 
 TEST(DailyLoopRepeatability, ApexStepOnTheFirstDayDoesNotDependOnTheLastPass) {
@@ -582,7 +554,7 @@ TEST(DailyLoopRepeatability, EarlierSownPassBeforeDoesNotDecideLeafDeath) {
   s.SowingDate = 120;
   s.RUE = 2.3f;
   runFrom(s, 120);
-  expectSameDays(fresh, s, 119, 300);
+  ExpectSameDays(fresh, s, 119, 300);
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/EngineOptionalSteps.h"
 #include "main/window/run/example/ExampleSeason.h"
+#include "main/window/run/tests/RunTestSupport.h"
 
 using namespace qelm::window;
+using namespace qelm::window::testing;
 using qelm::engine::NumericError;
 
 namespace {
@@ -37,12 +39,6 @@ RunState smallSeason(int initial = 100, int final = 300) {
     s.RHmin[d] = 50;
   }
   return s;
-}
-
-void run(RunState& s) {
-  s.ResetRunStart();
-  s.ResetBlastState();
-  RunDailyLoop(s);
 }
 
 // ---- water regime ------------------------------------------------------------
@@ -95,19 +91,12 @@ TEST(InputHours, NearestWholeHourHalvesToEven) {
 
 // ---- dynamic water level with soil simulation ----------------------------------
 
-// Two layers whose hydraulic values are all estimated.
+// Two layers whose hydraulic values are all estimated; a decimal comma in one.
 void setSoil(RunState& s) {
-  const std::vector<std::vector<std::string>> rows = {
+  const example::SoilLayerTexts layers[] = {
       {"300", "1.35", "1.2", "35", "25", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"},
       {"500", "1,5", "0.5", "40", "20", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}};
-  std::vector<std::string>* columns[] = {&s.Thickness, &s.BulkDensity, &s.Carbon, &s.Clay,
-                                         &s.Sand, &s.Alpha, &s.n, &s.SWCres,
-                                         &s.FieldCapacity, &s.WiltingPoint, &s.Sat, &s.SatK,
-                                         &s.SWCstartmm};
-  for (std::size_t c = 0; c < std::size(columns); ++c)
-    *columns[c] = {"", rows[0][c], rows[1][c]};
-  s.NLayers = 2;
-  s.SoilCorrectlyOpen = true;
+  example::SetSoilLayers(s, layers);
 }
 
 RunState dynamicSeason() {
@@ -132,7 +121,7 @@ TEST(DynamicWaterLevel, PondAloneKeepsInputMinusYesterdaysLosses) {
   RunState s = dynamicSeason();
   s.NLayers = 0;
   s.SoilCorrectlyOpen = true;
-  run(s);
+  RunPass(s);
   double level = s.IniWaterLevel;
   for (int d = 100; d <= 160; ++d) {
     const double losses = d == 100 ? 0 : s.PEV[d - 1] + s.PTR[d - 1];
@@ -146,7 +135,7 @@ TEST(DynamicWaterLevel, EachDayStartsFromYesterdaysLevelInMillimetres) {
   RunState s = dynamicSeason();
   setSoil(s);
   ASSERT_TRUE(OptionalStepProblems(s).empty());
-  run(s);
+  RunPass(s);
   // The same days through a profile of its own: rain plus input over the
   // rounded hours, the pond from 10 x the initial level, then from 10 x
   // yesterday's level, yesterday's evaporation and transpiration.
@@ -255,7 +244,7 @@ TEST(ApexTemperature, SubmergedDaysSeeTheFloodwaterAndChartsKeepTheAir) {
     s.Flooded = 1;
     s.WaterLevel = 200;
     const RunState air = s;
-    run(s);
+    RunPass(s);
     int submerged = 0;
     for (int d = initial; d <= final; ++d) {
       ASSERT_EQ(s.TmaxAir[d], air.TmaxAir[d]);
@@ -314,7 +303,7 @@ TEST(ApexTemperature, ARestartedPassStartsFromTheAirTemperatures) {
   RunState s = smallSeason(150, 240);
   s.Flooded = 1;
   s.WaterLevel = 200;
-  run(s);
+  RunPass(s);
   const RunState first = s;
   s.Day = 180;
   RunDailyLoop(s);
@@ -345,7 +334,7 @@ TEST(ColdSterility, SensitiveStagesOnlyAndZeroElsewhere) {
     RunState s = smallSeason(initial, final);
     s.SterilityActive = 1;
     s.TempStThreshold = 20;  // nights at 16 to 17 °C are cold
-    run(s);
+    RunPass(s);
     // Restart mid-season without a reset over days holding another pass's
     // sterility: only the model's days may hold any.
     const int restart = initial + 10;
@@ -484,22 +473,22 @@ TEST(Blast, LatencyAdvancesOnInfectionDaysOutsideProtection) {
 TEST(Blast, VarietyClassAtTheRiskLevelIsNeverInfected) {
   RunState s = humidSeason();
   s.BlastVarietyClass = "3";
-  run(s);
+  RunPass(s);
   EXPECT_EQ(s.Infection, 0);
   EXPECT_EQ(s.Latency, 0.0);
   EXPECT_EQ(s.RiskLevel[150], 3.0);
   RunState healthy = humidSeason();
   healthy.BLASTsimulation = false;
-  run(healthy);
+  RunPass(healthy);
   EXPECT_EQ(s.AGB[190], healthy.AGB[190]);
   s.BlastVarietyClass = "1";
-  run(s);
+  RunPass(s);
   EXPECT_LT(s.AGB[190], healthy.AGB[190]);  // infected: growth reduced, leaves respire
 }
 
 TEST(Blast, LeafAreaMaximumLooksOnlyAtThisSeasonUpToYesterday) {
   RunState clean = humidSeason();
-  run(clean);
+  RunPass(clean);
   // Another pass left large leaf areas before the initial date and after
   // every day of this one; the epidemic must not see them.
   RunState s = humidSeason();
@@ -536,43 +525,15 @@ TEST(Blast, LeafAreaMaximumOfAForcedRestartIncludesTheSeasonBeforeTheForcedDay) 
 // ---- every module on --------------------------------------------------------------
 
 RunState allModulesSeason() {
-  RunState s;
-  example::SetExampleInputs(s);
-  example::ReadWeatherCsv(QELM_EXAMPLE_SEASON, s);
+  RunState s = ExampleSeasonState();
   example::SwitchAllModulesOn(s);
   return s;
-}
-
-void expectIdentical(const RunState& a, const RunState& b) {
-  const SingleDays RunState::*singles[] = {
-      &RunState::GDDday,       &RunState::GDDcum,         &RunState::DVS,
-      &RunState::VarRUE,       &RunState::AGBday,         &RunState::AGB,
-      &RunState::LeavesAGBday, &RunState::LeavesAGB,      &RunState::StemsAGBday,
-      &RunState::StemsAGB,     &RunState::PaniclesAGBday, &RunState::PaniclesAGB,
-      &RunState::LAIday,       &RunState::LAI,            &RunState::PanicleHeight,
-      &RunState::SterilityDay, &RunState::SterilityCum,   &RunState::Tmax,
-      &RunState::Tmin};
-  const DoubleDays RunState::*doubles[] = {&RunState::PTR,       &RunState::PEV,
-                                           &RunState::DailyWaterLevel, &RunState::RiskLevel,
-                                           &RunState::BlastDVStoday,   &RunState::MF4,
-                                           &RunState::MF12};
-  for (int d = a.InitialDate - 1; d <= a.FinalDate; ++d) {
-    for (std::size_t i = 0; i < std::size(singles); ++i)
-      ASSERT_EQ((a.*singles[i])[d], (b.*singles[i])[d]) << "array " << i << " day " << d;
-    for (std::size_t i = 0; i < std::size(doubles); ++i)
-      ASSERT_EQ((a.*doubles[i])[d], (b.*doubles[i])[d]) << "array " << i << " day " << d;
-  }
-  EXPECT_EQ(a.MaturityDay, b.MaturityDay);
-  EXPECT_EQ(a.NoBlast, b.NoBlast);
-  EXPECT_EQ(a.Infection, b.Infection);
-  EXPECT_EQ(a.SporLTN, b.SporLTN);
-  EXPECT_EQ(a.Latency, b.Latency);
 }
 
 TEST(AllModules, EveryModuleActsOverTheExampleSeason) {
   RunState s = allModulesSeason();
   ASSERT_TRUE(OptionalStepProblems(s).empty());
-  run(s);
+  RunPass(s);
   ASSERT_TRUE(s.Harvested);
   double risk = 0, sterility = 0, lowest = 1e9, highest = 0;
   int apexDays = 0;
@@ -592,18 +553,18 @@ TEST(AllModules, EveryModuleActsOverTheExampleSeason) {
 
 TEST(AllModules, SameSeasonTwiceGivesIdenticalArrays) {
   RunState once = allModulesSeason();
-  run(once);
+  RunPass(once);
   RunState twice = allModulesSeason();
-  run(twice);
-  run(twice);
-  expectIdentical(once, twice);
+  RunPass(twice);
+  RunPass(twice);
+  ExpectSameDays(once, twice, once.InitialDate - 1, once.FinalDate);
   // A pass from another initial date in between changes nothing either.
   RunState other = allModulesSeason();
   other.InitialDate = 110;
-  run(other);
+  RunPass(other);
   other.InitialDate = 120;
-  run(other);
-  expectIdentical(once, other);
+  RunPass(other);
+  ExpectSameDays(once, other, once.InitialDate - 1, once.FinalDate);
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 #include <sstream>
 #include <string>
 
-#include "main/window/run/DailyLoop.h"
 #include "main/window/run/example/ExampleSeason.h"
+#include "main/window/run/tests/RunTestSupport.h"
 
 using namespace qelm::window;
+using namespace qelm::window::testing;
 using example::WeatherFileError;
 
 namespace {
@@ -63,12 +64,8 @@ TEST(ExampleWeather, BadFilesGetAMessageNamingTheLine) {
 }
 
 TEST(ExampleSeason, BundledSeasonRunsFromSowingToMaturity) {
-  RunState s;
-  example::SetExampleInputs(s);
-  example::ReadWeatherCsv(QELM_EXAMPLE_SEASON, s);
-  s.ResetRunStart();
-  s.ResetBlastState();
-  RunDailyLoop(s);
+  RunState s = ExampleSeasonState();
+  RunPass(s);
   ASSERT_TRUE(s.Harvested);
   // About 150 days from sowing on day 120 (the benchmark relies on it).
   EXPECT_GT(s.MaturityDay - s.SowingDate, 120);
