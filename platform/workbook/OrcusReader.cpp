@@ -74,7 +74,7 @@ void parse(ss::document& doc, const std::filesystem::path& file, std::string_vie
     try {
         auto filter = filterFor(content, factory);
         if (!filter)
-            throw WorkbookError("The file " + quoted(file) + " is not a workbook (.xlsx, .ods, .xls or .csv).");
+            throw notAWorkbook(file);
         filter->read_stream(content);
     } catch (const WorkbookError&) {
         throw;

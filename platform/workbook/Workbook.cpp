@@ -101,8 +101,7 @@ Workbook readWorkbook(const std::filesystem::path& file) {
         return detail::readLegacyXls(file);
     if (ext == ".csv" && looksLikeText(content))
         return detail::readCsv(file, content);
-    throw WorkbookError("The file " + detail::quoted(file) +
-                        " is not a workbook (.xlsx, .ods, .xls or .csv).");
+    throw detail::notAWorkbook(file);
 }
 
 std::vector<std::string> sheetNames(const std::filesystem::path& file) {
@@ -132,6 +131,10 @@ void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t 
     constexpr std::size_t maxCellsPerSheet = 20'000'000;
     if (rows * columns > maxCellsPerSheet)
         throw WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
+}
+
+WorkbookError notAWorkbook(const std::filesystem::path& file) {
+    return WorkbookError("The file " + quoted(file) + " is not a workbook (.xlsx, .ods, .xls or .csv).");
 }
 
 std::string quoted(const std::filesystem::path& file) { return "\"" + file.string() + "\""; }
