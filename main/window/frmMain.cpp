@@ -1,5 +1,6 @@
 #include "main/window/frmMain.h"
 
+#include "main/window/GridTitles.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmSplash.h"
 #include "platform/services/Paths.h"
@@ -13,23 +14,6 @@ constexpr const char* kReportVariables[] = {
     "Stems biomass", "Green area index", "Sterility Index", "Maximum air daily temperature",
     "Minimum air daily temperature", "Maximum apex daily temperature", "Minimum apex daily temperature",
     "Blast disease risk", "Water level"};
-
-constexpr const char* kWeatherTitles[] = {"DOY", "Rain(mm)", "Tmax(°C)", "Tmin(°C)", "Rad (MJ/m2)", "RHmax (%)",
-                                          "RHmin (%)"};
-
-constexpr const char* kSoilTitles[] = {"Thickness (mm)",
-                                       "Bulk density (g/cm3)",
-                                       "Carbon (%)",
-                                       "Clay (%)",
-                                       "Sand (%)",
-                                       "Alpha (1/cm)",
-                                       "n",
-                                       "SWCres (m3/m3)",
-                                       "Field capacity (m3/m3)",
-                                       "Permanent wilting point (m3/m3)",
-                                       "SWCsat (m3/m3)",
-                                       "Saturated hydraulic conductivity (mm/h)",
-                                       "SWCstart (mm)"};
 
 constexpr const char* kFittingTitles[] = {"ID", "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF",
                                           "CRM", "Slope", "Intercept", "R2", "p(F)"};
@@ -164,14 +148,12 @@ void frmMain::onLoad() {
 
   {
     Grid::Batch batch(sprDynWaterInput);
-    const char* inputTitles[] = {"Initial DOY", "Final DOY", "Daily input (mm)", "(h)"};
-    for (int c = 1; c <= 4; ++c) sprDynWaterInput.setText(c, 0, inputTitles[c - 1]);
+    for (int c = 1; c <= 4; ++c) sprDynWaterInput.setText(c, 0, kWaterInputTitles[c - 1]);
     sprDynWaterInput.setText(0, 0, "Event");
     sprDynWaterInput.setColWidth(0, 6);
     for (int r = 1; r <= 100; ++r) sprDynWaterInput.setText(4, r, "24");
   }
-  const char* outputTitles[] = {"Initial DOY", "Final DOY", "Daily output (mm)"};
-  for (int c = 1; c <= 3; ++c) sprDynWaterOutput.setText(c, 0, outputTitles[c - 1]);
+  for (int c = 1; c <= 3; ++c) sprDynWaterOutput.setText(c, 0, kWaterOutputTitles[c - 1]);
   sprDynWaterOutput.setText(0, 0, "Event");
   sprDynWaterOutput.setColWidth(0, 6);
 

@@ -3,14 +3,13 @@
 #include <array>
 #include <string>
 
+#include "main/window/GridTitles.h"
 #include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
 
 namespace qelm::window {
 
 namespace {
-const char* const kWeatherTitles[] = {"DOY", "Rain(mm)", "Tmax(°C)", "Tmin(°C)", "Rad (MJ/m2)", "RHmax (%)",
-                                      "RHmin (%)"};
 constexpr int kMandatory[] = {1, 2, 3, 4, 5, 9, 10, 12, 13};
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "main/window/GridTitles.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
 
@@ -9,7 +10,6 @@ namespace qelm::window {
 
 namespace {
 constexpr int kWaterInputRows = 100;
-const char* const kWaterInputTitles[] = {"", "Initial DOY", "Final DOY", "Daily input (mm)", "(h)"};
 }  // namespace
 
 void clsInputManag::problem(const std::string& text) {
@@ -92,7 +92,9 @@ void clsInputManag::ReadWaterInputs() {
   const Grid& g = form_.sprDynWaterInput;
   readers::FieldNumbers numbers(form_.services().numbers);
   for (int r = 1; r <= kWaterInputRows && !g.text(1, r).empty(); ++r) {
-    const auto name = [&](int c) { return "Water input, event " + std::to_string(r) + ", " + kWaterInputTitles[c]; };
+    const auto name = [&](int c) {
+      return "Water input, event " + std::to_string(r) + ", " + kWaterInputTitles[c - 1];
+    };
     const auto first = numbers.whole(g.text(1, r), name(1));
     const auto last = first ? numbers.whole(g.text(2, r), name(2)) : std::nullopt;
     const auto mm = last ? numbers.real(g.text(3, r), name(3)) : std::nullopt;

@@ -1,26 +1,11 @@
 #include "main/window/readers/clsInputSoil.h"
 
 #include "main/engine/Soil.h"
+#include "main/window/GridTitles.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
 
 namespace qelm::window {
-
-namespace {
-const char* const kTitles[] = {"Thickness (mm)",
-                               "Bulk density (g/cm3)",
-                               "Carbon (%)",
-                               "Clay (%)",
-                               "Sand (%)",
-                               "Alpha (1/cm)",
-                               "n",
-                               "SWCres (m3/m3)",
-                               "Field capacity (m3/m3)",
-                               "Permanent wilting point (m3/m3)",
-                               "SWCsat (m3/m3)",
-                               "Saturated hydraulic conductivity (mm/h)",
-                               "SWCstart (mm)"};
-}  // namespace
 
 bool clsInputSoil::ReadLayer(int l) {
   const Grid& g = form_.sprSoilPhysics;
@@ -29,7 +14,7 @@ bool clsInputSoil::ReadLayer(int l) {
     const std::string text = g.text(c, l);
     double value = -1;  // an empty estimable cell asks for an estimate
     if (c <= 5 || !text.empty()) {
-      const auto v = numbers.real(text, "Soil, layer " + std::to_string(l) + ", " + kTitles[c - 1]);
+      const auto v = numbers.real(text, "Soil, layer " + std::to_string(l) + ", " + kSoilTitles[c - 1]);
       if (!v) {
         form_.services().dialogs.show(numbers.lastProblem());
         return false;

@@ -3,13 +3,10 @@
 #include <cmath>
 
 #include "main/engine/clsRH.h"
+#include "main/window/GridTitles.h"
 #include "main/window/readers/FieldNumbers.h"
 
 namespace qelm::window {
-
-namespace {
-const char* const kTitles[] = {"", "DOY", "Rain(mm)", "Tmax(°C)", "Tmin(°C)", "Rad (MJ/m2)", "RHmax (%)", "RHmin (%)"};
-}
 
 void clsInputWeather::Fail(const std::string& message) {
   services_.dialogs.show(message);
@@ -26,7 +23,7 @@ bool clsInputWeather::ReadColumns(const platform::Grid& grid, int firstCol, int 
       const auto v = grid.value(c, d + 1);
       if (!v || !std::isfinite(static_cast<float>(*v))) {
         Fail(readers::NotANumberMessage(
-            "Weather, day " + std::to_string(d) + " (row " + std::to_string(d + 1) + "), " + kTitles[c],
+            "Weather, day " + std::to_string(d) + " (row " + std::to_string(d + 1) + "), " + kWeatherTitles[c - 1],
             grid.text(c, d + 1)));
         return false;
       }

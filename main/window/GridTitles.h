@@ -1,0 +1,27 @@
+#pragma once
+// Column titles of the main window's input grids, element k for column
+// k + 1: the window shows them in its header row and the readers name the
+// cell of a problem with them.
+namespace qelm::window {
+
+inline constexpr const char* kWeatherTitles[] = {"DOY",         "Rain(mm)",  "Tmax(°C)", "Tmin(°C)",
+                                                 "Rad (MJ/m2)", "RHmax (%)", "RHmin (%)"};
+
+inline constexpr const char* kSoilTitles[] = {"Thickness (mm)",
+                                              "Bulk density (g/cm3)",
+                                              "Carbon (%)",
+                                              "Clay (%)",
+                                              "Sand (%)",
+                                              "Alpha (1/cm)",
+                                              "n",
+                                              "SWCres (m3/m3)",
+                                              "Field capacity (m3/m3)",
+                                              "Permanent wilting point (m3/m3)",
+                                              "SWCsat (m3/m3)",
+                                              "Saturated hydraulic conductivity (mm/h)",
+                                              "SWCstart (mm)"};
+
+inline constexpr const char* kWaterInputTitles[] = {"Initial DOY", "Final DOY", "Daily input (mm)", "(h)"};
+inline constexpr const char* kWaterOutputTitles[] = {"Initial DOY", "Final DOY", "Daily output (mm)"};
+
+}  // namespace qelm::window
