@@ -56,12 +56,7 @@ template <class F, class I> int createPiecewise(int code, const char *name, int 
     for (int i = 0; i < count; ++i) {
         Owned<Interval> interval(new I);
         const double *t = triples + 3 * i;
-        if (!interval->setBounds(t[0], t[1])) return fail(code, interval->errorText);
-        if (!isValidWeight(t[2])) {
-            interval->setError("Weight value error");
-            return fail(code, interval->errorText);
-        }
-        interval->weight = t[2];
+        if (!interval->setBounds(t[0], t[1]) || !interval->setWeight(t[2])) return fail(code, interval->errorText);
         if (!factor->addInterval(interval)) return fail(code, factor->errorText);
     }
     if (!factor->checkWeights()) return fail(1027, "wrong interval weights, the sum of all the weights must be 1");
@@ -155,12 +150,7 @@ int createDiscreteFactor(const char *name, int count, const double *pairs, const
     for (int i = 0; i < count; ++i) {
         Owned<Interval> point(new Interval);
         double value = pairs[2 * i], weight = pairs[2 * i + 1];
-        if (!point->setBounds(value, value + 1)) return fail(1026, point->errorText);
-        if (!isValidWeight(weight)) {
-            point->setError("Weight value error");
-            return fail(1026, point->errorText);
-        }
-        point->weight = weight;
+        if (!point->setBounds(value, value + 1) || !point->setWeight(weight)) return fail(1026, point->errorText);
         if (!factor->addPoint(point)) return fail(1026, factor->errorText);
     }
     if (!factor->checkWeights()) return fail(1027, "wrong interval weights, the sum of all the weights must be 1");

@@ -19,11 +19,8 @@ Discrete::Discrete() : Distribution("Discrete", "nonameDisc") {
 
 Discrete::Discrete(const Discrete &other) : Distribution(other, "Discrete") {
     for (const auto &source : other.points) {
-        Owned<Interval> copy(new Interval);
-        copy->setBounds(source->left, source->right);
-        if (isValidWeight(source->weight)) copy->weight = source->weight;
-        else copy->setError("Weight value error");
-        points.push_back(std::move(copy));
+        points.push_back(Owned<Interval>(new Interval));
+        points.back()->setFrom(*source);
     }
 }
 
@@ -41,13 +38,7 @@ int Discrete::addPoint(Owned<Interval> &point) {
     return 1;
 }
 
-int Discrete::checkWeights() {
-    double sum = 0;
-    for (const auto &p : points) sum += p->weight;
-    if (std::fabs(sum - 1) < 1e-13) return 1;
-    setError("Sum of weights not equal to 1");
-    return 0;
-}
+int Discrete::checkWeights() { return checkWeightSum(*this, points); }
 
 void Discrete::removePoint(std::size_t i) {
     if (i < points.size()) points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
@@ -92,25 +83,12 @@ double Discrete::discreteQuantile(double p) const {
 
 void Discrete::print(std::ostream &out) const {
     printHead(out);
-    out << flag << '\t' << points.size() << "\n";
-    for (const auto &p : points) p->print(out);
+    printWeighted(out, flag, points);
 }
 
 std::istream &Discrete::read(std::istream &in) {
     if (!readHead(in)) return in;
-    points.clear();
-    long count = 0;
-    in >> flag >> count;
-    if (!in) return in;
-    if (count <= 0) {
-        in.setstate(std::ios::failbit);
-        return in;
-    }
-    for (long k = 0; k < count && in; ++k) {
-        Owned<Interval> p(new Interval);
-        if (p->read(in)) points.push_back(std::move(p));
-    }
-    return in;
+    return readWeighted(in, flag, points, [] { return Owned<Interval>(new Interval); });
 }
 
 // Constant ----------------------------------------------------------------

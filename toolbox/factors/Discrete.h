@@ -30,7 +30,7 @@ public:
     const Interval *point(std::size_t i) const { return i < points.size() ? points[i].get() : nullptr; }
     void removePoint(std::size_t i);
 
-    Seq<Owned<Interval>> points;
+    WeightedList points;
 };
 
 class Constant : public Factor {

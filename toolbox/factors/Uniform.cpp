@@ -18,6 +18,20 @@ int Interval::setBounds(double l, double r) {
     return 1;
 }
 
+int Interval::setWeight(double w) {
+    if (!isValidWeight(w)) {
+        setError("Weight value error");
+        return 0;
+    }
+    weight = w;
+    return 1;
+}
+
+void Interval::setFrom(const Interval &source) {
+    setBounds(source.left, source.right);
+    setWeight(source.weight);
+}
+
 void Interval::print(std::ostream &out) const {
     putNumber(out, left);
     out << '\t';
@@ -45,11 +59,8 @@ Uniform::Uniform(const Uniform &other) : Uniform(other, "Uniform") {}
 
 Uniform::Uniform(const Uniform &other, const char *type) : Distribution(other, type) {
     for (const auto &source : other.intervals) {
-        Owned<Interval> copy = other.makeInterval();
-        copy->setBounds(source->left, source->right);
-        if (isValidWeight(source->weight)) copy->weight = source->weight;
-        else copy->setError("Weight value error");
-        intervals.push_back(std::move(copy));
+        intervals.push_back(other.makeInterval());
+        intervals.back()->setFrom(*source);
     }
 }
 
@@ -66,13 +77,20 @@ int Uniform::addInterval(Owned<Interval> &interval) {
     return 1;
 }
 
-int Uniform::checkWeights() {
+int checkWeightSum(Factor &owner, const WeightedList &list) {
     double sum = 0;
-    for (const auto &i : intervals) sum += i->weight;
+    for (const auto &entry : list) sum += entry->weight;
     if (std::fabs(sum - 1) < 1e-13) return 1;
-    setError("Sum of weights not equal to 1");
+    owner.setError("Sum of weights not equal to 1");
     return 0;
 }
+
+void printWeighted(std::ostream &out, std::uint32_t flag, const WeightedList &list) {
+    out << flag << '\t' << list.size() << "\n";
+    for (const auto &entry : list) entry->print(out);
+}
+
+int Uniform::checkWeights() { return checkWeightSum(*this, intervals); }
 
 void Uniform::removeInterval(std::size_t i) {
     if (i < intervals.size()) intervals.erase(intervals.begin() + static_cast<std::ptrdiff_t>(i));
@@ -123,25 +141,12 @@ double Uniform::pdf(double x) const {
 
 void Uniform::print(std::ostream &out) const {
     printHead(out);
-    out << flag << '\t' << intervals.size() << "\n";
-    for (const auto &i : intervals) i->print(out);
+    printWeighted(out, flag, intervals);
 }
 
 std::istream &Uniform::read(std::istream &in) {
     if (!readHead(in)) return in;
-    intervals.clear();
-    long count = 0;
-    in >> flag >> count;
-    if (!in) return in;
-    if (count <= 0) {
-        in.setstate(std::ios::failbit);
-        return in;
-    }
-    for (long k = 0; k < count && in; ++k) {
-        Owned<Interval> interval = makeInterval();
-        if (interval->read(in)) intervals.push_back(std::move(interval));
-    }
-    return in;
+    return readWeighted(in, flag, intervals, [this] { return makeInterval(); });
 }
 
 // LogUniform --------------------------------------------------------------

@@ -12,6 +12,10 @@ public:
     Interval(const Interval &other) : left(other.left), right(other.right), weight(other.weight) {}
     virtual ~Interval() = default;
     virtual int setBounds(double l, double r);
+    // Takes w when it is a valid weight, else the error text; answers 1 or 0.
+    int setWeight(double w);
+    // Bounds and weight of source, through the checking setters.
+    void setFrom(const Interval &source);
     void setError(std::string_view text) { errorText = Text(text); }
     void print(std::ostream &out) const;
     std::istream &read(std::istream &in) { return in >> left >> right >> weight; }
@@ -33,6 +37,32 @@ public:
 
 // Accepted weights of intervals and points.
 inline bool isValidWeight(double w) { return w > 0 && w <= 1; }
+
+// The weighted lists of Uniform (intervals) and Discrete (points).
+using WeightedList = Seq<Owned<Interval>>;
+
+// 1 when the weights add up to 1; else 0 with the owner's error text set.
+int checkWeightSum(Factor &owner, const WeightedList &list);
+// The class lines of a record: "flag TAB count", then one line per entry.
+void printWeighted(std::ostream &out, std::uint32_t flag, const WeightedList &list);
+// Reads the lines printWeighted writes into an emptied list, each entry made
+// by make(); a count below 1 fails the stream.
+template <class Make>
+std::istream &readWeighted(std::istream &in, std::uint32_t &flag, WeightedList &list, Make make) {
+    list.clear();
+    long count = 0;
+    in >> flag >> count;
+    if (!in) return in;
+    if (count <= 0) {
+        in.setstate(std::ios::failbit);
+        return in;
+    }
+    for (long k = 0; k < count && in; ++k) {
+        Owned<Interval> entry = make();
+        if (entry->read(in)) list.push_back(std::move(entry));
+    }
+    return in;
+}
 
 class Uniform : public Distribution {
 public:
@@ -57,7 +87,7 @@ public:
     const Interval *interval(std::size_t i) const { return i < intervals.size() ? intervals[i].get() : nullptr; }
     void removeInterval(std::size_t i);
 
-    Seq<Owned<Interval>> intervals;
+    WeightedList intervals;
 
 protected:
     Uniform(const char *type, const char *defaultName);
