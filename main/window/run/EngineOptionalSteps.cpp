@@ -1,7 +1,6 @@
 #include "main/window/run/EngineOptionalSteps.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -10,6 +9,7 @@
 
 #include "main/engine/DayArray.h"
 #include "main/engine/Numeric.h"
+#include "platform/format/NumberFormat.h"
 
 namespace qelm::window {
 
@@ -17,31 +17,12 @@ using engine::storeSingle;
 
 namespace {
 
-// A decimal text as the input copy writes it: blanks around it, a point or a
-// comma as decimal separator, no grouping.
+// A decimal text as the input copy writes it, with the window's decimal
+// separator: a point, or a comma when the text holds no point.
 std::optional<double> parseDecimal(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-  if (text.front() == '+') text.remove_prefix(1);
-  char buffer[64];
-  if (text.empty() || text.size() >= sizeof buffer) return std::nullopt;
-  std::copy(text.begin(), text.end(), buffer);
-  char* const last = buffer + text.size();
-  if (std::find(buffer, last, '.') == last) std::replace(buffer, last, ',', '.');
-  double value = 0;
-  const auto [end, ec] = std::from_chars(buffer, last, value);
-  if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// Nearest whole number, halves to even, whatever the floating-point mode.
-double roundHalfEven(double x) {
-  const double lower = std::floor(x);
-  const double fraction = x - lower;
-  if (fraction > 0.5) return lower + 1;
-  if (fraction < 0.5) return lower;
-  return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1;
+  static const platform::NumberFormat comma(',');
+  const bool point = text.find('.') != std::string_view::npos;
+  return (point ? platform::NumberFormat::classic() : comma).parse(text);
 }
 
 std::int32_t toInt32Saturated(double x) {
@@ -55,7 +36,7 @@ std::int32_t VarietyClass(const RunState& s) {
   if (!value)
     throw std::invalid_argument("The variety's susceptibility class \"" + s.BlastVarietyClass +
                                 "\" is not a number: choose it again in the diseases window.");
-  return toInt32Saturated(roundHalfEven(*value));
+  return toInt32Saturated(platform::roundHalfEven(*value));
 }
 
 // Tomorrow of the last day of the year is the day itself: the arrays end there.
@@ -70,7 +51,7 @@ std::span<const float> LeafAreaSoFar(const RunState& s, int d) {
 
 std::int32_t InputHours(double WinputH) {
   if (!std::isfinite(WinputH)) throw engine::NumericError("water input hours");
-  return toInt32Saturated(roundHalfEven(WinputH));
+  return toInt32Saturated(platform::roundHalfEven(WinputH));
 }
 
 std::int32_t BlastThreshold(const RunState& s, int d) {
