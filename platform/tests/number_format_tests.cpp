@@ -14,6 +14,11 @@ struct ParseCase {
   std::optional<double> expected;
 };
 
+// Stable, readable names for the cases (the default prints their bytes).
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << '"' << c.text << "\" " << (c.separator == ',' ? "comma" : "point");
+}
+
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTest, ReadsRegionalNumbersAndRefusesTheRest) {
