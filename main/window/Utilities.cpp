@@ -18,10 +18,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-bool endsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // A name that mentions a workbook extension anywhere is tried as a workbook
 // (so "weather.xls.bak" gets the workbook test and its message); any other
 // name is not imported.
@@ -35,8 +31,8 @@ bool namesAWorkbook(const std::string& name) {
 // ".xls" name becomes ".xlsx", the format actually written.
 std::string workbookTarget(const std::string& name) {
   const std::string l = lower(name);
-  if (endsWith(l, ".xlsx")) return name;
-  if (endsWith(l, ".xls")) return name + "x";
+  if (l.ends_with(".xlsx")) return name;
+  if (l.ends_with(".xls")) return name + "x";
   return name + ".xlsx";
 }
 

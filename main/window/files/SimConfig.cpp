@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "main/window/frmMain.h"
+#include "platform/textfile/SequentialFile.h"
 
 namespace qelm::window {
 
@@ -145,10 +146,6 @@ void PutTable(Grid& g, const std::vector<std::string>& values, int rows, int col
     for (int c = 1; c <= cols; ++c) g.setText(c, r, values[k++]);
 }
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 }  // namespace
 
 std::vector<std::string> SimConfigLines(const frmMain& constForm) {
@@ -212,11 +209,10 @@ std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std
 }
 
 std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::filesystem::path& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "The file " + path.string() + " cannot be created.";
-  for (const auto& line : SimConfigLines(form)) out << line << "\r\n";
-  out.close();
-  if (!out) return "The file " + path.string() + " could not be written completely.";
+  platform::SequentialWriter out(path);
+  if (!out.ok()) return "The file " + path.string() + " cannot be created.";
+  for (const auto& line : SimConfigLines(form)) out.writeLine(line);
+  if (!out.close()) return "The file " + path.string() + " could not be written completely.";
   return std::nullopt;
 }
 
@@ -245,7 +241,7 @@ void SaveSimConfig(frmMain& form, platform::FileDialog& dialog) {
     return;
   }
   // Ask about the name that will actually be written.
-  if (!EndsWith(name, ".sim")) name += ".sim";
+  if (!name.ends_with(".sim")) name += ".sim";
   std::error_code ec;
   if (std::filesystem::exists(name, ec)) {
     const std::string question = "FIle Already exist  " + std::string(2, kLineBreak) + name +
