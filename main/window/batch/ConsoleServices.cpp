@@ -5,7 +5,6 @@
 namespace qelm::window {
 
 platform::MsgResult ConsoleDialogs::message(const platform::MessageRequest& request) {
-  ++count_;
   std::string text = request.text;
   for (char& c : text)
     if (c == platform::kLineBreak) c = '\n';

@@ -15,11 +15,9 @@ class ConsoleDialogs : public platform::Dialogs {
   platform::MsgResult message(const platform::MessageRequest& request) override;
   platform::InputAnswer input(const platform::InputRequest& request) override;
   platform::FileAnswer file(const platform::FileRequest& request) override;
-  int count() const { return count_; }
 
  private:
   std::ostream& out_;
-  int count_ = 0;
 };
 
 struct ConsoleServices {
