@@ -99,14 +99,22 @@ std::optional<std::string> WaterRegimeProblem(const RunState& s) {
   return std::nullopt;
 }
 
-std::vector<std::string> OptionalStepProblems(const RunState& s) {
+std::vector<std::string> CropModuleProblems(const RunState& s) {
   std::vector<std::string> problems;
-  if (auto p = WaterRegimeProblem(s)) problems.push_back(*p);
   if (s.SterilityActive == 1)
     if (auto p = engine::clsCalculateSterility::validateDurationClass(s.SenDuration))
       problems.push_back(*p);
-  if (s.BLASTsimulation) {
+  if (s.BLASTsimulation)
     if (auto p = engine::clsBLAST::validateSLA035(s.SLA035)) problems.push_back(*p);
+  return problems;
+}
+
+std::vector<std::string> OptionalStepProblems(const RunState& s) {
+  std::vector<std::string> problems;
+  if (auto p = WaterRegimeProblem(s)) problems.push_back(*p);
+  const auto crop = CropModuleProblems(s);
+  problems.insert(problems.end(), crop.begin(), crop.end());
+  if (s.BLASTsimulation) {
     try {
       VarietyClass(s);
     } catch (const std::invalid_argument& e) {

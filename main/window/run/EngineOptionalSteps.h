@@ -69,6 +69,10 @@ engine::SoilLayerInput SoilLayerValues(const RunState& s, int layer);
 // has no rule for its level: the message names the switches that decide it.
 std::optional<std::string> WaterRegimeProblem(const RunState& s);
 
+// Crop values the switched-on cold sterility and blast modules cannot use,
+// one message per problem (the input copy refuses these with the crop's).
+std::vector<std::string> CropModuleProblems(const RunState& s);
+
 // Everything the optional modules switched on cannot work with, one message
 // per problem; empty when the pass can run. The simulation run shows these
 // and starts no pass while there is one (the loop refuses the water regime

@@ -3,8 +3,6 @@
 #include <exception>
 #include <memory>
 
-#include "main/engine/clsBLAST.h"
-#include "main/engine/clsCalculateSterility.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/clsInputControl.h"
 #include "main/window/readers/clsInputCrop.h"
@@ -58,11 +56,10 @@ std::vector<std::string> CropProblems(const clsInputCrop& crop, bool blast) {
   if (!crop.GetProblems().empty()) return crop.GetProblems();
   auto probe = std::make_unique<RunState>();
   CopyCropParameters(crop, *probe);
+  probe->BLASTsimulation = blast;
   auto problems = CropParameterProblems(*probe);
-  if (probe->SterilityActive == 1)
-    if (auto p = engine::clsCalculateSterility::validateDurationClass(probe->SenDuration)) problems.push_back(*p);
-  if (blast)
-    if (auto p = engine::clsBLAST::validateSLA035(probe->SLA035)) problems.push_back(*p);
+  const auto modules = CropModuleProblems(*probe);
+  problems.insert(problems.end(), modules.begin(), modules.end());
   return problems;
 }
 
