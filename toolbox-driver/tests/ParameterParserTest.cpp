@@ -10,45 +10,34 @@ using namespace qelm::driver::testing;
 
 namespace {
 
-struct SampleParse {
+// What one parse of a parameter file gives.
+template <class Parameters>
+struct Parse {
   int result = 0;
-  SampleParameters parameters;
+  Parameters parameters;
   std::string output;
   std::string failure;
 };
 
-SampleParse parseSample(const std::string& path) {
+template <class Parameters>
+Parse<Parameters> parse(const std::string& path, int (ParameterParser::*read)(Parameters&)) {
   std::ostringstream out;
   parseInFile in(path, out);
   ParameterParser parser(in, out);
-  SampleParse r;
-  r.result = parser.parseSampleParameters(r.parameters);
+  Parse<Parameters> r;
+  r.result = (parser.*read)(r.parameters);
   r.output = out.str();
   r.failure = parser.failure();
   return r;
 }
 
-struct AnalysisParse {
-  int result = 0;
-  AnalysisParameters parameters;
-  std::string output;
-  std::string failure;
-};
+using SampleParse = Parse<SampleParameters>;
+using AnalysisParse = Parse<AnalysisParameters>;
 
+SampleParse parseSample(const std::string& path) { return parse(path, &ParameterParser::parseSampleParameters); }
 AnalysisParse parseAnalysis(const std::string& path) {
-  std::ostringstream out;
-  parseInFile in(path, out);
-  ParameterParser parser(in, out);
-  AnalysisParse r;
-  r.result = parser.parseAnalysisParameters(r.parameters);
-  r.output = out.str();
-  r.failure = parser.failure();
-  return r;
+  return parse(path, &ParameterParser::parseAnalysisParameters);
 }
-
-// Mean and standard deviation of the eleven growth factors as the front end writes them.
-const double exampleMoments[11][2] = {{3, 0.5},  {0.5, 0.04}, {12, 0.6}, {28, 2},   {42, 2},  {0.01, 0.005},
-                                      {27, 2},   {18, 2},     {0.7, 0.1}, {700, 80}, {100, 20}};
 
 }  // namespace
 
@@ -58,9 +47,9 @@ TEST(ParameterParser, ReadsTheExampleSampleParameterFile) {
   ASSERT_EQ(r.result, 1) << r.failure;
 
   const SampleParameters& p = r.parameters;
-  EXPECT_EQ(p.factorCount, 11);
-  ASSERT_EQ(p.factors.size(), 11u);
-  for (int i = 0; i < 11; ++i) {
+  EXPECT_EQ(p.factorCount, exampleFactors);
+  ASSERT_EQ(p.factors.size(), std::size_t{exampleFactors});
+  for (int i = 0; i < exampleFactors; ++i) {
     const FactorSpec& f = p.factors[i];
     EXPECT_EQ(f.name(), "par" + std::to_string(i + 1));
     EXPECT_EQ(f.type(), "normal");
@@ -72,15 +61,7 @@ TEST(ParameterParser, ReadsTheExampleSampleParameterFile) {
   EXPECT_EQ(p.method.settingsCount(), 2);
   EXPECT_EQ(p.sampleFile, (folder / "SAsample.txt").string());
 
-  std::string expected = echoed(" 11") + "num fac read 11\n";
-  for (const FactorSpec& f : p.factors) {
-    std::ostringstream line;
-    line << f.name() << " normal " << f.parameters()[0] << ' ' << f.parameters()[1] << " 0.01 0.99";
-    expected += echoed(line.str());
-  }
-  expected += "factors read\n" + echoed("lhs") + echoed("12345 1000") + "read num tokens = 2\n" + "method read\n" +
-              echoed(p.sampleFile) + "sample file read\n";
-  EXPECT_EQ(r.output, expected);
+  EXPECT_EQ(r.output, exampleSampleEcho(p.sampleFile));
 }
 
 TEST(ParameterParser, ReadsTheExampleAnalysisParameterFile) {
@@ -97,10 +78,7 @@ TEST(ParameterParser, ReadsTheExampleAnalysisParameterFile) {
   EXPECT_EQ(p.modelOutputFile, (folder / "qelmSAout.txt").string());
   EXPECT_EQ(p.resultFile, (folder / "qelmSAindex.txt").string());
 
-  EXPECT_EQ(r.output, echoed(p.sampleFile) + "sample file read\n" + echoed("lhs") + echoed("12345 1000") +
-                          "read num tokens = 2\n" + "method read\n" + echoed("11 1") + "num facs vars read\n" +
-                          echoed(p.modelOutputFile) + "sample file read\n" + echoed(p.resultFile) +
-                          "sample file read\n");
+  EXPECT_EQ(r.output, exampleAnalysisEcho(p.sampleFile, p.modelOutputFile, p.resultFile));
 }
 
 TEST(ParameterParser, WholeLinesKeepTheirBlanks) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace qelm::driver::testing {
@@ -51,6 +52,35 @@ inline std::string exampleFile(const std::string& name, const std::filesystem::p
     text.replace(at, mark.size(), folder.string());
   }
   return writeFile(folder / name, text);
+}
+
+// The example sample parameter file: eleven growth factors, each normal with
+// this mean and standard deviation, drawn between the levels 0.01 and 0.99.
+inline constexpr int exampleFactors = 11;
+inline constexpr double exampleMoments[exampleFactors][2] = {
+    {3, 0.5}, {0.5, 0.04}, {12, 0.6}, {28, 2}, {42, 2}, {0.01, 0.005}, {27, 2}, {18, 2}, {0.7, 0.1}, {700, 80}, {100, 20}};
+
+// Factor line i (from 0) of the example sample parameter file.
+inline std::string exampleFactorLine(int i) {
+  std::ostringstream line;
+  line << "par" << i + 1 << " normal " << exampleMoments[i][0] << ' ' << exampleMoments[i][1] << " 0.01 0.99";
+  return line.str();
+}
+
+// What reading the example sample parameter file writes.
+inline std::string exampleSampleEcho(const std::string& sampleFile) {
+  std::string echo = echoed(" 11") + "num fac read 11\n";
+  for (int i = 0; i < exampleFactors; ++i) echo += echoed(exampleFactorLine(i));
+  return echo + "factors read\n" + echoed("lhs") + echoed("12345 1000") + "read num tokens = 2\nmethod read\n" +
+         echoed(sampleFile) + "sample file read\n";
+}
+
+// What reading the example analysis parameter file writes.
+inline std::string exampleAnalysisEcho(const std::string& sampleFile, const std::string& modelOutputFile,
+                                       const std::string& resultFile) {
+  return echoed(sampleFile) + "sample file read\n" + echoed("lhs") + echoed("12345 1000") +
+         "read num tokens = 2\nmethod read\n" + echoed("11 1") + "num facs vars read\n" + echoed(modelOutputFile) +
+         "sample file read\n" + echoed(resultFile) + "sample file read\n";
 }
 
 }  // namespace qelm::driver::testing

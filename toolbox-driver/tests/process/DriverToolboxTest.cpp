@@ -15,11 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int exampleFactors = 11;
 constexpr int exampleRuns = 1000;
-// Mean and standard deviation of the eleven growth factors in the example file.
-const double moments[exampleFactors][2] = {{3, 0.5}, {0.5, 0.04}, {12, 0.6},  {28, 2},   {42, 2},  {0.01, 0.005},
-                                           {27, 2},  {18, 2},     {0.7, 0.1}, {700, 80}, {100, 20}};
 // Standard normal quantile of 0.99: the factors are drawn between the levels 0.01 and 0.99.
 constexpr double z99 = 2.3263478740408408;
 
@@ -82,7 +78,7 @@ const double weights[exampleFactors] = {4, -3, 2, 1, 0.5, 0, 0, 0, 0, 0, 0};
 
 double linearModel(const std::vector<double>& row) {
   double y = 0;
-  for (int i = 0; i < exampleFactors; ++i) y += weights[i] * (row[i] - moments[i][0]) / moments[i][1];
+  for (int i = 0; i < exampleFactors; ++i) y += weights[i] * (row[i] - exampleMoments[i][0]) / exampleMoments[i][1];
   return y;
 }
 
@@ -124,6 +120,15 @@ std::vector<IndexRecord> readIndexTable(const fs::path& path, int records) {
   return table;
 }
 
+// A mode-1 parameter file of the example factors that the toolbox refuses.
+struct RefusedSample {
+  const char* label;
+  const char* keyword;
+  const char* settings;
+  int factors;
+  const char* text;  // the toolbox's line, or its beginning
+};
+
 class DriverWithToolbox : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,11 +156,7 @@ class DriverWithToolbox : public ::testing::Test {
   // A mode-1 parameter file of the example factors with another method.
   std::string sampleParameters(const std::string& keyword, const std::string& settings, int factors = exampleFactors) {
     std::vector<std::string> factorLines;
-    for (int i = 0; i < factors; ++i) {
-      std::ostringstream line;
-      line << "par" << i + 1 << " normal " << moments[i][0] << ' ' << moments[i][1] << " 0.01 0.99";
-      factorLines.push_back(line.str());
-    }
+    for (int i = 0; i < factors; ++i) factorLines.push_back(exampleFactorLine(i));
     return sampleParameters(factorLines, keyword, settings);
   }
 
@@ -182,6 +183,15 @@ class DriverWithToolbox : public ::testing::Test {
     EXPECT_EQ(out.back(), "error creating sample") << label;
   }
 
+  // Runs mode 1 on the refused parameter file: the refusal, and no sample file.
+  ProcessResult runRefusedSample(const RefusedSample& c) {
+    fs::remove(file("SAsample.txt"));
+    const ProcessResult r = runQuorvi({"1", sampleParameters(c.keyword, c.settings, c.factors)});
+    expectRefusal(r, c.text, c.label);
+    EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << c.label;
+    return r;
+  }
+
   fs::path folder_;
 };
 
@@ -192,23 +202,15 @@ class DriverToolboxRefusal : public DriverWithToolbox {};
 class DriverAnalysis : public DriverWithToolbox {};
 
 TEST_F(DriverToolboxRefusal, SampleParametersTheToolboxRefuses) {
-  const struct {
-    const char* label;
-    const char* keyword;
-    const char* settings;
-    int factors;
-    const char* text;
-  } cases[] = {
+  const RefusedSample cases[] = {
       {"no factor", "lhs", "12345 1000", 0, "PELMUX-3002: Wrong number of factors"},
       {"unknown keyword", "latin", "12345 1000", 11, "PELMUX-2002: invalid method"},
       {"keyword with a trailing blank", "fast ", "1 12345 1000", 11, "PELMUX-2002: invalid method"},
   };
-  for (const auto& c : cases) {
-    const ProcessResult r = runQuorvi({"1", sampleParameters(c.keyword, c.settings, c.factors)});
-    expectRefusal(r, c.text, c.label);
+  for (const RefusedSample& c : cases) {
+    const ProcessResult r = runRefusedSample(c);
     EXPECT_TRUE(withoutUnloadLine(r.out).ends_with("creazione sample\n" + std::string(c.text) + "\nerror creating sample\n"))
         << c.label << '\n' << r.out;
-    EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << c.label;
   }
 }
 
@@ -253,15 +255,8 @@ TEST_F(DriverWithToolbox, GeneratesTheExampleSample) {
   const ProcessResult r = runQuorvi({"1", parameters});
   ASSERT_EQ(r.exitCode, 0) << r.out;
 
-  std::string echo = echoed(" 11") + "num fac read 11\n";
-  for (int i = 0; i < exampleFactors; ++i) {
-    std::ostringstream line;
-    line << "par" << i + 1 << " normal " << moments[i][0] << ' ' << moments[i][1] << " 0.01 0.99";
-    echo += echoed(line.str());
-  }
-  echo += "factors read\n" + echoed("lhs") + echoed("12345 1000") + "read num tokens = 2\nmethod read\n" +
-          echoed(file("SAsample.txt").string()) + "sample file read\n";
-  EXPECT_EQ(withoutUnloadLine(r.out), "prima di creare control 1 " + parameters + "\n" + echo + generationOutput(2));
+  EXPECT_EQ(withoutUnloadLine(r.out), "prima di creare control 1 " + parameters + "\n" +
+                                          exampleSampleEcho(file("SAsample.txt").string()) + generationOutput(2));
 
   const SampleFile sample = readSample(file("SAsample.txt"));
   ASSERT_EQ(sample.header.size(), 4u);
@@ -270,7 +265,7 @@ TEST_F(DriverWithToolbox, GeneratesTheExampleSample) {
   EXPECT_EQ(sample.header[3], "0");
   ASSERT_EQ(sample.rows.size(), static_cast<std::size_t>(exampleRuns));
   for (int c = 0; c < exampleFactors; ++c) {
-    const double mu = moments[c][0], sigma = moments[c][1];
+    const double mu = exampleMoments[c][0], sigma = exampleMoments[c][1];
     const std::vector<double> values = column(sample, c);
     for (double v : values) {
       ASSERT_GE(v, mu - z99 * sigma * (1 + 1e-9)) << "par" << c + 1;
@@ -298,10 +293,10 @@ TEST_F(DriverAnalysis, AnalysesTheExampleSample) {
   const ProcessResult r = runQuorvi({"2", parameters});
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(withoutUnloadLine(r.out),
-            "prima di creare control 2 " + parameters + "\n" + echoed(file("SAsample.txt").string()) +
-                "sample file read\n" + echoed("lhs") + echoed("12345 1000") + "read num tokens = 2\nmethod read\n" +
-                echoed("11 1") + "num facs vars read\n" + echoed(file("qelmSAout.txt").string()) +
-                "sample file read\n" + echoed(file("qelmSAindex.txt").string()) + "sample file read\ncontrol creato\n");
+            "prima di creare control 2 " + parameters + "\n" +
+                exampleAnalysisEcho(file("SAsample.txt").string(), file("qelmSAout.txt").string(),
+                                    file("qelmSAindex.txt").string()) +
+                "control creato\n");
 
   const std::vector<std::string> text = lines(readFile(file("qelmSAindex.txt")));
   ASSERT_GE(text.size(), 4u);
@@ -322,7 +317,7 @@ TEST_F(DriverAnalysis, AnalysesTheExampleSample) {
     EXPECT_EQ(table[i].name, "par" + std::to_string(i + 1));
     ASSERT_EQ(table[i].values.size(), 21u) << table[i].name;
     EXPECT_NEAR(table[i].values[0], covariance(x, y) / (sdX * sdY), 1e-5) << table[i].name;
-    EXPECT_NEAR(table[i].values[4], weights[i] / moments[i][1] * sdX / sdY, 1e-4) << table[i].name;
+    EXPECT_NEAR(table[i].values[4], weights[i] / exampleMoments[i][1] * sdX / sdY, 1e-4) << table[i].name;
   }
 }
 
@@ -396,27 +391,17 @@ TEST_F(DriverWithToolbox, SampleBuffersFitEachMethod) {
 
 // Parameter files the toolbox refuses: its text, then the driver's, and no sample file.
 TEST_F(DriverWithToolbox, RefusedSamplesPrintTheToolboxText) {
-  const struct {
-    const char* label;
-    const char* keyword;
-    const char* settings;
-    int factors;
-    const char* text;  // the toolbox's line, or its beginning
-  } cases[] = {
+  const RefusedSample cases[] = {
       {"second-order Sobol terms", "sobol", "3 0 2", 11,
        "PELMUX-3011: The sample generated is too big for the space allocated in the matrix"},
       {"replicated design without a buffer", "rlhs", "12345 100 3", 11, "PELMUX-"},
       {"settings line too short", "lhs", "12345", 11, "PELMUX-"},
       {"morris without trajectories", "morris", "1", 11, "PELMUX-"},
   };
-  for (const auto& c : cases) {
-    fs::remove(file("SAsample.txt"));
-    const ProcessResult r = runQuorvi({"1", sampleParameters(c.keyword, c.settings, c.factors)});
-    expectRefusal(r, c.text, c.label);
-    const std::vector<std::string> out = lines(withoutUnloadLine(r.out));
+  for (const RefusedSample& c : cases) {
+    const std::vector<std::string> out = lines(withoutUnloadLine(runRefusedSample(c).out));
     ASSERT_GE(out.size(), 3u) << c.label;
     EXPECT_EQ(out[out.size() - 3], "creazione sample") << c.label;
-    EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << c.label;
   }
 }
 
