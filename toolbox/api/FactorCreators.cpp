@@ -14,10 +14,6 @@ namespace {
 constexpr const char *kWrongName =
     "Wrong factor name, the name must begin with a letter and can contain only numbers and letters";
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool refusedStart(char c) { return isDigit(c) || isForbiddenNameCharacter(static_cast<unsigned char>(c)); }
-
 // Steps 1 to 3 of every creator: a fresh factor with name and note, or 0.
 template <class F> Owned<F> startFactor(const char *name, const char *note) {
     resetLastError();
@@ -69,10 +65,9 @@ int checkFactorName(const char *name) {
     char buffer[1024] = {};
     if (name) std::strncpy(buffer, name, 1023);
     std::string_view text(buffer);
-    if (text.empty() || refusedStart(text.front()) || isBlank(text.front())) return fail(1003, kWrongName);
-    std::size_t end = 0;
-    while (end < text.size() && !isBlank(text[end])) ++end;
-    if (!isValidNameWord(text.substr(0, end))) return fail(1003, kWrongName);
+    // The first word must start the name: a leading blank is refused.
+    std::string_view word = firstWord(text);
+    if (word.empty() || word.data() != text.data() || !isValidNameWord(word)) return fail(1003, kWrongName);
     return 1;
 }
 

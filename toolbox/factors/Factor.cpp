@@ -25,7 +25,6 @@ void Factor::printHead(std::ostream &out) const {
     out << typeName << "\n" << name << "\n" << note << "\n";
 }
 
-namespace {
 std::string_view firstWord(std::string_view line) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
     std::size_t start = 0;
@@ -34,7 +33,6 @@ std::string_view firstWord(std::string_view line) {
     while (end < line.size() && !blank(line[end])) ++end;
     return line.substr(start, end - start);
 }
-} // namespace
 
 bool Factor::readHead(std::istream &in) {
     // The whole name line is read, so names of any length come back intact.

@@ -37,6 +37,8 @@ bool isForbiddenNameCharacter(unsigned char c);
 // Accepts a name word that does not start with a digit and holds no
 // forbidden character.
 bool isValidNameWord(std::string_view word);
+// The first run of non-blank characters of a line (empty when none).
+std::string_view firstWord(std::string_view line);
 
 class Factor : public HeapObject {
 public:

@@ -1,4 +1,5 @@
 // Text records of single factors and the rules of their heads.
+#include "api/FactorCreators.h"
 #include "factors/Bounded.h"
 #include "factors/Discrete.h"
 #include "factors/Truncatable.h"
@@ -75,6 +76,17 @@ TEST(FactorRecord, NameRulesOfTheHead) {
             EXPECT_EQ(k.value, 5);
         }
     }
+}
+
+// The creators take the first word of the name, which must start it.
+TEST(FactorRecord, NameRuleOfTheCreators) {
+    struct Case {
+        const char *name;
+        int accepted;
+    };
+    for (Case c : {Case{"x1", 1}, Case{"x1 ", 1}, Case{"ab cd", 1}, Case{"ab\t-", 1}, Case{"", 0}, Case{nullptr, 0},
+                   Case{" x", 0}, Case{"\tx", 0}, Case{"1x", 0}, Case{"a-b", 0}, Case{"-a", 0}})
+        EXPECT_EQ(checkFactorName(c.name), c.accepted) << (c.name ? c.name : "(null)");
 }
 
 TEST(FactorRecord, PiecewiseAndDiscreteNeedAPositiveCount) {
