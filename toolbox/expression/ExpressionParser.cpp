@@ -134,18 +134,16 @@ bool ExpressionParser::syntaxError(bool onlyDigitMayFollow) {
     } else {
         message = messages::unexpectedInput;
     }
-    if (evaluator_.status_ == ExpressionStatus::running) {
-        evaluator_.status_ = ExpressionStatus::syntaxError;
-        evaluator_.lastError_.message = message;
-        evaluator_.lastError_.line = line_;
-        evaluator_.lastError_.column = column_;
-    }
-    return false;
+    return stop(ExpressionStatus::syntaxError, message);
 }
 
 bool ExpressionParser::evaluationError(std::string_view message) {
+    return stop(ExpressionStatus::evaluationError, message);
+}
+
+bool ExpressionParser::stop(ExpressionStatus status, std::string_view message) {
     if (evaluator_.status_ == ExpressionStatus::running) {
-        evaluator_.status_ = ExpressionStatus::evaluationError;
+        evaluator_.status_ = status;
         evaluator_.lastError_.message = message;
         evaluator_.lastError_.line = line_;
         evaluator_.lastError_.column = column_;
@@ -158,17 +156,20 @@ bool ExpressionParser::evaluationError(std::string_view message) {
 bool ExpressionParser::push(int entries) {
     if (depth_ + entries > ExpressionEvaluator::parseStackCapacity) {
         std::fprintf(stderr, "\nParser stack overflow, line %d, column %d\n", line_, column_);
-        if (evaluator_.status_ == ExpressionStatus::running) {
-            evaluator_.status_ = ExpressionStatus::stackOverflow;
-            // Kept as the last error too, so that no earlier run's text is
-            // mistaken for the reason of this one.
-            evaluator_.lastError_.message = messages::parserStackOverflow;
-            evaluator_.lastError_.line = line_;
-            evaluator_.lastError_.column = column_;
-        }
-        return false;
+        // Kept as the last error too, so that no earlier run's text is
+        // mistaken for the reason of this one.
+        return stop(ExpressionStatus::stackOverflow, messages::parserStackOverflow);
     }
     depth_ += entries;
+    return true;
+}
+
+template <bool (ExpressionParser::*level)(const ExpressionParser::Name *, double &)>
+bool ExpressionParser::operand(double &value) {
+    if (!push(2) || !skipWhite() || !(this->*level)(nullptr, value)) {
+        return false;
+    }
+    pop(2);
     return true;
 }
 
@@ -264,10 +265,9 @@ bool ExpressionParser::logicalOr(const Name *first, double &value) {
     while (peek() == '|') {
         advance();
         double right = 0.0;
-        if (!expect('|') || !push(2) || !skipWhite() || !logicalAnd(nullptr, right)) {
+        if (!expect('|') || !operand<&ExpressionParser::logicalAnd>(right)) {
             return false;
         }
-        pop(2);
         value = computing() ? flag(truth(value) || truth(right)) : 0.0;
     }
     return true;
@@ -280,10 +280,9 @@ bool ExpressionParser::logicalAnd(const Name *first, double &value) {
     while (peek() == '&') {
         advance();
         double right = 0.0;
-        if (!expect('&') || !push(2) || !skipWhite() || !equality(nullptr, right)) {
+        if (!expect('&') || !operand<&ExpressionParser::equality>(right)) {
             return false;
         }
-        pop(2);
         value = computing() ? flag(truth(value) && truth(right)) : 0.0;
     }
     return true;
@@ -297,10 +296,9 @@ bool ExpressionParser::equality(const Name *first, double &value) {
         char op = static_cast<char>(peek());
         advance();
         double right = 0.0;
-        if (!expect('=') || !push(2) || !skipWhite() || !relational(nullptr, right)) {
+        if (!expect('=') || !operand<&ExpressionParser::relational>(right)) {
             return false;
         }
-        pop(2);
         value = computing() ? compare(op, '=', value, right) : 0.0;
     }
     return true;
@@ -319,10 +317,9 @@ bool ExpressionParser::relational(const Name *first, double &value) {
             advance();
         }
         double right = 0.0;
-        if (!push(2) || !skipWhite() || !additive(nullptr, right)) {
+        if (!operand<&ExpressionParser::additive>(right)) {
             return false;
         }
-        pop(2);
         value = computing() ? compare(op, second, value, right) : 0.0;
     }
     return true;
@@ -336,10 +333,9 @@ bool ExpressionParser::additive(const Name *first, double &value) {
         char op = static_cast<char>(peek());
         advance();
         double right = 0.0;
-        if (!push(2) || !skipWhite() || !multiplicative(nullptr, right)) {
+        if (!operand<&ExpressionParser::multiplicative>(right)) {
             return false;
         }
-        pop(2);
         if (!produce(op == '+' ? value + right : value - right, value)) {
             return false;
         }
@@ -355,10 +351,9 @@ bool ExpressionParser::multiplicative(const Name *first, double &value) {
         char op = static_cast<char>(peek());
         advance();
         double right = 0.0;
-        if (!push(2) || !skipWhite() || !factor(nullptr, right)) {
+        if (!operand<&ExpressionParser::factor>(right)) {
             return false;
         }
-        pop(2);
         if (op == '/' && computing() && (right == 0.0 || std::isnan(right))) {
             return evaluationError(messages::divideByZero);
         }
@@ -380,10 +375,9 @@ bool ExpressionParser::factor(const Name *first, double &value) {
     advance();
     advance();
     double exponent = 0.0;
-    if (!push(2) || !skipWhite() || !factor(nullptr, exponent)) {
+    if (!operand<&ExpressionParser::factor>(exponent)) {
         return false;
     }
-    pop(2);
     return produce(std::pow(value, exponent), value);
 }
 

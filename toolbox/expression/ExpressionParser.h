@@ -35,6 +35,8 @@ private:
     // Errors: each returns false so that callers can stop at once.
     bool syntaxError(bool onlyDigitMayFollow = false);
     bool evaluationError(std::string_view message);
+    // Keeps the first failure of the run: its status, message and position.
+    bool stop(ExpressionStatus status, std::string_view message);
     bool push(int entries);
     void pop(int entries) { depth_ -= entries; }
 
@@ -52,6 +54,9 @@ private:
     bool primary(const Name *first, double &value);
     bool number(double &value);
     bool call(const Name &name, double &value);
+    // The right operand of a binary operator, read at the given level while
+    // it and its operator wait on the parse stack.
+    template <bool (ExpressionParser::*level)(const Name *, double &)> bool operand(double &value);
 
     // Names, variables and values.
     bool readName(Name &name);
