@@ -1,6 +1,7 @@
 #include "main/window/files/SimConfig.h"
 
 #include <fstream>
+#include <span>
 
 #include "main/window/frmMain.h"
 #include "platform/textfile/SequentialFile.h"
@@ -24,20 +25,17 @@ void AddTable(std::vector<std::string>& lines, const Grid& g, int rows, int cols
     for (int c = 1; c <= cols; ++c) lines.push_back(g.text(c, r));
 }
 
-// The text boxes and combo texts of lines 4 to 26 and 28 to 33, in order.
-struct Layout {
-  std::vector<TextBox*> crop;      // lines 4..8
-  std::vector<TextBox*> growth;    // lines 10..26
-  std::vector<TextBox*> sterility; // lines 28..29
-};
-
-Layout FieldsOf(frmMain& f) {
-  return {{&f.txtTbase, &f.txtTcutoff, &f.txtTSUMEM, &f.txtDLC, &f.txtDLO},
-          {&f.txtTbaseAE, &f.txtTcutoffAE, &f.txtTSUM1, &f.txtTSUM2, &f.txtDVSEND, &f.txtRUE, &f.txtK, &f.txtTb,
-           &f.txtTopt, &f.txtTmax, &f.txtLAIemergence, &f.txtSLA0, &f.txtSLA035, &f.txtRipL0, &f.txtLeafDuration,
-           &f.txtPanicleHeight, &f.txtKcFullCanopy},
-          {&f.txtStSen, &f.txtStTempThreshold}};
-}
+// The text boxes of lines 4 to 8, 10 to 26 and 28 to 29, in order.
+using Box = TextBox frmMain::*;
+constexpr Box kCropBoxes[] = {&frmMain::txtTbase, &frmMain::txtTcutoff, &frmMain::txtTSUMEM, &frmMain::txtDLC,
+                              &frmMain::txtDLO};
+constexpr Box kGrowthBoxes[] = {&frmMain::txtTbaseAE,       &frmMain::txtTcutoffAE,   &frmMain::txtTSUM1,
+                                &frmMain::txtTSUM2,         &frmMain::txtDVSEND,      &frmMain::txtRUE,
+                                &frmMain::txtK,             &frmMain::txtTb,          &frmMain::txtTopt,
+                                &frmMain::txtTmax,          &frmMain::txtLAIemergence, &frmMain::txtSLA0,
+                                &frmMain::txtSLA035,        &frmMain::txtRipL0,       &frmMain::txtLeafDuration,
+                                &frmMain::txtPanicleHeight, &frmMain::txtKcFullCanopy};
+constexpr Box kSterilityBoxes[] = {&frmMain::txtStSen, &frmMain::txtStTempThreshold};
 
 std::string Trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t");
@@ -148,16 +146,13 @@ void PutTable(Grid& g, const std::vector<std::string>& values, int rows, int col
 
 }  // namespace
 
-std::vector<std::string> SimConfigLines(const frmMain& constForm) {
-  // The layout names fields through a mutable window; nothing is changed.
-  frmMain& f = const_cast<frmMain&>(constForm);
-  const Layout fields = FieldsOf(f);
+std::vector<std::string> SimConfigLines(const frmMain& f) {
   std::vector<std::string> lines{f.txtInitialDate.text(), f.txtFinalDate.text(), std::to_string(f.chkSoil.value())};
-  for (TextBox* t : fields.crop) lines.push_back(t->text());
+  for (Box b : kCropBoxes) lines.push_back((f.*b).text());
   lines.push_back(f.cmbIDSL.text());
-  for (TextBox* t : fields.growth) lines.push_back(t->text());
+  for (Box b : kGrowthBoxes) lines.push_back((f.*b).text());
   lines.push_back(std::to_string(f.chkSterilityActive.value()));
-  for (TextBox* t : fields.sterility) lines.push_back(t->text());
+  for (Box b : kSterilityBoxes) lines.push_back((f.*b).text());
   lines.push_back(f.cmbSenDuration.text());
   lines.push_back(f.txtSowingDate.text());
   lines.push_back(f.txtLatitude.text());
@@ -184,15 +179,17 @@ std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std
   Config c;
   if (auto problem = Parse(lines, c)) return problem;
   const auto h = [&](int line) { return c.head[static_cast<std::size_t>(line - 1)]; };
-  const Layout fields = FieldsOf(f);
   f.txtInitialDate.setText(h(1));
   f.txtFinalDate.setText(h(2));
   f.chkSoil.setValue(c.soilSwitch);
-  for (std::size_t i = 0; i < fields.crop.size(); ++i) fields.crop[i]->setText(h(4 + int(i)));
+  const auto put = [&](std::span<const Box> boxes, int firstLine) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) (f.*boxes[i]).setText(h(firstLine + int(i)));
+  };
+  put(kCropBoxes, 4);
   f.cmbIDSL.setText(h(9));
-  for (std::size_t i = 0; i < fields.growth.size(); ++i) fields.growth[i]->setText(h(10 + int(i)));
+  put(kGrowthBoxes, 10);
   f.chkSterilityActive.setValue(c.sterilitySwitch);
-  for (std::size_t i = 0; i < fields.sterility.size(); ++i) fields.sterility[i]->setText(h(28 + int(i)));
+  put(kSterilityBoxes, 28);
   f.cmbSenDuration.setText(h(30));
   f.txtSowingDate.setText(h(31));
   f.txtLatitude.setText(h(32));
