@@ -1,27 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "main/window/batch/Batch.h"
 #include "main/window/files/SimConfig.h"
-#include "main/window/frmMain.h"
-#include "main/window/simulation/ExampleInputs.h"
 #include "main/window/simulation/Simulation.h"
+#include "main/window/simulation/tests/SeasonFixture.h"
 #include "platform/grid/GridWorkbook.h"
-#include "platform/testing/ScriptedServices.h"
 
 using namespace qelm::window;
 namespace fs = std::filesystem;
 
 namespace {
 
-class BatchTest : public ::testing::Test {
+// The example season in a loaded window, and a folder of its own.
+class BatchTest : public qelm::window::testing::SeasonTest {
  protected:
   BatchTest() {
-    form.load();
-    FillExampleWindow(form);
     dir = fs::temp_directory_path() / ("qelm-batch-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
@@ -45,9 +41,6 @@ class BatchTest : public ::testing::Test {
     return g;
   }
 
-  qelm::platform::scripted::ScriptedServices doubles;
-  qelm::platform::Services services = doubles.services();
-  frmMain form{services};
   fs::path dir;
   std::ostringstream out, err;
 };
@@ -57,8 +50,7 @@ TEST_F(BatchTest, TheWindowAndTheBatchGiveTheSameReport) {
   // From the window: the report saved by the "always" option.
   form.optReportAlways.setValue(true);
   doubles.dialogs.chooseFile((dir / "window.xlsx").string());
-  auto state = std::make_unique<RunState>();
-  ASSERT_TRUE(RunSimulation(form, *state));
+  ASSERT_TRUE(RunSimulation(form, state));
   ASSERT_EQ(batch(sim, dir / "batch.xlsx"), 0) << err.str();
   EXPECT_EQ(err.str(), "");
   EXPECT_NE(out.str().find("batch.xlsx"), std::string::npos);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "main/window/Utilities.h"
@@ -61,7 +60,7 @@ TEST_F(ExampleFilesTest, TheCropWorkbookHoldsTheCropTabDefaults) {
 
 TEST_F(ExampleFilesTest, TheExampleSeasonRunsToMaturityInBatch) {
   const auto report = fs::temp_directory_path() / ("qelm-example-" + std::to_string(::getpid()) + ".xlsx");
-  std::ostringstream out, err;
+  std::ostringstream err;
   BatchSession session(err);
   ASSERT_EQ(session.Run(kExamples / "example.sim", report), kBatchDone) << err.str();
   EXPECT_TRUE(session.state().Harvested);
