@@ -12,7 +12,6 @@
 #include "sampling/FastMethod.h"
 
 #include <algorithm>
-#include <string>
 
 using namespace pelmux;
 
@@ -243,16 +242,14 @@ int pelmux_spop(int factorCount, const FactorRecord *factors, const char *correl
                 const double *sample, int runs, int outputs, const char *const *names, const double *values,
                 double **stats, double ***curve1, double ***curve2, double ***tableA, double ***tableB) {
     return guardExport([&] {
-        if (!pelmux_delAllFactors()) return fail(5001, "Error deleting old configuration");
-        if (factorCount <= 0 || !factors) return fail(5002, "Wrong number of factors for sample configuration");
-        for (int i = 0; i < factorCount; ++i)
-            if (!pelmux_addFactor(factors[i].type, factors[i].name, factors[i].note, factors[i].params)) return 0;
-        if (!pelmux_setCorrelation(correlation, correlationCount, correlationParams)) return 0;
-        if (!pelmux_setMethod(method, methodParameters)) return 0;
+        const char *wrongCount = "Wrong number of factors for sample configuration";
+        if (!installFactorsCorrelationAndMethod({5001, 5002, wrongCount}, factorCount, factors, correlation,
+                                                correlationCount, correlationParams, method, methodParameters))
+            return 0;
         // The caller's sample takes the place of a generated one, as it stands.
         PrepConfiguration &prep = state().prep();
         const long e = designRuns(prep);
-        if (e < 1 || !sample) return fail(5002, "Wrong number of factors for sample configuration");
+        if (e < 1 || !sample) return fail(5002, wrongCount);
         SampleDesign &s = prep.sample();
         s.clear();
         s.setSize(static_cast<int>(e), factorCount);

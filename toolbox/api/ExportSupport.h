@@ -7,6 +7,8 @@
 #include <new>
 #include <string_view>
 
+struct FactorRecord;
+
 namespace pelmux {
 
 // Runs an export's body; nothing thrown may cross the C interface.
@@ -26,5 +28,19 @@ Text lowerCased(const char *text);
 // Bounded copy into a caller's buffer: NUL-padded when shorter than the
 // length, cut without a terminating NUL when not.
 void boundedCopy(char *buffer, int length, std::string_view text);
+
+// Error codes of the steps a one-call export takes before the exports it calls.
+struct OneCallCodes {
+    int clear;                // the old factors could not be deleted
+    int count;                // no factors given
+    const char *countMessage; // the text of that refusal
+};
+
+// What both one-call exports start with: every factor added afresh, then the
+// correlation and the method set. 0 with the refusing step's text on failure.
+int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCount, const FactorRecord *factors,
+                                       const char *correlation, int correlationCount,
+                                       const double *correlationParams, const char *method,
+                                       const int *methodParameters);
 
 } // namespace pelmux

@@ -74,12 +74,10 @@ int pelmux_prep(int factorCount, const FactorRecord *factors, const char *correl
                 const double *correlationParams, const char *method, const int *methodParameters, double *sample,
                 int capacity) {
     return guardExport([&] {
-        if (!pelmux_delAllFactors()) return fail(3001, "Error deleting old configuration");
-        if (factorCount <= 0 || !factors) return fail(3002, "Wrong number of factors");
-        for (int i = 0; i < factorCount; ++i)
-            if (!pelmux_addFactor(factors[i].type, factors[i].name, factors[i].note, factors[i].params)) return 0;
-        if (!pelmux_setCorrelation(correlation, correlationCount, correlationParams)) return 0;
-        if (!pelmux_setMethod(method, methodParameters)) return 0;
+        if (!installFactorsCorrelationAndMethod({3001, 3002, "Wrong number of factors"}, factorCount, factors,
+                                                correlation, correlationCount, correlationParams, method,
+                                                methodParameters))
+            return 0;
         return createSample(sample, capacity);
     });
 }
