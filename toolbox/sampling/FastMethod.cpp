@@ -81,6 +81,10 @@ int FastMethod::sampleSize() const {
     return static_cast<int>(rows);
 }
 
+bool FastMethod::hasLayout() const {
+    return std::any_of(unitRecords.begin(), unitRecords.end(), [](const FastUnitRecord &r) { return r.omega != 0; });
+}
+
 void FastMethod::reset() {
     SamplingMethod::reset();
     blockStart = blockEnd = 0;
@@ -99,11 +103,16 @@ void FastMethod::addGroup(std::string_view name) {
     unitRecords.clear();
 }
 
-int FastMethod::assignToGroup(std::string_view group, std::string_view factor) {
+int FastMethod::groupIndex(std::string_view group) const {
     auto it = std::find(groupNames.begin(), groupNames.end(), group);
-    if (it == groupNames.end()) return 0;
+    return it == groupNames.end() ? -1 : static_cast<int>(it - groupNames.begin());
+}
+
+int FastMethod::assignToGroup(std::string_view group, std::string_view factor) {
+    int g = groupIndex(group);
+    if (g < 0) return 0;
     memberNames.emplace_back(factor);
-    memberGroups.push_back(static_cast<std::uint32_t>(it - groupNames.begin()));
+    memberGroups.push_back(static_cast<std::uint32_t>(g));
     unitRecords.clear();
     return 1;
 }
@@ -113,11 +122,10 @@ int FastMethod::containsFactor(std::string_view factor) const {
 }
 
 const Text *FastMethod::groupMember(std::string_view group, std::size_t k) const {
-    auto it = std::find(groupNames.begin(), groupNames.end(), group);
-    if (it == groupNames.end()) return nullptr;
-    auto g = static_cast<std::uint32_t>(it - groupNames.begin());
+    int g = groupIndex(group);
+    if (g < 0) return nullptr;
     for (std::size_t m = 0; m < memberNames.size(); ++m)
-        if (memberGroups[m] == g && k-- == 0) return &memberNames[m];
+        if (memberGroups[m] == static_cast<std::uint32_t>(g) && k-- == 0) return &memberNames[m];
     return nullptr;
 }
 
@@ -132,10 +140,10 @@ int FastMethod::removeMember(std::string_view factor) {
 }
 
 int FastMethod::removeGroup(std::string_view group) {
-    auto it = std::find(groupNames.begin(), groupNames.end(), group);
-    if (it == groupNames.end()) return 0;
-    auto g = static_cast<std::uint32_t>(it - groupNames.begin());
-    groupNames.erase(it);
+    int index = groupIndex(group);
+    if (index < 0) return 0;
+    auto g = static_cast<std::uint32_t>(index);
+    groupNames.erase(groupNames.begin() + index);
     for (std::size_t m = memberNames.size(); m-- > 0;) {
         if (memberGroups[m] == g) {
             memberNames.erase(memberNames.begin() + static_cast<std::ptrdiff_t>(m));
@@ -150,6 +158,12 @@ int FastMethod::removeGroup(std::string_view group) {
 
 int FastMethod::membersOf(int group) const {
     return static_cast<int>(std::count(memberGroups.begin(), memberGroups.end(), static_cast<std::uint32_t>(group)));
+}
+
+bool FastMethod::inGroup(int group, std::string_view factor) const {
+    for (std::size_t m = 0; m < memberNames.size(); ++m)
+        if (memberGroups[m] == static_cast<std::uint32_t>(group) && memberNames[m] == factor) return true;
+    return false;
 }
 
 int FastMethod::checkSampleSize(int D) {
@@ -212,11 +226,7 @@ void FastMethod::extendedFrequencies(const FactorSet &set, int u, int w, int mem
         bool member = containsFactor(set.factor(i)->name) == 1;
         bool mine = false;
         if (variant == 1) mine = sampled == u;
-        else if (u < G) mine = member && membersOf(u) > 0 && [&] {
-            for (std::size_t k = 0; k < memberNames.size(); ++k)
-                if (memberGroups[k] == static_cast<std::uint32_t>(u) && memberNames[k] == set.factor(i)->name) return true;
-            return false;
-        }();
+        else if (u < G) mine = inGroup(u, set.factor(i)->name);
         else mine = !member && loose == u - G;
         if (mine) {
             frequencies[i] = w;
@@ -261,7 +271,7 @@ bool FastMethod::startUnit(const FactorSet &set, int row) {
     return true;
 }
 
-bool FastMethod::checkUnits(const FactorSet &) {
+bool FastMethod::checkUnits() {
     if (sampledCount < 1 || unitCount() < 2) {
         setError(kTooFewUnits);
         return false;
@@ -287,7 +297,7 @@ float FastMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
         if (variant == 0) {
             classicLayout(set, N);
         } else {
-            if (!checkUnits(set)) return -1;
+            if (!checkUnits()) return -1;
             blockStart = blockEnd = 0;
             // No row per unit: the first unit says why before the loop would
             // end at once.
@@ -318,6 +328,7 @@ float FastMethod::generate(float target, SampleDesign &sample, FactorSet &set) {
 int FastMethod::prepareAnalysis(FactorSet &set) {
     // The records of the generation (or of the file) fix the layout the
     // sample was made with; a rebuild must give the same one.
+    const bool generated = hasLayout();
     Seq<FastUnitRecord> before = unitRecords;
     reset();
     factorCount = set.factorCount();
@@ -329,7 +340,7 @@ int FastMethod::prepareAnalysis(FactorSet &set) {
         }
         classicLayout(set, executions);
     } else {
-        if (!checkUnits(set)) return 0;
+        if (!checkUnits()) return 0;
         int row = 0;
         for (int u = 0; u < unitCount(); ++u) {
             if (!startUnit(set, row)) return 0;
@@ -337,18 +348,10 @@ int FastMethod::prepareAnalysis(FactorSet &set) {
             newPhases(set.factorCount());
         }
     }
-    bool generated = std::any_of(before.begin(), before.end(), [](const FastUnitRecord &r) { return r.omega != 0; });
-    if (generated) {
-        bool same = before.size() == unitRecords.size() &&
-                    std::equal(before.begin(), before.end(), unitRecords.begin(), [](auto &a, auto &b) {
-                        return a.omega == b.omega && a.resamplings == b.resamplings &&
-                               a.curveLength == b.curveLength && a.unitRows == b.unitRows;
-                    });
-        if (!same) {
-            unitRecords = before;
-            setError("The FAST curve layout does not match the generated sample");
-            return 0;
-        }
+    if (generated && before != unitRecords) {
+        unitRecords = before;
+        setError("The FAST curve layout does not match the generated sample");
+        return 0;
     }
     return 1;
 }

@@ -14,6 +14,8 @@ struct FastUnitRecord {
     std::int32_t resamplings = 0;
     std::int32_t curveLength = 0;
     std::int32_t unitRows = 0;
+
+    bool operator==(const FastUnitRecord &) const = default;
 };
 
 inline constexpr int kFastMostFactors = 50;
@@ -54,6 +56,8 @@ public:
     // the classic variant). Executions stay as configured, so regenerating
     // and re-analysing keep one curve layout.
     int sampleSize() const;
+    // Whether the unit records hold a generated (or read) layout.
+    bool hasLayout() const;
 
     Seq<Text> memberNames;
     Seq<std::uint32_t> memberGroups;
@@ -73,12 +77,15 @@ public:
     int sampledCount = 0;
 
 private:
+    // Position of the named group, or -1.
+    int groupIndex(std::string_view group) const;
     int membersOf(int group) const;
+    bool inGroup(int group, std::string_view factor) const;
     void extendedFrequencies(const FactorSet &set, int u, int w, int members);
     void classicLayout(const FactorSet &set, int N);
     bool startUnit(const FactorSet &set, int row);
     void newPhases(int K);
-    bool checkUnits(const FactorSet &set);
+    bool checkUnits();
 
     int rows_ = 0;
 };

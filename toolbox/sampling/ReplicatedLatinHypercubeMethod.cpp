@@ -62,7 +62,7 @@ const std::int32_t *ReplicatedLatinHypercubeMethod::stratumRows(int factor, int 
     return &table[(static_cast<std::size_t>(factor) * baseSize + stratum) * replications];
 }
 
-bool ReplicatedLatinHypercubeMethod::startReplication(const FactorSet &set, int q) {
+bool ReplicatedLatinHypercubeMethod::startReplication(const FactorSet &set) {
     if (set.correlationKind() != kImanConover) return true;
     // Each replication pairs its columns with an Iman-Conover of its own seed.
     auto replicationSeed = static_cast<std::int32_t>(draw() * 30000);
@@ -71,7 +71,6 @@ bool ReplicatedLatinHypercubeMethod::startReplication(const FactorSet &set, int 
         setError(kNotPositiveDefinite);
         return false;
     }
-    (void)q;
     return true;
 }
 
@@ -121,7 +120,7 @@ float ReplicatedLatinHypercubeMethod::generate(float target, SampleDesign &sampl
     while (replication < R) {
         const int q = replication;
         const bool first = stepCounter == 0 && rowCounter == 0;
-        if (first && !imanConover_ && ranked && !startReplication(set, q)) return -1;
+        if (first && !imanConover_ && ranked && !startReplication(set)) return -1;
         if (q == 0 && first && table.empty()) table.assign(static_cast<std::size_t>(K) * M * R, 0);
         CellRun run = runCells(
             stepCounter, rowCounter, K, M, target, progress,
@@ -158,29 +157,25 @@ float ReplicatedLatinHypercubeMethod::generate(float target, SampleDesign &sampl
     return progress = 50;
 }
 
-std::int32_t ReplicatedLatinHypercubeMethod::tagValue(int i) const {
-    return i >= 0 && i < static_cast<int>(factorTags.size()) ? factorTags[i].value : -2;
-}
+std::int32_t ReplicatedLatinHypercubeMethod::tagValue(int i) const { return hasTag(i) ? factorTags[i].value : -2; }
 
 const Text *ReplicatedLatinHypercubeMethod::tagText(int i) const {
-    if (i < 0 || i >= static_cast<int>(factorTags.size()) || !factorTags[i].hasText) return nullptr;
-    return &factorTags[i].text;
+    return hasTag(i) && factorTags[i].hasText ? &factorTags[i].text : nullptr;
+}
+
+bool ReplicatedLatinHypercubeMethod::checkTag(int i) {
+    if (!hasTag(i)) setError("index out of range");
+    return hasTag(i);
 }
 
 int ReplicatedLatinHypercubeMethod::setTagValue(int i, std::int32_t value) {
-    if (i < 0 || i >= static_cast<int>(factorTags.size())) {
-        setError("index out of range");
-        return 0;
-    }
+    if (!checkTag(i)) return 0;
     factorTags[i].value = value;
     return 1;
 }
 
 int ReplicatedLatinHypercubeMethod::setTagText(int i, std::string_view text) {
-    if (i < 0 || i >= static_cast<int>(factorTags.size())) {
-        setError("index out of range");
-        return 0;
-    }
+    if (!checkTag(i)) return 0;
     factorTags[i].text = Text(text);
     factorTags[i].hasText = true;
     return 1;
@@ -193,10 +188,7 @@ void ReplicatedLatinHypercubeMethod::insertTag(int position, FactorTag tag) {
 }
 
 int ReplicatedLatinHypercubeMethod::removeTag(int i) {
-    if (i < 0 || i >= static_cast<int>(factorTags.size())) {
-        setError("index out of range");
-        return 0;
-    }
+    if (!checkTag(i)) return 0;
     factorTags.erase(factorTags.begin() + i);
     return 1;
 }

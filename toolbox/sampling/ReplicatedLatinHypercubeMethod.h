@@ -54,7 +54,10 @@ public:
     Seq<std::int32_t> table;
 
 private:
-    bool startReplication(const FactorSet &set, int q);
+    bool startReplication(const FactorSet &set);
+    bool hasTag(int i) const { return i >= 0 && i < static_cast<int>(factorTags.size()); }
+    // hasTag, else "index out of range" in the error text.
+    bool checkTag(int i);
 
     Owned<ImanConover> imanConover_;
     Owned<SteinSample> stein_;
