@@ -17,6 +17,8 @@ namespace pelmux {
 namespace {
 
 constexpr const char *kMissing = "Method parameters missing";
+constexpr const char *kSteinTooShort = "Wrong number of executions, the number of executions must be less or equal "
+                                       "of the cardinality of the Stein correlation set";
 
 bool allowedWith(int kind, std::string_view method) {
     switch (kind) {
@@ -34,6 +36,14 @@ int install(SamplingMethod *design, FactorSet &set, Owned<SamplingMethod> &insta
     design->setFactorCount(set.factorCount());
     installed.reset(design);
     return 1;
+}
+
+// The Latin hypercube and random designs take a seed and executions alone.
+template <class Design>
+int configureSeeded(int refusalCode, int seed, int executions, FactorSet &set, Owned<SamplingMethod> &installed) {
+    Owned<Design> design(new Design);
+    if (!design->setSeed(seed) || !design->setExecutions(executions)) return refuse(refusalCode, *design);
+    return install(design.release(), set, installed);
 }
 
 } // namespace
@@ -54,18 +64,12 @@ int configureMethod(const char *keyword, const int *P, FactorSet &set, Owned<Sam
 }
 
 int configureLhs(int seed, int executions, FactorSet &set, Owned<SamplingMethod> &installed) {
-    if (set.correlationKind() == kStein && set.steinSample().filled() < executions)
-        return fail(2012, "Wrong number of executions, the number of executions must be less or equal of the "
-                          "cardinality of the Stein correlation set");
-    Owned<LatinHypercubeMethod> design(new LatinHypercubeMethod);
-    if (!design->setSeed(seed) || !design->setExecutions(executions)) return refuse(2013, *design);
-    return install(design.release(), set, installed);
+    if (set.correlationKind() == kStein && set.steinSample().filled() < executions) return fail(2012, kSteinTooShort);
+    return configureSeeded<LatinHypercubeMethod>(2013, seed, executions, set, installed);
 }
 
 int configureRandom(int seed, int executions, FactorSet &set, Owned<SamplingMethod> &installed) {
-    Owned<RandomMethod> design(new RandomMethod);
-    if (!design->setSeed(seed) || !design->setExecutions(executions)) return refuse(2019, *design);
-    return install(design.release(), set, installed);
+    return configureSeeded<RandomMethod>(2019, seed, executions, set, installed);
 }
 
 int configureLpTau(int executions, FactorSet &set, Owned<SamplingMethod> &installed) {
@@ -140,8 +144,7 @@ int configureSobol(int computation, int generator, int order, FactorSet &set, Ow
 int configureRlhs(int seed, int baseSize, int replications, FactorSet &set, Owned<SamplingMethod> &installed) {
     if (set.correlationKind() == kStein &&
         static_cast<long>(set.steinSample().filled()) < static_cast<long>(baseSize) * replications)
-        return fail(2020, "Wrong number of executions, the number of executions must be less or equal of the "
-                          "cardinality of the Stein correlation set");
+        return fail(2020, kSteinTooShort);
     Owned<ReplicatedLatinHypercubeMethod> design(new ReplicatedLatinHypercubeMethod);
     if (!design->setSeed(seed)) return refuse(2021, *design);
     design->setBaseDesign(baseSize);

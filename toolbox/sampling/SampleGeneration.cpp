@@ -2,12 +2,10 @@
 
 #include "configuration/FactorSet.h"
 #include "configuration/SampleDesign.h"
-#include "configuration/TextIo.h"
 #include "factors/Discrete.h"
 #include "factors/Relation.h"
 #include "sampling/SamplingMethod.h"
 
-#include <cmath>
 #include <string>
 
 namespace pelmux {
