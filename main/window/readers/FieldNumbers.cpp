@@ -17,22 +17,28 @@ double SingleAsShown(float value) {
   return std::strtod(buf, nullptr);
 }
 
-std::optional<float> FieldNumbers::single(const std::string& text, const std::string& field) {
-  auto v = format_.parseSingle(text);
+template <class Parse>
+auto FieldNumbers::read(const std::string& text, const std::string& field, const char* missing, Parse parse) {
+  if (missing && text.empty()) {
+    last_ = missing;
+    return decltype(parse(text)){};
+  }
+  auto v = parse(text);
   if (!v) last_ = NotANumberMessage(field, text);
   return v;
 }
 
-std::optional<double> FieldNumbers::real(const std::string& text, const std::string& field) {
-  auto v = format_.parse(text);
-  if (!v) last_ = NotANumberMessage(field, text);
-  return v;
+std::optional<float> FieldNumbers::single(const std::string& text, const std::string& field, const char* missing) {
+  return read(text, field, missing, [this](const std::string& t) { return format_.parseSingle(t); });
 }
 
-std::optional<std::int32_t> FieldNumbers::whole(const std::string& text, const std::string& field) {
-  auto v = format_.parseInteger(text);
-  if (!v) last_ = NotANumberMessage(field, text);
-  return v;
+std::optional<double> FieldNumbers::real(const std::string& text, const std::string& field, const char* missing) {
+  return read(text, field, missing, [this](const std::string& t) { return format_.parse(t); });
+}
+
+std::optional<std::int32_t> FieldNumbers::whole(const std::string& text, const std::string& field,
+                                                const char* missing) {
+  return read(text, field, missing, [this](const std::string& t) { return format_.parseInteger(t); });
 }
 
 }  // namespace qelm::window::readers

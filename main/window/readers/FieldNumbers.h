@@ -18,20 +18,26 @@ std::string NotANumberMessage(const std::string& field, const std::string& text)
 // number: what a cell shows for a single-precision quantity.
 double SingleAsShown(float value);
 
-// Parsers that remember the first problem of a reading.
+// Parsers that remember the problem of the last failed conversion. With a
+// `missing` message the field must be filled in: an empty text gets that
+// message instead of the not-a-number one.
 class FieldNumbers {
  public:
   explicit FieldNumbers(const platform::NumberFormat& format) : format_(format) {}
 
-  std::optional<float> single(const std::string& text, const std::string& field);
-  std::optional<double> real(const std::string& text, const std::string& field);
+  std::optional<float> single(const std::string& text, const std::string& field, const char* missing = nullptr);
+  std::optional<double> real(const std::string& text, const std::string& field, const char* missing = nullptr);
   // Whole number, halves to even.
-  std::optional<std::int32_t> whole(const std::string& text, const std::string& field);
+  std::optional<std::int32_t> whole(const std::string& text, const std::string& field,
+                                    const char* missing = nullptr);
 
   // Problem of the last failed conversion.
   const std::string& lastProblem() const { return last_; }
 
  private:
+  template <class Parse>
+  auto read(const std::string& text, const std::string& field, const char* missing, Parse parse);
+
   const platform::NumberFormat& format_;
   std::string last_;
 };

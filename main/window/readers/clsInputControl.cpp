@@ -16,40 +16,31 @@ void clsInputControl::ControlInput() {
   readers::FieldNumbers numbers(f.services().numbers);
   AllInputSpecifiedControl_ = true;
 
-  bool initialRead = false, finalRead = false;
-  if (f.txtInitialDate.text().empty()) {
-    problem("You have not specified the Initial date");
-  } else if (auto v = numbers.whole(f.txtInitialDate.text(), f.lblInitialDate.caption())) {
-    InitialDate_ = *v;
-    initialRead = true;
-  } else {
-    problem(numbers.lastProblem());
-  }
-  if (f.txtFinalDate.text().empty()) {
-    problem("You have not specified the Final date");
-  } else if (auto v = numbers.whole(f.txtFinalDate.text(), f.lblFinalDate.caption())) {
-    FinalDate_ = *v;
-    finalRead = true;
-  } else {
-    problem(numbers.lastProblem());
-  }
+  // A value read goes to its field; a problem is shown.
+  const auto take = [this, &numbers](const auto& value, auto& field) {
+    if (value)
+      field = *value;
+    else
+      problem(numbers.lastProblem());
+    return value.has_value();
+  };
+  const bool initialRead = take(numbers.whole(f.txtInitialDate.text(), f.lblInitialDate.caption(),
+                                              "You have not specified the Initial date"),
+                                InitialDate_);
+  const bool finalRead = take(numbers.whole(f.txtFinalDate.text(), f.lblFinalDate.caption(),
+                                            "You have not specified the Final date"),
+                              FinalDate_);
   CheckPeriod(initialRead, finalRead);
 
   optiLAIqelm_ = f.OptionLAIqelm.value();
   optiLAIndvi_ = f.OptionLAIndvi.value();
   if (optiLAIndvi_) {
-    if (f.txtDOYforcingLAI.text().empty())
-      problem("You have to specify the DOY corresponding to the NDVI estimation");
-    else if (auto v = numbers.whole(f.txtDOYforcingLAI.text(), "NDVI estimation " + f.Label33.caption()))
-      DOYforcingLAI_ = *v;
-    else
-      problem(numbers.lastProblem());
-    if (f.txtforcingLAI.text().empty())
-      problem("You have not specified the NDVI LAI estimation");
-    else if (auto v = numbers.single(f.txtforcingLAI.text(), "NDVI estimation " + f.Label34.caption()))
-      ForcingLAI_ = *v;
-    else
-      problem(numbers.lastProblem());
+    take(numbers.whole(f.txtDOYforcingLAI.text(), "NDVI estimation " + f.Label33.caption(),
+                       "You have to specify the DOY corresponding to the NDVI estimation"),
+         DOYforcingLAI_);
+    take(numbers.single(f.txtforcingLAI.text(), "NDVI estimation " + f.Label34.caption(),
+                        "You have not specified the NDVI LAI estimation"),
+         ForcingLAI_);
   }
 
   SoilSimulation_ = f.chkSoil.value() == 1;

@@ -5,20 +5,16 @@
 
 namespace qelm::window {
 
-float clsInputCrop::number(const std::string& text, const std::string& field) {
-  readers::FieldNumbers numbers(form_.services().numbers);
-  const auto v = numbers.single(text, field);
-  if (!v) {
-    problems_.push_back(numbers.lastProblem());
-    return 0;
-  }
-  return *v;
-}
-
 void clsInputCrop::ReadCropParameters() {
   frmMain& f = form_;
   problems_.clear();
-  const auto read = [&](const TextBox& box, const Label& label) { return number(box.text(), label.caption()); };
+  readers::FieldNumbers numbers(f.services().numbers);
+  // A text that is not a number is listed and read as 0.
+  const auto read = [&](const TextBox& box, const Label& label) {
+    const auto v = numbers.single(box.text(), label.caption());
+    if (!v) problems_.push_back(numbers.lastProblem());
+    return v.value_or(0.0f);
+  };
   Tbase_ = read(f.txtTbase, f.lblTbase);
   Tcutoff_ = read(f.txtTcutoff, f.lblTcutoff);
   TSUMEM_ = read(f.txtTSUMEM, f.lblTSUMEM);

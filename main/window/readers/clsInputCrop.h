@@ -53,8 +53,6 @@ class clsInputCrop {
   const std::vector<std::string>& GetProblems() const { return problems_; }
 
  private:
-  float number(const std::string& text, const std::string& field);
-
   frmMain& form_;
   float Tbase_ = 0, Tcutoff_ = 0, TSUMEM_ = 0, IDSL_ = 0, TbaseAE_ = 0, TcutoffAE_ = 0, TSUM1_ = 0, TSUM2_ = 0,
         DVSEND_ = 0, RUE_ = 0, K_ = 0, Tb_ = 0, Topt_ = 0, TmaxG_ = 0, C_ = 0, LAIemerg_ = 0, SLA0_ = 0,

@@ -23,21 +23,21 @@ void clsInputManag::ManagementInput() {
   AllInputSpecifiedManag_ = true;
   AvoidSterility_ = 0;
 
-  if (f.optWlevelIncrease.value() == 1) {
-    AvoidSterility_ = 1;
-    if (auto v = numbers.single(f.txtPreFlowWaterLevel.text(), f.lblPreFlowWaterLevel.caption()))
-      PreFlowWaterLevel_ = *v;
+  // A value read goes to its field; a problem is shown.
+  const auto take = [this, &numbers](const auto& value, auto& field) {
+    if (value)
+      field = *value;
     else
       problem(numbers.lastProblem());
+  };
+
+  if (f.optWlevelIncrease.value() == 1) {
+    AvoidSterility_ = 1;
+    take(numbers.single(f.txtPreFlowWaterLevel.text(), f.lblPreFlowWaterLevel.caption()), PreFlowWaterLevel_);
   }
 
-  if (f.txtSowingDate.text().empty()) {
-    problem("You have not specified the sowing date");
-  } else if (auto v = numbers.whole(f.txtSowingDate.text(), f.lblSowingDate.caption())) {
-    SowingDate_ = *v;
-  } else {
-    problem(numbers.lastProblem());
-  }
+  take(numbers.whole(f.txtSowingDate.text(), f.lblSowingDate.caption(), "You have not specified the sowing date"),
+       SowingDate_);
 
   if (f.cmbFlooded.text().empty())
     problem("You have to specify the irrigation strategy");
@@ -46,33 +46,20 @@ void clsInputManag::ManagementInput() {
 
   if (Flooded_ == 1) {
     const bool fixed = f.OptionFixWlevel.value(), dynamic = f.OptionDynamicWlevel.value();
-    if (!fixed && !dynamic) {
+    if (!fixed && !dynamic)
       problem("You have to specify how do you want to simulate the water level");
-    } else if (fixed && !dynamic) {
-      if (f.txtWaterLevel.text().empty())
-        problem("You have not specified the water level");
-      else if (auto v = numbers.single(f.txtWaterLevel.text(), f.lblWaterLevel.caption()))
-        WaterLevel_ = *v;
-      else
-        problem(numbers.lastProblem());
-    } else if (dynamic && !fixed) {
-      if (f.txtInitialWaterLevel.text().empty())
-        problem("You have not specified the initial water level");
-      else if (auto v = numbers.real(f.txtInitialWaterLevel.text(), f.lblInitialWaterLevel.caption()))
-        IniWaterLevel_ = *v;
-      else
-        problem(numbers.lastProblem());
-    }
+    else if (fixed && !dynamic)
+      take(numbers.single(f.txtWaterLevel.text(), f.lblWaterLevel.caption(), "You have not specified the water level"),
+           WaterLevel_);
+    else if (dynamic && !fixed)
+      take(numbers.real(f.txtInitialWaterLevel.text(), f.lblInitialWaterLevel.caption(),
+                        "You have not specified the initial water level"),
+           IniWaterLevel_);
   } else {
     WaterLevel_ = 0;
   }
 
-  if (f.txtLatitude.text().empty())
-    problem("You have to specify Latitude");
-  else if (auto v = numbers.single(f.txtLatitude.text(), f.lblLatitude.caption()))
-    Lat_ = *v;
-  else
-    problem(numbers.lastProblem());
+  take(numbers.single(f.txtLatitude.text(), f.lblLatitude.caption(), "You have to specify Latitude"), Lat_);
 
   if (f.OptionFixWlevel.value())
     DynamicLevel_ = false;
