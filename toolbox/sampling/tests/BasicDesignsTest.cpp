@@ -17,9 +17,8 @@ namespace {
 template <class Method> SampleDesign generated(Method &method, FactorSet &set, int rows) {
     method.setExecutions(rows);
     method.setFactorCount(set.factorCount());
-    method.reset();
-    SampleDesign sample(rows, set.factorCount());
-    EXPECT_EQ(method.generate(50, sample, set), 50.0f) << method.errorText;
+    SampleDesign sample;
+    EXPECT_EQ(generateFresh(method, set, sample), 50.0f) << method.errorText;
     return sample;
 }
 
@@ -71,8 +70,7 @@ TEST(LatinHypercube, SeedOneRowsWorkedOutFromTheGenerator) {
     FactorSet set = makeSet("nn");
     LatinHypercubeMethod lhs;
     SampleDesign sample = generated(lhs, set, 4);
-    for (int r = 0; r < 4; ++r)
-        for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(sample.row(r)[j], expected[r][j]) << r << "," << j;
+    expectRows(sample, expected);
 }
 
 TEST(LatinHypercube, OnePointPerStratumInEveryColumn) {
@@ -208,8 +206,7 @@ TEST(LatinHypercube, SeedOneDependenceTreeRowsWorkedOut) {
     link(set, 1, 0, 0.5);
     LatinHypercubeMethod lhs;
     SampleDesign sample = generated(lhs, set, 4);
-    for (int r = 0; r < 4; ++r)
-        for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(sample.row(r)[j], expected[r][j]) << r << "," << j;
+    expectRows(sample, expected);
 }
 
 TEST(LatinHypercube, ConstantsOnlyFinishAtOnce) {
@@ -263,8 +260,7 @@ TEST(RandomDesign, SeedOneRowsWorkedOutFromTheGenerator) {
     FactorSet set = makeSet("nn");
     RandomMethod random;
     SampleDesign sample = generated(random, set, 3);
-    for (int r = 0; r < 3; ++r)
-        for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(sample.row(r)[j], expected[r][j]) << r << "," << j;
+    expectRows(sample, expected);
 }
 
 TEST(RandomDesign, DependenceTreeAndImanConover) {

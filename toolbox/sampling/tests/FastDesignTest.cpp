@@ -67,9 +67,8 @@ TEST(FastDesign, ClassicCurveValues) {
     FastMethod fast;
     fast.setExecutions(105);
     fast.setFactorCount(4);
-    fast.reset();
-    SampleDesign sample(105, 4);
-    ASSERT_EQ(fast.generate(50, sample, set), 50.0f);
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f);
     // Phases are K draws in factor order; x = 0.5 + asin(sin(w s + phi))/pi.
     Draws u(1);
     double phi[4];
@@ -95,9 +94,8 @@ TEST(FastDesign, ClassicSeedOneCurveWorkedOutFromTheGenerator) {
     FastMethod fast;
     fast.setExecutions(105);
     fast.setFactorCount(3);
-    fast.reset();
-    SampleDesign sample(105, 3);
-    ASSERT_EQ(fast.generate(50, sample, set), 50.0f) << fast.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
     const int rows[3] = {0, 52, 104};
     for (int n = 0; n < 3; ++n)
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(sample.row(rows[n])[i], expected[n][i], 1e-14) << rows[n] << "," << i;
@@ -112,9 +110,8 @@ TEST(FastDesign, ClassicWithOneFactorIsAConstantColumn) {
     EXPECT_EQ(fast.checkSampleSize(1), 1);
     fast.setExecutions(5);
     fast.setFactorCount(2);
-    fast.reset();
-    SampleDesign sample(5, 2);
-    ASSERT_EQ(fast.generate(50, sample, set), 50.0f) << fast.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
     EXPECT_EQ(fast.frequencies[0], 0);
     for (int r = 0; r < 5; ++r) EXPECT_DOUBLE_EQ(sample.row(r)[0], 0.9292382018106278) << r;
 }
@@ -127,9 +124,8 @@ TEST(FastDesign, ExtendedVariantLayout) {
     fast.setFactorCount(3);
     fast.sampledCount = 3;
     ASSERT_EQ(fast.checkSampleSize(3), 1);
-    fast.reset();
-    SampleDesign sample(600, 3);
-    ASSERT_EQ(fast.generate(50, sample, set), 50.0f) << fast.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
     EXPECT_EQ(sample.filled(), 579);
     EXPECT_EQ(sample.rows(), 579);
     EXPECT_EQ(fast.sampleSize(), 579);
@@ -169,9 +165,8 @@ TEST(FastDesign, GroupsKeepTheirLayoutForTheAnalysis) {
     EXPECT_EQ(fast.unitRecords[1].omega, 16);
     EXPECT_EQ(fast.unitRecords[1].unitRows, 129);
     // A second generation and the analysis see the layout of the first.
-    fast.reset();
-    SampleDesign again(260, 3);
-    ASSERT_EQ(fast.generate(50, again, set), 50.0f);
+    SampleDesign again;
+    ASSERT_EQ(generateFresh(fast, set, again), 50.0f);
     EXPECT_EQ(again.filled(), 259);
     ASSERT_EQ(fast.prepareAnalysis(set), 1) << fast.errorText;
     EXPECT_EQ(fast.unitRecords[0].unitRows, 130);
@@ -197,9 +192,8 @@ TEST(FastDesign, GroupUnitWithOneComplementaryFrequencyDoesNotDivideByZero) {
     fast.setExecutions(400);
     fast.setFactorCount(2);
     ASSERT_EQ(fast.checkSampleSize(2), 1);
-    fast.reset();
-    SampleDesign sample(400, 2);
-    ASSERT_EQ(fast.generate(50, sample, set), 50.0f) << fast.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
     EXPECT_EQ(std::vector<std::int32_t>(fast.frequencies.begin(), fast.frequencies.end()),
               (std::vector<std::int32_t>{1, 24}));
 }

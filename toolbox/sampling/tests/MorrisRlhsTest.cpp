@@ -26,9 +26,8 @@ TEST(MorrisDesign, TrajectoriesChangeOneFactorByHalfARange) {
     FactorSet set = makeSet("ncn");
     MorrisMethod m = morris(2, 4, 4);
     m.setFactorCount(3);
-    m.reset();
-    SampleDesign sample(12, 3);
-    ASSERT_EQ(m.generate(50, sample, set), 50.0f) << m.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(m, set, sample), 50.0f) << m.errorText;
     ASSERT_EQ(sample.filled(), 12);
     const std::set<double> levels = {0.125, 0.375, 0.625, 0.875};
     for (int r = 0; r < 12; ++r) {
@@ -61,9 +60,8 @@ TEST(MorrisDesign, SeedOneTrajectoriesWorkedOutFromTheGenerator) {
     const int changed[12] = {-1, 0, 1, -1, 1, 0, -1, 0, 1, -1, 1, 0};
     FactorSet set = makeSet("nn");
     MorrisMethod m = morris(2, 4, 4);
-    m.reset();
-    SampleDesign sample(12, 2);
-    ASSERT_EQ(m.generate(50, sample, set), 50.0f) << m.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(m, set, sample), 50.0f) << m.errorText;
     for (int r = 0; r < 12; ++r) {
         for (int j = 0; j < 2; ++j) EXPECT_EQ(sample.row(r)[j], expected[r][j]) << r << "," << j;
         EXPECT_EQ(m.changedFactor[r], changed[r]) << r;
@@ -73,9 +71,8 @@ TEST(MorrisDesign, SeedOneTrajectoriesWorkedOutFromTheGenerator) {
 TEST(MorrisDesign, FirstPointFollowsTheDirectionBits) {
     FactorSet set = makeSet("nn");
     MorrisMethod m = morris(2, 1, 4);
-    m.reset();
-    SampleDesign sample(3, 2);
-    ASSERT_EQ(m.generate(50, sample, set), 50.0f);
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(m, set, sample), 50.0f);
     // Directions then bases for each column, then D column exchanges.
     Draws u(1);
     int s[2], b[2];
@@ -95,9 +92,8 @@ TEST(MorrisDesign, StepThatChangesNoSampledValueIsMarkedNotCounted) {
     // mapping the step changes nothing.
     FactorSet set = makeSet("nn");
     MorrisMethod m = morris(2, 4, 4);
-    m.reset();
-    SampleDesign sample(12, 2);
-    ASSERT_EQ(m.generate(50, sample, set), 50.0f);
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(m, set, sample), 50.0f);
     for (int r = 0; r < 12; ++r) sample.row(r)[1] = 3.0;
     auto changed = m.changedFactors(set, sample);
     int skipped = 0;
@@ -113,9 +109,8 @@ TEST(MorrisDesign, WithoutSampledFactorsEveryTrajectoryIsOneRowOfConstants) {
     // D = 0: trajectories of D + 1 = 1 point, each a new start.
     FactorSet set = makeSet("cc");
     MorrisMethod m = morris(0, 4, 4);
-    m.reset();
-    SampleDesign sample(4, 2);
-    ASSERT_EQ(m.generate(50, sample, set), 50.0f) << m.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(m, set, sample), 50.0f) << m.errorText;
     ASSERT_EQ(sample.filled(), 4);
     for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(sample.row(r)[0], kConstantValue);
@@ -140,9 +135,8 @@ TEST(MorrisDesign, MethodPartRoundTrip) {
     FactorSet set = makeSet("nn");
     MorrisMethod m = morris(2, 4, 6);
     m.setFactorCount(2);
-    m.reset();
-    SampleDesign sample(12, 2);
-    ASSERT_EQ(m.generate(50, sample, set), 50.0f);
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(m, set, sample), 50.0f);
     std::stringstream text;
     m.writePart(text);
     auto back = readMethodPart(text);
@@ -172,9 +166,8 @@ TEST(ReplicatedLatinHypercube, EveryBlockHoldsTheBaseValuesOnePerStratum) {
     FactorSet set = makeSet("ncn");
     set.setCorrelationKind(kImanConover);
     auto method = rlhs(4, 3, 3);
-    method.reset();
-    SampleDesign sample(12, 3);
-    ASSERT_EQ(method.generate(50, sample, set), 50.0f) << method.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(method, set, sample), 50.0f) << method.errorText;
     ASSERT_EQ(sample.filled(), 12);
     for (int c : {0, 2}) {
         std::vector<double> base;
@@ -235,9 +228,8 @@ TEST(ReplicatedLatinHypercube, ResetContinuesTheRandomNumbers) {
     ASSERT_EQ(method.generate(50, second, set), 50.0f);
     EXPECT_NE(first.row(0)[0], second.row(0)[0]);
     method.setSeed(3);
-    method.reset();
-    SampleDesign third(10, 2);
-    ASSERT_EQ(method.generate(50, third, set), 50.0f);
+    SampleDesign third;
+    ASSERT_EQ(generateFresh(method, set, third), 50.0f);
     EXPECT_EQ(first.row(0)[0], third.row(0)[0]);
 }
 
@@ -261,9 +253,8 @@ TEST(ReplicatedLatinHypercube, MethodPartRoundTripAndChecks) {
     FactorSet set = makeSet("nn");
     set.setCorrelationKind(kImanConover);
     auto method = rlhs(4, 2, 2);
-    method.reset();
-    SampleDesign sample(8, 2);
-    ASSERT_EQ(method.generate(50, sample, set), 50.0f);
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(method, set, sample), 50.0f);
     ReplicatedLatinHypercubeMethod copy(method);
     std::stringstream text;
     copy.writePart(text);

@@ -19,9 +19,8 @@ TEST(LpTauDesign, RowsAreConsecutivePointsFromIndexOne) {
     LpTauMethod lptau;
     lptau.setExecutions(16);
     lptau.setFactorCount(3);
-    lptau.reset();
-    SampleDesign sample(16, 3);
-    ASSERT_EQ(lptau.generate(50, sample, set), 50.0f);
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(lptau, set, sample), 50.0f);
     EXPECT_EQ(lptau.factorCount, 2);
     double p[2];
     for (int r = 0; r < 16; ++r) {
@@ -76,9 +75,8 @@ TEST(SobolDesign, FirstOrderAndTotalBlocks) {
     SobolMethod sobol = configured(1, 0, 0, 3);
     EXPECT_EQ(sobol.baseSize, 16);
     EXPECT_EQ(sobol.executions, 128);
-    sobol.reset();
-    SampleDesign sample(128, 3);
-    ASSERT_EQ(sobol.generate(50, sample, set), 50.0f) << sobol.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(sobol, set, sample), 50.0f) << sobol.errorText;
     double p[6];
     for (int r = 0; r < 16; ++r) {
         lpTauPoint(r + 1, 6, p);
@@ -103,9 +101,8 @@ TEST(SobolDesign, SubsetBlocksOfComputationThree) {
     FactorSet set = makeSet("nnn");
     SobolMethod sobol = configured(3, 0, 3, 3);
     EXPECT_EQ(sobol.executions, 8 * 16);
-    sobol.reset();
-    SampleDesign sample(sobol.executions, 3);
-    ASSERT_EQ(sobol.generate(50, sample, set), 50.0f) << sobol.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(sobol, set, sample), 50.0f) << sobol.errorText;
     EXPECT_EQ(sobol.orderCount, 2);
     EXPECT_EQ(sobol.blockStart[1], 2);
     EXPECT_EQ(sobol.blockStart[2], 5);
@@ -128,9 +125,8 @@ TEST(SobolDesign, OneFactorOrderOneHasItsFirstOrderBlock) {
     FactorSet set = makeSet("n");
     SobolMethod sobol = configured(3, 0, 1, 1);
     EXPECT_EQ(sobol.executions, 3 * 16);
-    sobol.reset();
-    SampleDesign sample(sobol.executions, 1);
-    ASSERT_EQ(sobol.generate(50, sample, set), 50.0f) << sobol.errorText;
+    SampleDesign sample;
+    ASSERT_EQ(generateFresh(sobol, set, sample), 50.0f) << sobol.errorText;
     for (int q = 0; q < 16; ++q) EXPECT_EQ(sample.row(32 + q)[0], sample.row(q)[0]);
 }
 

@@ -9,6 +9,8 @@
 #include "factors/Truncatable.h"
 #include "numerics/Random.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -79,6 +81,21 @@ inline double pearson(const std::vector<double> &a, const std::vector<double> &b
 
 inline double spearman(const std::vector<double> &a, const std::vector<double> &b) {
     return pearson(ranks(a), ranks(b));
+}
+
+// Restarts the design and generates a fresh sample of its executions by the
+// set's factors in one call; the progress it answers (50 when complete).
+template <class Method> float generateFresh(Method &method, FactorSet &set, SampleDesign &sample) {
+    method.reset();
+    sample = SampleDesign(method.executions, set.factorCount());
+    return method.generate(50, sample, set);
+}
+
+// The first R rows of the sample hold the expected values, cell by cell.
+template <std::size_t R, std::size_t C> void expectRows(const SampleDesign &sample, const double (&expected)[R][C]) {
+    for (std::size_t r = 0; r < R; ++r)
+        for (std::size_t j = 0; j < C; ++j)
+            EXPECT_DOUBLE_EQ(sample.row(static_cast<int>(r))[j], expected[r][j]) << r << "," << j;
 }
 
 // The same draws as a design of that seed makes, one after the other.
