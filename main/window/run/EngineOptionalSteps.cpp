@@ -69,22 +69,20 @@ std::int32_t BlastThreshold(const RunState& s, int d) {
 }
 
 engine::SoilLayerInput SoilLayerValues(const RunState& s, int layer) {
-  const std::pair<const char*, const std::vector<std::string>*> columns[] = {
-      {"thickness", &s.Thickness},     {"bulk density", &s.BulkDensity},
-      {"organic carbon", &s.Carbon},   {"clay", &s.Clay},
-      {"sand", &s.Sand},               {"Alpha", &s.Alpha},
-      {"n", &s.n},                     {"residual water content", &s.SWCres},
-      {"field capacity", &s.FieldCapacity}, {"wilting point", &s.WiltingPoint},
-      {"saturation", &s.Sat},          {"saturated conductivity", &s.SatK},
-      {"starting water", &s.SWCstartmm}};
-  double v[std::size(columns)];
+  static constexpr const char* names[] = {
+      "thickness", "bulk density", "organic carbon", "clay", "sand", "Alpha", "n",
+      "residual water content", "field capacity", "wilting point", "saturation",
+      "saturated conductivity", "starting water"};
+  const auto columns = s.SoilColumns();
+  static_assert(std::size(names) == std::tuple_size_v<decltype(columns)>);
+  double v[std::size(names)];
   const auto row = static_cast<std::size_t>(layer);
-  for (std::size_t c = 0; c < std::size(columns); ++c) {
-    const auto& [name, texts] = columns[c];
-    const std::string at = "Soil layer " + std::to_string(layer) + ": the " + name + " value ";
-    if (layer < 1 || row >= texts->size()) throw std::invalid_argument(at + "is missing.");
-    const auto value = parseDecimal((*texts)[row]);
-    if (!value) throw std::invalid_argument(at + "\"" + (*texts)[row] + "\" is not a number.");
+  for (std::size_t c = 0; c < std::size(names); ++c) {
+    const std::vector<std::string>& texts = *columns[c];
+    const std::string at = "Soil layer " + std::to_string(layer) + ": the " + names[c] + " value ";
+    if (layer < 1 || row >= texts.size()) throw std::invalid_argument(at + "is missing.");
+    const auto value = parseDecimal(texts[row]);
+    if (!value) throw std::invalid_argument(at + "\"" + texts[row] + "\" is not a number.");
     v[c] = *value;
   }
   return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]};

@@ -45,6 +45,25 @@ void RunState::ResetRunStart() {
   }
 }
 
+namespace {
+
+// One list for the const and the non-const columns.
+template <class State>
+auto SoilColumnsOf(State& s) {
+  return std::array{&s.Thickness, &s.BulkDensity, &s.Carbon,        &s.Clay,
+                    &s.Sand,      &s.Alpha,       &s.n,             &s.SWCres,
+                    &s.FieldCapacity, &s.WiltingPoint, &s.Sat, &s.SatK,
+                    &s.SWCstartmm};
+}
+
+}  // namespace
+
+std::array<std::vector<std::string>*, 13> RunState::SoilColumns() { return SoilColumnsOf(*this); }
+
+std::array<const std::vector<std::string>*, 13> RunState::SoilColumns() const {
+  return SoilColumnsOf(*this);
+}
+
 int SeasonFirstDay(const RunState& s) {
   const bool started = s.SeasonInitialDate >= 1 && s.SeasonInitialDate <= s.InitialDate;
   return started ? s.SeasonInitialDate : s.InitialDate;

@@ -73,6 +73,9 @@ struct RunState {
   std::int32_t NLayers = 0;
   std::vector<std::string> Thickness, BulkDensity, Carbon, Clay, Sand, Alpha, n, SWCres,
       FieldCapacity, WiltingPoint, Sat, SatK, SWCstartmm;
+  // The thirteen layer columns above, in this order (a soil sheet row's).
+  std::array<std::vector<std::string>*, 13> SoilColumns();
+  std::array<const std::vector<std::string>*, 13> SoilColumns() const;
 
   // ---- crop state written by the daily loop ---------------------------------
   SingleDays GDDday{}, GDDcum{};

@@ -104,17 +104,19 @@ void CopyWeather(const clsInputWeather& w, RunState& s) {
 void CopySoil(const clsInputSoil& soil, RunState& s, const platform::NumberFormat& numbers) {
   s.NLayers = soil.GetNLayers();
   using Getter = double (clsInputSoil::*)(int) const;
-  const std::pair<std::vector<std::string>*, Getter> columns[] = {
-      {&s.Thickness, &clsInputSoil::GetThickness},       {&s.BulkDensity, &clsInputSoil::GetBulkDensity},
-      {&s.Carbon, &clsInputSoil::GetCarbon},             {&s.Clay, &clsInputSoil::GetClay},
-      {&s.Sand, &clsInputSoil::GetSand},                 {&s.Alpha, &clsInputSoil::GetAlpha},
-      {&s.n, &clsInputSoil::Getn},                       {&s.SWCres, &clsInputSoil::GetSWCres},
-      {&s.FieldCapacity, &clsInputSoil::GetFieldCapacity}, {&s.WiltingPoint, &clsInputSoil::GetWiltingPoint},
-      {&s.Sat, &clsInputSoil::GetSat},                   {&s.SatK, &clsInputSoil::GetSatK},
-      {&s.SWCstartmm, &clsInputSoil::GetSWCstartmm}};
-  for (auto [texts, get] : columns) {
-    texts->assign(static_cast<std::size_t>(s.NLayers) + 1, std::string());
-    for (int i = 1; i <= s.NLayers; ++i) (*texts)[static_cast<std::size_t>(i)] = numbers.formatDouble((soil.*get)(i));
+  // In the order of the run state's soil columns.
+  static constexpr Getter getters[] = {
+      &clsInputSoil::GetThickness, &clsInputSoil::GetBulkDensity,   &clsInputSoil::GetCarbon,
+      &clsInputSoil::GetClay,      &clsInputSoil::GetSand,          &clsInputSoil::GetAlpha,
+      &clsInputSoil::Getn,         &clsInputSoil::GetSWCres,        &clsInputSoil::GetFieldCapacity,
+      &clsInputSoil::GetWiltingPoint, &clsInputSoil::GetSat,        &clsInputSoil::GetSatK,
+      &clsInputSoil::GetSWCstartmm};
+  const auto columns = s.SoilColumns();
+  static_assert(std::size(getters) == std::tuple_size_v<decltype(columns)>);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    std::vector<std::string>& texts = *columns[c];
+    texts.assign(static_cast<std::size_t>(s.NLayers) + 1, std::string());
+    for (int i = 1; i <= s.NLayers; ++i) texts[static_cast<std::size_t>(i)] = numbers.formatDouble((soil.*getters[c])(i));
   }
   s.SoilCorrectlyOpen = soil.GetSoilCorrectlyOpen();
 }

@@ -130,11 +130,8 @@ void SetExampleInputs(RunState& s) {
 }
 
 void SetSoilLayers(RunState& s, std::span<const SoilLayerTexts> layers) {
-  std::vector<std::string>* columns[] = {&s.Thickness, &s.BulkDensity, &s.Carbon, &s.Clay,
-                                         &s.Sand, &s.Alpha, &s.n, &s.SWCres,
-                                         &s.FieldCapacity, &s.WiltingPoint, &s.Sat, &s.SatK,
-                                         &s.SWCstartmm};
-  for (std::size_t c = 0; c < std::size(columns); ++c) {
+  const auto columns = s.SoilColumns();
+  for (std::size_t c = 0; c < columns.size(); ++c) {
     *columns[c] = {""};  // row 0 unused
     for (const SoilLayerTexts& layer : layers) columns[c]->push_back(layer[c]);
   }

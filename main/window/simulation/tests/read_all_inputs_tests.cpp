@@ -66,10 +66,7 @@ TEST_F(ReadAllInputsTest, SoilSimulationOffEmptiesTheLayersOfAnEarlierRead) {
   ASSERT_TRUE(ReadAllInputs(form, state));
   EXPECT_EQ(state.NLayers, 0);
   EXPECT_FALSE(state.SoilCorrectlyOpen);
-  for (const auto* layers : {&state.Thickness, &state.BulkDensity, &state.Carbon, &state.Clay, &state.Sand,
-                             &state.Alpha, &state.n, &state.SWCres, &state.FieldCapacity, &state.WiltingPoint,
-                             &state.Sat, &state.SatK, &state.SWCstartmm})
-    EXPECT_EQ(*layers, std::vector<std::string>{""});
+  for (const auto* layers : state.SoilColumns()) EXPECT_EQ(*layers, std::vector<std::string>{""});
 }
 
 TEST_F(ReadAllInputsTest, IncompleteInputsChangeNothingButTheFlag) {
