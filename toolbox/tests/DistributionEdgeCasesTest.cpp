@@ -5,6 +5,7 @@
 #include "factors/Relation.h"
 #include "factors/Truncatable.h"
 #include "factors/Uniform.h"
+#include "FactorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,9 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 
 using namespace pelmux;
-
-namespace {
-
-std::string printed(const Factor &f) {
-    std::ostringstream out;
-    f.print(out);
-    return out.str();
-}
-
-// The record as the factors-file reader sees it: the type line already read.
-std::istringstream afterTypeLine(const Factor &f) {
-    std::string text = printed(f);
-    return std::istringstream(text.substr(text.find('\n') + 1));
-}
-
-Owned<Interval> interval(double left, double right, double weight) {
-    Owned<Interval> i(new Interval);
-    i->setBounds(left, right);
-    i->weight = weight;
-    return i;
-}
-
-} // namespace
 
 TEST(TruncatableEdges, NormalAndLogNormalAtTheirTellingPoints) {
     Normal n;
@@ -205,28 +184,26 @@ TEST(PiecewiseEdges, FreshUniformAndLogUniform) {
 }
 
 TEST(PiecewiseEdges, WeightSums) {
-    Uniform passing;
-    passing.clearIntervals();
-    Owned<Interval> a = interval(0, 1, 0.3), b = interval(1, 2, 0.7);
-    ASSERT_EQ(passing.addInterval(a), 1);
-    ASSERT_EQ(passing.addInterval(b), 1);
-    EXPECT_EQ(passing.checkWeights(), 1);
-
-    Uniform short_;
-    short_.clearIntervals();
-    Owned<Interval> c = interval(0, 1, 0.3), d = interval(1, 2, 0.6);
-    ASSERT_EQ(short_.addInterval(c), 1);
-    ASSERT_EQ(short_.addInterval(d), 1);
-    EXPECT_EQ(short_.checkWeights(), 0);
-    EXPECT_EQ(short_.errorText, "Sum of weights not equal to 1");
-
-    Discrete points;
-    points.clearPoints();
-    Owned<Interval> p = interval(0, 1, 0.5), q = interval(1, 2, 0.4);
-    ASSERT_EQ(points.addPoint(p), 1);
-    ASSERT_EQ(points.addPoint(q), 1);
-    EXPECT_EQ(points.checkWeights(), 0);
-    EXPECT_EQ(points.errorText, "Sum of weights not equal to 1");
+    struct Case {
+        bool points;
+        double first, second;
+        int accepted;
+    };
+    for (Case c : {Case{false, 0.3, 0.7, 1}, Case{false, 0.3, 0.6, 0}, Case{true, 0.5, 0.4, 0}}) {
+        Uniform u;
+        Discrete d;
+        u.clearIntervals();
+        d.clearPoints();
+        Distribution &f = c.points ? static_cast<Distribution &>(d) : u;
+        for (auto [left, weight] : {std::pair{0.0, c.first}, std::pair{1.0, c.second}}) {
+            Owned<Interval> entry = interval(left, left + 1, weight);
+            ASSERT_EQ(c.points ? d.addPoint(entry) : u.addInterval(entry), 1) << c.second;
+        }
+        EXPECT_EQ(c.points ? d.checkWeights() : u.checkWeights(), c.accepted) << c.second;
+        if (!c.accepted) {
+            EXPECT_EQ(f.errorText, "Sum of weights not equal to 1") << c.second;
+        }
+    }
 }
 
 TEST(DiscreteEdges, FreshDiscreteAndItsPointLimit) {

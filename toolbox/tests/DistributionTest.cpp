@@ -4,6 +4,7 @@
 #include "factors/Discrete.h"
 #include "factors/Truncatable.h"
 #include "factors/Uniform.h"
+#include "FactorTestSupport.h"
 
 #include <boost/math/distributions.hpp>
 #include <gtest/gtest.h>
@@ -106,8 +107,7 @@ TEST(Bounded, BetaAndTriangularAgreeWithBoost) {
 
 TEST(Piecewise, UniformAndLogUniformAgreeWithBoost) {
     Uniform u;
-    Owned<Interval> i(new Interval);
-    i->setBounds(2, 5);
+    Owned<Interval> i = interval(2, 5);
     u.clearIntervals();
     ASSERT_EQ(u.addInterval(i), 1);
     expectAgreement(u, Affine<bm::uniform>{bm::uniform(2, 5)}, 0, 1);
@@ -115,8 +115,7 @@ TEST(Piecewise, UniformAndLogUniformAgreeWithBoost) {
     // Log-uniform: uniform in the logarithm.
     LogUniform l;
     l.clearIntervals();
-    Owned<Interval> li(new LogInterval);
-    li->setBounds(1, 100);
+    Owned<Interval> li = interval<LogInterval>(1, 100);
     ASSERT_EQ(l.addInterval(li), 1);
     bm::uniform logScale(0, std::log(100.0));
     for (double x : {1.5, 10.0, 50.0}) {
@@ -132,9 +131,7 @@ TEST(Piecewise, TwoIntervalsWithAGap) {
     Uniform u;
     u.clearIntervals();
     for (double left : {0.0, 2.0}) {
-        Owned<Interval> i(new Interval);
-        i->setBounds(left, left + 1);
-        i->weight = 0.5;
+        Owned<Interval> i = interval(left, left + 1, 0.5);
         ASSERT_EQ(u.addInterval(i), 1);
     }
     EXPECT_DOUBLE_EQ(u.cdf(1.5), 0.5);
@@ -158,16 +155,13 @@ TEST_P(MomentsFarFromZero, TriangularUniformAndDiscreteKeepTheirSpread) {
     EXPECT_NEAR(t.mean(), o + 1, 1e-9 * o);
     Uniform u;
     u.clearIntervals();
-    Owned<Interval> i(new Interval);
-    i->setBounds(o, o + 1);
+    Owned<Interval> i = interval(o, o + 1);
     ASSERT_EQ(u.addInterval(i), 1);
     EXPECT_NEAR(u.stdDev(), std::sqrt(1.0 / 12.0), 1e-12);
     Discrete d;
     d.clearPoints();
     for (double v : {o, o + 1}) {
-        Owned<Interval> p(new Interval);
-        p->setBounds(v, v + 1);
-        p->weight = 0.5;
+        Owned<Interval> p = interval(v, v + 1, 0.5);
         ASSERT_EQ(d.addPoint(p), 1);
     }
     EXPECT_NEAR(d.stdDev(), 0.5, 1e-12);
@@ -261,13 +255,10 @@ TEST(Discrete, QuantileMomentsAndPoints) {
     d.clearPoints();
     const double values[] = {1, 2, 3}, weights[] = {0.2, 0.3, 0.5};
     for (int i = 0; i < 3; ++i) {
-        Owned<Interval> p(new Interval);
-        p->setBounds(values[i], values[i] + 1);
-        p->weight = weights[i];
+        Owned<Interval> p = interval(values[i], values[i] + 1, weights[i]);
         ASSERT_EQ(d.addPoint(p), 1);
     }
-    Owned<Interval> again(new Interval);
-    again->setBounds(2, 3);
+    Owned<Interval> again = interval(2, 3);
     EXPECT_EQ(d.addPoint(again), 0);
     EXPECT_EQ(d.errorText, "The new point already exists");
     struct Case {

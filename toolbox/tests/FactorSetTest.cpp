@@ -5,6 +5,7 @@
 #include "factors/Discrete.h"
 #include "factors/Relation.h"
 #include "factors/Truncatable.h"
+#include "FactorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,22 +58,17 @@ void fillEveryKind(FactorSet &set) {
     auto *u = add<Uniform>(set, "uniform1");
     u->clearIntervals();
     for (double left : {0.0, 2.0}) {
-        Owned<Interval> i(new Interval);
-        i->setBounds(left, left + 1);
-        i->weight = 0.5;
+        Owned<Interval> i = interval(left, left + 1, 0.5);
         u->addInterval(i);
     }
     auto *lu = add<LogUniform>(set, "loguniform1");
     lu->clearIntervals();
-    Owned<Interval> li(new LogInterval);
-    li->setBounds(1, 1000);
+    Owned<Interval> li = interval<LogInterval>(1, 1000);
     lu->addInterval(li);
     auto *d = add<Discrete>(set, "discrete1");
     d->clearPoints();
     for (double v : {1.0, 2.0, 4.0}) {
-        Owned<Interval> p(new Interval);
-        p->setBounds(v, v + 1);
-        p->weight = v == 4 ? 0.5 : 0.25;
+        Owned<Interval> p = interval(v, v + 1, v == 4 ? 0.5 : 0.25);
         d->addPoint(p);
     }
     add<Constant>(set, "constant1")->value = 42.5;

@@ -3,20 +3,13 @@
 #include "factors/Bounded.h"
 #include "factors/Discrete.h"
 #include "factors/Truncatable.h"
+#include "FactorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 using namespace pelmux;
-
-namespace {
-std::string printed(const Factor &f) {
-    std::ostringstream out;
-    f.print(out);
-    return out.str();
-}
-} // namespace
 
 TEST(FactorRecord, FreshFactorsPrintTheirDefaults) {
     Normal n;
@@ -133,21 +126,17 @@ TEST(FactorRecord, IntervalRules) {
     EXPECT_EQ(l.setBounds(10, 1), 0);
     EXPECT_EQ(l.errorText, "left bound >= of right bound");
     Uniform u;
-    Owned<Interval> over(new Interval);
-    over->setBounds(0.5, 2);
+    Owned<Interval> over = interval(0.5, 2);
     EXPECT_EQ(u.addInterval(over), 0);
     EXPECT_EQ(u.errorText, "Interval to insert overloads previous intervals stored");
     ASSERT_NE(over, nullptr); // still the caller's
-    Owned<Interval> touching(new Interval);
-    touching->setBounds(1, 2);
+    Owned<Interval> touching = interval(1, 2);
     EXPECT_EQ(u.addInterval(touching), 1);
     for (std::size_t n = u.intervalCount(); n <= Uniform::kMostIntervals; ++n) {
-        Owned<Interval> next(new Interval);
-        next->setBounds(static_cast<double>(n + 1), static_cast<double>(n + 2));
+        Owned<Interval> next = interval(static_cast<double>(n + 1), static_cast<double>(n + 2));
         ASSERT_EQ(u.addInterval(next), 1) << n;
     }
-    Owned<Interval> tooMany(new Interval);
-    tooMany->setBounds(1e9, 1e9 + 1);
+    Owned<Interval> tooMany = interval(1e9, 1e9 + 1);
     EXPECT_EQ(u.addInterval(tooMany), 0);
     EXPECT_EQ(u.errorText, "Too much intervals stored");
     EXPECT_EQ(u.intervalCount(), Uniform::kMostIntervals + 1);

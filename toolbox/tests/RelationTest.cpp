@@ -1,6 +1,7 @@
 // Relation factors on the expression language: checked by parsing, computed
 // with the row's values at full precision, failures reported.
 #include "factors/Relation.h"
+#include "FactorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,22 @@ TEST(Relation, VariablesComeInNameOrder) {
     EXPECT_EQ(r.expression, "y + x");
 }
 
-TEST(Relation, DivisionByAFactorIsAccepted) {
-    Relation r;
-    ASSERT_EQ(r.setExpression("a / b"), 1);
-    const char *names[] = {"a", "b"};
-    const double values[] = {3, 4};
-    double result = 0;
-    ASSERT_EQ(r.evaluate(2, names, values, result), 1);
-    EXPECT_DOUBLE_EQ(result, 0.75);
+// A division by a factor is accepted; values arrive at full precision.
+TEST(Relation, EvaluatesWithTheRowsValues) {
+    struct Case {
+        const char *expression;
+        const char *names[2];
+        double values[2];
+        double expected;
+    };
+    for (const Case &c : {Case{"a / b", {"a", "b"}, {3, 4}, 0.75},
+                          Case{"v * 1", {"other", "v"}, {1, 0.000123456789}, 0.000123456789}}) {
+        Relation r;
+        ASSERT_EQ(r.setExpression(c.expression), 1);
+        double result = 0;
+        ASSERT_EQ(r.evaluate(2, c.names, c.values, result), 1) << c.expression;
+        EXPECT_EQ(result, c.expected) << c.expression;
+    }
 }
 
 TEST(Relation, MalformedExpressionLeavesTheOldOne) {
@@ -33,16 +42,6 @@ TEST(Relation, MalformedExpressionLeavesTheOldOne) {
     EXPECT_EQ(r.setExpression("a * * 2"), 0);
     EXPECT_EQ(r.expression, "a * 2");
     EXPECT_EQ(r.variables.size(), 1u);
-}
-
-TEST(Relation, ValuesArriveAtFullPrecision) {
-    Relation r;
-    ASSERT_EQ(r.setExpression("v * 1"), 1);
-    const char *names[] = {"other", "v"};
-    const double values[] = {1, 0.000123456789};
-    double result = 0;
-    ASSERT_EQ(r.evaluate(2, names, values, result), 1);
-    EXPECT_EQ(result, 0.000123456789);
 }
 
 TEST(Relation, EvaluationErrorsAreReported) {
@@ -72,10 +71,8 @@ TEST(Relation, RecordEndsWithAnEmptyLineAndReadsBack) {
     Relation r;
     r.setName("ratio");
     ASSERT_EQ(r.setExpression("a / b"), 1);
-    std::ostringstream out;
-    r.print(out);
-    EXPECT_EQ(out.str(), "Relation\nratio\n\n1\na / b\n\n");
-    std::istringstream in(out.str().substr(std::string("Relation\n").size()));
+    EXPECT_EQ(printed(r), "Relation\nratio\n\n1\na / b\n\n");
+    std::istringstream in = afterTypeLine(r);
     Relation back;
     back.read(in);
     EXPECT_FALSE(in.fail());

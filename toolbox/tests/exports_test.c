@@ -30,6 +30,15 @@ static void expect(int got, int result, const char *text, int line) {
 }
 #define EXPECT(call, result, text) expect((call), (result), (text), __LINE__)
 
+/* Writes the first `length` bytes of `text` as the whole file `name`. */
+static void writeFile(const char *name, const char *text, size_t length) {
+    FILE *f = fopen(name, "w");
+    CHECK(f != NULL);
+    if (!f) return;
+    fwrite(text, 1, length, f);
+    fclose(f);
+}
+
 static const char *nameRuleCapital =
     "PELMUX-1003: Wrong factor name, The name must begin with a letter and can contain only numbers and letters";
 static const char *nameRuleLower =
@@ -177,7 +186,7 @@ static const char *relationFile =
     "Stein Information:\n\n0\n0\n0\n2\n";
 
 static void factorsFile(void) {
-    FILE *f;
+    const char *broken = "Default Truncations:\n0.001\t0.999\n\n1 Distributions:\nnormal\nx\n\n1\t0\t1\t0.001\t0.999\n";
     char buffer[32];
     double p[8];
     EXPECT(pelmux_saveFactorCfg("factors.txt"), 1, "");
@@ -190,15 +199,11 @@ static void factorsFile(void) {
     EXPECT(pelmux_getFactorParams("trail", p, 8), 1, "");
     EXPECT(pelmux_loadFactorCfg("missing.txt"), 0, "PELMUX-1022: Error opening factors file");
 
-    f = fopen("broken.txt", "w");
-    fputs("Default Truncations:\n0.001\t0.999\n\n1 Distributions:\nnormal\nx\n\n1\t0\t1\t0.001\t0.999\n", f);
-    fclose(f);
+    writeFile("broken.txt", broken, strlen(broken));
     EXPECT(pelmux_loadFactorCfg("broken.txt"), 0, "PELMUX-1039: Error reading factors file");
     EXPECT(pelmux_getFactorParams("c1", p, 8), 1, ""); /* the set read before stays */
 
-    f = fopen("relation.txt", "w");
-    fputs(relationFile, f);
-    fclose(f);
+    writeFile("relation.txt", relationFile, strlen(relationFile));
     EXPECT(pelmux_loadFactorCfg("relation.txt"), 1, "");
     EXPECT(pelmux_getFactorType("ratio", buffer, sizeof buffer), 1, "");
     CHECK(strcmp(buffer, "Relation") == 0);
@@ -209,7 +214,7 @@ static void factorsFile(void) {
 
 static void correlation(void) {
     const double normal[] = {0, 1, 0.001, 0.999}, constant[] = {1};
-    const double identity[] = {1, 0.5, 0.5, 1}, notDefinite[] = {1, 2, 2, 1};
+    const double identity[] = {1, 0.5, 0.5, 1};
     const double self[] = {1, 1, 0.5}, twice[] = {1, 2, 0.5, 1, 3, 0.2}, withConstant[] = {1, 4, 0.5};
     const double outside[] = {9, 1, 0.5}, outsideTo[] = {1, 9, 0.5};
     const double steinOk[] = {2, 4, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -224,7 +229,6 @@ static void correlation(void) {
     EXPECT(pelmux_setCorrelation("iman-conover", 4, identity), 0, "PELMUX-1011: Wrong number of parameters for iman conover");
     {
         double m[9] = {1, 2, 0, 2, 1, 0, 0, 0, 1};
-        (void)notDefinite;
         EXPECT(pelmux_setCorrelation("Iman-Conover", 9, m), 0, "PELMUX-1012: The Iman Conover Matrix is not positive defined");
         m[1] = m[3] = 0.5;
         EXPECT(pelmux_setCorrelation("iman-conover", 9, m), 1, "");
@@ -315,9 +319,7 @@ static void methodAndSample(void) {
     EXPECT(pelmux_saveSampleCfg("sample.txt"), 1, "PELMUX-3006: output file locked");
     pelmux_cleanError();
     EXPECT(pelmux_loadSampleCfg("missing.txt"), 0, "PELMUX-3003: Error reading sample configuration file");
-    f = fopen("sample-in.txt", "w");
-    fputs("nothing\n", f);
-    fclose(f);
+    writeFile("sample-in.txt", "nothing\n", 8);
     EXPECT(pelmux_loadSampleCfg("sample-in.txt"), 0, "PELMUX-3004: Error reading sample configuration file");
     {
         char text[8192];
@@ -326,9 +328,7 @@ static void methodAndSample(void) {
         n = fread(text, 1, sizeof text, f);
         fclose(f);
         CHECK(n > 100 && n < sizeof text);
-        f = fopen("truncated.txt", "w");
-        fwrite(text, 1, n / 2, f);
-        fclose(f);
+        writeFile("truncated.txt", text, n / 2);
         EXPECT(pelmux_loadSampleCfg("truncated.txt"), 0, "PELMUX-3004: Error reading sample configuration file");
     }
     EXPECT(pelmux_setMethod("random", random), 1, "PELMUX-3004: Error reading sample configuration file");
