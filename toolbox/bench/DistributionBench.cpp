@@ -7,46 +7,50 @@
 
 using namespace pelmux;
 
+namespace {
+
+void buildTable(benchmark::State &state, Distribution &d) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.buildPercentileTable());
+        d.clearPercentileTable();
+    }
+}
+
+// Probabilities stepped over (0, 1) so that every bracket of the table is hit.
+void quantiles(benchmark::State &state, Distribution &d) {
+    d.buildPercentileTable();
+    double p = 0;
+    for (auto _ : state) {
+        p += 0.000123;
+        if (p >= 1) p -= 1;
+        benchmark::DoNotOptimize(d.quantile(p));
+    }
+}
+
+} // namespace
+
 static void percentileTableNormal(benchmark::State &state) {
     Normal n;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(n.buildPercentileTable());
-        n.clearPercentileTable();
-    }
+    buildTable(state, n);
 }
 BENCHMARK(percentileTableNormal);
 
 static void percentileTableGamma(benchmark::State &state) {
     Gamma g;
     g.setR(2.5);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(g.buildPercentileTable());
-        g.clearPercentileTable();
-    }
+    buildTable(state, g);
 }
 BENCHMARK(percentileTableGamma);
 
 static void truncatedQuantileNormal(benchmark::State &state) {
     Normal n;
-    n.buildPercentileTable();
-    double p = 0;
-    for (auto _ : state) {
-        p += 0.000123;
-        if (p >= 1) p -= 1;
-        benchmark::DoNotOptimize(n.quantile(p));
-    }
+    quantiles(state, n);
 }
 BENCHMARK(truncatedQuantileNormal);
 
 static void quantileBeta(benchmark::State &state) {
     Beta b;
     b.setParameters(2, 5, 0, 1);
-    b.buildPercentileTable();
-    double p = 0;
-    for (auto _ : state) {
-        p += 0.000123;
-        if (p >= 1) p -= 1;
-        benchmark::DoNotOptimize(b.quantile(p));
-    }
+    quantiles(state, b);
 }
 BENCHMARK(quantileBeta);
