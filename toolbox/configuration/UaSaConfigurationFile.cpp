@@ -7,51 +7,51 @@
 
 namespace pelmux {
 namespace {
+
 constexpr std::size_t kHeadingLimit = 99;
+
+// The section's heading, after "No " when it is absent; answers whether
+// the section follows.
+bool putHeading(std::ostream &out, int present, const char *heading) {
+    if (present != 1) out << "No ";
+    out << heading << '\n';
+    return present == 1;
 }
 
+// Reads a heading line; true when it is the section's own.
+bool sectionFollows(std::istream &in, std::string_view heading) {
+    Text line;
+    readLine(in, line, kHeadingLimit);
+    return line == heading;
+}
+
+} // namespace
+
 void ToolboxState::writeUaSaText(std::ostream &out, bool stopOnFailure) const {
-    if (prepPresent_ == 1) {
-        out << "Prep Configuration\n";
-        prep_->writeSection(out);
-    } else {
-        out << "No Prep Configuration\n";
-    }
+    if (putHeading(out, prepPresent_, "Prep Configuration")) prep_->writeSection(out);
     if (stopOnFailure && !out) return;
-    if (modelPresent_ == 1) {
-        out << "Model Configuration\n";
+    if (putHeading(out, modelPresent_, "Model Configuration")) {
         model_->writeSection(out);
         out << '\n';
-    } else {
-        out << "No Model Configuration\n";
     }
     if (stopOnFailure && !out) return;
-    if (spopPresent_ == 1) {
-        out << "Spop Configuration\n";
-        spop_->writeSection(out);
-    } else {
-        out << "No Spop Configuration\n";
-    }
+    if (putHeading(out, spopPresent_, "Spop Configuration")) spop_->writeSection(out);
 }
 
 void ToolboxState::readUaSaText(std::istream &in) {
-    Text heading;
-    readLine(in, heading, kHeadingLimit);
-    if (heading == "Prep Configuration") {
+    if (sectionFollows(in, "Prep Configuration")) {
         prep_->readSection(in);
         prepPresent_ = 1;
         skipLine(in);
     }
     if (!in) return;
-    readLine(in, heading, kHeadingLimit);
-    if (heading == "Model Configuration") {
+    if (sectionFollows(in, "Model Configuration")) {
         model_->readSection(in);
         modelPresent_ = 1;
         skipLine(in);
     }
     if (!in) return;
-    readLine(in, heading, kHeadingLimit);
-    if (heading == "Spop Configuration") {
+    if (sectionFollows(in, "Spop Configuration")) {
         spop_->readSection(in);
         spopPresent_ = 1;
     }
