@@ -8,13 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <unistd.h>
 
 namespace pelmux {
 namespace {
-
-constexpr std::size_t kLineLimit = 4094;
 
 // Characters an output name may not hold; each becomes an underscore.
 bool isNameSeparator(unsigned char c) {
@@ -84,7 +81,6 @@ void ModelConfiguration::copyFrom(const ModelConfiguration &other) {
     resetValues();
     source_ = other.source_;
     runs_ = other.runs_;
-    outputs_ = other.outputs_;
     Seq<const char *> names;
     for (const Text &n : other.names_) names.push_back(n.c_str());
     if (!names.empty()) setNames(static_cast<int>(names.size()), names.data());
@@ -169,7 +165,7 @@ int ModelConfiguration::readModelOutputFile() {
         names_.push_back(name);
     }
     // The time line ("Time = 0"): only outputs that do not depend on time.
-    if (!readLine(in, line, kLineLimit)) return 0;
+    if (!readLine(in, line, kSectionLineLimit)) return 0;
     std::size_t equals = line.find('=');
     Text flag;
     if (equals != Text::npos) {
@@ -215,16 +211,15 @@ void ModelConfiguration::writeSection(std::ostream &out) const {
 
 void ModelConfiguration::readSection(std::istream &in) {
     resetValues();
-    if (!readLine(in, source_, kLineLimit)) return;
+    if (!readLine(in, source_, kSectionLineLimit)) return;
     int runs = 0, outputs = 0;
-    in >> runs >> outputs;
-    if (runs < 0 || outputs < 0) in.setstate(std::ios::failbit);
+    if (readCount(in, runs)) readCount(in, outputs);
     skipLine(in);
     if (!in) return;
     // Names are read whole: an output name may be as long as it was written.
     Text name;
     for (int i = 0; i < outputs; ++i) {
-        if (!readLine(in, name, kLineLimit)) return;
+        if (!readLine(in, name, kSectionLineLimit)) return;
         names_.push_back(name);
     }
     runs_ = runs;

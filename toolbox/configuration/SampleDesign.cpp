@@ -20,10 +20,7 @@ SampleDesign::SampleDesign(int rows, int columns) : error_(kNoErrors) {
     }
 }
 
-SampleDesign::SampleDesign(const SampleDesign &other) : error_(kNoErrors) {
-    if (other.rows_ > 0) setSize(other.rows_, other.columns_);
-    for (int r = 0; r < other.filled_; ++r) appendRow(other.row(r));
-}
+SampleDesign::SampleDesign(const SampleDesign &other) : SampleDesign() { *this = other; }
 
 SampleDesign &SampleDesign::operator=(const SampleDesign &other) {
     if (this == &other) return *this;
@@ -134,14 +131,7 @@ std::ostream &SampleDesign::print(std::ostream &out) const {
 std::istream &SampleDesign::read(std::istream &in) {
     clear();
     int rows = 0, columns = 0, ignored = 0;
-    if (!(in >> rows) || rows < 0) {
-        in.setstate(std::ios::failbit);
-        return in;
-    }
-    if (!(in >> columns) || columns < 0) {
-        in.setstate(std::ios::failbit);
-        return in;
-    }
+    if (!readCount(in, rows) || !readCount(in, columns)) return in;
     in >> ignored;
     if (!in) return in;
     setSize(rows, columns);

@@ -2,12 +2,8 @@
 
 #include "configuration/TextIo.h"
 #include "estimators/EstimatorFactory.h"
-#include "estimators/SectionText.h"
 
 namespace pelmux {
-namespace {
-constexpr std::size_t kLineLimit = 4094;
-}
 
 SpopConfiguration::SpopConfiguration(const SpopConfiguration &other) { copyFrom(other); }
 
@@ -83,21 +79,19 @@ void SpopConfiguration::writeSection(std::ostream &out) const {
 void SpopConfiguration::readSection(std::istream &in) {
     clearResults();
     int count = 0;
-    in >> count;
-    if (count < 0) in.setstate(std::ios::failbit);
+    readCount(in, count);
     skipLine(in);
     Text line;
     for (int i = 0; i < count && in; ++i)
-        if (readLine(in, line, kLineLimit)) names_.push_back(line);
+        if (readLine(in, line, kSectionLineLimit)) names_.push_back(line);
     if (!in) return;
     // No selection is a section the writer makes too (names, no analysis).
     int selections = 0;
-    in >> selections;
-    if (selections < 0) in.setstate(std::ios::failbit);
+    readCount(in, selections);
     for (int i = 0; i < selections && in; ++i) {
         OutputSelection s;
         skipLine(in);
-        readLine(in, line, kLineLimit);
+        readLine(in, line, kSectionLineLimit);
         s.name = line.substr(0, OutputSelection::kNameField - 1);
         in >> s.weight;
         if (in) selections_.push_back(std::move(s));

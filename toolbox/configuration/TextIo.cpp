@@ -1,5 +1,6 @@
 #include "configuration/TextIo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,13 @@ void putNumber(std::ostream &out, double value) {
         return;
     }
     out << value;
+}
+
+void putSingle(std::ostream &out, float value) {
+    std::streamsize kept = out.precision();
+    out.precision(std::min<std::streamsize>(kept, 6));
+    putNumber(out, value);
+    out.precision(kept);
 }
 
 bool readLine(std::istream &in, Text &line, std::size_t limit) {
@@ -29,6 +37,23 @@ bool readLine(std::istream &in, Text &line, std::size_t limit) {
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return !in.fail();
+}
+
+bool readNameLine(std::istream &in, Text &name, std::size_t limit) {
+    if (!readLine(in, name, limit)) return false;
+    if (name.empty()) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
+}
+
+bool readCount(std::istream &in, int &count) {
+    if (!(in >> count) || count < 0) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
 }
 
 void skipLine(std::istream &in) { in.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }

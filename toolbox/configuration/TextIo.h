@@ -8,13 +8,26 @@
 
 namespace pelmux {
 
+// Longest text line the UA/SA section readers keep.
+inline constexpr std::size_t kSectionLineLimit = 4094;
+
 // Writes a double with the stream's current precision. A value that is not
 // finite would make the file unreadable, so it fails the stream instead.
 void putNumber(std::ostream &out, double value);
 
+// A single-precision value with at most 6 significant digits, whatever the
+// stream's precision for doubles.
+void putSingle(std::ostream &out, float value);
+
 // Reads up to the line end (consumed), accepting LF and CR LF; at most
 // `limit` characters are kept, the rest of the line is skipped.
 bool readLine(std::istream &in, Text &line, std::size_t limit = 1023);
+
+// Reads a name line; an empty one fails the stream.
+bool readNameLine(std::istream &in, Text &name, std::size_t limit = kSectionLineLimit);
+
+// Reads a count; a missing or negative one fails the stream.
+bool readCount(std::istream &in, int &count);
 
 // Discards the rest of the current line.
 void skipLine(std::istream &in);

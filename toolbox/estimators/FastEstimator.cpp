@@ -29,8 +29,7 @@ double fourierPower(const double *y, int n, int p, int f, bool classicEven) {
 }
 
 void FastEstimator::clear() {
-    records_.clear();
-    computed_ = 0;
+    SaEstimator::clear();
     unitCount_ = 0;
 }
 
@@ -38,22 +37,11 @@ void FastEstimator::buildRecords(const FactorSet &factors, const FastLayout &lay
     if (layout.variant != 2) {
         appendFactorRecords(factors, 2);
     } else {
-        for (const Text &group : layout.groupNames) {
-            SaIndexRecord record;
-            record.name = group;
-            record.status = kStatusSampled;
-            record.values.assign(2 * static_cast<std::size_t>(outputCount_), 0.0);
-            records_.push_back(std::move(record));
-        }
+        for (const Text &group : layout.groupNames) appendRecord(group, kStatusSampled, 2);
         for (int i = 0; i < factorCount_; ++i) {
             const Text &name = factors.factor(i)->name;
-            if (std::find(layout.memberNames.begin(), layout.memberNames.end(), name) != layout.memberNames.end())
-                continue;
-            SaIndexRecord record;
-            record.name = name;
-            record.status = recordStatus(factors, i);
-            record.values.assign(2 * static_cast<std::size_t>(outputCount_), 0.0);
-            records_.push_back(std::move(record));
+            if (std::find(layout.memberNames.begin(), layout.memberNames.end(), name) == layout.memberNames.end())
+                appendRecord(name, recordStatus(factors, i), 2);
         }
     }
     unitCount_ = static_cast<int>(records_.size());
@@ -129,7 +117,7 @@ int FastEstimator::compute(const AnalysisInput &input, const SampleDesign &outpu
 
 void FastEstimator::writeSection(std::ostream &out) const {
     out << kFastEstimator << '\n' << factorCount_ << '\n' << outputCount_ << '\n' << unitCount_ << '\n';
-    writeIndexes(out, 2);
+    writeIndexes(out);
 }
 
 void FastEstimator::readSection(std::istream &in) {
@@ -138,8 +126,7 @@ void FastEstimator::readSection(std::istream &in) {
     in >> f >> o >> units;
     setFactorCount(f);
     setOutputCount(o);
-    if (!in || !readIndexesHeading(in)) return;
-    if (units >= 1 && !readRecords(in, units, 2)) return;
+    if (!readIndexes(in, units, 2)) return;
     unitCount_ = static_cast<int>(records_.size());
     computed_ = 1;
 }

@@ -14,8 +14,6 @@ double fourierPower(const double *y, int n, int p, int f, bool classicEven);
 class FastEstimator : public SaEstimator {
 public:
     FastEstimator() : SaEstimator(kFastEstimator) {}
-    FastEstimator(const FastEstimator &other) = default;
-    FastEstimator &operator=(const FastEstimator &other) = default;
 
     int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
     void clear() override;

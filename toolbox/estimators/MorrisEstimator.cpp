@@ -1,16 +1,9 @@
 #include "estimators/MorrisEstimator.h"
 
-#include "estimators/SectionText.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace pelmux {
-
-void MorrisEstimator::clear() {
-    records_.clear();
-    computed_ = 0;
-}
 
 int MorrisEstimator::compute(const AnalysisInput &input, const SampleDesign &outputs) {
     clear();
@@ -64,7 +57,7 @@ int MorrisEstimator::compute(const AnalysisInput &input, const SampleDesign &out
     return 1;
 }
 
-void MorrisEstimator::writeSection(std::ostream &out) const { writeFactorRecordSection(out, kMorrisEstimator, 2); }
+void MorrisEstimator::writeSection(std::ostream &out) const { writeFactorRecordSection(out, kMorrisEstimator); }
 
 void MorrisEstimator::readSection(std::istream &in) { readFactorRecordSection(in, 2); }
 

@@ -10,11 +10,8 @@ namespace pelmux {
 class MorrisEstimator : public SaEstimator {
 public:
     MorrisEstimator() : SaEstimator(kMorrisEstimator) {}
-    MorrisEstimator(const MorrisEstimator &other) = default;
-    MorrisEstimator &operator=(const MorrisEstimator &other) = default;
 
     int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
-    void clear() override;
     Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new MorrisEstimator(*this)); }
     void writeSection(std::ostream &out) const override;
     void readSection(std::istream &in) override;

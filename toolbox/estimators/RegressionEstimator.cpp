@@ -1,7 +1,6 @@
 #include "estimators/RegressionEstimator.h"
 
 #include "configuration/TextIo.h"
-#include "estimators/SectionText.h"
 #include "numerics/Matrix.h"
 #include "numerics/Sorting.h"
 #include "numerics/Tables.h"
@@ -49,13 +48,12 @@ int RegressionEstimator::compute(const AnalysisInput &input, const SampleDesign 
 }
 
 void RegressionEstimator::clear() {
-    records_.clear();
+    SaEstimator::clear();
     fit_.clear();
     moments_.clear();
     rankMoments_.clear();
     rankMomentsExist_ = false;
     done_.clear();
-    computed_ = 0;
     retained_ = 0;
     errorText_ = "No errors";
 }
@@ -315,19 +313,9 @@ void RegressionEstimator::writeSection(std::ostream &out) const {
     out << kRegressionEstimator << '\n' << factorCount_ << '\n' << outputCount_ << '\n';
     putSingle(out, alpha_);
     out << '\n';
-    if (records_.empty()) {
-        out << "indexes = no\n";
-        return;
-    }
-    out << "indexes = yes";
-    for (const SaIndexRecord &record : records_) {
-        out << '\n' << record.name << '\n' << record.status << "\t\t";
-        for (double v : record.values) {
-            putNumber(out, v);
-            out << kValueSeparator;
-        }
-    }
-    out << '\n' << retained_ << '\n';
+    writeIndexes(out);
+    if (records_.empty()) return;
+    out << retained_ << '\n';
     const std::size_t pairs = static_cast<std::size_t>(factorCount_ + outputCount_);
     for (const Seq<double> *moments : {&moments_, &rankMoments_})
         for (std::size_t a = 0; a < pairs; ++a) {
@@ -345,14 +333,17 @@ void RegressionEstimator::writeSection(std::ostream &out) const {
     }
 }
 
+void RegressionEstimator::writeRecordHead(std::ostream &out, const SaIndexRecord &record) const {
+    out << record.status << "\t\t";
+}
+
 void RegressionEstimator::readSection(std::istream &in) {
     clear();
     int f = 0, o = 0;
     in >> f >> o >> alpha_;
     setFactorCount(f);
     setOutputCount(o);
-    if (!in || !readIndexesHeading(in)) return;
-    if (!readRecords(in, f, kValuesPerOutput)) return;
+    if (!readIndexes(in, f, kValuesPerOutput)) return;
     in >> retained_;
     const int size = f + o;
     if (size < 1) in.setstate(std::ios::failbit);

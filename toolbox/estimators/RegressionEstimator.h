@@ -15,8 +15,6 @@ public:
     enum Index : int { kCc, kRcc, kPcc, kPrcc, kSrc, kSrrc, kSmirnov, kIndexCount };
 
     RegressionEstimator() : SaEstimator(kRegressionEstimator) {}
-    RegressionEstimator(const RegressionEstimator &other) = default;
-    RegressionEstimator &operator=(const RegressionEstimator &other) = default;
 
     int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
     // The same from a factor set and a sample, which is all it needs.
@@ -25,6 +23,7 @@ public:
     Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new RegressionEstimator(*this)); }
     void writeSection(std::ostream &out) const override;
     void readSection(std::istream &in) override;
+    void writeRecordHead(std::ostream &out, const SaIndexRecord &record) const override;
 
     // Index k (0..6), its rank (7..13) or its flag (14..20) of every record.
     int getValue(int o, int k, double *out) const { return copyValues(o, kValuesPerOutput, k, out); }

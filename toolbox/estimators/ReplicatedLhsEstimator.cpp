@@ -2,11 +2,6 @@
 
 namespace pelmux {
 
-void ReplicatedLhsEstimator::clear() {
-    records_.clear();
-    computed_ = 0;
-}
-
 int ReplicatedLhsEstimator::compute(const AnalysisInput &input, const SampleDesign &outputs) {
     clear();
     if (!checkShapes(input.factors, input.sample, outputs)) return 0;
@@ -60,7 +55,7 @@ int ReplicatedLhsEstimator::compute(const AnalysisInput &input, const SampleDesi
     return 1;
 }
 
-void ReplicatedLhsEstimator::writeSection(std::ostream &out) const { writeFactorRecordSection(out, kReplicatedLhsEstimator, 1); }
+void ReplicatedLhsEstimator::writeSection(std::ostream &out) const { writeFactorRecordSection(out, kReplicatedLhsEstimator); }
 
 void ReplicatedLhsEstimator::readSection(std::istream &in) { readFactorRecordSection(in, 1); }
 

@@ -10,11 +10,8 @@ namespace pelmux {
 class ReplicatedLhsEstimator : public SaEstimator {
 public:
     ReplicatedLhsEstimator() : SaEstimator(kReplicatedLhsEstimator) {}
-    ReplicatedLhsEstimator(const ReplicatedLhsEstimator &other) = default;
-    ReplicatedLhsEstimator &operator=(const ReplicatedLhsEstimator &other) = default;
 
     int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
-    void clear() override;
     Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new ReplicatedLhsEstimator(*this)); }
     void writeSection(std::ostream &out) const override;
     void readSection(std::istream &in) override;

@@ -1,9 +1,6 @@
 #include "estimators/SaEstimator.h"
 
 #include "configuration/TextIo.h"
-#include "estimators/SectionText.h"
-
-#include <algorithm>
 
 namespace pelmux {
 
@@ -26,14 +23,21 @@ int SaEstimator::checkShapes(const FactorSet &factors, const SampleDesign &sampl
     return 1;
 }
 
+void SaEstimator::clear() {
+    records_.clear();
+    computed_ = 0;
+}
+
+void SaEstimator::appendRecord(const Text &name, int status, int valuesPerOutput) {
+    SaIndexRecord record;
+    record.name = name;
+    record.status = status;
+    record.values.assign(static_cast<std::size_t>(valuesPerOutput) * outputCount_, 0.0);
+    records_.push_back(std::move(record));
+}
+
 void SaEstimator::appendFactorRecords(const FactorSet &set, int valuesPerOutput) {
-    for (int i = 0; i < factorCount_; ++i) {
-        SaIndexRecord record;
-        record.name = set.factor(i)->name;
-        record.status = recordStatus(set, i);
-        record.values.assign(static_cast<std::size_t>(valuesPerOutput) * outputCount_, 0.0);
-        records_.push_back(std::move(record));
-    }
+    for (int i = 0; i < factorCount_; ++i) appendRecord(set.factor(i)->name, recordStatus(set, i), valuesPerOutput);
 }
 
 int SaEstimator::copyValues(int o, int perOutput, int k, double *out) const {
@@ -43,18 +47,30 @@ int SaEstimator::copyValues(int o, int perOutput, int k, double *out) const {
     return 1;
 }
 
-void SaEstimator::writeIndexes(std::ostream &out, int perOutput) const {
+void SaEstimator::writeIndexes(std::ostream &out) const {
     if (records_.empty()) {
         out << "indexes = no\n";
         return;
     }
     out << "indexes = yes";
-    writeRecords(out, perOutput);
+    for (const SaIndexRecord &record : records_) {
+        out << '\n' << record.name << '\n';
+        writeRecordHead(out, record);
+        for (double v : record.values) {
+            putNumber(out, v);
+            out << kValueSeparator;
+        }
+    }
+    out << '\n';
 }
 
-void SaEstimator::writeFactorRecordSection(std::ostream &out, int code, int perOutput) const {
+void SaEstimator::writeRecordHead(std::ostream &out, const SaIndexRecord &record) const {
+    out << record.status << kValueSeparator;
+}
+
+void SaEstimator::writeFactorRecordSection(std::ostream &out, int code) const {
     out << code << '\n' << factorCount_ << '\n' << outputCount_ << '\n';
-    writeIndexes(out, perOutput);
+    writeIndexes(out);
 }
 
 void SaEstimator::readFactorRecordSection(std::istream &in, int perOutput) {
@@ -63,44 +79,36 @@ void SaEstimator::readFactorRecordSection(std::istream &in, int perOutput) {
     in >> f >> o;
     setFactorCount(f);
     setOutputCount(o);
-    if (!in || !readIndexesHeading(in)) return;
-    if (f >= 1 && !readRecords(in, f, perOutput)) return;
-    computed_ = 1;
-}
-
-void SaEstimator::writeRecords(std::ostream &out, int perOutput) const {
-    for (const SaIndexRecord &record : records_) {
-        out << '\n' << record.name << '\n' << record.status << kValueSeparator;
-        for (int v = 0; v < perOutput * outputCount_; ++v) {
-            putNumber(out, record.values[v]);
-            out << kValueSeparator;
-        }
-    }
-    out << '\n';
-}
-
-bool SaEstimator::readRecords(std::istream &in, int count, int perOutput) {
-    for (int r = 0; r < count; ++r) {
-        SaIndexRecord record;
-        if (!readNameLine(in, record.name)) return false;
-        in >> record.status;
-        if (outputCount_ < 1) in.setstate(std::ios::failbit);
-        record.values.assign(static_cast<std::size_t>(perOutput) * std::max(outputCount_, 0), 0.0);
-        for (double &v : record.values) in >> v;
-        if (!in) {
-            clear();
-            return false;
-        }
-        records_.push_back(std::move(record));
-        skipLine(in);
-    }
-    return true;
+    if (readIndexes(in, f, perOutput)) computed_ = 1;
 }
 
 bool SaEstimator::readIndexesHeading(std::istream &in) {
     Text line;
     skipLine(in);
     return readLine(in, line, kSectionLineLimit) && line == "indexes = yes";
+}
+
+bool SaEstimator::readIndexes(std::istream &in, int count, int perOutput) {
+    if (!in || !readIndexesHeading(in)) return false;
+    for (int r = 0; r < count; ++r) {
+        SaIndexRecord record;
+        if (!readNameLine(in, record.name) || !readRecordValues(in, record, perOutput)) return false;
+    }
+    return true;
+}
+
+bool SaEstimator::readRecordValues(std::istream &in, SaIndexRecord &record, int perOutput) {
+    in >> record.status;
+    if (outputCount_ < 1) in.setstate(std::ios::failbit);
+    record.values.assign(static_cast<std::size_t>(perOutput) * outputCount_, 0.0);
+    for (double &v : record.values) in >> v;
+    if (!in) {
+        clear();
+        return false;
+    }
+    records_.push_back(std::move(record));
+    skipLine(in);
+    return true;
 }
 
 } // namespace pelmux

@@ -20,6 +20,9 @@ enum EstimatorType : int {
     kSobolEstimator = 4,
 };
 
+// The separator written after every index value.
+inline constexpr const char *kValueSeparator = "\t \t";
+
 // Status of a record: how its factor (unit, term) takes part.
 enum RecordStatus : int {
     kStatusConstant = 0,
@@ -54,7 +57,8 @@ public:
 
     // 1 on success; 0 with the reason in errorText.
     virtual int compute(const AnalysisInput &input, const SampleDesign &outputs) = 0;
-    virtual void clear() = 0;
+    // Drops the records and the computed mark.
+    virtual void clear();
     // A copy made through the estimator's own class.
     virtual Owned<SaEstimator> clone() const = 0;
     // The estimator's section of the UA/SA configuration file, from the type
@@ -83,6 +87,7 @@ protected:
     int checkShapes(const FactorSet &factors, const SampleDesign &sample, const SampleDesign &outputs);
     // One record per factor of the set, in factor order, with zero values.
     void appendFactorRecords(const FactorSet &set, int valuesPerOutput);
+    void appendRecord(const Text &name, int status, int valuesPerOutput);
     // out[i] := value (perOutput * o + k) of record i for every record, when
     // o is an output index and the estimator is computed.
     int copyValues(int o, int perOutput, int k, double *out) const;
@@ -91,18 +96,23 @@ protected:
         return 0;
     }
 
-    // Record lines shared by the Morris, FAST and replicated Latin hypercube
-    // sections: "\n" name "\n" status "\t \t" then each value and "\t \t".
-    void writeRecords(std::ostream &out, int perOutput) const;
-    // Reads `count` such records; 0 (and cleared) on a failed read.
-    bool readRecords(std::istream &in, int count, int perOutput);
+    // "indexes = no", or "indexes = yes" and per record "\n" name "\n", its
+    // head, then each value and "\t \t"; a last "\n".
+    void writeIndexes(std::ostream &out) const;
+    // What stands between a record's name line and its values: the status
+    // and "\t \t".
+    virtual void writeRecordHead(std::ostream &out, const SaIndexRecord &record) const;
     // After the counts: rest of their line and the "indexes = yes" line.
     static bool readIndexesHeading(std::istream &in);
-    // "indexes = no", or "indexes = yes" and the records.
-    void writeIndexes(std::ostream &out, int perOutput) const;
+    // The heading and `count` records whose head is the status alone; false
+    // on "indexes = no" or a failed read.
+    bool readIndexes(std::istream &in, int count, int perOutput);
+    // A record's status and values, after its name and head: kept on
+    // success, else the estimator is cleared.
+    bool readRecordValues(std::istream &in, SaIndexRecord &record, int perOutput);
     // The section of an estimator with one record per factor, after its
     // code: factor and output counts, then the indexes.
-    void writeFactorRecordSection(std::ostream &out, int code, int perOutput) const;
+    void writeFactorRecordSection(std::ostream &out, int code) const;
     void readFactorRecordSection(std::istream &in, int perOutput);
 
     int outputCount_ = 0;

@@ -1,19 +1,17 @@
 #include "estimators/SobolEstimator.h"
 
 #include "configuration/TextIo.h"
-#include "estimators/SectionText.h"
 #include "numerics/Tables.h"
 #include "numerics/Sorting.h"
 #include "sampling/LpTau.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstdio>
 
 namespace pelmux {
 
 void SobolEstimator::clear() {
-    records_.clear();
-    computed_ = 0;
+    SaEstimator::clear();
     factorCount_ = 0;
     sampledCount_ = 0;
     errorText_ = "No errors";
@@ -198,17 +196,10 @@ int SobolEstimator::compute(const AnalysisInput &input, const SampleDesign &outp
     return 1;
 }
 
-int SobolEstimator::getFirstOrder(int o, double *out) const {
+int SobolEstimator::singleValues(int o, int slot, double *out) const {
     if (!ready(o) || !out) return 0;
     for (std::size_t v = 0; v < records_.size(); ++v)
-        if (computation_ == 1 || records_[v].termSize == 1) out[v] = valueOf(records_[v], o, 0);
-    return 1;
-}
-
-int SobolEstimator::getTotal(int o, double *out) const {
-    if (!ready(o) || !out) return 0;
-    for (std::size_t v = 0; v < records_.size(); ++v)
-        if (computation_ == 1 || records_[v].termSize == 1) out[v] = valueOf(records_[v], o, 1);
+        if (computation_ == 1 || records_[v].termSize == 1) out[v] = valueOf(records_[v], o, slot);
     return 1;
 }
 
@@ -292,21 +283,13 @@ long SobolEstimator::requiredCapacity(int factors) const {
 void SobolEstimator::writeSection(std::ostream &out) const {
     out << kSobolEstimator << '\n' << factorCount_ << '\n' << sampledCount_ << '\n' << outputCount_ << '\n'
         << order_ << '\n' << termCount_ << '\n' << computation_ << '\n';
-    if (records_.empty()) {
-        out << "indexes = no\n";
-        return;
-    }
-    out << "indexes = yes";
-    for (const SaIndexRecord &record : records_) {
-        out << '\n' << record.name << '\n' << record.termSize << '\n';
-        for (const Text &name : record.termFactors) out << name << '\n';
-        out << record.status << kValueSeparator;
-        for (double v : record.values) {
-            putNumber(out, v);
-            out << kValueSeparator;
-        }
-    }
-    out << '\n';
+    writeIndexes(out);
+}
+
+void SobolEstimator::writeRecordHead(std::ostream &out, const SaIndexRecord &record) const {
+    out << record.termSize << '\n';
+    for (const Text &name : record.termFactors) out << name << '\n';
+    SaEstimator::writeRecordHead(out, record);
 }
 
 void SobolEstimator::readSection(std::istream &in) {
@@ -320,32 +303,21 @@ void SobolEstimator::readSection(std::istream &in) {
     termCount_ = terms;
     computation_ = computation;
     if (!in || !readIndexesHeading(in)) return;
-    if (terms >= 1) {
-        for (int v = 0; v < terms; ++v) {
-            SaIndexRecord record;
-            if (!readNameLine(in, record.name)) return;
-            in >> record.termSize;
-            skipLine(in);
-            if (!in || record.termSize < 0) {
-                in.setstate(std::ios::failbit);
-                return;
-            }
-            for (int t = 0; t < record.termSize; ++t) {
-                Text name;
-                if (!readNameLine(in, name)) return;
-                record.termFactors.push_back(std::move(name));
-            }
-            in >> record.status;
-            if (o < 1) in.setstate(std::ios::failbit);
-            record.values.assign(static_cast<std::size_t>(perOutput(record)) * std::max(o, 0), 0.0);
-            for (double &value : record.values) in >> value;
-            if (!in) {
-                clear();
-                return;
-            }
-            records_.push_back(std::move(record));
-            skipLine(in);
+    for (int v = 0; v < terms; ++v) {
+        SaIndexRecord record;
+        if (!readNameLine(in, record.name)) return;
+        in >> record.termSize;
+        skipLine(in);
+        if (!in || record.termSize < 0) {
+            in.setstate(std::ios::failbit);
+            return;
         }
+        for (int t = 0; t < record.termSize; ++t) {
+            Text name;
+            if (!readNameLine(in, name)) return;
+            record.termFactors.push_back(std::move(name));
+        }
+        if (!readRecordValues(in, record, perOutput(record))) return;
     }
     computed_ = 1;
 }

@@ -10,17 +10,17 @@ namespace pelmux {
 class SobolEstimator : public SaEstimator {
 public:
     SobolEstimator() : SaEstimator(kSobolEstimator) {}
-    SobolEstimator(const SobolEstimator &other) = default;
-    SobolEstimator &operator=(const SobolEstimator &other) = default;
 
     int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
     void clear() override;
     Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new SobolEstimator(*this)); }
     void writeSection(std::ostream &out) const override;
     void readSection(std::istream &in) override;
+    void writeRecordHead(std::ostream &out, const SaIndexRecord &record) const override;
 
-    int getFirstOrder(int o, double *out) const;
-    int getTotal(int o, double *out) const;
+    // First-order or total index of every single factor at its record position.
+    int getFirstOrder(int o, double *out) const { return singleValues(o, 0, out); }
+    int getTotal(int o, double *out) const { return singleValues(o, 1, out); }
     int getTermIndices(int o, double *out) const;
     int getClosedIndices(int o, double *out) const;
     // First values (or closed indices) of the groups of size s at their
@@ -56,6 +56,7 @@ private:
     int checkLayout(const AnalysisInput &input, const SampleDesign &outputs, int blocks);
     void buildTerms(const FactorSet &factors, const Seq<int> &sampled, Seq<std::uint32_t> &masks);
     bool ready(int o) const { return o >= 0 && o < outputCount_ && computed_; }
+    int singleValues(int o, int slot, double *out) const;
     int orderValues(int o, int s, bool closed, double *out) const;
     int smallest(int o, int slot, double *values, int *positions) const;
 
