@@ -22,7 +22,7 @@ int curvePoint(double offset, double range) {
 } // namespace
 
 void UaStatistics::clear() {
-    for (Seq<double> *values : {&minimum_, &maximum_, &mean_, &stdDev_, &skewness_, &kurtosis_}) values->clear();
+    for (Seq<double> *values : moments()) values->clear();
     linear_.clear();
     log_.clear();
     names_.clear();
@@ -40,7 +40,7 @@ int UaStatistics::compute(const Seq<Text> &names, const SampleDesign &values) {
     outputs_ = values.columns();
     runs_ = values.filled();
     names_ = names;
-    for (Seq<double> *v : {&minimum_, &maximum_, &mean_, &stdDev_, &skewness_, &kurtosis_}) v->assign(outputs_, 0.0);
+    for (Seq<double> *v : moments()) v->assign(outputs_, 0.0);
     linear_.assign(outputs_, FrequencyCurve{});
     log_.assign(outputs_, FrequencyCurve{});
     for (int i = 0; i < outputs_; ++i) computeColumn(i, values);
@@ -141,7 +141,7 @@ void UaStatistics::writeSection(std::ostream &out) const {
     putNumber(out, level1_);
     out << '\n';
     for (const Text &name : names_) out << name << '\n';
-    for (const Seq<double> *values : {&minimum_, &maximum_, &mean_, &stdDev_, &skewness_, &kurtosis_}) {
+    for (const Seq<double> *values : moments()) {
         for (double v : *values) {
             putNumber(out, v);
             out << '\t';
@@ -174,14 +174,10 @@ void UaStatistics::readSection(std::istream &in) {
         return;
     }
     for (int i = 0; i < outputs; ++i) {
-        if (!readLine(in, line, kStatisticsLineLimit)) return;
-        if (line.empty()) {
-            in.setstate(std::ios::failbit);
-            return;
-        }
+        if (!readNameLine(in, line, kStatisticsLineLimit)) return;
         names_.push_back(line);
     }
-    for (Seq<double> *values : {&minimum_, &maximum_, &mean_, &stdDev_, &skewness_, &kurtosis_}) {
+    for (Seq<double> *values : moments()) {
         values->assign(outputs, 0.0);
         for (double &v : *values) in >> v;
     }

@@ -63,6 +63,11 @@ private:
     // N of the half-widths: the runs counted in the linear curve.
     long curveRuns(int i) const;
     void computeColumn(int i, const SampleDesign &values);
+    // The per-output statistics in file order.
+    std::array<Seq<double> *, 6> moments() { return {&minimum_, &maximum_, &mean_, &stdDev_, &skewness_, &kurtosis_}; }
+    std::array<const Seq<double> *, 6> moments() const {
+        return {&minimum_, &maximum_, &mean_, &stdDev_, &skewness_, &kurtosis_};
+    }
 
     double level1_ = 0.75;
     double level2_ = 0.9;
