@@ -8,6 +8,8 @@
 #include "factors/Relation.h"
 #include "factors/Uniform.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -98,6 +100,28 @@ inline std::string sectionText(const SaEstimator &e) {
     out.precision(10);
     e.writeSection(out);
     return out.str();
+}
+
+// Reads an estimator back from its section text, past the type line.
+inline ::testing::AssertionResult readsBack(const std::string &text, SaEstimator &back) {
+    std::istringstream in(text);
+    int type = -1;
+    in >> type;
+    back.readSection(in);
+    if (in.fail()) return ::testing::AssertionFailure() << "the section does not read back";
+    return ::testing::AssertionSuccess();
+}
+
+// First-order and total indices of output 0 against the Ishigami ones.
+template <class Estimator> void expectIshigamiIndices(const Estimator &e, double firstTolerance, double totalTolerance) {
+    IshigamiIndices exact = ishigamiIndices();
+    double first[3], total[3];
+    ASSERT_EQ(e.getFirstOrder(0, first), 1);
+    ASSERT_EQ(e.getTotal(0, total), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(first[i], exact.first[i], firstTolerance) << "factor " << i;
+        EXPECT_NEAR(total[i], exact.total[i], totalTolerance) << "factor " << i;
+    }
 }
 
 } // namespace pelmux::testing

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 using namespace pelmux;
 using namespace pelmux::testing;
 
@@ -21,14 +19,20 @@ FastMethod configured(int variant, int executions, int factors, int sampled) {
     return fast;
 }
 
+// The design's sample over factors of the given kinds, its analysis prepared.
+void prepared(FastMethod &fast, const std::string &kinds, Designed &d) {
+    d = generateWith(fast, makeFactors(kinds));
+    ASSERT_EQ(fast.prepareAnalysis(*d.factors), 1) << fast.errorText;
+    d.layout = describeDesign(&fast, *d.factors, d.sample);
+}
+
 double linear(const double *x) { return x[0] + 2 * x[1] + 3 * x[2]; }
 
 TEST(FastEstimator, ClassicLinearModel) {
     FastMethod fast = configured(0, 1001, 3, 3);
     ASSERT_EQ(fast.checkSampleSize(3), 1) << fast.errorText;
-    Designed d = generateWith(fast, makeFactors("uuu"));
-    ASSERT_EQ(fast.prepareAnalysis(*d.factors), 1);
-    d.layout = describeDesign(&fast, *d.factors, d.sample);
+    Designed d;
+    ASSERT_NO_FATAL_FAILURE(prepared(fast, "uuu", d));
     FastEstimator e;
     ASSERT_EQ(analyse(e, d, linear), 1) << e.errorText();
     double first[3], total[3] = {-1, -1, -1};
@@ -44,26 +48,17 @@ TEST(FastEstimator, ClassicLinearModel) {
 TEST(FastEstimator, ExtendedIshigamiFirstOrderAndTotal) {
     FastMethod fast = configured(1, 6000, 3, 3);
     ASSERT_EQ(fast.checkSampleSize(3), 1) << fast.errorText;
-    Designed d = generateWith(fast, makeFactors("uuu"));
-    ASSERT_EQ(fast.prepareAnalysis(*d.factors), 1);
-    d.layout = describeDesign(&fast, *d.factors, d.sample);
+    Designed d;
+    ASSERT_NO_FATAL_FAILURE(prepared(fast, "uuu", d));
     FastEstimator e;
     ASSERT_EQ(analyse(e, d, ishigami), 1) << e.errorText();
-    IshigamiIndices exact = ishigamiIndices();
-    double first[3], total[3];
-    ASSERT_EQ(e.getFirstOrder(0, first), 1);
-    ASSERT_EQ(e.getTotal(0, total), 1);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(first[i], exact.first[i], 0.03) << "factor " << i;
-        EXPECT_NEAR(total[i], exact.total[i], 0.05) << "factor " << i;
-    }
+    expectIshigamiIndices(e, 0.03, 0.05);
 }
 
 TEST(FastEstimator, ClassicSkipsAConstantFactor) {
     FastMethod fast = configured(0, 301, 4, 3);
-    Designed d = generateWith(fast, makeFactors("ucuu"));
-    ASSERT_EQ(fast.prepareAnalysis(*d.factors), 1);
-    d.layout = describeDesign(&fast, *d.factors, d.sample);
+    Designed d;
+    ASSERT_NO_FATAL_FAILURE(prepared(fast, "ucuu", d));
     FastEstimator e;
     ASSERT_EQ(analyse(e, d, [](const double *x) { return x[0] + 2 * x[2] + 3 * x[3]; }), 1) << e.errorText();
     double first[4];
@@ -80,9 +75,8 @@ TEST(FastEstimator, GroupsComeFirst) {
     ASSERT_EQ(fast.assignToGroup("group1", "x1"), 1);
     ASSERT_EQ(fast.assignToGroup("group1", "x2"), 1);
     ASSERT_EQ(fast.checkSampleSize(3), 1) << fast.errorText;
-    Designed d = generateWith(fast, makeFactors("uuu"));
-    ASSERT_EQ(fast.prepareAnalysis(*d.factors), 1) << fast.errorText;
-    d.layout = describeDesign(&fast, *d.factors, d.sample);
+    Designed d;
+    ASSERT_NO_FATAL_FAILURE(prepared(fast, "uuu", d));
     FastEstimator e;
     ASSERT_EQ(analyse(e, d, [](const double *x) { return x[0] + x[1] + 0.2 * x[2]; }), 1) << e.errorText();
     ASSERT_EQ(e.unitCount(), 2);
@@ -203,12 +197,8 @@ TEST(FastEstimator, SectionRoundTrip) {
     ASSERT_EQ(analyse(e, d, linear), 1) << e.errorText();
     std::string text = sectionText(e);
     EXPECT_EQ(text.rfind("2\n3\n1\n3\nindexes = yes\nx1\n3\t \t", 0), 0u) << text.substr(0, 40);
-    std::istringstream in(text);
-    int type = -1;
-    in >> type;
     FastEstimator back;
-    back.readSection(in);
-    ASSERT_FALSE(in.fail());
+    ASSERT_TRUE(readsBack(text, back));
     ASSERT_EQ(back.unitCount(), 3);
     double a[3], b[3];
     e.getTotal(0, a);

@@ -53,6 +53,16 @@ protected:
     bool hadTemp_ = false;
 };
 
+// Model outputs of one output named `name`, one value per run.
+ModelConfiguration modelOf(const char *name, const std::vector<double> &values) {
+    ModelConfiguration model;
+    const char *names[] = {name};
+    model.setRuns(static_cast<int>(values.size()));
+    model.setNames(1, names);
+    model.writeValues(1, static_cast<int>(values.size()), values.data());
+    return model;
+}
+
 using ModelConfigurationTest = TempDirectory;
 using UaSaFileTest = TempDirectory;
 
@@ -266,13 +276,8 @@ TEST(SpopConfiguration, SectionRoundTripWithRegressionAndStatistics) {
 // here the state holds the Model and Spop sections only.
 TEST_F(UaSaFileTest, StateRoundTrip) {
     ToolboxState state;
-    ModelConfiguration model;
     const char *names[] = {"y"};
-    const double values[] = {1, 2, 4};
-    model.setRuns(3);
-    model.setNames(1, names);
-    model.writeValues(1, 3, values);
-    state.replaceModel(model);
+    state.replaceModel(modelOf("y", {1, 2, 4}));
     SpopConfiguration spop;
     spop.addName("y");
     spop.setSelections(1, names);
@@ -307,13 +312,7 @@ TEST_F(UaSaFileTest, MissingModelSectionLeavesTheModel) {
     std::string file = (dir_ / "nomodel.txt").string();
     ASSERT_EQ(written.writeUaSaFile(file.c_str()), 1);
     ToolboxState back;
-    ModelConfiguration model;
-    const char *names[] = {"kept"};
-    const double values[] = {9};
-    model.setRuns(1);
-    model.setNames(1, names);
-    model.writeValues(1, 1, values);
-    back.replaceModel(model);
+    back.replaceModel(modelOf("kept", {9}));
     ASSERT_EQ(back.readUaSaFile(file.c_str()), 1);
     EXPECT_STREQ(back.model().outputName(0), "kept");
 }
@@ -333,13 +332,8 @@ TEST_F(UaSaFileTest, FileOfAFreshStateLoadsBack) {
 
 TEST_F(UaSaFileTest, StreamOperatorsCarryTheSameText) {
     ToolboxState state;
-    ModelConfiguration model;
     const char *names[] = {"y"};
-    const double values[] = {1, 2, 4};
-    model.setRuns(3);
-    model.setNames(1, names);
-    model.writeValues(1, 3, values);
-    state.replaceModel(model);
+    state.replaceModel(modelOf("y", {1, 2, 4}));
     SpopConfiguration spop;
     spop.setSelections(1, names);
     state.replaceSpop(spop);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 using namespace pelmux;
 using namespace pelmux::testing;
 
@@ -79,12 +77,8 @@ TEST(MorrisEstimator, SectionRoundTripAndBounds) {
     EXPECT_EQ(untouched[0], -1);
     std::string text = sectionText(e);
     EXPECT_EQ(text.rfind("1\n2\n1\nindexes = yes\nx1\n3\t \t", 0), 0u);
-    std::istringstream in(text);
-    int type = -1;
-    in >> type;
     MorrisEstimator back;
-    back.readSection(in);
-    ASSERT_FALSE(in.fail());
+    ASSERT_TRUE(readsBack(text, back));
     double a[2], b[2];
     e.effectSpread(0, a);
     ASSERT_EQ(back.effectSpread(0, b), 1);
@@ -234,12 +228,8 @@ TEST(ReplicatedLhsEstimator, DesignedSampleAndSection) {
 
     std::string text = sectionText(e);
     EXPECT_EQ(text.rfind("3\n3\n1\nindexes = yes\nx1\n3\t \t", 0), 0u);
-    std::istringstream in(text);
-    int type = -1;
-    in >> type;
     ReplicatedLhsEstimator back;
-    back.readSection(in);
-    ASSERT_FALSE(in.fail());
+    ASSERT_TRUE(readsBack(text, back));
     double again[3];
     ASSERT_EQ(back.getFirstOrder(0, again), 1);
     EXPECT_NEAR(again[2], first[2], 1e-9);

@@ -29,14 +29,7 @@ TEST(SobolEstimator, IshigamiFirstOrderAndTotalFromTheLargestBase) {
     Designed d = generateWith(sobol, makeFactors("uuu"));
     SobolEstimator e;
     ASSERT_EQ(analyse(e, d, ishigami), 1) << e.errorText();
-    IshigamiIndices exact = ishigamiIndices();
-    double first[3], total[3];
-    ASSERT_EQ(e.getFirstOrder(0, first), 1);
-    ASSERT_EQ(e.getTotal(0, total), 1);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(first[i], exact.first[i], 0.03) << "factor " << i;
-        EXPECT_NEAR(total[i], exact.total[i], 0.03) << "factor " << i;
-    }
+    expectIshigamiIndices(e, 0.03, 0.03);
     double terms[3];
     EXPECT_EQ(e.getTermIndices(0, terms), 0);
     EXPECT_EQ(e.getClosedIndices(0, terms), 0);
@@ -254,12 +247,8 @@ TEST(SobolEstimator, SectionRoundTrip) {
         ASSERT_EQ(analyse(e, d, ishigami), 1);
         std::string text = sectionText(e);
         EXPECT_EQ(text.rfind("4\n3\n3\n1\n", 0), 0u);
-        std::istringstream in(text);
-        int type = -1;
-        in >> type;
         SobolEstimator back;
-        back.readSection(in);
-        ASSERT_FALSE(in.fail()) << computation;
+        ASSERT_TRUE(readsBack(text, back)) << computation;
         ASSERT_EQ(back.termCount(), e.termCount());
         EXPECT_EQ(back.computation(), computation);
         for (std::size_t v = 0; v < e.records().size(); ++v) {
@@ -270,13 +259,8 @@ TEST(SobolEstimator, SectionRoundTrip) {
                 EXPECT_NEAR(back.records()[v].values[k], e.records()[v].values[k], 1e-9);
         }
     }
-    SobolEstimator empty;
-    std::istringstream in(sectionText(empty));
-    int type = -1;
-    in >> type;
-    SobolEstimator back;
-    back.readSection(in);
-    EXPECT_FALSE(in.fail());
+    SobolEstimator empty, back;
+    EXPECT_TRUE(readsBack(sectionText(empty), back));
     EXPECT_TRUE(back.records().empty());
 }
 
