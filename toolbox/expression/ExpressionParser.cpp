@@ -527,29 +527,32 @@ bool ExpressionParser::call(const Name &name, double &value) {
 // ---- names, variables, values ----------------------------------------------
 
 bool ExpressionParser::readName(Name &name) {
-    name.start = characterTop_;
-    name.length = 0;
+    name = Name{characterTop_, 0};
     while (isLetter(peek()) || isDigit(peek())) {
-        if (characterTop_ >= ExpressionEvaluator::characterStackCapacity) {
-            return evaluationError(messages::characterStackOverflow);
+        if (!pushCharacter(static_cast<char>(peek()), name)) {
+            return false;
         }
-        evaluator_.characters_[characterTop_++] = static_cast<char>(peek());
-        ++name.length;
         advance();
     }
     return skipWhite();
 }
 
 bool ExpressionParser::pushName(std::string_view text, Name &name) {
-    name.start = characterTop_;
-    name.length = 0;
+    name = Name{characterTop_, 0};
     for (char c : text) {
-        if (characterTop_ >= ExpressionEvaluator::characterStackCapacity) {
-            return evaluationError(messages::characterStackOverflow);
+        if (!pushCharacter(c, name)) {
+            return false;
         }
-        evaluator_.characters_[characterTop_++] = c;
-        ++name.length;
     }
+    return true;
+}
+
+bool ExpressionParser::pushCharacter(char c, Name &name) {
+    if (characterTop_ >= ExpressionEvaluator::characterStackCapacity) {
+        return evaluationError(messages::characterStackOverflow);
+    }
+    evaluator_.characters_[characterTop_++] = c;
+    ++name.length;
     return true;
 }
 

@@ -61,6 +61,8 @@ private:
     // Names, variables and values.
     bool readName(Name &name);
     bool pushName(std::string_view text, Name &name);
+    // Appends one character of the name being read to the character stack.
+    bool pushCharacter(char c, Name &name);
     std::string_view view(const Name &name) const;
     void release(const Name &name) { characterTop_ = name.start; }
     Assignment assignmentAhead() const;
