@@ -4,7 +4,6 @@
 #include "toolbox/expression/ExpressionEvaluator.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace pelmux {
 
