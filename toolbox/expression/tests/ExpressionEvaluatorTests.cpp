@@ -8,6 +8,7 @@
 #include <memory_resource>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelmux {
@@ -134,24 +135,31 @@ TEST_F(ExpressionEvaluatorTest, StatementsRunInOrderAndMayBeEmpty) {
     }
 }
 
-TEST_F(ExpressionEvaluatorTest, AssignmentsChainRightToLeft) {
-    ASSERT_EQ(run("a = b = 5"), 0);
-    EXPECT_EQ(valueOf("a"), 5);
-    EXPECT_EQ(valueOf("b"), 5);
+// Every variable a text leaves, with its value.
+struct StatementsCase {
+    const char *text;
+    std::vector<std::pair<const char *, double>> values;
+};
+std::ostream &operator<<(std::ostream &out, const StatementsCase &c) {
+    return out << "'" << c.text << "'";
 }
 
-TEST_F(ExpressionEvaluatorTest, BothBranchesOfTheConditionalAreRun) {
-    ASSERT_EQ(run("x = 0 ? (y = 2) : (z = 3)"), 0);
-    EXPECT_EQ(valueOf("y"), 2);
-    EXPECT_EQ(valueOf("z"), 3);
-    EXPECT_EQ(valueOf("x"), 3);
+class ExpressionStatements : public ExpressionEvaluatorTest, public ::testing::WithParamInterface<StatementsCase> {};
+
+TEST_P(ExpressionStatements, LeaveTheirVariables) {
+    ASSERT_EQ(run(GetParam().text), 0) << evaluator.lastError().message;
+    for (const auto &[name, value] : GetParam().values) EXPECT_EQ(valueOf(name), value) << name;
 }
 
-TEST_F(ExpressionEvaluatorTest, UnsetVariablesReadZeroAndEnterTheTable) {
-    ASSERT_EQ(run("x = q + 1"), 0);
-    EXPECT_EQ(valueOf("q"), 0);
-    EXPECT_EQ(valueOf("x"), 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Statements, ExpressionStatements,
+    ::testing::Values(
+        // Assignments chain right to left.
+        StatementsCase{"a = b = 5", {{"a", 5}, {"b", 5}}},
+        // Both branches of the conditional are run.
+        StatementsCase{"x = 0 ? (y = 2) : (z = 3)", {{"y", 2}, {"z", 3}, {"x", 3}}},
+        // Unset variables read zero and enter the table.
+        StatementsCase{"x = q + 1", {{"q", 0}, {"x", 1}}}));
 
 TEST_F(ExpressionEvaluatorTest, NamesAreCaseSensitiveAndSortedByCode) {
     ASSERT_EQ(run("b = 3; a = 2; A = 1; x = A + a * b"), 0);
