@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "main/window/frmAdversities.h"
-#include "main/window/frmMain.h"
 #include "main/window/frmSplash.h"
-#include "platform/testing/ScriptedServices.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
 using namespace qelm::platform;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
- protected:
-  MainWindowTest() { form.load(); }
-  scripted::ScriptedServices doubles;
-  Services services = doubles.services();
-  frmMain form{services};
-};
+using MainWindowTest = qelm::window::testing::WindowTest;
 
 }  // namespace
 

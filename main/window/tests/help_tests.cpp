@@ -2,21 +2,14 @@
 
 #include <filesystem>
 
-#include "main/window/frmMain.h"
-#include "platform/testing/ScriptedServices.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
 using namespace qelm::platform;
 
 namespace {
 
-class HelpTest : public ::testing::Test {
- protected:
-  HelpTest() { form.load(); }
-  scripted::ScriptedServices doubles;
-  Services services = doubles.services();
-  frmMain form{services};
-};
+using HelpTest = qelm::window::testing::WindowTest;
 
 }  // namespace
 

@@ -2,28 +2,17 @@
 #include <fstream>
 
 #include "main/window/files/CropWorkbook.h"
-#include "main/window/frmMain.h"
-#include "platform/grid/GridWorkbook.h"
-#include "platform/testing/ScriptedServices.h"
-
-#include <gtest/gtest.h>
+#include "main/window/files/tests/ScratchFolder.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
+using namespace qelm::window::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-class CropWorkbookTest : public ::testing::Test {
+class CropWorkbookTest : public WindowTest {
  protected:
-  CropWorkbookTest() {
-    form.load();
-    dir = fs::temp_directory_path() / ("qelm-crop-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~CropWorkbookTest() override { fs::remove_all(dir); }
-
   fs::path save(const std::string& name) {
     doubles.dialogs.chooseFile((dir / name).string());
     SaveCrop(form);
@@ -38,16 +27,16 @@ class CropWorkbookTest : public ::testing::Test {
     EXPECT_FALSE(FillCropGrid(form));
     Grid& g = form.sprCropNotVisible;
     for (auto [row, text] : cells) g.setText(1, row, text);
-    const auto p = dir / "edited.xlsx";
-    std::string error;
-    EXPECT_TRUE(qelm::platform::exportGridToWorkbook(g, p.string(), "QELM", error)) << error;
-    return p;
+    return ExportSheet(g, dir / "edited.xlsx");
+  }
+  // The sterility inputs and their labels, enabled with the module.
+  std::vector<const Control*> sterilityInputs() const {
+    return {&form.txtStSen, &form.txtStTempThreshold, &form.cmbSenDuration,
+            &form.Label30,  &form.Label31,            &form.Label32};
   }
 
-  qelm::platform::scripted::ScriptedServices doubles;
-  qelm::platform::Services services = doubles.services();
-  frmMain form{services};
-  fs::path dir;
+  ScratchFolder scratch{"qelm-crop-"};
+  const fs::path& dir = scratch.path;
 };
 
 TEST_F(CropWorkbookTest, SavingTheDefaultsWritesTheirCodes) {
@@ -148,9 +137,7 @@ TEST_F(CropWorkbookTest, ChoiceCodesSetTheirListItems) {
   EXPECT_EQ(form.cmbIDSL.text(), "Photoperiod based");
   EXPECT_EQ(form.cmbSenDuration.text(), "High sensitivity only in a restricted period");
   EXPECT_EQ(form.chkSterilityActive.value(), 1);
-  for (const Control* c : std::initializer_list<const Control*>{&form.txtStSen, &form.txtStTempThreshold,
-                                                                &form.cmbSenDuration, &form.Label30, &form.Label31,
-                                                                &form.Label32})
+  for (const Control* c : sterilityInputs())
     EXPECT_TRUE(c->enabled()) << c->name();
 }
 
@@ -253,9 +240,7 @@ TEST_F(CropWorkbookTest, NewEmptiesEveryCropField) {
   EXPECT_EQ(form.cmbIDSL.text(), "");
   EXPECT_EQ(form.cmbSenDuration.text(), "");
   EXPECT_EQ(form.chkSterilityActive.value(), 0);
-  for (const Control* c : std::initializer_list<const Control*>{&form.txtStSen, &form.txtStTempThreshold,
-                                                                &form.cmbSenDuration, &form.Label30, &form.Label31,
-                                                                &form.Label32})
+  for (const Control* c : sterilityInputs())
     EXPECT_FALSE(c->enabled()) << c->name();
   EXPECT_EQ(form.SSTab1.tab(), kTabCrop);
 }

@@ -3,24 +3,20 @@
 #include <sstream>
 
 #include "main/window/files/SimConfig.h"
-#include "main/window/simulation/tests/SeasonFixture.h"
+#include "main/window/files/tests/ScratchFolder.h"
+#include "main/window/simulation/ExampleInputs.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
+using namespace qelm::window::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-class SimConfigTest : public ::testing::Test {
+// Two loaded windows: the first saves, the second opens.
+class SimConfigTest : public WindowTest {
  protected:
-  SimConfigTest() {
-    form.load();
-    other.load();
-    dir = fs::temp_directory_path() / ("qelm-sim-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~SimConfigTest() override { fs::remove_all(dir); }
+  SimConfigTest() { other.load(); }
 
   std::vector<std::string> fileLines(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -63,10 +59,11 @@ class SimConfigTest : public ::testing::Test {
       for (int c = 1; c <= cols; ++c) g.setText(c, r, std::to_string(seed + r * 100 + c));
   }
 
-  qelm::platform::scripted::ScriptedServices doubles, otherDoubles;
-  qelm::platform::Services services = doubles.services(), otherServices = otherDoubles.services();
-  frmMain form{services}, other{otherServices};
-  fs::path dir;
+  qelm::platform::scripted::ScriptedServices otherDoubles;
+  qelm::platform::Services otherServices = otherDoubles.services();
+  frmMain other{otherServices};
+  ScratchFolder scratch{"qelm-sim-"};
+  const fs::path& dir = scratch.path;
 };
 
 TEST_F(SimConfigTest, TheWindowAtStartSavesItsDefaults) {

@@ -1,41 +1,26 @@
 #include <filesystem>
 
 #include "main/window/files/WeatherSoilFiles.h"
-#include "main/window/frmMain.h"
-#include "platform/grid/GridWorkbook.h"
-#include "platform/testing/ScriptedServices.h"
-
-#include <gtest/gtest.h>
+#include "main/window/files/tests/ScratchFolder.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
+using namespace qelm::window::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-class WeatherSoilFilesTest : public ::testing::Test {
+class WeatherSoilFilesTest : public WindowTest {
  protected:
-  WeatherSoilFilesTest() {
-    form.load();
-    dir = fs::temp_directory_path() / ("qelm-wsf-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~WeatherSoilFilesTest() override { fs::remove_all(dir); }
   fs::path workbook(int rows, int cols) {
     Grid g("sheet", cols, rows);
     for (int r = 1; r <= rows; ++r)
       for (int c = 1; c <= cols; ++c) g.setNumber(c, r, r + c / 10.0);
-    const auto p = dir / "sheet.xlsx";
-    std::string error;
-    EXPECT_TRUE(qelm::platform::exportGridToWorkbook(g, p.string(), "QELM", error)) << error;
-    return p;
+    return ExportSheet(g, dir / "sheet.xlsx");
   }
 
-  qelm::platform::scripted::ScriptedServices doubles;
-  qelm::platform::Services services = doubles.services();
-  frmMain form{services};
-  fs::path dir;
+  ScratchFolder scratch{"qelm-wsf-"};
+  const fs::path& dir = scratch.path;
 };
 
 TEST_F(WeatherSoilFilesTest, OpeningWeatherRestoresTheTitlesAndShowsTheTab) {

@@ -1,12 +1,12 @@
 #include "main/window/readers/clsInputControl.h"
-#include "main/window/readers/tests/ReaderFixture.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
-using qelm::window::testing::ReaderTest;
+using qelm::window::testing::WindowTest;
 
 namespace {
 
-class ControlReaderTest : public ReaderTest {
+class ControlReaderTest : public WindowTest {
  protected:
   clsInputControl read() {
     clsInputControl c(form);

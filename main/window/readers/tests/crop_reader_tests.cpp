@@ -2,14 +2,14 @@
 #include <cmath>
 
 #include "main/window/readers/clsInputCrop.h"
-#include "main/window/readers/tests/ReaderFixture.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
-using qelm::window::testing::ReaderTest;
+using qelm::window::testing::WindowTest;
 
 namespace {
 
-using CropReaderTest = ReaderTest;
+using CropReaderTest = WindowTest;
 
 TEST_F(CropReaderTest, ReadsTheCropTabDefaultsAndTheFixedValues) {
   clsInputCrop crop(form);
@@ -93,9 +93,9 @@ TEST_F(CropReaderTest, SterilityInputsCountOnlyWithTheModuleOn) {
   EXPECT_NE(on.GetProblems()[0].find("Cultivar-specific sensitivity"), std::string::npos);
 }
 
-class CommaCropReaderTest : public ReaderTest {
+class CommaCropReaderTest : public WindowTest {
  protected:
-  CommaCropReaderTest() : ReaderTest(',') {}
+  CommaCropReaderTest() : WindowTest(',') {}
 };
 
 TEST_F(CommaCropReaderTest, RegionalDecimalSeparatorGivesAFraction) {

@@ -1,12 +1,12 @@
 #include "main/window/readers/clsInputManag.h"
-#include "main/window/readers/tests/ReaderFixture.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
-using qelm::window::testing::ReaderTest;
+using qelm::window::testing::WindowTest;
 
 namespace {
 
-class ManagementReaderTest : public ReaderTest {
+class ManagementReaderTest : public WindowTest {
  protected:
   ManagementReaderTest() {
     form.txtSowingDate.setText("120");

@@ -1,12 +1,12 @@
 #include "main/window/readers/clsInputSoil.h"
-#include "main/window/readers/tests/ReaderFixture.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
-using qelm::window::testing::ReaderTest;
+using qelm::window::testing::WindowTest;
 
 namespace {
 
-class SoilReaderTest : public ReaderTest {
+class SoilReaderTest : public WindowTest {
  protected:
   // A layer with its five mandatory values; the estimable ones left empty.
   void layer(int row, std::vector<std::string> extra = {}) {

@@ -1,14 +1,14 @@
 #include <cmath>
 
 #include "main/window/readers/clsInputWeather.h"
-#include "main/window/readers/tests/ReaderFixture.h"
+#include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
-using qelm::window::testing::ReaderTest;
+using qelm::window::testing::WindowTest;
 
 namespace {
 
-class WeatherReaderTest : public ReaderTest {
+class WeatherReaderTest : public WindowTest {
  protected:
   // Title row and 365 days of constant weather (rain varies with the day).
   void fill(int columns, double tmax = 30, double tmin = 15) {

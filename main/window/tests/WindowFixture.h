@@ -1,5 +1,6 @@
 #pragma once
-// A loaded main window with scripted services, for the reader tests.
+// A loaded main window with scripted services, for the tests of the window,
+// its readers and its files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,10 +11,11 @@
 
 namespace qelm::window::testing {
 
-class ReaderTest : public ::testing::Test {
+class WindowTest : public ::testing::Test {
  protected:
-  explicit ReaderTest(char decimalSeparator = '.') : doubles(decimalSeparator) { form.load(); }
+  explicit WindowTest(char decimalSeparator = '.') : doubles(decimalSeparator) { form.load(); }
 
+  // The texts of the messages shown so far.
   std::vector<std::string> messages() const {
     std::vector<std::string> texts;
     for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
