@@ -15,7 +15,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace pelmux;
@@ -29,10 +28,7 @@ const double kPi = std::numbers::pi;
 class AnalysisExports : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pelmux-analysis-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = freshTestDirectory("pelmux-analysis-");
         pelmux_cleanError();
     }
     void TearDown() override { fs::remove_all(dir_); }

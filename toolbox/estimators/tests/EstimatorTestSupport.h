@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace pelmux::testing {
 
@@ -92,6 +95,17 @@ inline IshigamiIndices ishigamiIndices() {
     double v13 = b * b * std::pow(pi, 8) * (1.0 / 18 - 1.0 / 50);
     double v = v1 + v2 + v13;
     return {{v1 / v, v2 / v, 0}, {(v1 + v13) / v, v2 / v, v13 / v}};
+}
+
+// A fresh, empty folder of the running test's own in the system's
+// temporary directory.
+inline std::filesystem::path freshTestDirectory(const std::string &prefix) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
 }
 
 // Written section text and an estimator read back from it.

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 using namespace pelmux;
 using namespace pelmux::testing;
@@ -29,10 +28,7 @@ protected:
         const char *old = std::getenv("TEMP");
         saved_ = old ? old : "";
         hadTemp_ = old != nullptr;
-        dir_ = fs::temp_directory_path() / ("pelmux-model-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = freshTestDirectory("pelmux-model-");
         setenv("TEMP", dir_.c_str(), 1);
     }
     void TearDown() override {
