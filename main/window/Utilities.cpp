@@ -157,6 +157,12 @@ void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& s
   services.cursor.setBusy(false);
 }
 
+int CountFilledRows(const Grid& grid, int limit) {
+  int n = 0;
+  while (n < limit && !grid.text(1, n + 1).empty()) ++n;
+  return n;
+}
+
 double ArrayMax(const std::vector<double>& values) {
   double max = values.at(1);
   for (std::size_t i = 2; i < values.size(); ++i)

@@ -41,6 +41,10 @@ void OpenWorkbookIntoGrid(Grid& grid, FileDialog& dialog, const std::string& kin
 // The import of OpenWorkbookIntoGrid for a known file name.
 void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& services);
 
+// Rows of a table that starts in row 1 and ends before the first row whose
+// first cell is empty; at most `limit`.
+int CountFilledRows(const Grid& grid, int limit);
+
 // Statistics over one-based arrays: element 0 takes no part; n is the
 // array's upper bound (size - 1).
 double ArrayMax(const std::vector<double>& values);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <span>
 
+#include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
 #include "platform/textfile/SequentialFile.h"
 
@@ -13,12 +14,6 @@ namespace {
 using platform::kLineBreak;
 
 constexpr int kWeatherRows = 366, kWeatherCols = 7;
-
-int CountRows(const Grid& g, int limit) {
-  int n = 0;
-  while (n < limit && !g.text(1, n + 1).empty()) ++n;
-  return n;
-}
 
 void AddTable(std::vector<std::string>& lines, const Grid& g, int rows, int cols) {
   for (int r = 1; r <= rows; ++r)
@@ -162,14 +157,14 @@ std::vector<std::string> SimConfigLines(const frmMain& f) {
   lines.push_back(f.OptionDynamicWlevel.value() ? "True" : "False");
   lines.push_back(f.txtInitialWaterLevel.text());
 
-  const int n1 = CountRows(f.sprDynWaterInput, kMaxWaterRows);
+  const int n1 = CountFilledRows(f.sprDynWaterInput, kMaxWaterRows);
   lines.push_back(std::to_string(n1));
   AddTable(lines, f.sprDynWaterInput, n1, 4);
-  const int n2 = CountRows(f.sprDynWaterOutput, kMaxWaterRows);
+  const int n2 = CountFilledRows(f.sprDynWaterOutput, kMaxWaterRows);
   lines.push_back(std::to_string(n2));
   AddTable(lines, f.sprDynWaterOutput, n2, 3);
   AddTable(lines, f.sprWeather, kWeatherRows, kWeatherCols);
-  const int n3 = CountRows(f.sprSoilPhysics, kMaxSoilLayers);
+  const int n3 = CountFilledRows(f.sprSoilPhysics, kMaxSoilLayers);
   lines.push_back(std::to_string(n3));
   AddTable(lines, f.sprSoilPhysics, n3, 13);
   return lines;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "main/window/GridTitles.h"
+#include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
 
@@ -78,7 +79,8 @@ void clsInputManag::ReadWaterInputs() {
   Woutputmm_.fill(0);
   const Grid& g = form_.sprDynWaterInput;
   readers::FieldNumbers numbers(form_.services().numbers);
-  for (int r = 1; r <= kWaterInputRows && !g.text(1, r).empty(); ++r) {
+  const int rows = CountFilledRows(g, kWaterInputRows);
+  for (int r = 1; r <= rows; ++r) {
     const auto name = [&](int c) {
       return "Water input, event " + std::to_string(r) + ", " + kWaterInputTitles[c - 1];
     };

@@ -2,6 +2,7 @@
 
 #include "main/engine/Soil.h"
 #include "main/window/GridTitles.h"
+#include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
 
@@ -43,8 +44,7 @@ void clsInputSoil::ReadSoilData() {
     SoilCorrectlyOpen_ = false;
     return;
   }
-  NLayers_ = 0;
-  while (NLayers_ < kMaxLayers && !g.text(1, NLayers_ + 1).empty()) ++NLayers_;
+  NLayers_ = CountFilledRows(g, kMaxLayers);
   for (int l = 1; l <= NLayers_; ++l)
     if (!ReadLayer(l)) {
       SoilCorrectlyOpen_ = false;

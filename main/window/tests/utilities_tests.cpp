@@ -244,6 +244,15 @@ TEST(Utilities, ClearGridBlanksTheDataAndKeepsTheHeaders) {
   EXPECT_EQ(g.text(1, 0), "Back to this combination");
 }
 
+TEST(Utilities, FilledRowsEndAtTheFirstEmptyFirstCellOrTheLimit) {
+  Grid g("sprSoilPhysics", 13, 40);
+  EXPECT_EQ(CountFilledRows(g, 15), 0);
+  for (int r : {1, 2, 3, 5}) g.setText(1, r, "100");
+  g.setText(2, 4, "1.4");  // only the first cell counts
+  EXPECT_EQ(CountFilledRows(g, 15), 3);
+  EXPECT_EQ(CountFilledRows(g, 2), 2);
+}
+
 TEST(Utilities, StatisticsSkipElementZero) {
   EXPECT_EQ(ArrayMax({100, 3, 7, 7, 2}), 7);
   EXPECT_EQ(ArrayMax({0, -5, -2}), -2);
