@@ -44,31 +44,34 @@ int generationStep(FactorSet &set, SamplingMethod &method, SampleDesign &sample,
     while (state.step < N && E > 0) {
         const int f = set.generationIndex(state.step);
         Factor *factor = set.factor(f);
-        double *row = sample.row(state.row);
-        if (set.isDistribution(f) == 1) {
-            if (auto *discrete = dynamic_cast<Discrete *>(factor)) {
+        // The factor's kind decides the conversion of its whole column.
+        const bool sampled = set.isDistribution(f) == 1;
+        auto *discrete = sampled ? dynamic_cast<Discrete *>(factor) : nullptr;
+        auto *distribution = sampled && !discrete ? dynamic_cast<Distribution *>(factor) : nullptr;
+        auto *relation = sampled ? nullptr : dynamic_cast<Relation *>(factor);
+        for (; state.row < E; ++state.row) {
+            double *row = sample.row(state.row);
+            if (discrete) {
                 row[f] = discrete->discreteQuantile(row[f]);
-            } else if (auto *distribution = dynamic_cast<Distribution *>(factor)) {
+            } else if (distribution) {
                 if (state.row == 0 && !distribution->buildPercentileTable()) {
                     method.setError(Text("I cannot calculate the inverse cumulative of factor ") +
                                     Text(std::to_string(state.step + 1)) + Text(" : generation aborted"));
                     return -1;
                 }
                 row[f] = distribution->quantile(row[f]);
+            } else if (relation) {
+                double value = 0;
+                if (!relation->evaluate(N, names.data(), row, value)) {
+                    method.setError(Text("Relation ") + relation->name + Text(": ") + relation->errorText);
+                    return -1;
+                }
+                row[f] = value;
             }
-        } else if (auto *relation = dynamic_cast<Relation *>(factor)) {
-            double value = 0;
-            if (!relation->evaluate(N, names.data(), row, value)) {
-                method.setError(Text("Relation ") + relation->name + Text(": ") + relation->errorText);
-                return -1;
-            }
-            row[f] = value;
         }
-        if (++state.row == E) {
-            if (auto *distribution = dynamic_cast<Distribution *>(factor)) distribution->clearPercentileTable();
-            ++state.step;
-            state.row = 0;
-        }
+        if (auto *built = dynamic_cast<Distribution *>(factor)) built->clearPercentileTable();
+        ++state.step;
+        state.row = 0;
     }
     statistics.reset(new SampleStatistics(sample));
     return 100;
