@@ -135,10 +135,7 @@ void ImanConover::buildRanks() {
         for (int c = 0; c < k; ++c) scores[(i - 1) * k + c] = z;
     }
     int swaps = static_cast<int>(0.75 * N);
-    auto pick = [this] {
-        int a = static_cast<int>(uniformRandom(&randomState) * N);
-        return a == N ? N - 1 : a;
-    };
+    auto pick = [this] { return pickIndex(uniformRandom(&randomState), N); };
     for (int c = 0; c < k; ++c)
         for (int t = 0; t < swaps; ++t) {
             int a = pick();

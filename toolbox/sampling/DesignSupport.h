@@ -14,6 +14,12 @@ void ensureGenerationOrder(FactorSet &set);
 double *sampleRow(SampleDesign &sample, int r);
 // Indices of the sampled factors, in factor order.
 Seq<int> sampledFactorIndices(const FactorSet &set);
+// Position 0..n-1 picked by a draw u in (0, 1) for the designs' exchanges;
+// rounding that reaches n stays at the last position.
+inline int pickIndex(double u, int n) {
+    int a = static_cast<int>(u * n);
+    return a == n ? n - 1 : a;
+}
 
 } // namespace pelmux
 

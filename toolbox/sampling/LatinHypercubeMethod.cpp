@@ -53,10 +53,7 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
     }
 
     if (phase == 1) {
-        auto pick = [&] {
-            int a = static_cast<int>(draw() * N);
-            return a == N ? N - 1 : a;
-        };
+        auto pick = [&] { return pickIndex(draw(), N); };
         CellRun run = runCells(
             stepCounter, rowCounter, D, 2 * N, target, progress,
             [&](int s, int) {

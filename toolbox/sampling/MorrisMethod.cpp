@@ -58,10 +58,7 @@ void MorrisMethod::buildTrajectory(int t) {
         if (b == half) --b;
         for (int i = 0; i <= D; ++i) T(i, j) += b;
     }
-    auto pick = [&] {
-        int a = static_cast<int>(draw() * D);
-        return a == D ? D - 1 : a;
-    };
+    auto pick = [&] { return pickIndex(draw(), D); };
     for (int n = 0; n < D; ++n) {
         int a = pick();
         int b = pick();
