@@ -220,8 +220,7 @@ namespace {
 ET_QXinputs recordFromVariant(const platform::Variant& v) {
   const auto* ref = std::get_if<platform::RecordRef>(&v);
   if (!ref || !*ref)
-    throw platform::ComponentError(platform::runtime_errors::TypeMismatch, "PAVU_dll",
-                                   "Type mismatch");
+    throw platform::runtimeError(platform::runtime_errors::TypeMismatch, "PAVU_dll");
   const platform::Record& r = **ref;
   auto num = [&](const char* name) {
     const platform::Variant* f = r.field(name);
@@ -233,7 +232,7 @@ ET_QXinputs recordFromVariant(const platform::Variant& v) {
   if (const platform::Variant* d = r.field("DOY")) {
     const std::int32_t doy = platform::toInt32(*d);
     if (doy < -32768 || doy > 32767)
-      throw platform::ComponentError(platform::runtime_errors::Overflow, "PAVU_dll", "Overflow");
+      throw platform::runtimeError(platform::runtime_errors::Overflow, "PAVU_dll");
     in.DOY = static_cast<std::int16_t>(doy);
   }
   in.Tmax = num("Tmax");
@@ -284,8 +283,7 @@ constexpr NamedGetter kGetters[] = {
 
 void expectArguments(const std::vector<platform::Variant>& args, std::size_t n) {
   if (args.size() != n)
-    throw platform::ComponentError(platform::runtime_errors::WrongArgumentCount, "PAVU_dll",
-                                   "Wrong number of arguments or invalid property assignment");
+    throw platform::runtimeError(platform::runtime_errors::WrongArgumentCount, "PAVU_dll");
 }
 
 }  // namespace
@@ -310,8 +308,7 @@ platform::Variant PAVU_dll::invoke(const std::string& member, std::vector<platfo
     get_info();
     return platform::Variant{};
   }
-  throw platform::ComponentError(platform::runtime_errors::MemberNotFound, "PAVU_dll",
-                                 "Object doesn't support this property or method: " + member);
+  throw platform::runtimeError(platform::runtime_errors::MemberNotFound, "PAVU_dll", member);
 }
 
 }  // namespace qelm::evapotranspiration

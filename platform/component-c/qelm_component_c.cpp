@@ -18,6 +18,7 @@ using qelm::platform::DoubleArray;
 using qelm::platform::ObjectRef;
 using qelm::platform::RecordRef;
 using qelm::platform::Variant;
+using qelm::platform::runtimeError;
 namespace rt = qelm::platform::runtime_errors;
 
 struct qelm_object_s {
@@ -94,7 +95,7 @@ Variant fromC(const qelm_variant& v) {
     }
     case QELM_OBJECT: return v.value.o ? v.value.o->ref : ObjectRef{};
     case QELM_RECORD: return v.value.r ? v.value.r->ref : RecordRef{};
-    default: throw ComponentError(rt::TypeMismatch, kSource, "Type mismatch");
+    default: throw runtimeError(rt::TypeMismatch, kSource);
   }
 }
 
@@ -206,7 +207,7 @@ int qelm_record_field(qelm_record rec, int32_t index, qelm_variant* out) {
     require(rec, "record");
     require(out, "output variant");
     if (index < 0 || index >= qelm_record_field_count(rec))
-      throw ComponentError(rt::SubscriptOutOfRange, kSource, "Subscript out of range");
+      throw runtimeError(rt::SubscriptOutOfRange, kSource);
     toC(rec->ref->fields[static_cast<std::size_t>(index)].second, *out);
   });
 }

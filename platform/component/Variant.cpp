@@ -8,7 +8,7 @@ namespace qelm::platform {
 
 namespace {
 [[noreturn]] void mismatch() {
-  throw ComponentError(runtime_errors::TypeMismatch, "Variant", "Type mismatch");
+  throw runtimeError(runtime_errors::TypeMismatch, "Variant");
 }
 }  // namespace
 
@@ -26,7 +26,7 @@ std::int32_t toInt32(const Variant& v) {
     // Whole-number conversion rounds halves to even, as the platform did.
     const double r = std::nearbyint(*d);
     if (r < -2147483648.0 || r > 2147483647.0)
-      throw ComponentError(runtime_errors::Overflow, "Variant", "Overflow");
+      throw runtimeError(runtime_errors::Overflow, "Variant");
     return static_cast<std::int32_t>(r);
   }
   mismatch();

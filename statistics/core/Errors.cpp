@@ -9,22 +9,19 @@ using qelm::platform::runtime_errors::DuplicateKey;
 using qelm::platform::runtime_errors::InvalidArgument;
 using qelm::platform::runtime_errors::Overflow;
 using qelm::platform::runtime_errors::SubscriptOutOfRange;
+using qelm::platform::runtime_errors::text;
 
 void raise(long number, const std::string& source, const std::string& description) {
   throw Error(number, source.empty() ? kDefaultSource : source, description);
 }
 
 void raiseInvalidArgument(const std::string& detail) {
-  raise(InvalidArgument, "",
-        detail.empty() ? "Invalid procedure call or argument"
-                       : "Invalid procedure call or argument: " + detail);
+  raise(InvalidArgument, "", qelm::platform::runtime_errors::describe(InvalidArgument, detail));
 }
 
-void raiseOverflow() { raise(Overflow, "", "Overflow"); }
-void raiseDivisionByZero() { raise(DivisionByZero, "", "Division by zero"); }
-void raiseSubscriptOutOfRange() { raise(SubscriptOutOfRange, "", "Subscript out of range"); }
-void raiseDuplicateKey() {
-  raise(DuplicateKey, "", "This key is already associated with an element of this collection");
-}
+void raiseOverflow() { raise(Overflow, "", text(Overflow)); }
+void raiseDivisionByZero() { raise(DivisionByZero, "", text(DivisionByZero)); }
+void raiseSubscriptOutOfRange() { raise(SubscriptOutOfRange, "", text(SubscriptOutOfRange)); }
+void raiseDuplicateKey() { raise(DuplicateKey, "", text(DuplicateKey)); }
 
 }  // namespace odrin

@@ -8,7 +8,7 @@ namespace rt = qelm::platform::runtime_errors;
 
 namespace {
 [[noreturn]] void raiseWrongArgumentCount() {
-  raise(rt::WrongArgumentCount, "", "Wrong number of arguments or invalid property assignment");
+  raise(rt::WrongArgumentCount, "", rt::text(rt::WrongArgumentCount));
 }
 }  // namespace
 
@@ -37,9 +37,9 @@ std::string Args::String(std::size_t i) const { return qelm::platform::toString(
 
 std::shared_ptr<DataObjectComponent> Args::DataObjectFace(std::size_t i) const {
   const ObjectRef ref = qelm::platform::toObject(at(i));
-  if (!ref) raise(rt::ObjectNotSet, "", "Object variable or With block variable not set");
+  if (!ref) raise(rt::ObjectNotSet, "", rt::text(rt::ObjectNotSet));
   auto data = std::dynamic_pointer_cast<DataObjectComponent>(ref);
-  if (!data) raise(rt::TypeMismatch, "", "Type mismatch");
+  if (!data) raise(rt::TypeMismatch, "", rt::text(rt::TypeMismatch));
   return data;
 }
 

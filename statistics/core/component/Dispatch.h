@@ -68,8 +68,7 @@ class Dispatched : public ComponentObject {
     const Table& table = Self::members();
     const auto it = table.find(lowerName(member));
     if (it == table.end())
-      throw qelm::platform::ComponentError(qelm::platform::runtime_errors::MemberNotFound, kLibraryName,
-                                           "Object doesn't support this property or method");
+      throw qelm::platform::runtimeError(qelm::platform::runtime_errors::MemberNotFound, kLibraryName);
     Args a(args);
     return it->second(static_cast<Self&>(*this), a);
   }
