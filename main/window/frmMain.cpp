@@ -38,11 +38,10 @@ frmMain::frmMain(Services& services)
   cmbSenDuration.addItem("High sensitivity for many days");
   cmbFlooded.addItem("Flooded");
   cmbFlooded.addItem("Unflooded");
-  for (Control* c : std::initializer_list<Control*>{&Label30, &Label31, &Label32, &txtStSen, &txtStTempThreshold,
-                                                    &cmbSenDuration, &Label33, &Label34, &txtDOYforcingLAI,
-                                                    &txtforcingLAI, &cmdForceLAI, &cmdLAIperformanceIndex,
-                                                    &cmdDailyExoLAI, &cmdPeriodicForcing})
-    c->setEnabled(false);
+  for (Control* c : sterilityControls()) c->setEnabled(false);
+  for (Control* c : ndviForcingControls()) c->setEnabled(false);
+  cmdDailyExoLAI.setEnabled(false);
+  cmdPeriodicForcing.setEnabled(false);
   TempLong.setVisible(false);
   lblR2.setVisible(false);
   mnuOpenMeasuredData.setEnabled(false);
@@ -74,6 +73,14 @@ frmMain::frmMain(Services& services)
 }
 
 frmMain::~frmMain() = default;
+
+std::array<Control*, 6> frmMain::sterilityControls() {
+  return {&Label30, &Label31, &Label32, &txtStSen, &txtStTempThreshold, &cmbSenDuration};
+}
+
+std::array<Control*, 6> frmMain::ndviForcingControls() {
+  return {&Label33, &Label34, &txtDOYforcingLAI, &txtforcingLAI, &cmdForceLAI, &cmdLAIperformanceIndex};
+}
 
 void frmMain::buildToolbar() {
   using Style = ToolbarButton::Style;
@@ -129,9 +136,7 @@ void frmMain::wireEvents() {
   cmdSelectAllVar.onClick = [this] { SelectAllOutputVariables(); };
   for (auto& [i, button] : cmdLAIoptHelp) button.onClick = [this, index = i] { LAIoptionHelp(index); };
   const auto followNdvi = [this](bool on) {
-    for (Control* c : std::initializer_list<Control*>{&Label33, &Label34, &txtDOYforcingLAI, &txtforcingLAI,
-                                                      &cmdForceLAI, &cmdLAIperformanceIndex})
-      c->setEnabled(on);
+    for (Control* c : ndviForcingControls()) c->setEnabled(on);
   };
   OptionLAIqelm.onClick = [this, followNdvi] {
     if (OptionLAIqelm.value()) followNdvi(false);

@@ -270,6 +270,9 @@ class frmMain : public platform::Window {
   void buildToolbar();
   void buildMenus();
   void wireEvents();
+  // Controls enabled only with the sterility module on / with the NDVI forcing option.
+  std::array<Control*, 6> sterilityControls();
+  std::array<Control*, 6> ndviForcingControls();
 
   Services& services_;
   OptionGroup laiOptions_, reportOptions_, waterLevelOptions_;

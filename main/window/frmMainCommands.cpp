@@ -31,9 +31,7 @@ void frmMain::Toolbar1_ButtonClick(const std::string& key) {
 void frmMain::chkSterilityActive_Click() {
   const int v = chkSterilityActive.value();
   if (v != 0 && v != 1) return;  // the greyed state changes nothing
-  for (Control* c : std::initializer_list<Control*>{&Label30, &Label31, &Label32, &txtStSen, &txtStTempThreshold,
-                                                    &cmbSenDuration})
-    c->setEnabled(v == 1);
+  for (Control* c : sterilityControls()) c->setEnabled(v == 1);
 }
 
 void frmMain::HelpCommand() {
