@@ -1,8 +1,7 @@
 #pragma once
 // Grid and workbook utilities shared by every window: whole grids to and
 // from workbook files, blanking a grid, statistics over one-based arrays
-// and folder creation.
-#include <cstdint>
+// and folder creation, and the count of a table's filled rows.
 #include <filesystem>
 #include <string>
 #include <vector>
