@@ -30,9 +30,7 @@ long designRuns(PrepConfiguration &prep) {
     if (!method) return -1;
     if (auto *fast = dynamic_cast<FastMethod *>(method)) {
         if (fast->variant == 0) return fast->executions;
-        bool laidOut = std::any_of(fast->unitRecords.begin(), fast->unitRecords.end(),
-                                   [](const FastUnitRecord &r) { return r.omega != 0; });
-        if (!laidOut && !fast->prepareAnalysis(prep.factorSet())) return -1;
+        if (!fast->hasLayout() && !fast->prepareAnalysis(prep.factorSet())) return -1;
         return fast->sampleSize();
     }
     return method->executions;

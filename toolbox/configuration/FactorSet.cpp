@@ -440,9 +440,7 @@ Owned<Factor> columnFactor(const Text &name, Seq<double> values) {
         }
         Owned<Interval> interval(new Interval);
         interval->setBounds(values[i], values[j]);
-        double weight = static_cast<double>(j - i) / n1;
-        if (isValidWeight(weight)) interval->weight = weight;
-        else interval->setError("Weight value error");
+        interval->setWeight(static_cast<double>(j - i) / n1);
         factor->intervals.push_back(std::move(interval));
         i = j;
     }

@@ -416,7 +416,7 @@ void FastMethod::readPart(std::istream &in) {
         if (!(in >> rec.omega >> rec.resamplings >> rec.curveLength >> rec.unitRows)) return refuse();
         unitRecords.push_back(rec);
     }
-    in.ignore(1 << 20, '\n');
+    skipLine(in);
     progress = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "configuration/FactorSet.h"
 #include "configuration/SampleDesign.h"
+#include "configuration/TextIo.h"
 #include "sampling/DesignSupport.h"
 #include "sampling/LpTau.h"
 
@@ -53,7 +54,7 @@ void LpTauMethod::readPart(std::istream &in) {
         executions = static_cast<int>(count);
         factorCount = factors;
         progress = 0;
-        in.ignore(1 << 20, '\n');
+        skipLine(in);
         return;
     }
     refusePart(in, "QuasiRandom LpTau");

@@ -173,7 +173,7 @@ void MorrisMethod::readPart(std::istream &in) {
             in.setstate(std::ios::failbit);
             return;
         }
-    in.ignore(1 << 20, '\n');
+    skipLine(in);
 }
 
 } // namespace pelmux

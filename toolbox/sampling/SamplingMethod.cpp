@@ -90,7 +90,7 @@ bool SamplingMethod::readSeededPart(std::istream &in, const char *defaultName) {
         factorCount = factors;
         setSeed(static_cast<std::int32_t>(readSeed));
         progress = 0;
-        in.ignore(1 << 20, '\n');
+        skipLine(in);
         return true;
     }
     refusePart(in, defaultName);

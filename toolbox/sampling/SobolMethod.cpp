@@ -2,6 +2,7 @@
 
 #include "configuration/FactorSet.h"
 #include "configuration/SampleDesign.h"
+#include "configuration/TextIo.h"
 #include "sampling/DesignSupport.h"
 #include "sampling/LpTau.h"
 #include "sampling/LpTauMethod.h"
@@ -160,7 +161,7 @@ void SobolMethod::readPart(std::istream &in) {
         order = ord;
         factorCount = factors;
         progress = 0;
-        in.ignore(1 << 20, '\n');
+        skipLine(in);
         return;
     }
     refusePart(in, "Sobol");
