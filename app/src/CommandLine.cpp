@@ -70,8 +70,7 @@ int RunBatchMode(const CommandLine& line) {
   window::BatchSession session(std::cerr, regionalDecimalSeparator());
   const int status = session.Run(line.config, line.report);
   if (status != window::kBatchDone) return status;
-  std::cout << "Simulated days " << session.state().InitialDate << " to " << session.state().FinalDate
-            << "; report written to " << line.report << '\n';
+  window::PrintBatchSummary(std::cout, session.state(), line.report);
   if (!line.chart.empty()) {
     if (!WriteChartPicture(session.form().ChartMain, line.chart)) {
       std::cerr << "QELM: The chart picture could not be written to " << line.chart << '\n';

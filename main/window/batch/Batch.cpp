@@ -30,27 +30,15 @@ RunState& BatchSession::state() { return *impl_->state; }
 
 BatchStatus BatchSession::Run(const std::filesystem::path& config, const std::filesystem::path& report) {
   frmMain& f = impl_->form;
-  platform::Dialogs& dialogs = impl_->console.dialogs;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(config, ec)) {
-    dialogs.show("File not opened");
-    return kBatchStopped;
-  }
-  if (auto problem = ReadSimConfigFile(f, config)) {
-    dialogs.message({"The configuration file was not opened; nothing has changed." +
-                         std::string(1, platform::kLineBreak) + *problem,
-                     MsgButtons::OK, MsgIcon::Exclamation});
-    return kBatchStopped;
-  }
-  f.txtConfigFileName.setText(config.string());
+  if (!OpenSimConfigFile(f, config)) return kBatchStopped;
   // Every report variable, and the report written here rather than asked for.
   f.SelectAllOutputVariables();
   f.optReportNever.setValue(true);
   if (!RunSimulation(f, *impl_->state)) return kBatchStopped;
   std::string error;
   if (!platform::exportGridToWorkbook(f.sprOutputNotVisible, report.string(), "QELM", error)) {
-    dialogs.message({"File could not be saved." + std::string(1, platform::kLineBreak) + error, MsgButtons::OK,
-                     MsgIcon::Exclamation});
+    impl_->console.dialogs.message({"File could not be saved." + std::string(1, platform::kLineBreak) + error,
+                                    MsgButtons::OK, MsgIcon::Exclamation});
     return kBatchReportFailed;
   }
   return kBatchDone;
@@ -61,11 +49,14 @@ int RunBatch(const std::filesystem::path& config, const std::filesystem::path& r
   BatchSession session(err, decimalSeparator);
   const BatchStatus status = session.Run(config, report);
   if (status == kBatchDone) {
-    const RunState& s = session.state();
-    out << "Simulated days " << s.InitialDate << " to " << s.FinalDate << "; report written to " << report.string()
-        << '\n';
+    PrintBatchSummary(out, session.state(), report);
   }
   return status;
+}
+
+void PrintBatchSummary(std::ostream& out, const RunState& state, const std::filesystem::path& report) {
+  out << "Simulated days " << state.InitialDate << " to " << state.FinalDate << "; report written to "
+      << report.string() << '\n';
 }
 
 }  // namespace qelm::window

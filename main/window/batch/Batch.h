@@ -39,6 +39,9 @@ class BatchSession {
   std::unique_ptr<Impl> impl_;
 };
 
+// The line that closes a good batch run: the days simulated and the report written.
+void PrintBatchSummary(std::ostream& out, const RunState& state, const std::filesystem::path& report);
+
 // One batch run; `out` receives a line naming the report written.
 int RunBatch(const std::filesystem::path& config, const std::filesystem::path& report, std::ostream& out,
              std::ostream& err, char decimalSeparator = '.');

@@ -32,19 +32,7 @@ void SimulationCommands::OpenSimulation() {
 }
 
 bool SimulationCommands::OpenConfiguration(const std::string& path) {
-  Services& services = form_.services();
-  std::error_code ec;
-  bool opened = false;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    services.dialogs.show("File not opened");
-  } else if (auto problem = ReadSimConfigFile(form_, path)) {
-    services.dialogs.message({"The configuration file was not opened; nothing has changed." +
-                                  std::string(1, platform::kLineBreak) + *problem,
-                              MsgButtons::OK, MsgIcon::Exclamation});
-  } else {
-    form_.txtConfigFileName.setText(path);
-    opened = true;
-  }
+  const bool opened = OpenSimConfigFile(form_, path);
   AggiustaGrigliaMeteo(form_);
   return opened;
 }

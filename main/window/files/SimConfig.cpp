@@ -260,23 +260,28 @@ void OpenSimFile(frmMain& form, platform::FileDialog& dialog) {
     services.cursor.setBusy(false);
     return;
   }
-  const std::string name = dialog.fileName;
+  OpenSimConfigFile(form, dialog.fileName);
+}
+
+bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {
+  Services& services = form.services();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) {
+  if (!std::filesystem::is_regular_file(path, ec)) {
     services.dialogs.show("File not opened");
     services.cursor.setBusy(false);
-    return;
+    return false;
   }
   services.cursor.setBusy(true);
-  const auto problem = ReadSimConfigFile(form, name);
+  const auto problem = ReadSimConfigFile(form, path);
   services.cursor.setBusy(false);
   if (problem) {
     services.dialogs.message({"The configuration file was not opened; nothing has changed." +
                                   std::string(1, kLineBreak) + *problem,
                               MsgButtons::OK, MsgIcon::Exclamation});
-    return;
+    return false;
   }
-  form.txtConfigFileName.setText(name);
+  form.txtConfigFileName.setText(path.string());
+  return true;
 }
 
 }  // namespace qelm::window

@@ -30,6 +30,10 @@ std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesyste
 void SaveSimConfig(frmMain& form, platform::FileDialog& dialog);
 void OpenSimFile(frmMain& form, platform::FileDialog& dialog);
 
+// Opens a known configuration file as the open command does after its dialog:
+// any problem is shown and changes nothing. True when the file was opened.
+bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path);
+
 // Table counts in the file: rows before the first row (of the first
 // `limit`) whose first cell is empty.
 inline constexpr int kMaxWaterRows = 50;

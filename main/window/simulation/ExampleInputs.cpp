@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "main/window/GridTitles.h"
 #include "main/window/frmMain.h"
 
 namespace qelm::window {
@@ -29,8 +30,7 @@ double oneDecimal(double v) { return std::round(v * 10) / 10; }
 void FillExampleWeather(frmMain& form) {
   Grid& g = form.sprWeather;
   Grid::Batch batch(g);
-  const char* titles[] = {"DOY", "Rain(mm)", "Tmax(°C)", "Tmin(°C)", "Rad (MJ/m2)"};
-  for (int c = 1; c <= 5; ++c) g.setText(c, 1, titles[c - 1]);
+  for (int c = 1; c <= 5; ++c) g.setText(c, 1, kWeatherTitles[c - 1]);
   Lcg random;
   const double w = 2 * std::numbers::pi / 365;
   for (int d = 1; d <= 365; ++d) {
