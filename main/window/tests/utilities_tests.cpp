@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "main/window/ReadSpreadHeader.h"
 #include "main/window/Utilities.h"
 #include "platform/grid/GridWorkbook.h"
+#include "platform/services/Paths.h"
 #include "platform/testing/ScriptedServices.h"
 
 using namespace qelm::window;
@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path workDir() {
-  const char* w = std::getenv("QELM_WORKDIR");
-  const fs::path dir = fs::path(w ? w : fs::temp_directory_path().string()) / "utilities";
+  const fs::path dir = workingFolder() / "utilities";
   fs::create_directories(dir);
   return dir;
 }
