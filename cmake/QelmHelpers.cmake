@@ -1,11 +1,18 @@
-# Adds a subsystem folder when it has a CMakeLists.txt and is among QELM_PARTS.
-function(qelm_add_part part dir)
-  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    return()
-  endif()
-  if(part STREQUAL "always" OR QELM_PARTS STREQUAL "all" OR part IN_LIST QELM_PARTS)
-    add_subdirectory(${dir})
-  endif()
+# qelm_sees(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>...): the target may
+# include the headers of these top-level folders, written from the repository
+# root ("toolbox/api/pelmux.h"). Each folder is reached through a view of its
+# own (include-views/<folder>/<folder> in the build tree, a link to the
+# folder), so a target sees only the folders it names and those of the
+# libraries it links: a library that includes a layer above it does not build.
+function(qelm_sees target scope)
+  foreach(folder IN LISTS ARGN)
+    set(view ${CMAKE_BINARY_DIR}/include-views/${folder})
+    if(NOT EXISTS ${view}/${folder})
+      file(MAKE_DIRECTORY ${view})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+    endif()
+    target_include_directories(${target} ${scope} ${view})
+  endforeach()
 endfunction()
 
 # qelm_add_gtest(<name> SOURCES ... LIBS ...): a GoogleTest program run by CTest.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "platform/component/ComponentError.h"
 
 namespace qelm::evapotranspiration {
@@ -12,7 +12,7 @@ constexpr double Pi = 3.141592654;
 }
 
 double PAVU_dll::finite(double value, const char* operation) const {
-  return engine::checkFinite(value, operation, in_.DOY);
+  return qelm::checkFinite(value, operation, in_.DOY);
 }
 
 // ---- vapour pressure -------------------------------------------------------
@@ -299,7 +299,7 @@ platform::Variant PAVU_dll::invoke(const std::string& member, std::vector<platfo
     expectArguments(args, 1);
     try {
       return start_PET(recordFromVariant(args[0]));
-    } catch (const engine::NumericError& e) {
+    } catch (const qelm::NumericError& e) {
       throw platform::ComponentError(ArithmeticErrorNumber, "PAVU_dll", e.what());
     }
   }

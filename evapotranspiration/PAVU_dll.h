@@ -43,7 +43,7 @@ class PAVU_dll : public platform::ComponentObject {
 
   // Computes the day; returns 111111 when the crop evapotranspiration is
   // above 0, else 0. The record is only read. A result that is not a finite
-  // number raises qelm::engine::NumericError naming the formula and the day.
+  // number raises qelm::NumericError naming the formula and the day.
   std::int32_t start_PET(const ET_QXinputs& ET_input);
 
   // Shows the library's About window once it exists; until then it returns

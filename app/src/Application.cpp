@@ -30,9 +30,7 @@ Application::Application(platform::Dialogs* dialogs)
   services_ = std::make_unique<platform::Services>(platform::Services{
       *dialogs_, cursor_, help_, events_, random_, numbers_, processes_, windows_});
   form_ = std::make_unique<window::frmMain>(*services_);
-#ifdef QELM_HAVE_SEASON_COMMANDS
   commands_ = std::make_unique<window::SimulationCommands>(*form_);
-#endif
   windows_.registerView("frmMain", viewFactory<MainWindowView, window::frmMain>());
   windows_.registerView("frmAdversities", viewFactory<DiseasesView, window::frmAdversities>());
   windows_.registerView("frmSplash", viewFactory<SplashView, window::frmSplash>());

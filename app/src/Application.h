@@ -7,9 +7,7 @@
 #include "app/src/QtServices.h"
 #include "main/window/frmMain.h"
 #include "platform/services/SystemServices.h"
-#ifdef QELM_HAVE_SEASON_COMMANDS
 #include "main/window/commands/SimulationCommands.h"
-#endif
 
 namespace qelm::app {
 
@@ -27,9 +25,7 @@ class Application {
   window::frmMain& form() { return *form_; }
   MainWindowView* mainView() const;
   QtWindowManager& windows() { return windows_; }
-#ifdef QELM_HAVE_SEASON_COMMANDS
   window::SimulationCommands& commands() { return *commands_; }
-#endif
 
  private:
   QtDialogs qtDialogs_;
@@ -43,9 +39,7 @@ class Application {
   QtWindowManager windows_;
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<window::frmMain> form_;
-#ifdef QELM_HAVE_SEASON_COMMANDS
   std::unique_ptr<window::SimulationCommands> commands_;
-#endif
 };
 
 }  // namespace qelm::app

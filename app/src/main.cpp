@@ -5,12 +5,9 @@
 #include <iostream>
 
 #include "app/src/Application.h"
-#ifdef QELM_HAVE_BATCH
 #include "app/src/CommandLine.h"
-#endif
 
 int main(int argc, char** argv) {
-#ifdef QELM_HAVE_BATCH
   std::string problem;
   const auto line = qelm::app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), problem);
   if (!line) {
@@ -19,13 +16,10 @@ int main(int argc, char** argv) {
   }
   // The batch mode creates no window.
   if (line->batch) return qelm::app::RunBatchMode(*line);
-#endif
   QApplication qt(argc, argv);
   QApplication::setApplicationName("QELM");
   qelm::app::Application app;
   app.start();
-#ifdef QELM_HAVE_BATCH
   if (!line->config.empty() && app.commands().OpenConfiguration(line->config) && line->run) app.commands().Run();
-#endif
   return QApplication::exec();
 }

@@ -5,13 +5,13 @@
 
 #include "evapotranspiration/PAVU_dll.h"
 #include "evapotranspiration/tests/SummerDay.h"
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "platform/component/ComponentError.h"
 #include "platform/component/ComponentFactory.h"
 
 using namespace qelm::evapotranspiration;
 using qelm::evapotranspiration::samples::summerDay;
-using qelm::engine::NumericError;
+using qelm::NumericError;
 using qelm::platform::ComponentError;
 using qelm::platform::ComponentFactory;
 using qelm::platform::Record;

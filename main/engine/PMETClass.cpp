@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

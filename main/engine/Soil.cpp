@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

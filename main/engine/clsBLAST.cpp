@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

@@ -1,8 +1,8 @@
-#include "clsCalculateAGBaccumulation.h"
+#include "main/engine/clsCalculateAGBaccumulation.h"
 
 #include <cmath>
 
-#include "Numeric.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

@@ -1,6 +1,6 @@
-#include "clsCalculateDevelopment.h"
+#include "main/engine/clsCalculateDevelopment.h"
 
-#include "Numeric.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

@@ -1,8 +1,8 @@
-#include "clsCalculateLAIandPartitioning.h"
+#include "main/engine/clsCalculateLAIandPartitioning.h"
 
 #include <algorithm>
 
-#include "Numeric.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

@@ -1,8 +1,8 @@
-#include "clsCalculateLeafLife.h"
+#include "main/engine/clsCalculateLeafLife.h"
 
 #include <stdexcept>
 
-#include "Numeric.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Leaf area that dies today because it has lived one leaf life span in
 // thermal time.
-#include "DayArray.h"
+#include "main/engine/DayArray.h"
 
 namespace qelm::engine {
 

@@ -1,8 +1,8 @@
-#include "clsCalculatePanicleHeight.h"
+#include "main/engine/clsCalculatePanicleHeight.h"
 
 #include <cmath>
 
-#include "Numeric.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

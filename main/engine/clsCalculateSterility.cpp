@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/engine/clsHourlyMeteoGenerator.h"
 #include "main/engine/clsMeteo.h"
 

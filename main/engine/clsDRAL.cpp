@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/engine/PMETClass.h"
 #include "main/engine/clsDRALcanopy.h"
 #include "main/engine/clsHourlyMeteoGenerator.h"

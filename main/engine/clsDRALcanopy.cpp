@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/engine/clsMeteo.h"
 
 namespace qelm::engine {

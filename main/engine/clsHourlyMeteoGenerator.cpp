@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/engine/clsMeteo.h"
 #include "main/engine/clsRH.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/engine/clsMeteo.h"
 
 namespace qelm::engine {

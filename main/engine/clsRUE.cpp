@@ -1,6 +1,6 @@
-#include "clsRUE.h"
+#include "main/engine/clsRUE.h"
 
-#include "Numeric.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

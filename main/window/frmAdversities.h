@@ -8,7 +8,15 @@
 
 namespace qelm::window {
 
-using namespace qelm::platform;
+// The window's controls and services, by their short names.
+using platform::Button;
+using platform::ComboBox;
+using platform::ControlArray;
+using platform::Frame;
+using platform::Label;
+using platform::OptionButton;
+using platform::OptionGroup;
+using platform::Services;
 
 class frmAdversities : public platform::Window {
  public:

@@ -7,6 +7,8 @@
 
 namespace qelm::window {
 
+using namespace qelm::platform;
+
 namespace {
 
 constexpr const char* kReportVariables[] = {

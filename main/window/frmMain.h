@@ -17,7 +17,24 @@
 
 namespace qelm::window {
 
-using namespace qelm::platform;
+// The window's controls and services, by their short names.
+using platform::Button;
+using platform::Chart;
+using platform::CheckBox;
+using platform::ComboBox;
+using platform::Control;
+using platform::ControlArray;
+using platform::FileDialog;
+using platform::Frame;
+using platform::Grid;
+using platform::Label;
+using platform::MenuItem;
+using platform::OptionButton;
+using platform::OptionGroup;
+using platform::Services;
+using platform::TabStrip;
+using platform::TextBox;
+using platform::Toolbar;
 
 class frmSplash;
 class frmAdversities;

@@ -7,6 +7,8 @@
 
 namespace qelm::window {
 
+using namespace qelm::platform;
+
 void frmMain::Toolbar1_ButtonClick(const std::string& key) {
   const int tab = SSTab1.tab();
   if (key == toolbar::kNew) {

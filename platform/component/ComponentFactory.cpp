@@ -1,9 +1,9 @@
-#include "ComponentFactory.h"
+#include "platform/component/ComponentFactory.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "ComponentError.h"
+#include "platform/component/ComponentError.h"
 
 namespace qelm::platform {
 

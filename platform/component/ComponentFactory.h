@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ComponentObject.h"
+#include "platform/component/ComponentObject.h"
 
 namespace qelm::platform {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
+#include "platform/component/Variant.h"
 
 namespace qelm::platform {
 

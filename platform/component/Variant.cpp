@@ -1,8 +1,8 @@
-#include "Variant.h"
+#include "platform/component/Variant.h"
 
 #include <cmath>
 
-#include "ComponentError.h"
+#include "platform/component/ComponentError.h"
 
 namespace qelm::platform {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "TestSupport.h"
+#include "toolbox-driver/tests/TestSupport.h"
 #include "toolbox-driver/ParseInFile.h"
 
 using namespace qelm::driver;

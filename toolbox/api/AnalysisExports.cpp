@@ -1,15 +1,15 @@
 // Exports of the model-output and analysis family: model outputs from memory
 // or from a model-output file, uncertainty statistics, sensitivity indices,
 // the whole chain in one call, and the UA/SA configuration file.
-#include "api/ExportSupport.h"
-#include "api/Library.h"
-#include "api/pelmux.h"
-#include "estimators/FastEstimator.h"
-#include "estimators/MorrisEstimator.h"
-#include "estimators/RegressionEstimator.h"
-#include "estimators/ReplicatedLhsEstimator.h"
-#include "estimators/SobolEstimator.h"
-#include "sampling/FastMethod.h"
+#include "toolbox/api/ExportSupport.h"
+#include "toolbox/api/Library.h"
+#include "toolbox/api/pelmux.h"
+#include "toolbox/estimators/FastEstimator.h"
+#include "toolbox/estimators/MorrisEstimator.h"
+#include "toolbox/estimators/RegressionEstimator.h"
+#include "toolbox/estimators/ReplicatedLhsEstimator.h"
+#include "toolbox/estimators/SobolEstimator.h"
+#include "toolbox/sampling/FastMethod.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Correlation export: records the correlation kind and its data in the factor
 // set of the current preparation.
-#include "api/ExportSupport.h"
-#include "api/Library.h"
-#include "api/pelmux.h"
-#include "numerics/Matrix.h"
+#include "toolbox/api/ExportSupport.h"
+#include "toolbox/api/Library.h"
+#include "toolbox/api/pelmux.h"
+#include "toolbox/numerics/Matrix.h"
 
 using namespace pelmux;
 

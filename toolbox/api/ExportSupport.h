@@ -1,8 +1,8 @@
 // Helpers shared by the exported functions.
 #pragma once
 
-#include "api/Heap.h"
-#include "api/LastError.h"
+#include "toolbox/api/Heap.h"
+#include "toolbox/api/LastError.h"
 
 #include <new>
 #include <string_view>

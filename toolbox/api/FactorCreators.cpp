@@ -1,10 +1,10 @@
-#include "api/FactorCreators.h"
+#include "toolbox/api/FactorCreators.h"
 
-#include "api/ExportSupport.h"
-#include "api/Library.h"
-#include "factors/Bounded.h"
-#include "factors/Discrete.h"
-#include "factors/Truncatable.h"
+#include "toolbox/api/ExportSupport.h"
+#include "toolbox/api/Library.h"
+#include "toolbox/factors/Bounded.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Truncatable.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // current factor set. Each answers 1, or 0 with the last-error text set.
 #pragma once
 
-#include "factors/Uniform.h"
+#include "toolbox/factors/Uniform.h"
 
 namespace pelmux {
 

@@ -1,13 +1,13 @@
 // Exports of the factor family: add, modify, delete and query factors, and
 // save or load them as a factors file.
-#include "api/ExportSupport.h"
-#include "api/FactorCreators.h"
-#include "api/Library.h"
-#include "api/pelmux.h"
-#include "factors/Bounded.h"
-#include "factors/Discrete.h"
-#include "factors/Distribution.h"
-#include "factors/Truncatable.h"
+#include "toolbox/api/ExportSupport.h"
+#include "toolbox/api/FactorCreators.h"
+#include "toolbox/api/Library.h"
+#include "toolbox/api/pelmux.h"
+#include "toolbox/factors/Bounded.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Distribution.h"
+#include "toolbox/factors/Truncatable.h"
 
 #include <cmath>
 #include <fstream>

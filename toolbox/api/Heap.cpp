@@ -1,4 +1,4 @@
-#include "api/Heap.h"
+#include "toolbox/api/Heap.h"
 
 #include <sys/mman.h>
 

@@ -1,6 +1,6 @@
-#include "api/LastError.h"
+#include "toolbox/api/LastError.h"
 
-#include "api/Heap.h"
+#include "toolbox/api/Heap.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "api/Library.h"
+#include "toolbox/api/Library.h"
 
-#include "api/Heap.h"
-#include "api/LastError.h"
-#include "factors/Relation.h"
+#include "toolbox/api/Heap.h"
+#include "toolbox/api/LastError.h"
+#include "toolbox/factors/Relation.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The library's one process state, created when the library is loaded.
 #pragma once
 
-#include "configuration/ToolboxState.h"
+#include "toolbox/configuration/ToolboxState.h"
 
 namespace pelmux {
 

@@ -1,6 +1,6 @@
 // The error-text exports.
-#include "api/ExportSupport.h"
-#include "api/pelmux.h"
+#include "toolbox/api/ExportSupport.h"
+#include "toolbox/api/pelmux.h"
 
 using namespace pelmux;
 

@@ -1,10 +1,10 @@
 // Exports of the method and sample families: the sampling design, sample
 // generation and the sample configuration file.
-#include "api/ExportSupport.h"
-#include "api/Library.h"
-#include "api/pelmux.h"
-#include "sampling/FastMethod.h"
-#include "sampling/MethodConfigurators.h"
+#include "toolbox/api/ExportSupport.h"
+#include "toolbox/api/Library.h"
+#include "toolbox/api/pelmux.h"
+#include "toolbox/sampling/FastMethod.h"
+#include "toolbox/sampling/MethodConfigurators.h"
 
 #include <algorithm>
 #include <fstream>

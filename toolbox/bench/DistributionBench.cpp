@@ -1,7 +1,7 @@
 // Cost of the percentile table built once per generated column, and of the
 // quantiles asked for every row.
-#include "factors/Bounded.h"
-#include "factors/Truncatable.h"
+#include "toolbox/factors/Bounded.h"
+#include "toolbox/factors/Truncatable.h"
 
 #include <benchmark/benchmark.h>
 

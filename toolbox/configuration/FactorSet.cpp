@@ -1,12 +1,12 @@
-#include "configuration/FactorSet.h"
+#include "toolbox/configuration/FactorSet.h"
 
-#include "configuration/TextIo.h"
-#include "factors/Bounded.h"
-#include "factors/Discrete.h"
-#include "factors/Distribution.h"
-#include "factors/Relation.h"
-#include "factors/Truncatable.h"
-#include "factors/Uniform.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/factors/Bounded.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Distribution.h"
+#include "toolbox/factors/Relation.h"
+#include "toolbox/factors/Truncatable.h"
+#include "toolbox/factors/Uniform.h"
 
 #include <algorithm>
 #include <cstdlib>

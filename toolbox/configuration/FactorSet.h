@@ -4,9 +4,9 @@
 // sample. Written and read as the factors file.
 #pragma once
 
-#include "api/Heap.h"
-#include "configuration/SampleDesign.h"
-#include "factors/Factor.h"
+#include "toolbox/api/Heap.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/factors/Factor.h"
 
 #include <istream>
 #include <ostream>

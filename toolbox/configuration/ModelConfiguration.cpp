@@ -1,7 +1,7 @@
-#include "configuration/ModelConfiguration.h"
+#include "toolbox/configuration/ModelConfiguration.h"
 
-#include "api/LastError.h"
-#include "configuration/TextIo.h"
+#include "toolbox/api/LastError.h"
+#include "toolbox/configuration/TextIo.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,10 +1,10 @@
-#include "configuration/PrepConfiguration.h"
+#include "toolbox/configuration/PrepConfiguration.h"
 
-#include "configuration/TextIo.h"
-#include "sampling/CorrelationInduction.h"
-#include "sampling/FixedSamplesMethod.h"
-#include "sampling/ReplicatedLatinHypercubeMethod.h"
-#include "sampling/SamplingMethod.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/sampling/CorrelationInduction.h"
+#include "toolbox/sampling/FixedSamplesMethod.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

@@ -3,10 +3,10 @@
 // section, alone the sample configuration file.
 #pragma once
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "configuration/SampleStatistics.h"
-#include "sampling/SampleGeneration.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/configuration/SampleStatistics.h"
+#include "toolbox/sampling/SampleGeneration.h"
 
 #include <istream>
 #include <ostream>

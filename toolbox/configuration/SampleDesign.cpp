@@ -1,6 +1,6 @@
-#include "configuration/SampleDesign.h"
+#include "toolbox/configuration/SampleDesign.h"
 
-#include "configuration/TextIo.h"
+#include "toolbox/configuration/TextIo.h"
 
 #include <algorithm>
 

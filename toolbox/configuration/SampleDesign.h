@@ -3,7 +3,7 @@
 // model outputs and the working matrices of designs and estimators.
 #pragma once
 
-#include "api/Heap.h"
+#include "toolbox/api/Heap.h"
 
 #include <istream>
 #include <ostream>

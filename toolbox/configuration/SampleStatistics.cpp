@@ -1,6 +1,6 @@
-#include "configuration/SampleStatistics.h"
+#include "toolbox/configuration/SampleStatistics.h"
 
-#include "configuration/TextIo.h"
+#include "toolbox/configuration/TextIo.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // kurtosis.
 #pragma once
 
-#include "configuration/SampleDesign.h"
+#include "toolbox/configuration/SampleDesign.h"
 
 namespace pelmux {
 

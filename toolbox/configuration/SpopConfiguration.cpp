@@ -1,7 +1,7 @@
-#include "configuration/SpopConfiguration.h"
+#include "toolbox/configuration/SpopConfiguration.h"
 
-#include "configuration/TextIo.h"
-#include "estimators/EstimatorFactory.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/estimators/EstimatorFactory.h"
 
 namespace pelmux {
 

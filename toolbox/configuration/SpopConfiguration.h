@@ -4,9 +4,9 @@
 // configuration file.
 #pragma once
 
-#include "api/Heap.h"
-#include "estimators/SaEstimator.h"
-#include "estimators/UaStatistics.h"
+#include "toolbox/api/Heap.h"
+#include "toolbox/estimators/SaEstimator.h"
+#include "toolbox/estimators/UaStatistics.h"
 
 #include <istream>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "configuration/TextIo.h"
+#include "toolbox/configuration/TextIo.h"
 
 #include <algorithm>
 #include <cmath>

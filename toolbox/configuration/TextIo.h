@@ -1,7 +1,7 @@
 // Number and line helpers shared by the toolbox's text files.
 #pragma once
 
-#include "api/Heap.h"
+#include "toolbox/api/Heap.h"
 
 #include <istream>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "configuration/ToolboxState.h"
+#include "toolbox/configuration/ToolboxState.h"
 
 namespace pelmux {
 

@@ -3,9 +3,9 @@
 // UA/SA configuration file read.
 #pragma once
 
-#include "configuration/ModelConfiguration.h"
-#include "configuration/PrepConfiguration.h"
-#include "configuration/SpopConfiguration.h"
+#include "toolbox/configuration/ModelConfiguration.h"
+#include "toolbox/configuration/PrepConfiguration.h"
+#include "toolbox/configuration/SpopConfiguration.h"
 
 namespace pelmux {
 

@@ -1,7 +1,7 @@
 // The UA/SA configuration file: the whole toolbox state as text, the Prep,
 // Model and Spop sections under their headings.
-#include "configuration/TextIo.h"
-#include "configuration/ToolboxState.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/configuration/ToolboxState.h"
 
 #include <fstream>
 

@@ -1,11 +1,11 @@
-#include "estimators/DesignLayout.h"
+#include "toolbox/estimators/DesignLayout.h"
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "sampling/FastMethod.h"
-#include "sampling/MorrisMethod.h"
-#include "sampling/ReplicatedLatinHypercubeMethod.h"
-#include "sampling/SobolMethod.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/sampling/FastMethod.h"
+#include "toolbox/sampling/MorrisMethod.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/sampling/SobolMethod.h"
 
 namespace pelmux {
 

@@ -4,7 +4,7 @@
 // Latin hypercube strata).
 #pragma once
 
-#include "api/Heap.h"
+#include "toolbox/api/Heap.h"
 
 #include <cstdint>
 

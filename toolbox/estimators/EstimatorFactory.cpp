@@ -1,10 +1,10 @@
-#include "estimators/EstimatorFactory.h"
+#include "toolbox/estimators/EstimatorFactory.h"
 
-#include "estimators/FastEstimator.h"
-#include "estimators/MorrisEstimator.h"
-#include "estimators/RegressionEstimator.h"
-#include "estimators/ReplicatedLhsEstimator.h"
-#include "estimators/SobolEstimator.h"
+#include "toolbox/estimators/FastEstimator.h"
+#include "toolbox/estimators/MorrisEstimator.h"
+#include "toolbox/estimators/RegressionEstimator.h"
+#include "toolbox/estimators/ReplicatedLhsEstimator.h"
+#include "toolbox/estimators/SobolEstimator.h"
 
 namespace pelmux {
 

@@ -2,7 +2,7 @@
 // UA/SA file section names by its type number.
 #pragma once
 
-#include "estimators/SaEstimator.h"
+#include "toolbox/estimators/SaEstimator.h"
 
 namespace pelmux {
 

@@ -1,4 +1,4 @@
-#include "estimators/FastEstimator.h"
+#include "toolbox/estimators/FastEstimator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // analysis of the outputs along the search curves of the FAST design.
 #pragma once
 
-#include "estimators/SaEstimator.h"
+#include "toolbox/estimators/SaEstimator.h"
 
 namespace pelmux {
 

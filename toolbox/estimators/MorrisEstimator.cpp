@@ -1,4 +1,4 @@
-#include "estimators/MorrisEstimator.h"
+#include "toolbox/estimators/MorrisEstimator.h"
 
 #include <algorithm>
 #include <cmath>

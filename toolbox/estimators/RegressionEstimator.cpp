@@ -1,9 +1,9 @@
-#include "estimators/RegressionEstimator.h"
+#include "toolbox/estimators/RegressionEstimator.h"
 
-#include "configuration/TextIo.h"
-#include "numerics/Matrix.h"
-#include "numerics/Sorting.h"
-#include "numerics/Tables.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/numerics/Matrix.h"
+#include "toolbox/numerics/Sorting.h"
+#include "toolbox/numerics/Tables.h"
 
 #include <cmath>
 

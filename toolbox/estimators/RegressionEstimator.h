@@ -4,7 +4,7 @@
 // statistic, their importance ranks and significance flags.
 #pragma once
 
-#include "estimators/SaEstimator.h"
+#include "toolbox/estimators/SaEstimator.h"
 
 namespace pelmux {
 

@@ -1,4 +1,4 @@
-#include "estimators/ReplicatedLhsEstimator.h"
+#include "toolbox/estimators/ReplicatedLhsEstimator.h"
 
 namespace pelmux {
 

@@ -3,7 +3,7 @@
 // over the output variance.
 #pragma once
 
-#include "estimators/SaEstimator.h"
+#include "toolbox/estimators/SaEstimator.h"
 
 namespace pelmux {
 

@@ -1,6 +1,6 @@
-#include "estimators/SaEstimator.h"
+#include "toolbox/estimators/SaEstimator.h"
 
-#include "configuration/TextIo.h"
+#include "toolbox/configuration/TextIo.h"
 
 namespace pelmux {
 

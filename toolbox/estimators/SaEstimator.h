@@ -2,10 +2,10 @@
 // per Sobol term) record in which each keeps its indices.
 #pragma once
 
-#include "api/Heap.h"
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "estimators/DesignLayout.h"
+#include "toolbox/api/Heap.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/estimators/DesignLayout.h"
 
 #include <istream>
 #include <ostream>

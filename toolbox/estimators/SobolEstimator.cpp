@@ -1,9 +1,9 @@
-#include "estimators/SobolEstimator.h"
+#include "toolbox/estimators/SobolEstimator.h"
 
-#include "configuration/TextIo.h"
-#include "numerics/Tables.h"
-#include "numerics/Sorting.h"
-#include "sampling/LpTau.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/numerics/Tables.h"
+#include "toolbox/numerics/Sorting.h"
+#include "toolbox/sampling/LpTau.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // of every group of sampled factors up to the design's order (computation 3).
 #pragma once
 
-#include "estimators/SaEstimator.h"
+#include "toolbox/estimators/SaEstimator.h"
 
 namespace pelmux {
 

@@ -1,7 +1,7 @@
-#include "estimators/UaStatistics.h"
+#include "toolbox/estimators/UaStatistics.h"
 
-#include "configuration/TextIo.h"
-#include "numerics/Tables.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/numerics/Tables.h"
 
 #include <algorithm>
 #include <cmath>

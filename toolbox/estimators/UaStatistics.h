@@ -3,8 +3,8 @@
 // and two half-widths of an interval for the mean.
 #pragma once
 
-#include "api/Heap.h"
-#include "configuration/SampleDesign.h"
+#include "toolbox/api/Heap.h"
+#include "toolbox/configuration/SampleDesign.h"
 
 #include <array>
 #include <istream>

@@ -1,4 +1,4 @@
-#include "factors/Bounded.h"
+#include "toolbox/factors/Bounded.h"
 
 #include <boost/math/special_functions/beta.hpp>
 

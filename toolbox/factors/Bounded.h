@@ -1,7 +1,7 @@
 // The bounded single-peak distributions: beta and triangular.
 #pragma once
 
-#include "factors/Distribution.h"
+#include "toolbox/factors/Distribution.h"
 
 namespace pelmux {
 

@@ -1,6 +1,6 @@
-#include "factors/Discrete.h"
+#include "toolbox/factors/Discrete.h"
 
-#include "configuration/TextIo.h"
+#include "toolbox/configuration/TextIo.h"
 
 #include <cmath>
 

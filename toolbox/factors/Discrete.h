@@ -2,7 +2,7 @@
 // placeholder distribution of imported samples.
 #pragma once
 
-#include "factors/Uniform.h"
+#include "toolbox/factors/Uniform.h"
 
 namespace pelmux {
 

@@ -1,4 +1,4 @@
-#include "factors/Distribution.h"
+#include "toolbox/factors/Distribution.h"
 
 #include <cmath>
 

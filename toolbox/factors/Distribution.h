@@ -2,7 +2,7 @@
 // quantile, and the truncation window of the unbounded distributions.
 #pragma once
 
-#include "factors/Factor.h"
+#include "toolbox/factors/Factor.h"
 
 namespace pelmux {
 

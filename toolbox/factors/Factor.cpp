@@ -1,6 +1,6 @@
-#include "factors/Factor.h"
+#include "toolbox/factors/Factor.h"
 
-#include "configuration/TextIo.h"
+#include "toolbox/configuration/TextIo.h"
 
 namespace pelmux {
 

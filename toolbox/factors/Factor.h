@@ -2,7 +2,7 @@
 // and the head of its text record.
 #pragma once
 
-#include "api/Heap.h"
+#include "toolbox/api/Heap.h"
 
 #include <cstdint>
 #include <istream>

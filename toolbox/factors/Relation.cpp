@@ -1,6 +1,6 @@
-#include "factors/Relation.h"
+#include "toolbox/factors/Relation.h"
 
-#include "configuration/TextIo.h"
+#include "toolbox/configuration/TextIo.h"
 #include "toolbox/expression/ExpressionEvaluator.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // of the row by an expression of the relation language.
 #pragma once
 
-#include "factors/Factor.h"
+#include "toolbox/factors/Factor.h"
 
 namespace pelmux {
 

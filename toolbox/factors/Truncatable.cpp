@@ -1,4 +1,4 @@
-#include "factors/Truncatable.h"
+#include "toolbox/factors/Truncatable.h"
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/special_functions/gamma.hpp>

@@ -2,7 +2,7 @@
 // gamma and Weibull.
 #pragma once
 
-#include "factors/Distribution.h"
+#include "toolbox/factors/Distribution.h"
 
 namespace pelmux {
 

@@ -1,6 +1,6 @@
-#include "factors/Uniform.h"
+#include "toolbox/factors/Uniform.h"
 
-#include "configuration/TextIo.h"
+#include "toolbox/configuration/TextIo.h"
 
 #include <cmath>
 

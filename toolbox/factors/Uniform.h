@@ -2,7 +2,7 @@
 // Interval also carries the points of Discrete.
 #pragma once
 
-#include "factors/Distribution.h"
+#include "toolbox/factors/Distribution.h"
 
 namespace pelmux {
 

@@ -1,6 +1,6 @@
-#include "numerics/Matrix.h"
+#include "toolbox/numerics/Matrix.h"
 
-#include "api/Heap.h"
+#include "toolbox/api/Heap.h"
 
 #include <cmath>
 #include <cstdint>

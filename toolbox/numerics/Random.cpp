@@ -1,4 +1,4 @@
-#include "numerics/Random.h"
+#include "toolbox/numerics/Random.h"
 
 namespace pelmux {
 namespace {

@@ -1,4 +1,4 @@
-#include "numerics/Sorting.h"
+#include "toolbox/numerics/Sorting.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "numerics/Tables.h"
+#include "toolbox/numerics/Tables.h"
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>

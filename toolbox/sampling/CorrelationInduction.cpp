@@ -1,10 +1,10 @@
-#include "sampling/CorrelationInduction.h"
+#include "toolbox/sampling/CorrelationInduction.h"
 
-#include "configuration/FactorSet.h"
-#include "factors/Truncatable.h"
-#include "numerics/Random.h"
-#include "numerics/Sorting.h"
-#include "sampling/DesignSupport.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/factors/Truncatable.h"
+#include "toolbox/numerics/Random.h"
+#include "toolbox/numerics/Sorting.h"
+#include "toolbox/sampling/DesignSupport.h"
 
 #include <cmath>
 

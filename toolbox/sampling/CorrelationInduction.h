@@ -3,7 +3,7 @@
 // draws of a dependence tree.
 #pragma once
 
-#include "api/Heap.h"
+#include "toolbox/api/Heap.h"
 
 #include <cstdint>
 

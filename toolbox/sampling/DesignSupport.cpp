@@ -1,6 +1,6 @@
-#include "sampling/DesignSupport.h"
+#include "toolbox/sampling/DesignSupport.h"
 
-#include "factors/Discrete.h"
+#include "toolbox/factors/Discrete.h"
 
 namespace pelmux {
 namespace {

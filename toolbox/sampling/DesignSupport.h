@@ -1,8 +1,8 @@
 // Small helpers every design shares.
 #pragma once
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
 
 namespace pelmux {
 

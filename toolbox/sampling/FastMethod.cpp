@@ -1,9 +1,9 @@
-#include "sampling/FastMethod.h"
+#include "toolbox/sampling/FastMethod.h"
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "configuration/TextIo.h"
-#include "sampling/DesignSupport.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/sampling/DesignSupport.h"
 
 #include <algorithm>
 #include <cmath>

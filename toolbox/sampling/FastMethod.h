@@ -3,7 +3,7 @@
 // frequency sets), 1 extended (a curve per factor), 2 extended with groups.
 #pragma once
 
-#include "sampling/SamplingMethod.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

@@ -1,6 +1,6 @@
-#include "sampling/FixedSamplesMethod.h"
+#include "toolbox/sampling/FixedSamplesMethod.h"
 
-#include "configuration/FactorSet.h"
+#include "toolbox/configuration/FactorSet.h"
 
 #include <cmath>
 

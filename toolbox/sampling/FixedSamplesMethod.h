@@ -2,8 +2,8 @@
 // factor values, copied into the sample as they stand.
 #pragma once
 
-#include "configuration/SampleDesign.h"
-#include "sampling/SamplingMethod.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

@@ -2,8 +2,8 @@
 // every sampled column, paired at random or by the correlation kind's ranks.
 #pragma once
 
-#include "sampling/RankReordering.h"
-#include "sampling/SamplingMethod.h"
+#include "toolbox/sampling/RankReordering.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

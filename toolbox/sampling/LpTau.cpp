@@ -1,4 +1,4 @@
-#include "sampling/LpTau.h"
+#include "toolbox/sampling/LpTau.h"
 
 #include <bit>
 
@@ -8,7 +8,7 @@ namespace {
 // Running XOR of the direction numbers, rows by bit, columns by dimension
 // (see tools/make_lptau_table.py for its sources).
 constexpr std::int32_t kDirections[kLpTauBits][kLpTauDimensions] = {
-#include "sampling/LpTauDirections.inc"
+#include "toolbox/sampling/LpTauDirections.inc"
 };
 
 constexpr double kScale = 9.313225746154785e-10; // 2^-30

@@ -2,7 +2,7 @@
 // the subset enumeration the Sobol design and estimator share.
 #pragma once
 
-#include "api/Heap.h"
+#include "toolbox/api/Heap.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // coordinate per sampled factor; no random numbers.
 #pragma once
 
-#include "sampling/SamplingMethod.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

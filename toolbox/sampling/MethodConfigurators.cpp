@@ -1,15 +1,15 @@
-#include "sampling/MethodConfigurators.h"
+#include "toolbox/sampling/MethodConfigurators.h"
 
-#include "api/ExportSupport.h"
-#include "api/LastError.h"
-#include "configuration/FactorSet.h"
-#include "sampling/FastMethod.h"
-#include "sampling/LatinHypercubeMethod.h"
-#include "sampling/LpTauMethod.h"
-#include "sampling/MorrisMethod.h"
-#include "sampling/RandomMethod.h"
-#include "sampling/ReplicatedLatinHypercubeMethod.h"
-#include "sampling/SobolMethod.h"
+#include "toolbox/api/ExportSupport.h"
+#include "toolbox/api/LastError.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/sampling/FastMethod.h"
+#include "toolbox/sampling/LatinHypercubeMethod.h"
+#include "toolbox/sampling/LpTauMethod.h"
+#include "toolbox/sampling/MorrisMethod.h"
+#include "toolbox/sampling/RandomMethod.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/sampling/SobolMethod.h"
 
 #include <string>
 

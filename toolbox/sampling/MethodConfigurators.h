@@ -4,7 +4,7 @@
 // as it was.
 #pragma once
 
-#include "sampling/SamplingMethod.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

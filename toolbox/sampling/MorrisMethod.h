@@ -3,7 +3,7 @@
 // sampled factor by L div 2 levels (0.5 in probability).
 #pragma once
 
-#include "sampling/SamplingMethod.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

@@ -1,8 +1,8 @@
-#include "sampling/RandomMethod.h"
+#include "toolbox/sampling/RandomMethod.h"
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "sampling/DesignSupport.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/sampling/DesignSupport.h"
 
 namespace pelmux {
 

@@ -2,8 +2,8 @@
 // conditioned along a dependence tree, or re-ordered by Iman-Conover ranks.
 #pragma once
 
-#include "sampling/RankReordering.h"
-#include "sampling/SamplingMethod.h"
+#include "toolbox/sampling/RankReordering.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

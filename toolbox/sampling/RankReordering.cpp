@@ -1,7 +1,7 @@
-#include "sampling/RankReordering.h"
+#include "toolbox/sampling/RankReordering.h"
 
-#include "configuration/FactorSet.h"
-#include "sampling/DesignSupport.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/sampling/DesignSupport.h"
 
 namespace pelmux {
 

@@ -2,9 +2,9 @@
 // sampled column is sorted and row r receives the value of its target rank.
 #pragma once
 
-#include "configuration/SampleDesign.h"
-#include "numerics/Sorting.h"
-#include "sampling/CorrelationInduction.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/numerics/Sorting.h"
+#include "toolbox/sampling/CorrelationInduction.h"
 
 namespace pelmux {
 

@@ -1,10 +1,10 @@
-#include "sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "configuration/TextIo.h"
-#include "sampling/DesignSupport.h"
-#include "sampling/RankReordering.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/sampling/DesignSupport.h"
+#include "toolbox/sampling/RankReordering.h"
 
 namespace pelmux {
 

@@ -3,8 +3,8 @@
 // seed per replication) or by the blocks of the Stein sample.
 #pragma once
 
-#include "sampling/CorrelationInduction.h"
-#include "sampling/SamplingMethod.h"
+#include "toolbox/sampling/CorrelationInduction.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

@@ -1,10 +1,10 @@
-#include "sampling/SampleGeneration.h"
+#include "toolbox/sampling/SampleGeneration.h"
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "factors/Discrete.h"
-#include "factors/Relation.h"
-#include "sampling/SamplingMethod.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Relation.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 #include <string>
 

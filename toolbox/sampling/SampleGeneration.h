@@ -3,8 +3,8 @@
 // and computes the relations last, column by column in generation order.
 #pragma once
 
-#include "api/Heap.h"
-#include "configuration/SampleStatistics.h"
+#include "toolbox/api/Heap.h"
+#include "toolbox/configuration/SampleStatistics.h"
 
 #include <istream>
 #include <ostream>

@@ -1,16 +1,16 @@
-#include "sampling/SamplingMethod.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
-#include "configuration/SampleDesign.h"
-#include "configuration/TextIo.h"
-#include "numerics/Random.h"
-#include "sampling/FastMethod.h"
-#include "sampling/FixedSamplesMethod.h"
-#include "sampling/LatinHypercubeMethod.h"
-#include "sampling/LpTauMethod.h"
-#include "sampling/MorrisMethod.h"
-#include "sampling/RandomMethod.h"
-#include "sampling/ReplicatedLatinHypercubeMethod.h"
-#include "sampling/SobolMethod.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/numerics/Random.h"
+#include "toolbox/sampling/FastMethod.h"
+#include "toolbox/sampling/FixedSamplesMethod.h"
+#include "toolbox/sampling/LatinHypercubeMethod.h"
+#include "toolbox/sampling/LpTauMethod.h"
+#include "toolbox/sampling/MorrisMethod.h"
+#include "toolbox/sampling/RandomMethod.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/sampling/SobolMethod.h"
 
 namespace pelmux {
 

@@ -1,11 +1,11 @@
-#include "sampling/SobolMethod.h"
+#include "toolbox/sampling/SobolMethod.h"
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "configuration/TextIo.h"
-#include "sampling/DesignSupport.h"
-#include "sampling/LpTau.h"
-#include "sampling/LpTauMethod.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/configuration/TextIo.h"
+#include "toolbox/sampling/DesignSupport.h"
+#include "toolbox/sampling/LpTau.h"
+#include "toolbox/sampling/LpTauMethod.h"
 
 #include <algorithm>
 

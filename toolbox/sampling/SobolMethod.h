@@ -3,7 +3,7 @@
 // block 0 = A, block 1 = B, then the mixed blocks, B rows each.
 #pragma once
 
-#include "sampling/SamplingMethod.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux {
 

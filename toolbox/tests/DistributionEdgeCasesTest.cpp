@@ -1,11 +1,11 @@
 // Edge cases of the factor classes, each value worked out by hand from the
 // distribution formulas.
-#include "factors/Bounded.h"
-#include "factors/Discrete.h"
-#include "factors/Relation.h"
-#include "factors/Truncatable.h"
-#include "factors/Uniform.h"
-#include "FactorTestSupport.h"
+#include "toolbox/factors/Bounded.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Relation.h"
+#include "toolbox/factors/Truncatable.h"
+#include "toolbox/factors/Uniform.h"
+#include "toolbox/tests/FactorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Each distribution against Boost.Math's own functions: moments, cdf, density
 // and quantile at a table of points, truncated windows included.
-#include "factors/Bounded.h"
-#include "factors/Discrete.h"
-#include "factors/Truncatable.h"
-#include "factors/Uniform.h"
-#include "FactorTestSupport.h"
+#include "toolbox/factors/Bounded.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Truncatable.h"
+#include "toolbox/factors/Uniform.h"
+#include "toolbox/tests/FactorTestSupport.h"
 
 #include <boost/math/distributions.hpp>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The factor set: matrix upkeep, generation order, and the factors file
 // written and read back for every kind of factor.
-#include "configuration/FactorSet.h"
-#include "factors/Bounded.h"
-#include "factors/Discrete.h"
-#include "factors/Relation.h"
-#include "factors/Truncatable.h"
-#include "FactorTestSupport.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/factors/Bounded.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Relation.h"
+#include "toolbox/factors/Truncatable.h"
+#include "toolbox/tests/FactorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Text records of single factors and the rules of their heads.
-#include "api/FactorCreators.h"
-#include "factors/Bounded.h"
-#include "factors/Discrete.h"
-#include "factors/Truncatable.h"
-#include "FactorTestSupport.h"
+#include "toolbox/api/FactorCreators.h"
+#include "toolbox/factors/Bounded.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Truncatable.h"
+#include "toolbox/tests/FactorTestSupport.h"
 
 #include <gtest/gtest.h>
 

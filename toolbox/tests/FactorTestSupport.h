@@ -2,7 +2,7 @@
 // intervals or points made through the checking setters.
 #pragma once
 
-#include "factors/Uniform.h"
+#include "toolbox/factors/Uniform.h"
 
 #include <sstream>
 #include <string>

@@ -1,8 +1,8 @@
 // The private arena: blocks come zero-filled, also when they are reused, and
 // everything a factor takes goes back when it is destroyed.
-#include "api/Heap.h"
-#include "configuration/FactorSet.h"
-#include "factors/Truncatable.h"
+#include "toolbox/api/Heap.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/factors/Truncatable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The shared numerics against references written from their definitions:
 // the generator's draws, the quicksorts' exact placing of ties, the t table's
 // row means and the LU decomposition's pivoting.
-#include "api/Heap.h"
-#include "numerics/Matrix.h"
-#include "numerics/Random.h"
-#include "numerics/Sorting.h"
-#include "numerics/Tables.h"
+#include "toolbox/api/Heap.h"
+#include "toolbox/numerics/Matrix.h"
+#include "toolbox/numerics/Random.h"
+#include "toolbox/numerics/Sorting.h"
+#include "toolbox/numerics/Tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "numerics/Matrix.h"
-#include "numerics/Random.h"
-#include "numerics/Sorting.h"
-#include "numerics/Tables.h"
+#include "toolbox/numerics/Matrix.h"
+#include "toolbox/numerics/Random.h"
+#include "toolbox/numerics/Sorting.h"
+#include "toolbox/numerics/Tables.h"
 
 #include <gtest/gtest.h>
 

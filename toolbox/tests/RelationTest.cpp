@@ -1,7 +1,7 @@
 // Relation factors on the expression language: checked by parsing, computed
 // with the row's values at full precision, failures reported.
-#include "factors/Relation.h"
-#include "FactorTestSupport.h"
+#include "toolbox/factors/Relation.h"
+#include "toolbox/tests/FactorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "configuration/SampleDesign.h"
+#include "toolbox/configuration/SampleDesign.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "configuration/SampleStatistics.h"
+#include "toolbox/configuration/SampleStatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The process state: one root whose three sections are present after load.
-#include "api/Library.h"
-#include "api/pelmux.h"
-#include "factors/Distribution.h"
+#include "toolbox/api/Library.h"
+#include "toolbox/api/pelmux.h"
+#include "toolbox/factors/Distribution.h"
 
 #include <cstdio>
 

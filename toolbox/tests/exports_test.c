@@ -1,6 +1,6 @@
 /* Every export of pelmux through its C header: success and failure paths with
  * the exact error texts. Prints "exports: ok" and exits 0 when all hold. */
-#include "pelmux.h"
+#include "toolbox/api/pelmux.h"
 
 #include <math.h>
 #include <stdio.h>

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/engine/clsCalculateDevelopment.h"
 
 using qelm::engine::clsCalculateDevelopment;
-using qelm::engine::NumericError;
+using qelm::NumericError;
 
 namespace {
 

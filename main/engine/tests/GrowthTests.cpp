@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/engine/clsCalculateAGBaccumulation.h"
 #include "main/engine/clsRUE.h"
 
 using qelm::engine::clsCalculateAGBaccumulation;
 using qelm::engine::clsRUE;
-using qelm::engine::NumericError;
+using qelm::NumericError;
 
 namespace {
 

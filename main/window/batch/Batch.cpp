@@ -10,6 +10,8 @@
 
 namespace qelm::window {
 
+using namespace qelm::platform;
+
 struct BatchSession::Impl {
   Impl(std::ostream& messages, char decimalSeparator)
       : console(messages, decimalSeparator), services(console.services()), form(services) {

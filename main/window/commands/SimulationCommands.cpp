@@ -9,6 +9,8 @@
 
 namespace qelm::window {
 
+using namespace qelm::platform;
+
 SimulationCommands::SimulationCommands(frmMain& form) : form_(form), state_(std::make_unique<RunState>()) {
   frmMain& f = form_;
   f.mnuRun.onClick = [this] { Run(); };

@@ -6,6 +6,8 @@
 
 namespace qelm::window {
 
+using namespace qelm::platform;
+
 namespace {
 
 const char* const kMethods[] = {"Temperature based", "Photoperiod based", "Both"};

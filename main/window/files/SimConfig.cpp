@@ -9,6 +9,8 @@
 
 namespace qelm::window {
 
+using namespace qelm::platform;
+
 namespace {
 
 using platform::kLineBreak;

@@ -9,6 +9,8 @@
 
 namespace qelm::window {
 
+using namespace qelm::platform;
+
 namespace {
 constexpr int kMandatory[] = {1, 2, 3, 4, 5, 9, 10, 12, 13};
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "evapotranspiration/PAVU_dll.h"
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/engine/clsCalculateAGBaccumulation.h"
 #include "main/engine/clsCalculateDevelopment.h"
 #include "main/engine/clsCalculateLAIandPartitioning.h"
@@ -18,7 +18,7 @@
 namespace qelm::window {
 
 namespace et = qelm::evapotranspiration;
-using engine::storeSingle;
+using qelm::storeSingle;
 
 namespace {
 
@@ -190,7 +190,7 @@ void RunDailyLoop(RunState& s, OptionalSteps& steps) {
   for (int d = s.Day; d <= s.FinalDate; ++d) {
     try {
       if (!SimulateDay(s, objects, steps, d)) return;
-    } catch (const engine::NumericError& e) {
+    } catch (const qelm::NumericError& e) {
       throw e.onDay(d);
     }
     s.Day = d + 1;  // 16

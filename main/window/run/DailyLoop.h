@@ -12,7 +12,7 @@ namespace qelm::window {
 // Throws std::out_of_range when Day < 1 or FinalDate > 365,
 // std::invalid_argument before any day when the water regime has no rule
 // (WaterRegimeProblem) or a module cannot use its inputs, and
-// engine::NumericError (naming the operation and the day) when a result is
+// qelm::NumericError (naming the operation and the day) when a result is
 // not a finite number; the days before the failing one stay written.
 void RunDailyLoop(RunState& state);
 

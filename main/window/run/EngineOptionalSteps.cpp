@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "main/engine/DayArray.h"
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "platform/format/NumberFormat.h"
 
 namespace qelm::window {
 
-using engine::storeSingle;
+using qelm::storeSingle;
 
 namespace {
 
@@ -50,7 +50,7 @@ std::span<const float> LeafAreaSoFar(const RunState& s, int d) {
 }
 
 std::int32_t InputHours(double WinputH) {
-  if (!std::isfinite(WinputH)) throw engine::NumericError("water input hours");
+  if (!std::isfinite(WinputH)) throw qelm::NumericError("water input hours");
   return toInt32Saturated(platform::roundHalfEven(WinputH));
 }
 

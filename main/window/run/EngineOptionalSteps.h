@@ -57,7 +57,7 @@ std::int32_t BlastThreshold(const RunState& s, int day);
 std::span<const float> LeafAreaSoFar(const RunState& s, int day);
 
 // Hours over which the day's water input arrives: WinputH to the nearest
-// whole number, halves to even. Throws engine::NumericError when not finite.
+// whole number, halves to even. Throws qelm::NumericError when not finite.
 std::int32_t InputHours(double WinputH);
 
 // One soil layer's values from the run state's texts (decimal point or

@@ -6,6 +6,8 @@
 
 namespace qelm::window {
 
+using namespace qelm::platform;
+
 const char* const kOutputVariableTitles[14] = {"",
                                                "DVS (-)",
                                                "AGB tot (tAGB/ha)",

@@ -16,6 +16,8 @@
 
 namespace qelm::window {
 
+using namespace qelm::platform;
+
 namespace {
 
 constexpr int kLastDay = engine::LastDayOfYear;

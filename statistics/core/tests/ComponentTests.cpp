@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestData.h"
+#include "statistics/core/tests/TestData.h"
 #include "platform/component/ComponentFactory.h"
 #include "statistics/core/component/ClassIds.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestData.h"
+#include "statistics/core/tests/TestData.h"
 
 using namespace odrin;
 using namespace odrin::testing;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestData.h"
+#include "statistics/core/tests/TestData.h"
 #include "statistics/core/ODRINobj_DistrFunctions.h"
 
 using namespace odrin;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "TestData.h"
+#include "statistics/core/tests/TestData.h"
 #include "statistics/core/F_TSubs.h"
 
 using namespace odrin;

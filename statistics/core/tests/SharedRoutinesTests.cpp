@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "TestData.h"
+#include "statistics/core/tests/TestData.h"
 #include "statistics/core/SharedRoutines.h"
 
 using namespace odrin;

@@ -2,8 +2,8 @@
 // is asked anything: the usage text and parameter files that cannot be read.
 #include <gtest/gtest.h>
 
-#include "ProcessRun.h"
-#include "TestSupport.h"
+#include "toolbox-driver/tests/process/ProcessRun.h"
+#include "toolbox-driver/tests/TestSupport.h"
 
 using namespace qelm::driver::testing;
 namespace fs = std::filesystem;

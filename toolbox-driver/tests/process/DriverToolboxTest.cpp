@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "ProcessRun.h"
-#include "TestSupport.h"
+#include "toolbox-driver/tests/process/ProcessRun.h"
+#include "toolbox-driver/tests/TestSupport.h"
 #include "toolbox/api/pelmux.h"
 
 using namespace qelm::driver::testing;

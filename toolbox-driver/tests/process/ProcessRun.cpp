@@ -1,4 +1,4 @@
-#include "ProcessRun.h"
+#include "toolbox-driver/tests/process/ProcessRun.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,10 +1,10 @@
 // Sensitivity indices of the eleven-parameter analysis: Sobol first-order and
 // total indices from B = 2048 base runs, and the regression indices of a
 // Latin hypercube of the same run count.
-#include "estimators/RegressionEstimator.h"
-#include "estimators/SobolEstimator.h"
-#include "estimators/tests/EstimatorTestSupport.h"
-#include "sampling/SobolMethod.h"
+#include "toolbox/estimators/RegressionEstimator.h"
+#include "toolbox/estimators/SobolEstimator.h"
+#include "toolbox/estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/sampling/SobolMethod.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The model-output and analysis exports end to end: samples from the
 // designs, model outputs in, statistics and indices out, the UA/SA file.
-#include "api/Library.h"
-#include "api/pelmux.h"
-#include "estimators/SobolEstimator.h"
-#include "sampling/ReplicatedLatinHypercubeMethod.h"
-#include "estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/api/Library.h"
+#include "toolbox/api/pelmux.h"
+#include "toolbox/estimators/SobolEstimator.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/estimators/tests/EstimatorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Factor sets, samples and the analytic models the estimator tests share.
 #pragma once
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "estimators/SaEstimator.h"
-#include "factors/Discrete.h"
-#include "factors/Relation.h"
-#include "factors/Uniform.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/estimators/SaEstimator.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Relation.h"
+#include "toolbox/factors/Uniform.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +140,8 @@ template <class Estimator> void expectIshigamiIndices(const Estimator &e, double
 
 } // namespace pelmux::testing
 
-#include "estimators/DesignLayout.h"
-#include "sampling/SamplingMethod.h"
+#include "toolbox/estimators/DesignLayout.h"
+#include "toolbox/sampling/SamplingMethod.h"
 
 namespace pelmux::testing {
 

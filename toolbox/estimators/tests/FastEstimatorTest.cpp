@@ -1,6 +1,6 @@
-#include "estimators/FastEstimator.h"
-#include "estimators/tests/EstimatorTestSupport.h"
-#include "sampling/FastMethod.h"
+#include "toolbox/estimators/FastEstimator.h"
+#include "toolbox/estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/sampling/FastMethod.h"
 
 #include <gtest/gtest.h>
 

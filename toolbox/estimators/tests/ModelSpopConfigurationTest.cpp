@@ -1,12 +1,12 @@
 // Model outputs with their temporary file, the analysis results and the
 // UA/SA configuration file.
-#include "api/LastError.h"
-#include "configuration/ModelConfiguration.h"
-#include "configuration/SpopConfiguration.h"
-#include "configuration/PrepConfiguration.h"
-#include "configuration/ToolboxState.h"
-#include "estimators/RegressionEstimator.h"
-#include "estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/api/LastError.h"
+#include "toolbox/configuration/ModelConfiguration.h"
+#include "toolbox/configuration/SpopConfiguration.h"
+#include "toolbox/configuration/PrepConfiguration.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/estimators/RegressionEstimator.h"
+#include "toolbox/estimators/tests/EstimatorTestSupport.h"
 
 #include <gtest/gtest.h>
 

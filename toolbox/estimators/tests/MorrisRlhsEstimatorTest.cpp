@@ -1,8 +1,8 @@
-#include "estimators/MorrisEstimator.h"
-#include "estimators/ReplicatedLhsEstimator.h"
-#include "estimators/tests/EstimatorTestSupport.h"
-#include "sampling/MorrisMethod.h"
-#include "sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/estimators/MorrisEstimator.h"
+#include "toolbox/estimators/ReplicatedLhsEstimator.h"
+#include "toolbox/estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/sampling/MorrisMethod.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
 
 #include <gtest/gtest.h>
 

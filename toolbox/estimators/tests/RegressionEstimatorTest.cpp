@@ -1,6 +1,6 @@
-#include "estimators/RegressionEstimator.h"
-#include "estimators/tests/EstimatorTestSupport.h"
-#include "numerics/Tables.h"
+#include "toolbox/estimators/RegressionEstimator.h"
+#include "toolbox/estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/numerics/Tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "estimators/SobolEstimator.h"
-#include "estimators/tests/EstimatorTestSupport.h"
-#include "sampling/SobolMethod.h"
+#include "toolbox/estimators/SobolEstimator.h"
+#include "toolbox/estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/sampling/SobolMethod.h"
 
 #include <gtest/gtest.h>
 

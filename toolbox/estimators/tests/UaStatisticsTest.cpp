@@ -1,5 +1,5 @@
-#include "estimators/UaStatistics.h"
-#include "estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/estimators/UaStatistics.h"
+#include "toolbox/estimators/tests/EstimatorTestSupport.h"
 
 #include <gtest/gtest.h>
 

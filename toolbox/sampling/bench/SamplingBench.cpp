@@ -1,10 +1,10 @@
 // Generation speed of the LPtau and Latin hypercube designs on 2^16 rows by
 // 11 uniform factors (the crop model's sensitivity set).
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "factors/Uniform.h"
-#include "sampling/LatinHypercubeMethod.h"
-#include "sampling/LpTauMethod.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/factors/Uniform.h"
+#include "toolbox/sampling/LatinHypercubeMethod.h"
+#include "toolbox/sampling/LpTauMethod.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Latin hypercube, random and fixed-sample designs.
-#include "sampling/FixedSamplesMethod.h"
-#include "sampling/LatinHypercubeMethod.h"
-#include "sampling/RandomMethod.h"
+#include "toolbox/sampling/FixedSamplesMethod.h"
+#include "toolbox/sampling/LatinHypercubeMethod.h"
+#include "toolbox/sampling/RandomMethod.h"
 
-#include "SamplingFixtures.h"
+#include "toolbox/sampling/tests/SamplingFixtures.h"
 
 #include <gtest/gtest.h>
 

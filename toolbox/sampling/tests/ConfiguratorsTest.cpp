@@ -1,13 +1,13 @@
 // Method configurators: settings checks, refusals with their codes, installed
 // designs, the settings read back.
-#include "sampling/MethodConfigurators.h"
+#include "toolbox/sampling/MethodConfigurators.h"
 
-#include "api/LastError.h"
-#include "sampling/FastMethod.h"
-#include "sampling/MorrisMethod.h"
-#include "sampling/SobolMethod.h"
+#include "toolbox/api/LastError.h"
+#include "toolbox/sampling/FastMethod.h"
+#include "toolbox/sampling/MorrisMethod.h"
+#include "toolbox/sampling/SobolMethod.h"
 
-#include "SamplingFixtures.h"
+#include "toolbox/sampling/tests/SamplingFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Dependence tree, Iman-Conover and Stein ranks.
-#include "sampling/CorrelationInduction.h"
+#include "toolbox/sampling/CorrelationInduction.h"
 
-#include "SamplingFixtures.h"
+#include "toolbox/sampling/tests/SamplingFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // FAST design: frequency sets, minimum sizes, curves and their layout.
-#include "sampling/FastMethod.h"
+#include "toolbox/sampling/FastMethod.h"
 
-#include "SamplingFixtures.h"
+#include "toolbox/sampling/tests/SamplingFixtures.h"
 
 #include <gtest/gtest.h>
 

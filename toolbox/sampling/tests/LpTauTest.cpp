@@ -1,5 +1,5 @@
 // The LPtau direction table and points, subset enumeration.
-#include "sampling/LpTau.h"
+#include "toolbox/sampling/LpTau.h"
 
 #include <gtest/gtest.h>
 

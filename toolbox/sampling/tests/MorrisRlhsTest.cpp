@@ -1,8 +1,8 @@
 // Morris trajectories and the replicated Latin hypercube.
-#include "sampling/MorrisMethod.h"
-#include "sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/sampling/MorrisMethod.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
 
-#include "SamplingFixtures.h"
+#include "toolbox/sampling/tests/SamplingFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // LPtau and Sobol designs.
-#include "sampling/LpTau.h"
-#include "sampling/LpTauMethod.h"
-#include "sampling/SobolMethod.h"
+#include "toolbox/sampling/LpTau.h"
+#include "toolbox/sampling/LpTauMethod.h"
+#include "toolbox/sampling/SobolMethod.h"
 
-#include "SamplingFixtures.h"
+#include "toolbox/sampling/tests/SamplingFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The method and sample exports in process: every design saved as a sample
 // configuration file regenerates the same matrix; broken files are refused
 // and leave the preparation as it was.
-#include "api/Library.h"
-#include "api/pelmux.h"
-#include "sampling/MorrisMethod.h"
-#include "configuration/SampleDesign.h"
+#include "toolbox/api/Library.h"
+#include "toolbox/api/pelmux.h"
+#include "toolbox/sampling/MorrisMethod.h"
+#include "toolbox/configuration/SampleDesign.h"
 
-#include "SamplingFixtures.h"
+#include "toolbox/sampling/tests/SamplingFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The generation drive and the sample statistics.
-#include "sampling/SampleGeneration.h"
+#include "toolbox/sampling/SampleGeneration.h"
 
-#include "sampling/FixedSamplesMethod.h"
-#include "sampling/LatinHypercubeMethod.h"
-#include "sampling/MethodConfigurators.h"
-#include "sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/sampling/FixedSamplesMethod.h"
+#include "toolbox/sampling/LatinHypercubeMethod.h"
+#include "toolbox/sampling/MethodConfigurators.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
 
-#include "SamplingFixtures.h"
+#include "toolbox/sampling/tests/SamplingFixtures.h"
 
 #include <gtest/gtest.h>
 

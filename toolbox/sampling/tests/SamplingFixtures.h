@@ -2,12 +2,12 @@
 // constant of value 7.5, 'r' a relation.
 #pragma once
 
-#include "configuration/FactorSet.h"
-#include "configuration/SampleDesign.h"
-#include "factors/Discrete.h"
-#include "factors/Relation.h"
-#include "factors/Truncatable.h"
-#include "numerics/Random.h"
+#include "toolbox/configuration/FactorSet.h"
+#include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Relation.h"
+#include "toolbox/factors/Truncatable.h"
+#include "toolbox/numerics/Random.h"
 
 #include <gtest/gtest.h>
 

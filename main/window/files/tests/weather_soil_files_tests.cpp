@@ -4,6 +4,7 @@
 #include "main/window/files/tests/ScratchFolder.h"
 #include "main/window/tests/WindowFixture.h"
 
+using namespace qelm::platform;
 using namespace qelm::window;
 using namespace qelm::window::testing;
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <exception>
 #include <iostream>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/window/run/CropParameterCheck.h"
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/EngineOptionalSteps.h"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "evapotranspiration/PAVU_dll.h"
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/example/ExampleSeason.h"
 #include "main/window/run/tests/RunTestSupport.h"
 
 using namespace qelm::window;
 using namespace qelm::window::testing;
-using qelm::engine::NumericError;
+using qelm::NumericError;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/Numeric.h"
+#include "platform/numeric/Numeric.h"
 #include "main/engine/Soil.h"
 #include "main/engine/clsCalculateSterility.h"
 #include "main/window/run/DailyLoop.h"
@@ -18,7 +18,7 @@
 
 using namespace qelm::window;
 using namespace qelm::window::testing;
-using qelm::engine::NumericError;
+using qelm::NumericError;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "main/window/simulation/tests/SeasonFixture.h"
 #include "platform/grid/GridWorkbook.h"
 
+using namespace qelm::platform;
 using namespace qelm::window;
 using qelm::window::testing::SeasonTest;
 

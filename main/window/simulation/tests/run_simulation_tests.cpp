@@ -3,6 +3,7 @@
 #include "main/window/simulation/Simulation.h"
 #include "main/window/simulation/tests/SeasonFixture.h"
 
+using namespace qelm::platform;
 using namespace qelm::window;
 using qelm::window::testing::SeasonTest;
 

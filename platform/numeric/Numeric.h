@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace qelm::engine {
+namespace qelm {
 
 class NumericError : public std::runtime_error {
  public:
@@ -46,4 +46,4 @@ inline double checkFinite(double value, const char* operation, int day = -1) {
   return value;
 }
 
-}  // namespace qelm::engine
+}  // namespace qelm
