@@ -20,12 +20,12 @@ struct ET_QXinputs {
   double Hmin;         // %; 0 = not given
   double WMeasHeight;  // m; 0 = default 2
   double LAI;
-  double Kc;           // crop coefficient at full canopy
-  double k;            // light extinction coefficient
-  double PTconstant;   // 0 = default 1.26
+  double Kc;          // crop coefficient at full canopy
+  double k;           // light extinction coefficient
+  double PTconstant;  // 0 = default 1.26
   double aridity_factor;
-  double latitude;     // degrees
-  double elevation;    // m
+  double latitude;   // degrees
+  double elevation;  // m
 };
 
 static_assert(sizeof(ET_QXinputs) == 128);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/numeric/Numeric.h"
 #include "platform/component/ComponentError.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::evapotranspiration {
 
@@ -49,8 +49,7 @@ double PAVU_dll::VapourPressureDeficitMax() {
   // es(Tmax) last, so get_SVP ends at it.
   const double esTmin = SaturationVapourPressure(in_.Tmin);
   const double esTmax = SaturationVapourPressure(in_.Tmax);
-  vpdMax_ = finite((esTmax - esTmin) / (1 - (esTmax - esTmin) * in_.aridity_factor),
-                   "VapourPressureDeficitMax");
+  vpdMax_ = finite((esTmax - esTmin) / (1 - (esTmax - esTmin) * in_.aridity_factor), "VapourPressureDeficitMax");
   return vpdMax_;
 }
 
@@ -93,8 +92,8 @@ double PAVU_dll::AerodynamicResistance() {
   const double zoh = 0.1 * zom;
   const double u = in_.WSpeed < 0.1 ? 0.1 : in_.WSpeed;
   // A measurement height at or below the displacement (0.08 m) has no logarithm.
-  aerodynamicResistance_ = finite(
-      std::log((z - d) / zoh) * std::log((z - d) / zom) / (0.41 * 0.41 * u), "AerodynamicResistance");
+  aerodynamicResistance_ =
+      finite(std::log((z - d) / zoh) * std::log((z - d) / zom) / (0.41 * 0.41 * u), "AerodynamicResistance");
   return aerodynamicResistance_;
 }
 
@@ -118,15 +117,12 @@ void PAVU_dll::DayLengthAndPotRad(int DOY) {
   const double whole = std::floor(in_.latitude);
   const double phi = (whole + (in_.latitude - whole) * 6 / 10) * Pi / 180;
   const double dr = 1 + 0.0334 * std::cos(0.01721 * DOY - 0.0552);
-  const double delta =
-      ArcSine(0.39785 * std::sin(0.0172 * DOY + 4.869 + 0.03345 * std::sin(0.0172 * DOY + 6.224)));
+  const double delta = ArcSine(0.39785 * std::sin(0.0172 * DOY + 4.869 + 0.03345 * std::sin(0.0172 * DOY + 6.224)));
   const double ws = ArcCosine(-std::tan(delta) * std::tan(phi));
   dayLength_ = finite(7.64 * ws, "DayLengthAndPotRad");
-  potRad_ = finite(117.5 * dr *
-                       (ws * std::sin(phi) * std::sin(delta) +
-                        std::cos(phi) * std::cos(delta) * std::sin(ws)) /
-                       Pi,
-                   "DayLengthAndPotRad");
+  potRad_ =
+      finite(117.5 * dr * (ws * std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::sin(ws)) / Pi,
+             "DayLengthAndPotRad");
 }
 
 double PAVU_dll::f_MaxMin(const std::string& selector, std::vector<double>& values) {
@@ -155,8 +151,7 @@ double PAVU_dll::IsothermalLWNR() {
   // With no clear-sky radiation (polar night) Rso equals RAD for any RAD > 0,
   // so the relative radiation is 1; RAD = 0 takes the same value.
   const double relative = Rso > 0 ? 1.35 * in_.RAD / Rso - 0.35 : 1.0;
-  const double Tk4 =
-      (std::pow(CelsiusToKelvin(in_.Tmax), 4) + std::pow(CelsiusToKelvin(in_.Tmin), 4)) / 2;
+  const double Tk4 = (std::pow(CelsiusToKelvin(in_.Tmax), 4) + std::pow(CelsiusToKelvin(in_.Tmin), 4)) / 2;
   isothermalLWNR_ = finite(4.903E-09 * Tk4 * NetEmissivity() * relative, "IsothermalLWNR");
   return isothermalLWNR_;
 }
@@ -191,8 +186,7 @@ double PAVU_dll::PenmanMonteithET() {
   const double deficit = VapourPressureDeficit();
   const double raDays = ra / 86400;  // days per metre
   // Surface resistance 0.000787 d/m (about 68 s/m); soil heat flux taken as 0.
-  return finite((slope * Rn + rhoCp * deficit / raDays) /
-                    (slope + gamma * (1 + 0.000787 / raDays)) / latentHeat_,
+  return finite((slope * Rn + rhoCp * deficit / raDays) / (slope + gamma * (1 + 0.000787 / raDays)) / latentHeat_,
                 "PenmanMonteithET");
 }
 
@@ -219,8 +213,7 @@ namespace {
 
 ET_QXinputs recordFromVariant(const platform::Variant& v) {
   const auto* ref = std::get_if<platform::RecordRef>(&v);
-  if (!ref || !*ref)
-    throw platform::runtimeError(platform::runtime_errors::TypeMismatch, "PAVU_dll");
+  if (!ref || !*ref) throw platform::runtimeError(platform::runtime_errors::TypeMismatch, "PAVU_dll");
   const platform::Record& r = **ref;
   auto num = [&](const char* name) {
     const platform::Variant* f = r.field(name);
@@ -231,8 +224,7 @@ ET_QXinputs recordFromVariant(const platform::Variant& v) {
     in.ET_Method = static_cast<ET_QXmethods>(platform::toInt32(*m));
   if (const platform::Variant* d = r.field("DOY")) {
     const std::int32_t doy = platform::toInt32(*d);
-    if (doy < -32768 || doy > 32767)
-      throw platform::runtimeError(platform::runtime_errors::Overflow, "PAVU_dll");
+    if (doy < -32768 || doy > 32767) throw platform::runtimeError(platform::runtime_errors::Overflow, "PAVU_dll");
     in.DOY = static_cast<std::int16_t>(doy);
   }
   in.Tmax = num("Tmax");
@@ -282,8 +274,7 @@ constexpr NamedGetter kGetters[] = {
 };
 
 void expectArguments(const std::vector<platform::Variant>& args, std::size_t n) {
-  if (args.size() != n)
-    throw platform::runtimeError(platform::runtime_errors::WrongArgumentCount, "PAVU_dll");
+  if (args.size() != n) throw platform::runtimeError(platform::runtime_errors::WrongArgumentCount, "PAVU_dll");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 namespace qelm::evapotranspiration {
 
 void RegisterPAVU_dll() {
-  platform::ComponentFactory::instance().registerClass(
-      PAVU_dll::ClassId, PAVU_dll::ProgId, [] { return std::make_shared<PAVU_dll>(); });
+  platform::ComponentFactory::instance().registerClass(PAVU_dll::ClassId, PAVU_dll::ProgId,
+                                                       [] { return std::make_shared<PAVU_dll>(); });
 }
 
 namespace {
@@ -21,7 +21,6 @@ namespace {
 extern "C" void PAVU_dll_EnsureRegistered(void) {
   // Leaves an existing registration alone (a client may have put its own
   // class under the identifier).
-  if (!qelm::platform::ComponentFactory::instance().isRegistered(
-          qelm::evapotranspiration::PAVU_dll::ClassId))
+  if (!qelm::platform::ComponentFactory::instance().isRegistered(qelm::evapotranspiration::PAVU_dll::ClassId))
     qelm::evapotranspiration::RegisterPAVU_dll();
 }

@@ -77,9 +77,7 @@ int ParameterParser::readCounts(int& factorCount, int& outputCount) {
   return 1;
 }
 
-int ParameterParser::readFileName(std::string& name, const std::string& what) {
-  return nextLine(what, name);
-}
+int ParameterParser::readFileName(std::string& name, const std::string& what) { return nextLine(what, name); }
 
 int ParameterParser::parseSampleParameters(SampleParameters& p) {
   if (!readFactors(p.factors, p.factorCount)) return 0;

@@ -1,10 +1,10 @@
 #include "toolbox-driver/TextNumbers.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 namespace qelm::driver {
 namespace {
@@ -44,8 +44,6 @@ int toInteger(const std::string& text) {
   return static_cast<int>(r.value);
 }
 
-double toDouble(const std::string& text) {
-  return strtod_l(text.c_str(), nullptr, classicLocale());
-}
+double toDouble(const std::string& text) { return strtod_l(text.c_str(), nullptr, classicLocale()); }
 
 }  // namespace qelm::driver

@@ -27,8 +27,8 @@ char regionalDecimalSeparator() {
 
 Application::Application(platform::Dialogs* dialogs)
     : dialogs_(dialogs ? dialogs : &qtDialogs_), numbers_(regionalDecimalSeparator()) {
-  services_ = std::make_unique<platform::Services>(platform::Services{
-      *dialogs_, cursor_, help_, events_, random_, numbers_, processes_, windows_});
+  services_ = std::make_unique<platform::Services>(
+      platform::Services{*dialogs_, cursor_, help_, events_, random_, numbers_, processes_, windows_});
   form_ = std::make_unique<window::frmMain>(*services_);
   commands_ = std::make_unique<window::SimulationCommands>(*form_);
   windows_.registerView("frmMain", viewFactory<MainWindowView, window::frmMain>());
@@ -38,8 +38,8 @@ Application::Application(platform::Dialogs* dialogs)
 
 Application::~Application() {
   // Views go before the models they watch.
-  for (platform::Window* w : std::initializer_list<platform::Window*>{
-           form_->adversities(), form_->splash(), form_.get()})
+  for (platform::Window* w :
+       std::initializer_list<platform::Window*>{form_->adversities(), form_->splash(), form_.get()})
     if (w)
       if (QWidget* v = windows_.viewOf(*w)) delete v;
 }
@@ -49,8 +49,6 @@ void Application::start() {
   windows_.show(*form_, platform::Modality::Modeless);
 }
 
-MainWindowView* Application::mainView() const {
-  return static_cast<MainWindowView*>(windows_.viewOf(*form_));
-}
+MainWindowView* Application::mainView() const { return static_cast<MainWindowView*>(windows_.viewOf(*form_)); }
 
 }  // namespace qelm::app

@@ -5,9 +5,9 @@
 
 #include "app/src/MainWindowView.h"
 #include "app/src/QtServices.h"
+#include "main/window/commands/SimulationCommands.h"
 #include "main/window/frmMain.h"
 #include "platform/services/SystemServices.h"
-#include "main/window/commands/SimulationCommands.h"
 
 namespace qelm::app {
 

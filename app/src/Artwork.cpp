@@ -68,8 +68,7 @@ QPixmap splashBackground(const QSize& size) {
   f.setBold(false);
   f.setPixelSize(size.height() / 22);
   p.setFont(f);
-  p.drawText(QRect(0, size.height() / 3, size.width(), size.height() / 10), Qt::AlignCenter,
-             "Rice crop simulation");
+  p.drawText(QRect(0, size.height() / 3, size.width(), size.height() / 10), Qt::AlignCenter, "Rice crop simulation");
   return pm;
 }
 

@@ -124,7 +124,8 @@ QLabel* label(Label& model, QWidget* parent) {
     if (model.bold()) style += "font-weight: bold;";
     const Rgb f = model.foreColor();
     if (f != Rgb{}) style += QString("color: rgb(%1,%2,%3);").arg(f.r).arg(f.g).arg(f.b);
-    if (const auto b = model.backColor()) style += QString("background-color: rgb(%1,%2,%3);").arg(b->r).arg(b->g).arg(b->b);
+    if (const auto b = model.backColor())
+      style += QString("background-color: rgb(%1,%2,%3);").arg(b->r).arg(b->g).arg(b->b);
     w->setStyleSheet(style);
   });
   return w;
@@ -218,7 +219,8 @@ void buildToolbar(QToolBar* bar, Toolbar& model) {
         QObject::connect(e, &QAction::triggered, [&model, entryKey] { model.clickMenuEntry(entryKey); });
       }
       a->setMenu(menu);
-      if (auto* tb = qobject_cast<QToolButton*>(bar->widgetForAction(a))) tb->setPopupMode(QToolButton::MenuButtonPopup);
+      if (auto* tb = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
+        tb->setPopupMode(QToolButton::MenuButtonPopup);
     }
   }
   follow(bar, model, [bar, &model] { bar->setEnabled(model.enabled()); });

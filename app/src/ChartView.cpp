@@ -5,11 +5,11 @@
 #include <QFileDialog>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPainter>
 #include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QTimer>
 #include <QValueAxis>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -82,7 +82,7 @@ void ChartView::rebuild() {
       const double size = style.markerSize > 0 ? style.markerSize : 60;
       points->setMarkerSize(std::clamp(size / 10.0, 5.0, 14.0));
       points->setMarkerShape(style.markerStyle == 12 || style.markerStyle == 13 ? QScatterSeries::MarkerShapeTriangle
-                                                                               : QScatterSeries::MarkerShapeCircle);
+                                                                                : QScatterSeries::MarkerShapeCircle);
       s = points;
     }
     const std::string legend = chart_.legend(c + 1);
@@ -99,10 +99,9 @@ void ChartView::rebuild() {
     }
     qc->addSeries(s);
     // Distinct colours for up to ten series, in the series' order.
-    static const QColor palette[] = {QColor(31, 119, 180), QColor(44, 160, 44),  QColor(255, 127, 14),
-                                     QColor(148, 103, 189), QColor(140, 86, 75), QColor(214, 39, 40),
-                                     QColor(23, 190, 207),  QColor(188, 189, 34), QColor(227, 119, 194),
-                                     QColor(127, 127, 127)};
+    static const QColor palette[] = {
+        QColor(31, 119, 180), QColor(44, 160, 44),  QColor(255, 127, 14), QColor(148, 103, 189), QColor(140, 86, 75),
+        QColor(214, 39, 40),  QColor(23, 190, 207), QColor(188, 189, 34), QColor(227, 119, 194), QColor(127, 127, 127)};
     const QColor colour = palette[c % 10];
     if (style.showLine) {
       QPen pen(colour);

@@ -169,8 +169,8 @@ void GridView::applyLayout() {
   for (int c = 1; c <= grid_.maxCols(); ++c) {
     const QString title = model_->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString();
     const int titleWidth = fontMetrics().horizontalAdvance(title);
-    const int wanted = std::max(static_cast<int>(grid_.colWidth(c) * charWidth) + 10,
-                                std::min(titleWidth + 14, 18 * charWidth));
+    const int wanted =
+        std::max(static_cast<int>(grid_.colWidth(c) * charWidth) + 10, std::min(titleWidth + 14, 18 * charWidth));
     setColumnWidth(c - 1, wanted);
     const int width = wanted - 8;
     if (width > 0) headerLines = std::max(headerLines, (titleWidth + width - 1) / width);
@@ -181,8 +181,8 @@ void GridView::applyLayout() {
   const int asked = points > Grid::kDefaultRowHeight ? static_cast<int>(points * logicalDpiY() / 72.0) : 0;
   horizontalHeader()->setFixedHeight(std::max(headerHeight, asked));
   const QString corner = toQt(grid_.text(0, 0));
-  const int rowHeader = std::max(static_cast<int>(grid_.colWidth(0) * charWidth) + 12,
-                                 fontMetrics().horizontalAdvance(corner) + 16);
+  const int rowHeader =
+      std::max(static_cast<int>(grid_.colWidth(0) * charWidth) + 12, fontMetrics().horizontalAdvance(corner) + 16);
   verticalHeader()->setMinimumWidth(rowHeader);
 }
 

@@ -63,8 +63,8 @@ MainWindowView::MainWindowView(window::frmMain& form, QWidget* parent) : QMainWi
   bar->setMovable(false);
 
   auto* tabs = new QTabWidget;
-  for (QWidget* page : {scrolled(controlTab()), scrolled(cropTab()), scrolled(managementTab()), weatherTab(),
-                        soilTab(), outputTab(), evaluationTab()})
+  for (QWidget* page : {scrolled(controlTab()), scrolled(cropTab()), scrolled(managementTab()), weatherTab(), soilTab(),
+                        outputTab(), evaluationTab()})
     tabs->addTab(page, QString());
   bindTabs(tabs, form_.SSTab1);
   setCentralWidget(tabs);

@@ -128,7 +128,7 @@ TEST_F(BatchModeTest, TheProgramRunsTheBatchWithoutADisplay) {
   ::unsetenv("WAYLAND_DISPLAY");
   ::unsetenv("QT_QPA_PLATFORM");
   const int ok = processes.run(QELM_PROGRAM, {"--batch", kExample.string(), "--report", (dir / "r.xlsx").string(),
-                                               "--chart", (dir / "c.png").string()});
+                                              "--chart", (dir / "c.png").string()});
   EXPECT_EQ(ok, 0);
   EXPECT_TRUE(fs::exists(dir / "r.xlsx"));
   EXPECT_TRUE(fs::exists(dir / "c.png"));

@@ -5,25 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <cmath>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
@@ -107,8 +107,8 @@ void expectLegible(QWidget* page, const QString& tabName) {
     }
     // A caption that does not wrap must fit its control.
     if (auto* l = qobject_cast<QLabel*>(controls[i]); l && !l->wordWrap() && !l->text().isEmpty()) {
-      EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << tabName.toStdString() << ": "
-                                                                           << l->text().toStdString();
+      EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()))
+          << tabName.toStdString() << ": " << l->text().toStdString();
     }
     if (auto* b = qobject_cast<QAbstractButton*>(controls[i]);
         b && !b->text().isEmpty() && !qobject_cast<QToolButton*>(b)) {

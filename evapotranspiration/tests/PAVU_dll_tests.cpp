@@ -5,13 +5,13 @@
 
 #include "evapotranspiration/PAVU_dll.h"
 #include "evapotranspiration/tests/SummerDay.h"
-#include "platform/numeric/Numeric.h"
 #include "platform/component/ComponentError.h"
 #include "platform/component/ComponentFactory.h"
+#include "platform/numeric/Numeric.h"
 
 using namespace qelm::evapotranspiration;
-using qelm::evapotranspiration::samples::summerDay;
 using qelm::NumericError;
+using qelm::evapotranspiration::samples::summerDay;
 using qelm::platform::ComponentError;
 using qelm::platform::ComponentFactory;
 using qelm::platform::Record;
@@ -30,12 +30,24 @@ double dayLengthAt(double latitudeDegrees, int doy) {
 }
 
 std::vector<double> allResults(const PAVU_dll& p) {
-  return {p.get_AirHumidityCorrFact(), p.get_Aereoynamic_Resistance(), p.get_ActualVapourPressure(),
-          p.get_Isothermal_LWNR(),     p.get_Latent_Heat_Vapour(),     p.get_LightInterception(),
-          p.get_NetRadiation(),        p.get_SVP(),                    p.get_slopeSVP(),
-          p.get_Vol_Heat_Capacity(),   p.get_VPD(),                    p.get_VPDmax(),
-          p.get_DayLenght(),           p.get_PotRad(),                 p.get_PEV(),
-          p.get_PTR(),                 p.get_cropPET(),                p.get_refPET()};
+  return {p.get_AirHumidityCorrFact(),
+          p.get_Aereoynamic_Resistance(),
+          p.get_ActualVapourPressure(),
+          p.get_Isothermal_LWNR(),
+          p.get_Latent_Heat_Vapour(),
+          p.get_LightInterception(),
+          p.get_NetRadiation(),
+          p.get_SVP(),
+          p.get_slopeSVP(),
+          p.get_Vol_Heat_Capacity(),
+          p.get_VPD(),
+          p.get_VPDmax(),
+          p.get_DayLenght(),
+          p.get_PotRad(),
+          p.get_PEV(),
+          p.get_PTR(),
+          p.get_cropPET(),
+          p.get_refPET()};
 }
 
 TEST(PAVU_dll, FreshObjectReturnsZeroEverywhere) {
@@ -91,8 +103,8 @@ TEST(PAVU_dll, PenmanMonteithWithHumidityAndWind) {
   EXPECT_NEAR(p.get_ActualVapourPressure(), (0.4 * es(32) + 0.9 * es(20)) / 2, 1e-12);
   EXPECT_NEAR(p.get_VPD(), (es(20) + es(32)) / 2 - p.get_ActualVapourPressure(), 1e-12);
   const double d = 0.08, zom = 0.01476, zoh = 0.001476;
-  EXPECT_NEAR(p.get_Aereoynamic_Resistance(),
-              std::log((2 - d) / zoh) * std::log((2 - d) / zom) / (0.41 * 0.41 * 2.5), 1e-9);
+  EXPECT_NEAR(p.get_Aereoynamic_Resistance(), std::log((2 - d) / zoh) * std::log((2 - d) / zom) / (0.41 * 0.41 * 2.5),
+              1e-9);
   const double P = 101.3 * std::pow((293 - 0.65) / 293, 5.26);
   EXPECT_NEAR(p.get_Vol_Heat_Capacity(), 3.486 * P / (1.01 * 299) * 0.001013, 1e-12);
   EXPECT_NEAR(p.get_refPET(), 5.90159379, 1e-7);
@@ -181,8 +193,8 @@ TEST(PAVU_dll, DewPointPaths) {
   PAVU_dll oneHumidity;
   oneHumidity.start_PET(in);
   EXPECT_DOUBLE_EQ(oneHumidity.get_ActualVapourPressure(), es(0.6 * 30 + 0.52 * 18 - 8.1 - 2));
-  EXPECT_NEAR(oneHumidity.get_AirHumidityCorrFact(),
-              0.34 - 0.14 * std::sqrt(oneHumidity.get_ActualVapourPressure()), 1e-12);
+  EXPECT_NEAR(oneHumidity.get_AirHumidityCorrFact(), 0.34 - 0.14 * std::sqrt(oneHumidity.get_ActualVapourPressure()),
+              1e-12);
 }
 
 TEST(PAVU_dll, EstimatedDewPointSquaresTheMaximumBeforeScaling) {
@@ -217,8 +229,7 @@ TEST(PAVU_dll, LatentHeatAndPsychrometricConstantAtTwentyDegrees) {
   EXPECT_NEAR(p.get_Latent_Heat_Vapour(), 2.45378, 1e-9);
   // gamma = 0.0637169 enters the Priestley-Taylor result.
   const double slope = p.get_slopeSVP();
-  const double expected = p.get_NetRadiation() * slope / (slope + 0.0637169) *
-                          (1 + 0.26 * p.get_VPD()) / 2.45378;
+  const double expected = p.get_NetRadiation() * slope / (slope + 0.0637169) * (1 + 0.26 * p.get_VPD()) / 2.45378;
   EXPECT_NEAR(p.get_refPET(), expected, 1e-6);
 }
 
@@ -325,9 +336,8 @@ Variant recordOf(const ET_QXinputs& in) {
 TEST(PAVU_dllComponent, RegisteredByClassIdentifierAndProgId) {
   PAVU_dll_EnsureRegistered();
   auto& f = ComponentFactory::instance();
-  for (const char* name : {"{ea1a86ee-ba96-494d-adde-bf58c985feaa}",
-                           "EA1A86EE-BA96-494D-ADDE-BF58C985FEAA", "PAVU_100.PAVU_dll",
-                           "pavu_100.pavu_dll"}) {
+  for (const char* name : {"{ea1a86ee-ba96-494d-adde-bf58c985feaa}", "EA1A86EE-BA96-494D-ADDE-BF58C985FEAA",
+                           "PAVU_100.PAVU_dll", "pavu_100.pavu_dll"}) {
     auto obj = f.create(name);
     ASSERT_TRUE(obj) << name;
     EXPECT_EQ(obj->className(), "PAVU_dll");

@@ -62,8 +62,8 @@ double PMETClass::ETRadTerm(double Delta, double Gamma, double Lambda, double RN
   return checkFinite(Delta * RN / (Delta + Gamma * (1.0 + rc / ra)) / Lambda, "ETRadTerm");
 }
 
-double PMETClass::ETAeroTerm(double Delta, double Gamma, double Lambda, double rc, double ra, double VPD,
-                             double Tmean, double Elev) const {
+double PMETClass::ETAeroTerm(double Delta, double Gamma, double Lambda, double rc, double ra, double VPD, double Tmean,
+                             double Elev) const {
   const double P = airPressure(Elev);
   const double rho = 3.486 * P / (1.01 * (Tmean + 273.0));
   return checkFinite((rho * 0.001013 * VPD / ra) / (Delta + Gamma * (1.0 + rc / ra)) / Lambda, "ETAeroTerm");

@@ -9,8 +9,8 @@
 namespace qelm::engine {
 
 namespace {
-constexpr double kFieldCapacityHeadCm = 337.0;    // 33 kPa
-constexpr double kWiltingPointHeadCm = 15300.0;   // 1500 kPa
+constexpr double kFieldCapacityHeadCm = 337.0;   // 33 kPa
+constexpr double kWiltingPointHeadCm = 15300.0;  // 1500 kPa
 constexpr double kCmPerKPa = 10.2;
 constexpr double kMinLayerWaterMm = 0.0005;
 constexpr double kResidualDefault = 0.01;
@@ -58,8 +58,8 @@ double Soil::PsifromTeta(double Teta, double Tetasat, double tetares, double Alp
 double Soil::AlphaPTF(double C, double S, double carbon, double D) {
   const double OM = 1.72 * carbon;
   return std::exp(-14.96 + 0.03135 * C + 0.0351 * S + 0.646 * OM + 15.29 * D - 0.192 - 4.671 * (D * D) -
-                  0.000781 * (C * C) - 0.00687 * (OM * OM) + 0.0449 / OM + 0.0663 * std::log(S) + 0.1482 * std::log(OM) -
-                  0.04546 * D * S - 0.4852 * D * OM + 0.00673 * C);
+                  0.000781 * (C * C) - 0.00687 * (OM * OM) + 0.0449 / OM + 0.0663 * std::log(S) +
+                  0.1482 * std::log(OM) - 0.04546 * D * S - 0.4852 * D * OM + 0.00673 * C);
 }
 
 double Soil::nPTF(double C, double S, double carbon, double D) {
@@ -99,8 +99,7 @@ SoilLayer Soil::buildLayer(const SoilLayerInput& in) {
   L.ThetaSat(estimated(in.Sat) ? ThetaSatPTF(in.clay, in.BD, silt, in.carbon) : in.Sat);
   L.FieldCapacity(estimated(in.FC) ? retention(L.Alpha(), L.n(), L.SWCres(), L.ThetaSat(), kFieldCapacityHeadCm)
                                    : in.FC);
-  L.WiltingPoint(estimated(in.WP) ? retention(L.Alpha(), L.n(), L.SWCres(), L.ThetaSat(), kWiltingPointHeadCm)
-                                  : in.WP);
+  L.WiltingPoint(estimated(in.WP) ? retention(L.Alpha(), L.n(), L.SWCres(), L.ThetaSat(), kWiltingPointHeadCm) : in.WP);
   // The starting water is a fraction of field capacity (empty: at field capacity).
   const double fraction = estimated(in.SWCstartmm) ? 1.0 : in.SWCstartmm;
   L.SWC((L.FieldCapacity() - L.WiltingPoint() + L.WiltingPoint()) * fraction * in.Thick);
@@ -131,8 +130,8 @@ std::optional<std::string> Soil::validateLayer(int i, const SoilLayerInput& in) 
   return std::nullopt;
 }
 
-void Soil::SoilInitVal(int i, double Thick, double BD, double carbon, double clay, double sand, double Alpha,
-                       double n, double SWCres, double FC, double WP, double Sat, double satK, double SWCstartmm) {
+void Soil::SoilInitVal(int i, double Thick, double BD, double carbon, double clay, double sand, double Alpha, double n,
+                       double SWCres, double FC, double WP, double Sat, double satK, double SWCstartmm) {
   SoilInitVal(i, SoilLayerInput{Thick, BD, carbon, clay, sand, Alpha, n, SWCres, FC, WP, Sat, satK, SWCstartmm});
 }
 
@@ -156,8 +155,7 @@ void Soil::SoilInitVal(int i, const SoilLayerInput& in) {
 }
 
 std::size_t Soil::checkedLayer(int i) const {
-  if (i < 1 || i > LayerCount_)
-    throw std::out_of_range("Soil layer " + std::to_string(i) + " is not in the profile.");
+  if (i < 1 || i > LayerCount_) throw std::out_of_range("Soil layer " + std::to_string(i) + " is not in the profile.");
   return static_cast<std::size_t>(i);
 }
 
@@ -177,7 +175,8 @@ double Soil::SWCtimestep(int index, int T) const {
 
 double Soil::StoredWater() const {
   double total = 0.0;
-  for (int i = 1; i <= LayerCount_; ++i) total += Layers_[static_cast<std::size_t>(i)].SWC() * Layers_[static_cast<std::size_t>(i)].Thickness();
+  for (int i = 1; i <= LayerCount_; ++i)
+    total += Layers_[static_cast<std::size_t>(i)].SWC() * Layers_[static_cast<std::size_t>(i)].Thickness();
   return total;
 }
 

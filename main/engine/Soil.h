@@ -14,8 +14,8 @@ namespace qelm::engine {
 // One row of the soil grid. A value of exactly -1 in Alpha, n, SWCres, FC, WP, Sat,
 // satK or SWCstartmm asks for an estimate.
 struct SoilLayerInput {
-  double Thick = 0, BD = 0, carbon = 0, clay = 0, sand = 0, Alpha = -1, n = -1, SWCres = -1, FC = -1, WP = -1,
-         Sat = -1, satK = -1, SWCstartmm = -1;
+  double Thick = 0, BD = 0, carbon = 0, clay = 0, sand = 0, Alpha = -1, n = -1, SWCres = -1, FC = -1, WP = -1, Sat = -1,
+         satK = -1, SWCstartmm = -1;
 };
 
 class Soil {
@@ -39,8 +39,8 @@ class Soil {
   // at the start, Evg mm evaporation and WUg mm transpiration drawn in hours 7 to 18.
   void WaterBalanceDarcy(double Qing, int HQin, double h, double Evg, double WUg);
 
-  double OutW(int i) const;                  // pond depth at the end of hour i (0: start of day), mm
-  double SWCdaily(int index) const;          // current water content of a layer
+  double OutW(int i) const;                    // pond depth at the end of hour i (0: start of day), mm
+  double SWCdaily(int index) const;            // current water content of a layer
   double SWCtimestep(int index, int T) const;  // content of a layer at the end of hour T
 
   double vanGProfile(double Alpha, double n, double tetares, double SWCsat, double Psi) const;

@@ -8,9 +8,7 @@
 namespace qelm::engine {
 
 namespace {
-double meanTemperature(float Tmax, float Tmin) {
-  return static_cast<float>((static_cast<double>(Tmax) + Tmin) / 2.0);
-}
+double meanTemperature(float Tmax, float Tmin) { return static_cast<float>((static_cast<double>(Tmax) + Tmin) / 2.0); }
 }  // namespace
 
 std::optional<std::string> clsBLAST::validateSLA035(float SLA035) {
@@ -120,8 +118,7 @@ double clsBLAST::CalcTeff(float Tmax, float Tmin) const {
   return std::pow(2.0, (Tavg - 25.0) / 10.0);
 }
 
-double clsBLAST::CalcMndvs(float AGBleavesToday, std::span<const float> LAIcum, float LAItoday,
-                           float SLA035) const {
+double clsBLAST::CalcMndvs(float AGBleavesToday, std::span<const float> LAIcum, float LAItoday, float SLA035) const {
   if (auto problem = validateSLA035(SLA035)) throw std::invalid_argument(*problem);
   const double M = ArrayMax(LAIcum).value_or(LAItoday);
   const double denominator = AGBleavesToday + (M - LAItoday) / SLA035;

@@ -22,8 +22,8 @@ class clsBLAST {
   // uses: the daily loop passes the current pass's days up to yesterday.
   void BLAST(std::int32_t VarRes, std::int32_t NoBlastYesterday, std::int32_t InfectionYesterday,
              std::int32_t SporLTNyesterday, double LatencyYesterday, float RHmax, float RHmin, float Tmax, float Tmin,
-             float Rain, double& BlastDVSyesterday, float AGBleavesToday, std::span<const float> LAIcum,
-             float LAItoday, float SLA035);
+             float Rain, double& BlastDVSyesterday, float AGBleavesToday, std::span<const float> LAIcum, float LAItoday,
+             float SLA035);
 
   double ComputeMF1(double DisSev) const;
   double ComputeMF2(double DisSev) const;

@@ -6,8 +6,7 @@
 
 namespace qelm::engine {
 
-float clsCalculateAGBaccumulation::TlimBeta(float c, float Tmax, float Tmin, float Tb, float Topt,
-                                            float TmaxG) {
+float clsCalculateAGBaccumulation::TlimBeta(float c, float Tmax, float Tmin, float Tb, float Topt, float TmaxG) {
   const char* op = "TlimBeta";
   float T = storeSingle((double(Tmax) + Tmin) / 2, op);
   if (T > Topt) T = Topt;
@@ -25,20 +24,17 @@ float clsCalculateAGBaccumulation::TlimBeta(float c, float Tmax, float Tmin, flo
   return storeSingle(std::pow(base, double(c)), op);
 }
 
-void clsCalculateAGBaccumulation::CalculateAGBaccumRad(float RUE, float Rad, float k, float LAI,
-                                                       float Tb, float Topt, float TmaxG,
-                                                       float Tmax, float Tmin, float c) {
+void clsCalculateAGBaccumulation::CalculateAGBaccumRad(float RUE, float Rad, float k, float LAI, float Tb, float Topt,
+                                                       float TmaxG, float Tmax, float Tmin, float c) {
   // Half the global radiation is photosynthetically active; the canopy
   // intercepts 1 - exp(-k LAI) of it.
   const double intercepted = 1.0 - std::exp(-double(k) * LAI);
-  AGBdayRad = storeSingle(double(RUE) * 0.5 * Rad * intercepted *
-                              TlimBeta(c, Tmax, Tmin, Tb, Topt, TmaxG),
+  AGBdayRad = storeSingle(double(RUE) * 0.5 * Rad * intercepted * TlimBeta(c, Tmax, Tmin, Tb, Topt, TmaxG),
                           "CalculateAGBaccumRad");
 }
 
-void clsCalculateAGBaccumulation::CalculateAGBaccum(float RUE, float Rad, float k, float LAI,
-                                                    float Tb, float Topt, float TmaxG, float Tmax,
-                                                    float Tmin, float c, bool CropActive) {
+void clsCalculateAGBaccumulation::CalculateAGBaccum(float RUE, float Rad, float k, float LAI, float Tb, float Topt,
+                                                    float TmaxG, float Tmax, float Tmin, float c, bool CropActive) {
   if (!CropActive) {
     AGBday = 0;  // AGBdayRad keeps its previous value
     return;

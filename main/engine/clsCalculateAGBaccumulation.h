@@ -6,10 +6,10 @@ namespace qelm::engine {
 
 class clsCalculateAGBaccumulation {
  public:
-  void CalculateAGBaccumRad(float RUE, float Rad, float k, float LAI, float Tb, float Topt,
-                            float TmaxG, float Tmax, float Tmin, float c);
-  void CalculateAGBaccum(float RUE, float Rad, float k, float LAI, float Tb, float Topt,
-                         float TmaxG, float Tmax, float Tmin, float c, bool CropActive);
+  void CalculateAGBaccumRad(float RUE, float Rad, float k, float LAI, float Tb, float Topt, float TmaxG, float Tmax,
+                            float Tmin, float c);
+  void CalculateAGBaccum(float RUE, float Rad, float k, float LAI, float Tb, float Topt, float TmaxG, float Tmax,
+                         float Tmin, float c, bool CropActive);
   // Temperature factor between 0 (at or below Tb) and 1 (at or above Topt).
   static float TlimBeta(float c, float Tmax, float Tmin, float Tb, float Topt, float TmaxG);
 

@@ -10,10 +10,10 @@ double clsCalculateDevelopment::ThermalTime(double Tmean, double base, double cu
   return Tmean - base;
 }
 
-void clsCalculateDevelopment::CalculateDevelopmentDAY(
-    float GDDcum, float TSUMEM, float TSUM1, float TSUM2, float Tbase, float Tcutoff,
-    float TbaseAfterEmerg, float TcutoffAfterEmerg, float Tmax, float Tmin, float /*IDSL*/,
-    float /*DLC*/, float /*DLO*/, bool Sown) {
+void clsCalculateDevelopment::CalculateDevelopmentDAY(float GDDcum, float TSUMEM, float TSUM1, float TSUM2, float Tbase,
+                                                      float Tcutoff, float TbaseAfterEmerg, float TcutoffAfterEmerg,
+                                                      float Tmax, float Tmin, float /*IDSL*/, float /*DLC*/,
+                                                      float /*DLO*/, bool Sown) {
   const char* op = "CalculateDevelopmentDAY";
   const float Tmean = storeSingle((double(Tmax) + Tmin) / 2, op);
   if (!Sown) {
@@ -33,8 +33,7 @@ void clsCalculateDevelopment::CalculateDevelopmentDAY(
     DVS = storeSingle(1.0 + (double(GDDcum) - TSUMEM - TSUM1) / TSUM2, op);
 }
 
-void clsCalculateDevelopment::CalculatePhenoPhase(float GDDcum, float TSUMEM, float TSUM1,
-                                                  float TSUM2) {
+void clsCalculateDevelopment::CalculatePhenoPhase(float GDDcum, float TSUMEM, float TSUM1, float TSUM2) {
   const float A = static_cast<float>(double(TSUMEM) + TSUM1);
   const float B = static_cast<float>(double(A) + TSUM2);
   if (GDDcum < TSUMEM && GDDcum != 0)

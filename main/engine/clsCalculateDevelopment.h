@@ -10,9 +10,9 @@ class clsCalculateDevelopment {
   // IDSL selects the development mode (0 temperature, 1 photoperiod, 2 both).
   // No day-length response is defined (DLC and DLO arrive as 0), so every
   // mode develops on temperature alone.
-  void CalculateDevelopmentDAY(float GDDcum, float TSUMEM, float TSUM1, float TSUM2, float Tbase,
-                               float Tcutoff, float TbaseAfterEmerg, float TcutoffAfterEmerg,
-                               float Tmax, float Tmin, float IDSL, float DLC, float DLO, bool Sown);
+  void CalculateDevelopmentDAY(float GDDcum, float TSUMEM, float TSUM1, float TSUM2, float Tbase, float Tcutoff,
+                               float TbaseAfterEmerg, float TcutoffAfterEmerg, float Tmax, float Tmin, float IDSL,
+                               float DLC, float DLO, bool Sown);
   void CalculatePhenoPhase(float GDDcum, float TSUMEM, float TSUM1, float TSUM2);
 
   float GetGDDday() const { return GDDday; }

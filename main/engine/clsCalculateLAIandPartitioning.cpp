@@ -26,9 +26,8 @@ float clsCalculateLAIandPartitioning::RipPfunction(float DVS) {
   return std::min(p, 1.0f);
 }
 
-void clsCalculateLAIandPartitioning::CalculatePartitionedAGBs(float AGBday, float /*SLA0*/,
-                                                              float /*SLA035*/, float RipL0,
-                                                              float DVS, float SterilityCum) {
+void clsCalculateLAIandPartitioning::CalculatePartitionedAGBs(float AGBday, float /*SLA0*/, float /*SLA035*/,
+                                                              float RipL0, float DVS, float SterilityCum) {
   const char* op = "CalculatePartitionedAGBs";
   // The cumulated sterility is a fraction; beyond 0..1 it would make panicle
   // growth negative or larger than the day's share.
@@ -39,8 +38,8 @@ void clsCalculateLAIandPartitioning::CalculatePartitionedAGBs(float AGBday, floa
   StemsAGBday = storeSingle(double(AGBday) - LeavesAGBday - PaniclesAGBday, op);
 }
 
-void clsCalculateLAIandPartitioning::CalculateLAIdayZEP(float /*AGBday*/, float SLA0, float SLA035,
-                                                        float /*RipL0*/, float DVS) {
+void clsCalculateLAIandPartitioning::CalculateLAIdayZEP(float /*AGBday*/, float SLA0, float SLA035, float /*RipL0*/,
+                                                        float DVS) {
   LAIday = storeSingle(double(SLAfunction(SLA0, SLA035, DVS)) * LeavesAGBday, "CalculateLAIdayZEP");
 }
 

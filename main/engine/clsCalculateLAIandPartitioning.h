@@ -14,8 +14,7 @@ class clsCalculateLAIandPartitioning {
   static float RipLfunction(float RipL0, float DVS);
   static float RipPfunction(float DVS);
   // SLA0 and SLA035 are accepted and not used here.
-  void CalculatePartitionedAGBs(float AGBday, float SLA0, float SLA035, float RipL0, float DVS,
-                                float SterilityCum);
+  void CalculatePartitionedAGBs(float AGBday, float SLA0, float SLA035, float RipL0, float DVS, float SterilityCum);
 
   float GetLAIday() const { return LAIday; }
   float GetLeavesAGBday() const { return LeavesAGBday; }

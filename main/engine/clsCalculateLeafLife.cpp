@@ -6,9 +6,8 @@
 
 namespace qelm::engine {
 
-void clsCalculateLeafLife::CalculateDeadLAI(const DayArray<float>& GDDcum,
-                                            const DayArray<float>& LAIday, float GDDLeafLife,
-                                            int ToDay, int FirstDay) {
+void clsCalculateLeafLife::CalculateDeadLAI(const DayArray<float>& GDDcum, const DayArray<float>& LAIday,
+                                            float GDDLeafLife, int ToDay, int FirstDay) {
   if (FirstDay < 1 || ToDay < FirstDay || ToDay > LastDayOfYear)
     throw std::out_of_range("CalculateDeadLAI: day " + std::to_string(ToDay) +
                             " is outside the season starting on day " + std::to_string(FirstDay));

@@ -13,8 +13,8 @@ class clsCalculateLeafLife {
   // in a freshly started program, so values another pass left there never
   // decide today's dead leaf area. Throws std::out_of_range unless
   // 1 <= FirstDay <= ToDay <= 365.
-  void CalculateDeadLAI(const DayArray<float>& GDDcum, const DayArray<float>& LAIday,
-                        float GDDLeafLife, int ToDay, int FirstDay);
+  void CalculateDeadLAI(const DayArray<float>& GDDcum, const DayArray<float>& LAIday, float GDDLeafLife, int ToDay,
+                        int FirstDay);
 
   float GetDeadLAI() const { return DeadLAI; }
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/numeric/Numeric.h"
 #include "main/engine/clsHourlyMeteoGenerator.h"
 #include "main/engine/clsMeteo.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 
@@ -32,7 +32,8 @@ void clsCalculateSterility::CalculateSterilityKUVETday(float TmaxDAY, float Tmin
   hourly.CalculateHourlyTemp(TmaxDAY, TminDAY, TmaxYesterday, TminTomorrow, Lat, DOY);
   float coolingSum = 0.0f;
   for (int h = 1; h <= clsHourlyMeteoGenerator::kHours; ++h)
-    coolingSum = static_cast<float>(static_cast<double>(coolingSum) + SterilityFactorOrario(hourly.GetHourlyT(h), Threshold));
+    coolingSum =
+        static_cast<float>(static_cast<double>(coolingSum) + SterilityFactorOrario(hourly.GetHourlyT(h), Threshold));
 
   const float Sigma = SenDuration == 0 ? 0.04f : 0.1f;
   const float Delta = SenDuration == 0 ? 0.1f : 0.25f;

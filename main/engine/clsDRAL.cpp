@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/numeric/Numeric.h"
 #include "main/engine/PMETClass.h"
 #include "main/engine/clsDRALcanopy.h"
 #include "main/engine/clsHourlyMeteoGenerator.h"
 #include "main/engine/clsMeteo.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 
@@ -116,7 +116,8 @@ void clsDRAL::DRAL(float TmaxD, float TmaxDmeno1, float TmaxDpiu1, float TminD, 
         E0 = storeSingle(Ts != 0.0 ? T[k] * ET0 / Ts : (daylightHours > 0 ? ET0 / daylightHours : 0.0), op, DOY);
       const float Ec = storeSingle(static_cast<double>(E0) * Kc, op, DOY);
       for (int i = 1; i <= N; ++i)
-        layerPrev[static_cast<std::size_t>(i)] = layerT[static_cast<std::size_t>(i)] == kNotComputed ? T[k] : layerT[static_cast<std::size_t>(i)];
+        layerPrev[static_cast<std::size_t>(i)] =
+            layerT[static_cast<std::size_t>(i)] == kNotComputed ? T[k] : layerT[static_cast<std::size_t>(i)];
       canopyBalance.CANOPY(h, LAI, Ec, Hc, RJ[k], T[k], H[k], W[k], C, N, kLayers, Latit, DOY, layerPrev, Lon);
       for (int i = 1; i <= N; ++i) {
         const auto j = static_cast<std::size_t>(i);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/numeric/Numeric.h"
 #include "main/engine/clsMeteo.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 
@@ -18,7 +18,8 @@ float clsDRALcanopy::at(const Layers& a, int i) {
 void clsDRALcanopy::CANOPY(int Ora, float LAI, float ETcrop, float Hcanopy, float TRH, float AT, float UO, float WH,
                            float CO, int Nlayers, int MaxLayers, float Latit, int DOY, std::span<float> Tcan_old,
                            float Lon) {
-  if (Nlayers < 1 || Nlayers > MaxLayers || MaxLayers > kMaxLayers || Tcan_old.size() <= static_cast<std::size_t>(MaxLayers))
+  if (Nlayers < 1 || Nlayers > MaxLayers || MaxLayers > kMaxLayers ||
+      Tcan_old.size() <= static_cast<std::size_t>(MaxLayers))
     throw std::invalid_argument("The canopy needs 1 to 30 layers and a previous-hour temperature for each.");
   if (!(Hcanopy > 0.0f)) throw std::invalid_argument("The canopy height must be above 0.");
   const char* op = "CANOPY";

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/numeric/Numeric.h"
 #include "main/engine/clsMeteo.h"
 #include "main/engine/clsRH.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 
@@ -44,8 +44,8 @@ void clsHourlyMeteoGenerator::CalculateHourlyTemp(float Tmax, float Tmin, float 
   }
 }
 
-void clsHourlyMeteoGenerator::WTHR(int Hlev, int Htram, float AHday, float AHdayMeno1, float /*AHdayPiu1*/,
-                                   float ALday, float /*ALdayMeno1*/, float ALdayPiu1, float RadCal, float RadPotCal,
+void clsHourlyMeteoGenerator::WTHR(int Hlev, int Htram, float AHday, float AHdayMeno1, float /*AHdayPiu1*/, float ALday,
+                                   float /*ALdayMeno1*/, float ALdayPiu1, float RadCal, float RadPotCal,
                                    float WindSpeed, float LatDeg, int DOY) {
   const char* op = "WTHR";
   const double phi = static_cast<float>(LatDeg * kPi / 180.0);

@@ -112,8 +112,7 @@ float clsMeteo::Azimut(int DOY, int c, int a, int b, int Ora, float C1, float La
   } else {
     // On the equator the usual form divides by sin(latitude); this equivalent form does not.
     const double cosE = std::cos(e);
-    x = cosE != 0.0 ? (sinPhi * std::cos(d) * std::cos(static_cast<double>(T2rad)) - cosPhi * std::sin(d)) / cosE
-                    : 1.0;
+    x = cosE != 0.0 ? (sinPhi * std::cos(d) * std::cos(static_cast<double>(T2rad)) - cosPhi * std::sin(d)) / cosE : 1.0;
   }
   double A = ArCos(storeSingle(x, "Azimut"));
   if (Ora <= 12) A = TwoPi - A;
@@ -123,9 +122,8 @@ float clsMeteo::Azimut(int DOY, int c, int a, int b, int Ora, float C1, float La
 float clsMeteo::Elev(int DOY, int /*c*/, int /*a*/, int /*b*/, float /*C1*/, float Lat3, float T2rad) const {
   const double d = Declin(DOY);
   const double phi = Lat3;
-  return ArcSin(storeSingle(std::cos(phi) * std::cos(d) * std::cos(static_cast<double>(T2rad)) +
-                                std::sin(phi) * std::sin(d),
-                            "Elev"));
+  return ArcSin(storeSingle(
+      std::cos(phi) * std::cos(d) * std::cos(static_cast<double>(T2rad)) + std::sin(phi) * std::sin(d), "Elev"));
 }
 
 float clsMeteo::T_2(int DOY, int c, int a, int b, float C1, int Ora) const {
@@ -170,9 +168,7 @@ double clsMeteo::V2(int c, int a, int b, int Ora) const {
   return checkFinite(toDeg(2.0 * std::atan(1.016860722 * std::tan(toRad(E) / 2.0))), "V2");
 }
 
-float clsMeteo::m2(float n) const {
-  return storeSingle(toRad((n - 3.081767851) * 0.985600262), "m2");
-}
+float clsMeteo::m2(float n) const { return storeSingle(toRad((n - 3.081767851) * 0.985600262), "m2"); }
 
 float clsMeteo::Declin(int DOY) const {
   const double x = 0.39785 * std::sin(0.0172 * DOY + 4.869 + 0.03345 * std::sin(0.0172 * DOY + 6.224));
@@ -199,9 +195,7 @@ float clsMeteo::Hu_Ora(float U) const {
   return storeSingle(static_cast<double>(26666.666f) * (static_cast<double>(0.54f) * U + 1.0), "Hu_Ora");
 }
 
-float clsMeteo::ea1(float Ta, float UR) const {
-  return storeSingle(static_cast<double>(es1(Ta)) * UR / 100.0, "ea1");
-}
+float clsMeteo::ea1(float Ta, float UR) const { return storeSingle(static_cast<double>(es1(Ta)) * UR / 100.0, "ea1"); }
 
 float clsMeteo::es1(float Ta) const {
   const double T = (Ta < 0.0f ? 0.0 : static_cast<double>(Ta)) + 273.16;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/numeric/Numeric.h"
 #include "main/engine/clsMeteo.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
 

@@ -18,8 +18,7 @@ using platform::Services;
 
 // Workbooks are written as .xlsx and read from .xlsx, .xls, .ods and .csv.
 inline constexpr const char* kSaveWorkbookFilter = "Excel file (*.xlsx)|*.xlsx";
-inline constexpr const char* kOpenWorkbookFilter =
-    "Excel (*.xlsx;*.xls;*.ods;*.csv)|*.xlsx;*.xls;*.ods;*.csv";
+inline constexpr const char* kOpenWorkbookFilter = "Excel (*.xlsx;*.xls;*.ods;*.csv)|*.xlsx;*.xls;*.ods;*.csv";
 inline constexpr const char* kSavePattern = "*.xlsx";
 inline constexpr const char* kOpenPattern = "*.xlsx";
 

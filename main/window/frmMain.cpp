@@ -11,24 +11,31 @@ using namespace qelm::platform;
 
 namespace {
 
-constexpr const char* kReportVariables[] = {
-    "Development stage (decimal code)", "Total aboveground biomass", "Panicles biomass", "Leaves biomass",
-    "Stems biomass", "Green area index", "Sterility Index", "Maximum air daily temperature",
-    "Minimum air daily temperature", "Maximum apex daily temperature", "Minimum apex daily temperature",
-    "Blast disease risk", "Water level"};
+constexpr const char* kReportVariables[] = {"Development stage (decimal code)",
+                                            "Total aboveground biomass",
+                                            "Panicles biomass",
+                                            "Leaves biomass",
+                                            "Stems biomass",
+                                            "Green area index",
+                                            "Sterility Index",
+                                            "Maximum air daily temperature",
+                                            "Minimum air daily temperature",
+                                            "Maximum apex daily temperature",
+                                            "Minimum apex daily temperature",
+                                            "Blast disease risk",
+                                            "Water level"};
 
-constexpr const char* kFittingTitles[] = {"ID", "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF",
-                                          "CRM", "Slope", "Intercept", "R2", "p(F)"};
+constexpr const char* kFittingTitles[] = {
+    "ID", "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF", "CRM", "Slope", "Intercept", "R2", "p(F)"};
 
-constexpr const char* kMainLegends[] = {"dev. stage",    "total biomass",  "pan. biomass",
+constexpr const char* kMainLegends[] = {"dev. stage",    "total biomass", "pan. biomass",
                                         "leav. biomass", "stems biomass", "leaf area index"};
-constexpr const char* kSILegends[] = {"T max air",        "T min air",  "T max apex", "T min apex",
+constexpr const char* kSILegends[] = {"T max air",        "T min air", "T max apex", "T min apex",
                                       "blast risk level", "sterility", "water level"};
 
 }  // namespace
 
-frmMain::frmMain(Services& services)
-    : Window("frmMain", "QELM"), CommonDialog1(services.dialogs), services_(services) {
+frmMain::frmMain(Services& services) : Window("frmMain", "QELM"), CommonDialog1(services.dialogs), services_(services) {
   for (int i = 1; i <= 13; ++i) chkReport.add(i, "chkReport", kReportVariables[i - 1]);
   for (int i = 1; i <= 5; ++i) cmdLAIoptHelp.add(i, "cmdLAIoptHelp" + std::to_string(i), "");
 
@@ -54,8 +61,8 @@ frmMain::frmMain(Services& services)
   Label48.setForeColor({255, 0, 0});
   Label48.setBackColor({255, 255, 0});
 
-  for (OptionButton* o : {&OptionLAIqelm, &OptionLAIndvi, &OptionLAIRecalReinit, &OptionLAIexoDaily,
-                          &OptionLAIexoPeriodic})
+  for (OptionButton* o :
+       {&OptionLAIqelm, &OptionLAIndvi, &OptionLAIRecalReinit, &OptionLAIexoDaily, &OptionLAIexoPeriodic})
     laiOptions_.add(*o);
   OptionLAIqelm.setValue(true);
   for (OptionButton* o : {&optReportNever, &optReportAlways, &optReportAsk}) reportOptions_.add(*o);
@@ -64,9 +71,9 @@ frmMain::frmMain(Services& services)
   waterLevelOptions_.add(OptionDynamicWlevel);
 
   // Every grid reads typed numbers with the user's regional rules.
-  for (Grid* g : {&sprOpenCropNotVisible, &sprCropNotVisible, &sprDynWaterInput, &sprDynWaterOutput,
-                  &sprBlastTreatment, &sprWeather, &sprSoilPhysics, &sprOutputNotVisible, &sprFitting, &sprMeasured,
-                  &sprMeasured2, &sprExportFitting})
+  for (Grid* g : {&sprOpenCropNotVisible, &sprCropNotVisible, &sprDynWaterInput, &sprDynWaterOutput, &sprBlastTreatment,
+                  &sprWeather, &sprSoilPhysics, &sprOutputNotVisible, &sprFitting, &sprMeasured, &sprMeasured2,
+                  &sprExportFitting})
     g->setNumberFormat(&services.numbers);
 
   buildToolbar();
@@ -100,7 +107,8 @@ void frmMain::buildToolbar() {
   Toolbar1.addButton(sep());
   Toolbar1.addButton({toolbar::kSA, "Sensitivity Analysis", Style::Default, "sensitivity", {}});
   Toolbar1.addButton({toolbar::kAutoCal, "Automatic Calibration", Style::Default, "calibration", {}});
-  Toolbar1.addButton({toolbar::kMPAC, "Multi Experiment Automatic Calibraiton", Style::Default, "multi-calibration", {}});
+  Toolbar1.addButton(
+      {toolbar::kMPAC, "Multi Experiment Automatic Calibraiton", Style::Default, "multi-calibration", {}});
   Toolbar1.addButton(sep());
   Toolbar1.addButton({toolbar::kDiseases, "Diseases", Style::Default, "diseases", {}});
   Toolbar1.addButton(sep());
@@ -112,8 +120,8 @@ void frmMain::buildToolbar() {
 }
 
 void frmMain::buildMenus() {
-  mnuOpen.children = {&mnuOpenSimFile, &mnuOpenCrop, &mnuOpenManagement, &mnuOpenWeather, &mnuOpenSoilPhysicsData,
-                      &mnuOpenMeasuredData};
+  mnuOpen.children = {&mnuOpenSimFile,         &mnuOpenCrop,        &mnuOpenManagement, &mnuOpenWeather,
+                      &mnuOpenSoilPhysicsData, &mnuOpenMeasuredData};
   mnuSave.children = {&mnuSaveSimConfig, &mnuSaveCrop, &mnuSaveManag, &mnuSaveSimReport};
   mnuNew.children = {&mnuNewCrop, &mnuNewManag, &mnuNewWeather};
   mnuFile.children = {&mnuOpen, &mnuSave, &mnuNew};

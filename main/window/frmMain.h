@@ -85,7 +85,8 @@ class frmMain : public platform::Window {
   Frame fraLAIoptions{"fraLAIoptions", "LAI options"};
   OptionButton OptionLAIqelm{"OptionLAIqelm", "LAI calculated by QELM"};
   OptionButton OptionLAIndvi{"OptionLAIndvi", "Forcing LAI with NDVI-derived data"};
-  OptionButton OptionLAIRecalReinit{"OptionLAIRecalReinit", "Recalibrate and Reinitialize QELM using remotely sensed LAI data"};
+  OptionButton OptionLAIRecalReinit{"OptionLAIRecalReinit",
+                                    "Recalibrate and Reinitialize QELM using remotely sensed LAI data"};
   OptionButton OptionLAIexoDaily{"OptionLAIexoDaily", "Exogenous LAI data for each simulation day"};
   OptionButton OptionLAIexoPeriodic{"OptionLAIexoPeriodic", "Exogenous LAI data periodically available"};
   Label Label33{"Label33", "DOY"};
@@ -158,7 +159,8 @@ class frmMain : public platform::Window {
   Label lblKcFullCanopy{"lblKcFullCanopy", "kc full canopy"};
   TextBox txtKcFullCanopy{"txtKcFullCanopy", "1.05"};
   CheckBox chkSterilityActive{"chkSterilityActive", "Activate spikelet sterility simulation"};
-  Label Label30{"Label30", "Cultivar-specific sensitivity (usually 1; >1 for sensible cultivars; <1 for resistant cultivars)"};
+  Label Label30{"Label30",
+                "Cultivar-specific sensitivity (usually 1; >1 for sensible cultivars; <1 for resistant cultivars)"};
   TextBox txtStSen{"txtStSen", "1"};
   Label Label31{"Label31", "Threshold T for spikelet sterility (°C)"};
   TextBox txtStTempThreshold{"txtStTempThreshold", "13"};
@@ -266,13 +268,13 @@ class frmMain : public platform::Window {
   // ---- Commands
   void Toolbar1_ButtonClick(const std::string& key);
   void chkSterilityActive_Click();
-  void HelpCommand();                  // the Click of mnuQELMhelp
-  void ShowSplash();                   // About, modeless, single instance
-  void ShowAdversities();              // Diseases, modeless, single instance
-  void ClearWeatherGrid();             // the Click of mnuNewWeather
-  void ClearManagementInputs();        // the Click of mnuNewManag
-  void SelectAllOutputVariables();     // the Click of cmdSelectAllVar
-  void LAIoptionHelp(int index);       // the Click of cmdLAIoptHelp(index)
+  void HelpCommand();               // the Click of mnuQELMhelp
+  void ShowSplash();                // About, modeless, single instance
+  void ShowAdversities();           // Diseases, modeless, single instance
+  void ClearWeatherGrid();          // the Click of mnuNewWeather
+  void ClearManagementInputs();     // the Click of mnuNewManag
+  void SelectAllOutputVariables();  // the Click of cmdSelectAllVar
+  void LAIoptionHelp(int index);    // the Click of cmdLAIoptHelp(index)
 
   frmSplash* splash() { return splash_.get(); }
   frmAdversities* adversities() { return adversities_.get(); }

@@ -96,51 +96,52 @@ void frmMain::LAIoptionHelp(int index) {
 std::string frmMain::TabHelpText(int tab) {
   switch (tab) {
     case kTabControl:
-      return joinLines({"In order to run a simulation, you have to specify the first (Initial date) and the end "
-                        "(Final date) dates (days of teh year; 1 to 365).",
-                        " ", "In the LAI option frame, you can choose among four modalities for leaf area index.",
-                        " ",
-                        "In the Report options section you can select the outputs that you want to include in the "
-                        "excel report (QELM simulation results.xls)"});
+      return joinLines(
+          {"In order to run a simulation, you have to specify the first (Initial date) and the end "
+           "(Final date) dates (days of teh year; 1 to 365).",
+           " ", "In the LAI option frame, you can choose among four modalities for leaf area index.", " ",
+           "In the Report options section you can select the outputs that you want to include in the "
+           "excel report (QELM simulation results.xls)"});
     case kTabCrop:
-      return joinLines({"In this section you have the possibility of setting crop parameters according to the "
-                        "different cultivars features.",
-                        " ",
-                        "You may also provide a cultivar description and sources of information in the field "
-                        "Description.",
-                        " ",
-                        "Default parameters are suitable for describing the behaviour of a generic rice cultivars. "
-                        "If you have not reliable information about the cultivar you are going to simulate, please "
-                        "do not change them: QELM could give aberrant results!"});
+      return joinLines(
+          {"In this section you have the possibility of setting crop parameters according to the "
+           "different cultivars features.",
+           " ",
+           "You may also provide a cultivar description and sources of information in the field "
+           "Description.",
+           " ",
+           "Default parameters are suitable for describing the behaviour of a generic rice cultivars. "
+           "If you have not reliable information about the cultivar you are going to simulate, please "
+           "do not change them: QELM could give aberrant results!"});
     case kTabManagement:
       return "Enter the sowing date (day of the year; 1 to 365); the latitude (° and ° decimals)."
              "You can choose among different irrigation strategy: flooded and not flooded. In the first case, you "
              "have to specify also the average water level (cm). More accurate options for simulate alternate "
              "floodings - dryings and delayed flooding will be available soon.";
     case kTabWeather:
-      return joinLines({"In this section you have to enter weather data. We suggest to prepare an excel file and "
-                        "open it instead of entering the required meteorological data for each day of the year.",
-                        " ", "In both cases, required data are:",
-                        "     (1) day of the year (1 to 365) in the first column",
-                        "     (2) rainfall (mm) in the second column",
-                        "     (3) maximum daily temperature (°C) in the third column",
-                        "     (4) minimum daily temperature (°C) in the fourth column",
-                        "     (5) global solar radiation (MJ/m2) in the fifth column", " ",
-                        "Pay attention: the first row must contain column headers. It does not matter what you "
-                        "write in them, but they must exist",
-                        " ", "In order to open an excel file: menu File/Open/Weather file or click on the Open button"});
+      return joinLines(
+          {"In this section you have to enter weather data. We suggest to prepare an excel file and "
+           "open it instead of entering the required meteorological data for each day of the year.",
+           " ", "In both cases, required data are:", "     (1) day of the year (1 to 365) in the first column",
+           "     (2) rainfall (mm) in the second column", "     (3) maximum daily temperature (°C) in the third column",
+           "     (4) minimum daily temperature (°C) in the fourth column",
+           "     (5) global solar radiation (MJ/m2) in the fifth column", " ",
+           "Pay attention: the first row must contain column headers. It does not matter what you "
+           "write in them, but they must exist",
+           " ", "In order to open an excel file: menu File/Open/Weather file or click on the Open button"});
     case kTabSoil:
-      return joinLines({"The first chart shows the outputs related to development (decimal codes: 0=emergence, "
-                        "1=flowering, 2= physiological maturity), aboveground total biomass accumulation, "
-                        "aboveground biomasses of stems, leaves and panicles (and therefore yield) (tDM/ha) and "
-                        "green area index (m2/m2)",
-                        " ",
-                        "The second chart shows the outputs related to air temperature (°C), temperature at the "
-                        "height of the meristematic apex (°C), panicle height (cm), water level (cm), daily "
-                        "sterility index (-)",
-                        " ",
-                        "For both charts, it is possible to save daily results into an excel file: menu "
-                        "File/Save/Excel simulation report"});
+      return joinLines(
+          {"The first chart shows the outputs related to development (decimal codes: 0=emergence, "
+           "1=flowering, 2= physiological maturity), aboveground total biomass accumulation, "
+           "aboveground biomasses of stems, leaves and panicles (and therefore yield) (tDM/ha) and "
+           "green area index (m2/m2)",
+           " ",
+           "The second chart shows the outputs related to air temperature (°C), temperature at the "
+           "height of the meristematic apex (°C), panicle height (cm), water level (cm), daily "
+           "sterility index (-)",
+           " ",
+           "For both charts, it is possible to save daily results into an excel file: menu "
+           "File/Save/Excel simulation report"});
     case kTabOutput:
       return joinLines({"Select the daily output variable you want to evaluate.",
                         "Open an excel file with measured data corresponding to the selected variable.", " ",

@@ -15,8 +15,8 @@ struct SeriesStyle {
   double penWidth = 2;
   bool markerAuto = true;
   bool markerVisible = false;
-  int markerStyle = 0;    // old marker numbers: 9 filled circle, 12 up-triangle, 13 down-triangle
-  double markerSize = 60; // in the old twip-like units; the front end scales it
+  int markerStyle = 0;     // old marker numbers: 9 filled circle, 12 up-triangle, 13 down-triangle
+  double markerSize = 60;  // in the old twip-like units; the front end scales it
   bool secondaryAxis = false;
 };
 

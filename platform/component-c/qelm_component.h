@@ -56,9 +56,9 @@ typedef enum qelm_variant_type {
   QELM_BOOL = 1,
   QELM_INT32 = 2,
   QELM_DOUBLE = 3,
-  QELM_STRING = 4,  /* NUL-terminated UTF-8 */
-  QELM_ARRAY = 5,   /* doubles: a vector, or a matrix stored row by row */
-  QELM_OBJECT = 6,  /* may be NULL: no object */
+  QELM_STRING = 4, /* NUL-terminated UTF-8 */
+  QELM_ARRAY = 5,  /* doubles: a vector, or a matrix stored row by row */
+  QELM_OBJECT = 6, /* may be NULL: no object */
   QELM_RECORD = 7
 } qelm_variant_type;
 

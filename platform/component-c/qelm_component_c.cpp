@@ -17,8 +17,8 @@ using qelm::platform::ComponentFactory;
 using qelm::platform::DoubleArray;
 using qelm::platform::ObjectRef;
 using qelm::platform::RecordRef;
-using qelm::platform::Variant;
 using qelm::platform::runtimeError;
+using qelm::platform::Variant;
 namespace rt = qelm::platform::runtime_errors;
 
 struct qelm_object_s {
@@ -82,20 +82,28 @@ char* copyString(const std::string& s) {
 
 Variant fromC(const qelm_variant& v) {
   switch (v.type) {
-    case QELM_EMPTY: return {};
-    case QELM_BOOL: return v.value.b != 0;
-    case QELM_INT32: return v.value.i;
-    case QELM_DOUBLE: return v.value.d;
-    case QELM_STRING: return std::string(v.value.s ? v.value.s : "");
+    case QELM_EMPTY:
+      return {};
+    case QELM_BOOL:
+      return v.value.b != 0;
+    case QELM_INT32:
+      return v.value.i;
+    case QELM_DOUBLE:
+      return v.value.d;
+    case QELM_STRING:
+      return std::string(v.value.s ? v.value.s : "");
     case QELM_ARRAY: {
       if (v.count < 0 || (v.count > 0 && !v.value.a) || v.columns < 0)
         throw ComponentError(rt::InvalidArgument, kSource, "Invalid array argument");
       DoubleArray a{v.lower_bound, std::vector<double>(v.value.a, v.value.a + v.count), v.columns};
       return a;
     }
-    case QELM_OBJECT: return v.value.o ? v.value.o->ref : ObjectRef{};
-    case QELM_RECORD: return v.value.r ? v.value.r->ref : RecordRef{};
-    default: throw runtimeError(rt::TypeMismatch, kSource);
+    case QELM_OBJECT:
+      return v.value.o ? v.value.o->ref : ObjectRef{};
+    case QELM_RECORD:
+      return v.value.r ? v.value.r->ref : RecordRef{};
+    default:
+      throw runtimeError(rt::TypeMismatch, kSource);
   }
 }
 
@@ -144,8 +152,7 @@ int qelm_load_library(const char* path) {
   // Kept loaded for the life of the process: its classes stay registered.
   if (!dlopen(path, RTLD_NOW | RTLD_GLOBAL)) {
     const char* why = dlerror();
-    return fail(kLibraryNotLoaded, kSource,
-                std::string("Error in loading DLL: ") + (why ? why : path));
+    return fail(kLibraryNotLoaded, kSource, std::string("Error in loading DLL: ") + (why ? why : path));
   }
   return 0;
 }
@@ -167,8 +174,7 @@ qelm_object qelm_object_duplicate(qelm_object obj) {
 
 void qelm_object_release(qelm_object obj) { delete obj; }
 
-int qelm_invoke(qelm_object obj, const char* member, qelm_variant* args, int32_t nargs,
-                qelm_variant* result) {
+int qelm_invoke(qelm_object obj, const char* member, qelm_variant* args, int32_t nargs, qelm_variant* result) {
   if (result) *result = qelm_variant{};
   return guarded([&] {
     require(obj, "object");
@@ -181,8 +187,7 @@ int qelm_invoke(qelm_object obj, const char* member, qelm_variant* args, int32_t
     const Variant r = obj->ref->invoke(member, in);
     for (int32_t i = 0; i < nargs; ++i) {
       const Variant& back = in[static_cast<std::size_t>(i)];
-      const bool scalarBack = std::holds_alternative<bool>(back) ||
-                              std::holds_alternative<std::int32_t>(back) ||
+      const bool scalarBack = std::holds_alternative<bool>(back) || std::holds_alternative<std::int32_t>(back) ||
                               std::holds_alternative<double>(back);
       if (isScalar(args[i].type) && scalarBack) toC(back, args[i]);
     }
@@ -192,9 +197,7 @@ int qelm_invoke(qelm_object obj, const char* member, qelm_variant* args, int32_t
 
 const char* qelm_record_type_name(qelm_record rec) { return rec ? rec->ref->typeName.c_str() : ""; }
 
-int32_t qelm_record_field_count(qelm_record rec) {
-  return rec ? static_cast<int32_t>(rec->ref->fields.size()) : 0;
-}
+int32_t qelm_record_field_count(qelm_record rec) { return rec ? static_cast<int32_t>(rec->ref->fields.size()) : 0; }
 
 const char* qelm_record_field_name(qelm_record rec, int32_t index) {
   if (!rec || index < 0 || index >= qelm_record_field_count(rec)) return nullptr;
@@ -206,8 +209,7 @@ int qelm_record_field(qelm_record rec, int32_t index, qelm_variant* out) {
   return guarded([&] {
     require(rec, "record");
     require(out, "output variant");
-    if (index < 0 || index >= qelm_record_field_count(rec))
-      throw runtimeError(rt::SubscriptOutOfRange, kSource);
+    if (index < 0 || index >= qelm_record_field_count(rec)) throw runtimeError(rt::SubscriptOutOfRange, kSource);
     toC(rec->ref->fields[static_cast<std::size_t>(index)].second, *out);
   });
 }
@@ -219,8 +221,7 @@ int qelm_record_field_by_name(qelm_record rec, const char* name, qelm_variant* o
     require(name, "field name");
     require(out, "output variant");
     const Variant* v = rec->ref->field(name);
-    if (!v)
-      throw ComponentError(rt::MemberNotFound, kSource, std::string("No field named ") + name);
+    if (!v) throw ComponentError(rt::MemberNotFound, kSource, std::string("No field named ") + name);
     toC(*v, *out);
   });
 }
@@ -230,11 +231,20 @@ void qelm_record_release(qelm_record rec) { delete rec; }
 void qelm_variant_clear(qelm_variant* v) {
   if (!v) return;
   switch (v->type) {
-    case QELM_STRING: std::free(v->value.s); break;
-    case QELM_ARRAY: std::free(v->value.a); break;
-    case QELM_OBJECT: delete v->value.o; break;
-    case QELM_RECORD: delete v->value.r; break;
-    default: break;
+    case QELM_STRING:
+      std::free(v->value.s);
+      break;
+    case QELM_ARRAY:
+      std::free(v->value.a);
+      break;
+    case QELM_OBJECT:
+      delete v->value.o;
+      break;
+    case QELM_RECORD:
+      delete v->value.r;
+      break;
+    default:
+      break;
   }
   *v = qelm_variant{};
 }

@@ -40,16 +40,26 @@ inline constexpr long WrongArgumentCount = 450;
 // The runtime's own text for one of its numbers, as clients have always seen it.
 inline const char* text(long number) {
   switch (number) {
-    case InvalidArgument: return "Invalid procedure call or argument";
-    case Overflow: return "Overflow";
-    case SubscriptOutOfRange: return "Subscript out of range";
-    case DivisionByZero: return "Division by zero";
-    case TypeMismatch: return "Type mismatch";
-    case ObjectNotSet: return "Object variable or With block variable not set";
-    case DuplicateKey: return "This key is already associated with an element of this collection";
-    case MemberNotFound: return "Object doesn't support this property or method";
-    case WrongArgumentCount: return "Wrong number of arguments or invalid property assignment";
-    default: return "Application-defined or object-defined error";
+    case InvalidArgument:
+      return "Invalid procedure call or argument";
+    case Overflow:
+      return "Overflow";
+    case SubscriptOutOfRange:
+      return "Subscript out of range";
+    case DivisionByZero:
+      return "Division by zero";
+    case TypeMismatch:
+      return "Type mismatch";
+    case ObjectNotSet:
+      return "Object variable or With block variable not set";
+    case DuplicateKey:
+      return "This key is already associated with an element of this collection";
+    case MemberNotFound:
+      return "Object doesn't support this property or method";
+    case WrongArgumentCount:
+      return "Wrong number of arguments or invalid property assignment";
+    default:
+      return "Application-defined or object-defined error";
   }
 }
 

@@ -9,15 +9,12 @@ namespace qelm::platform {
 
 namespace {
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 }  // namespace
 
-bool sameMemberName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && lower(a) == lower(b);
-}
+bool sameMemberName(const std::string& a, const std::string& b) { return a.size() == b.size() && lower(a) == lower(b); }
 
 const Variant* Record::field(const std::string& name) const {
   for (const auto& [n, v] : fields)
@@ -36,8 +33,7 @@ std::string ComponentFactory::normalise(const std::string& name) {
   return s;
 }
 
-void ComponentFactory::registerClass(const std::string& classId, const std::string& progId,
-                                     Creator create) {
+void ComponentFactory::registerClass(const std::string& classId, const std::string& progId, Creator create) {
   const std::string id = normalise(classId);
   byClassId_[id] = Entry{progId, std::move(create)};
   classIdByProgId_[lower(progId)] = id;
@@ -46,8 +42,7 @@ void ComponentFactory::registerClass(const std::string& classId, const std::stri
 const ComponentFactory::Entry* ComponentFactory::find(const std::string& name) const {
   const std::string key = normalise(name);
   if (auto it = byClassId_.find(key); it != byClassId_.end()) return &it->second;
-  if (auto p = classIdByProgId_.find(lower(name)); p != classIdByProgId_.end())
-    return &byClassId_.at(p->second);
+  if (auto p = classIdByProgId_.find(lower(name)); p != classIdByProgId_.end()) return &byClassId_.at(p->second);
   return nullptr;
 }
 

@@ -7,9 +7,7 @@
 namespace qelm::platform {
 
 namespace {
-[[noreturn]] void mismatch() {
-  throw runtimeError(runtime_errors::TypeMismatch, "Variant");
-}
+[[noreturn]] void mismatch() { throw runtimeError(runtime_errors::TypeMismatch, "Variant"); }
 }  // namespace
 
 double toDouble(const Variant& v) {
@@ -25,8 +23,7 @@ std::int32_t toInt32(const Variant& v) {
   if (auto d = std::get_if<double>(&v)) {
     // Whole-number conversion rounds halves to even, as the platform did.
     const double r = std::nearbyint(*d);
-    if (r < -2147483648.0 || r > 2147483647.0)
-      throw runtimeError(runtime_errors::Overflow, "Variant");
+    if (r < -2147483648.0 || r > 2147483647.0) throw runtimeError(runtime_errors::Overflow, "Variant");
     return static_cast<std::int32_t>(r);
   }
   mismatch();

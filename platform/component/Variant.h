@@ -33,8 +33,8 @@ struct DoubleArray {
   }
 };
 
-using Variant = std::variant<std::monostate, bool, std::int32_t, double, std::string,
-                             DoubleArray, ObjectRef, RecordRef>;
+using Variant =
+    std::variant<std::monostate, bool, std::int32_t, double, std::string, DoubleArray, ObjectRef, RecordRef>;
 
 // A record returned by value: named fields in declaration order.
 struct Record {

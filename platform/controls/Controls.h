@@ -212,7 +212,8 @@ inline void OptionButton::setValue(bool on) {
 // Tab strip: the current tab is read and set by number.
 class TabStrip : public Control {
  public:
-  TabStrip(std::string name, std::vector<std::string> captions) : Control(std::move(name)), captions_(std::move(captions)) {}
+  TabStrip(std::string name, std::vector<std::string> captions)
+      : Control(std::move(name)), captions_(std::move(captions)) {}
   int tab() const { return tab_; }
   void setTab(int t) {
     if (t >= 0 && t < tabCount()) set(tab_, t);

@@ -20,7 +20,7 @@ struct Cell {
   std::string text;
   std::optional<double> number;  // set when the cell was given a number
   CellType type = CellType::General;
-  std::string buttonCaption;     // for button cells
+  std::string buttonCaption;  // for button cells
   std::optional<Rgb> backColor;
   std::optional<double> fontSize;
   bool empty() const { return text.empty() && !number; }

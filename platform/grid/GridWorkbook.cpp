@@ -75,8 +75,7 @@ bool WorkbookFile::importSheet(Grid& grid, int sheetIndex) {
   return true;
 }
 
-bool exportGridToWorkbook(const Grid& grid, const std::string& path, const std::string& sheetName,
-                          std::string& error) {
+bool exportGridToWorkbook(const Grid& grid, const std::string& path, const std::string& sheetName, std::string& error) {
   wb::Workbook book;
   wb::Sheet sheet;
   sheet.name = sheetName;

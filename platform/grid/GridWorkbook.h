@@ -40,7 +40,6 @@ class WorkbookFile {
 // one sheet. Cells given a number, and integer or float cells whose text is
 // a number, are written as numbers; the rest as text. False with the reason
 // in `error` when the file cannot be written.
-bool exportGridToWorkbook(const Grid& grid, const std::string& path, const std::string& sheetName,
-                          std::string& error);
+bool exportGridToWorkbook(const Grid& grid, const std::string& path, const std::string& sheetName, std::string& error);
 
 }  // namespace qelm::platform

@@ -11,9 +11,7 @@ using namespace qelm::platform;
 
 namespace {
 
-std::filesystem::path fixture(const char* name) {
-  return std::filesystem::path(QELM_FIXTURES) / name;
-}
+std::filesystem::path fixture(const char* name) { return std::filesystem::path(QELM_FIXTURES) / name; }
 
 }  // namespace
 
@@ -41,7 +39,7 @@ TEST(Grid, ValuesAreNumbersOrTextsReadWithTheRegionalRules) {
   g.setNumber(1, 2, static_cast<double>(2.3f), comma.formatSingle(2.3f));
   EXPECT_EQ(g.text(1, 2), "2,3");
   EXPECT_EQ(*g.value(1, 2), static_cast<double>(2.3f));  // the value itself, not its text
-  g.setText(3, 1, "word");  // typing replaces the number
+  g.setText(3, 1, "word");                               // typing replaces the number
   EXPECT_FALSE(g.value(3, 1).has_value());
 }
 

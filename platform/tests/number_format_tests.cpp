@@ -48,7 +48,8 @@ TEST(NumberFormat, SingleParsingRoundsOnceAndRefusesOverflow) {
 }
 
 TEST(NumberFormat, WholeNumbersRoundHalvesToEven) {
-  const std::pair<double, double> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {-3.5, -4}};
+  const std::pair<double, double> cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2}, {0.5, 0},
+                                             {1.5, 2}, {2.4999, 2}, {-3.5, -4}};
   for (auto [in, out] : cases) EXPECT_EQ(qelm::platform::roundHalfEven(in), out) << in;
   EXPECT_EQ(*NumberFormat().parseInteger("12.5"), 12);
   EXPECT_EQ(*NumberFormat(',').parseInteger("13,5"), 14);
@@ -83,13 +84,13 @@ TEST(NumberFormat, DoubleValuesShowAtMostFifteenSignificantDigits) {
 
 TEST(NumberFormat, OldPatternsKeepTheirLook) {
   const NumberFormat f;
-  EXPECT_EQ(f.formatPattern(0.87, "#.##"), ".87");      // no leading zero
+  EXPECT_EQ(f.formatPattern(0.87, "#.##"), ".87");  // no leading zero
   EXPECT_EQ(f.formatPattern(12.3456, "#.####"), "12.3456");
   EXPECT_EQ(f.formatPattern(0.5, "0.000"), "0.500");
   EXPECT_EQ(f.formatPattern(1234567.891, "#,##0.00"), "1,234,567.89");
   EXPECT_EQ(f.formatPattern(5, "#.##"), "5.");
   EXPECT_EQ(f.formatPattern(0, "#.##"), ".");
-  EXPECT_EQ(f.formatPattern(-0.125, "#.##"), "-.13");   // halves away from zero
+  EXPECT_EQ(f.formatPattern(-0.125, "#.##"), "-.13");  // halves away from zero
   EXPECT_EQ(f.formatPattern(7.25, "0.0 cm"), "7.3 cm");
   EXPECT_EQ(NumberFormat(',').formatPattern(0.87, "#.##"), ",87");
 }
@@ -103,11 +104,21 @@ TEST(NumberFormat, PatternsRoundTheShownDigitsHalvesAwayFromZero) {
     const char* pattern;
     const char* expected;
   } cases[] = {
-      {1.005, "0.00", "1.01"},    {-1.005, "0.00", "-1.01"},   {0.285, "#.##", ".29"},
-      {2.675, "###.##", "2.68"},  {1.0005, "##.###", "1.001"}, {99.995, "#.##", "100."},
-      {9.9996, "0.000", "10.000"}, {0.5, "#", "1"},            {1.5, "#", "2"},
-      {2.5, "#", "3"},            {0.4, "#", ""},              {-0.004, "#.##", "."},
-      {0.0001, "#.####", ".0001"}, {1e20, "#", "100000000000000000000"}, {123.456, "0", "123"},
+      {1.005, "0.00", "1.01"},
+      {-1.005, "0.00", "-1.01"},
+      {0.285, "#.##", ".29"},
+      {2.675, "###.##", "2.68"},
+      {1.0005, "##.###", "1.001"},
+      {99.995, "#.##", "100."},
+      {9.9996, "0.000", "10.000"},
+      {0.5, "#", "1"},
+      {1.5, "#", "2"},
+      {2.5, "#", "3"},
+      {0.4, "#", ""},
+      {-0.004, "#.##", "."},
+      {0.0001, "#.####", ".0001"},
+      {1e20, "#", "100000000000000000000"},
+      {123.456, "0", "123"},
   };
   for (const auto& c : cases) EXPECT_EQ(f.formatPattern(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
 }
@@ -120,16 +131,24 @@ TEST(NumberFormat, GroupingUsesTheMarkThatIsNotTheDecimalSeparator) {
 TEST(NumberFormat, SingleValuesTable) {
   const NumberFormat f;
   const std::pair<float, const char*> cases[] = {
-      {0.1f, "0.1"},         {123456.789f, "123456.8"}, {-1.5f, "-1.5"},  {-0.1f, "-0.1"},
-      {1e-5f, "1E-05"},      {0.0001f, "0.0001"},        {1e7f, "1E+07"},  {9999999.0f, "9999999"},
-      {16777215.0f, "1.677722E+07"}, {2.0f / 3.0f, "0.6666667"}, {-0.0f, "0"},
+      {0.1f, "0.1"},
+      {123456.789f, "123456.8"},
+      {-1.5f, "-1.5"},
+      {-0.1f, "-0.1"},
+      {1e-5f, "1E-05"},
+      {0.0001f, "0.0001"},
+      {1e7f, "1E+07"},
+      {9999999.0f, "9999999"},
+      {16777215.0f, "1.677722E+07"},
+      {2.0f / 3.0f, "0.6666667"},
+      {-0.0f, "0"},
   };
   for (auto [v, expected] : cases) EXPECT_EQ(f.formatSingle(v), expected) << v;
 }
 
 TEST(NumberFormat, WholeNumbersOfTextsRoundHalvesToEven) {
   const NumberFormat f;
-  const std::pair<const char*, int> cases[] = {{"0.5", 0}, {"1.5", 2}, {"2.5", 2}, {"-0.5", 0},
+  const std::pair<const char*, int> cases[] = {{"0.5", 0},   {"1.5", 2},   {"2.5", 2},  {"-0.5", 0},
                                                {"-1.5", -2}, {"-2.5", -2}, {"2.51", 3}, {"365", 365}};
   for (auto [text, expected] : cases) EXPECT_EQ(*f.parseInteger(text), expected) << text;
   EXPECT_FALSE(f.parseInteger("3e9").has_value());  // beyond 32 bits

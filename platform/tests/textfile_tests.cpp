@@ -44,8 +44,7 @@ TEST(SequentialFile, ValuesAreWrittenOnePerLineWithCrLf) {
 }
 
 TEST(SequentialFile, FieldsEndAtCommasAndLineEndsAndQuotesHoldCommas) {
-  EXPECT_EQ(fieldsOf("  a b  , c\n\"x, y\" ,z\r\n1\r2"),
-            (std::vector<std::string>{"a b", "c", "x, y", "z", "1", "2"}));
+  EXPECT_EQ(fieldsOf("  a b  , c\n\"x, y\" ,z\r\n1\r2"), (std::vector<std::string>{"a b", "c", "x, y", "z", "1", "2"}));
   EXPECT_EQ(fieldsOf("12\n\n13\n"), (std::vector<std::string>{"12", "", "13"}));
   EXPECT_EQ(fieldsOf("\"unclosed, field"), (std::vector<std::string>{"unclosed, field"}));
   EXPECT_FALSE(SequentialReader(dir() / "missing.txt").ok());

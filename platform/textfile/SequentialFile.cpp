@@ -7,7 +7,8 @@
 
 namespace qelm::platform {
 
-SequentialWriter::SequentialWriter(const std::filesystem::path& file) : out_(file, std::ios::binary | std::ios::trunc) {}
+SequentialWriter::SequentialWriter(const std::filesystem::path& file)
+    : out_(file, std::ios::binary | std::ios::trunc) {}
 
 void SequentialWriter::writeLine(const std::string& value) { out_ << value << "\r\n"; }
 

@@ -14,111 +14,118 @@ namespace {
 
 // Closes the handle on every way out.
 class XlsHandle {
-public:
-    explicit XlsHandle(const std::filesystem::path& file) {
-        const int rc = freexl_open(file.c_str(), &handle_);
-        if (rc != FREEXL_OK) {
-            if (handle_) freexl_close(handle_);
-            handle_ = nullptr;
-            throw WorkbookError(rc == FREEXL_FILE_NOT_FOUND
-                ? "The file " + quoted(file) + " cannot be opened; it may be missing or locked."
-                : "The file " + quoted(file) + " is damaged, encrypted or not a valid .xls workbook.");
-        }
+ public:
+  explicit XlsHandle(const std::filesystem::path& file) {
+    const int rc = freexl_open(file.c_str(), &handle_);
+    if (rc != FREEXL_OK) {
+      if (handle_) freexl_close(handle_);
+      handle_ = nullptr;
+      throw WorkbookError(rc == FREEXL_FILE_NOT_FOUND
+                              ? "The file " + quoted(file) + " cannot be opened; it may be missing or locked."
+                              : "The file " + quoted(file) + " is damaged, encrypted or not a valid .xls workbook.");
     }
-    ~XlsHandle() { if (handle_) freexl_close(handle_); }
-    XlsHandle(const XlsHandle&) = delete;
-    XlsHandle& operator=(const XlsHandle&) = delete;
-    const void* get() const { return handle_; }
+  }
+  ~XlsHandle() {
+    if (handle_) freexl_close(handle_);
+  }
+  XlsHandle(const XlsHandle&) = delete;
+  XlsHandle& operator=(const XlsHandle&) = delete;
+  const void* get() const { return handle_; }
 
-private:
-    const void* handle_ = nullptr;
+ private:
+  const void* handle_ = nullptr;
 };
 
 long daysFromCivil(int year, unsigned month, unsigned day) {
-    using namespace std::chrono;
-    return sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}}
-        .time_since_epoch().count();
+  using namespace std::chrono;
+  return sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}}
+      .time_since_epoch()
+      .count();
 }
 
 // freexl hands dates and times over as text; spreadsheets (and the other
 // readers) give the serial day number, so turn them back.
 double dateSerial(int year, unsigned month, unsigned day, bool mode1904) {
-    if (mode1904) return static_cast<double>(daysFromCivil(year, month, day) - daysFromCivil(1904, 1, 1));
-    double serial = static_cast<double>(daysFromCivil(year, month, day) - daysFromCivil(1899, 12, 30));
-    if (serial < 61) serial -= 1;  // the 1900 system counts a 29 February 1900
-    return serial;
+  if (mode1904) return static_cast<double>(daysFromCivil(year, month, day) - daysFromCivil(1904, 1, 1));
+  double serial = static_cast<double>(daysFromCivil(year, month, day) - daysFromCivil(1899, 12, 30));
+  if (serial < 61) serial -= 1;  // the 1900 system counts a 29 February 1900
+  return serial;
 }
 
 Cell dateTimeCell(unsigned char type, const char* text, bool mode1904) {
-    int year = 0, hour = 0, minute = 0, second = 0;
-    unsigned month = 0, day = 0;
-    double serial = 0;
-    bool ok = true;
-    if (type == FREEXL_CELL_DATE) {
-        ok = std::sscanf(text, "%d-%u-%u", &year, &month, &day) == 3;
-    } else if (type == FREEXL_CELL_DATETIME) {
-        ok = std::sscanf(text, "%d-%u-%u %d:%d:%d", &year, &month, &day, &hour, &minute, &second) == 6;
-    } else {
-        ok = std::sscanf(text, "%d:%d:%d", &hour, &minute, &second) == 3;
-    }
-    if (!ok) return Cell::fromText(text);
-    if (type != FREEXL_CELL_TIME) serial = dateSerial(year, month, day, mode1904);
-    return Cell::fromNumber(serial + (hour * 3600.0 + minute * 60.0 + second) / 86400.0);
+  int year = 0, hour = 0, minute = 0, second = 0;
+  unsigned month = 0, day = 0;
+  double serial = 0;
+  bool ok = true;
+  if (type == FREEXL_CELL_DATE) {
+    ok = std::sscanf(text, "%d-%u-%u", &year, &month, &day) == 3;
+  } else if (type == FREEXL_CELL_DATETIME) {
+    ok = std::sscanf(text, "%d-%u-%u %d:%d:%d", &year, &month, &day, &hour, &minute, &second) == 6;
+  } else {
+    ok = std::sscanf(text, "%d:%d:%d", &hour, &minute, &second) == 3;
+  }
+  if (!ok) return Cell::fromText(text);
+  if (type != FREEXL_CELL_TIME) serial = dateSerial(year, month, day, mode1904);
+  return Cell::fromNumber(serial + (hour * 3600.0 + minute * 60.0 + second) / 86400.0);
 }
 
 Cell readCell(const void* handle, unsigned row, unsigned short column, bool mode1904) {
-    FreeXL_CellValue value{};
-    if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK) return {};
-    switch (value.type) {
-        case FREEXL_CELL_INT: return Cell::fromNumber(value.value.int_value);
-        case FREEXL_CELL_DOUBLE: return Cell::fromNumber(value.value.double_value);
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT: return Cell::fromText(value.value.text_value ? value.value.text_value : "");
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            return value.value.text_value ? dateTimeCell(value.type, value.value.text_value, mode1904) : Cell{};
-        default: return {};
-    }
+  FreeXL_CellValue value{};
+  if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK) return {};
+  switch (value.type) {
+    case FREEXL_CELL_INT:
+      return Cell::fromNumber(value.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+      return Cell::fromNumber(value.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+      return Cell::fromText(value.value.text_value ? value.value.text_value : "");
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+      return value.value.text_value ? dateTimeCell(value.type, value.value.text_value, mode1904) : Cell{};
+    default:
+      return {};
+  }
 }
 
 Sheet readSheet(const void* handle, unsigned short index, bool mode1904, const std::filesystem::path& file) {
-    Sheet sheet;
-    const char* name = nullptr;
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    if (freexl_get_worksheet_name(handle, index, &name) != FREEXL_OK ||
-        freexl_select_active_worksheet(handle, index) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        throw WorkbookError("The file " + quoted(file) + " is damaged: a sheet cannot be read.");
-    sheet.name = name ? name : "";
-    checkSheetSize(sheet.name, rows, columns);
-    sheet.rows.resize(rows);
-    for (unsigned r = 0; r < rows; ++r) {
-        sheet.rows[r].resize(columns);
-        for (unsigned short c = 0; c < columns; ++c) sheet.rows[r][c] = readCell(handle, r, c, mode1904);
-    }
-    trimSheet(sheet);
-    return sheet;
+  Sheet sheet;
+  const char* name = nullptr;
+  unsigned rows = 0;
+  unsigned short columns = 0;
+  if (freexl_get_worksheet_name(handle, index, &name) != FREEXL_OK ||
+      freexl_select_active_worksheet(handle, index) != FREEXL_OK ||
+      freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+    throw WorkbookError("The file " + quoted(file) + " is damaged: a sheet cannot be read.");
+  sheet.name = name ? name : "";
+  checkSheetSize(sheet.name, rows, columns);
+  sheet.rows.resize(rows);
+  for (unsigned r = 0; r < rows; ++r) {
+    sheet.rows[r].resize(columns);
+    for (unsigned short c = 0; c < columns; ++c) sheet.rows[r][c] = readCell(handle, r, c, mode1904);
+  }
+  trimSheet(sheet);
+  return sheet;
 }
 
 }  // namespace
 
 Workbook readLegacyXls(const std::filesystem::path& file) {
-    XlsHandle xls(file);
-    unsigned info = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        throw WorkbookError("The file " + quoted(file) + " is protected by a password.");
-    unsigned dateMode = 0;
-    const bool mode1904 = freexl_get_info(xls.get(), FREEXL_BIFF_DATEMODE, &dateMode) == FREEXL_OK &&
-                          dateMode == FREEXL_BIFF_DATEMODE_1904;
-    unsigned sheetCount = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
-        throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
-    Workbook book;
-    for (unsigned i = 0; i < sheetCount; ++i)
-        book.sheets.push_back(readSheet(xls.get(), static_cast<unsigned short>(i), mode1904, file));
-    return book;
+  XlsHandle xls(file);
+  unsigned info = 0;
+  if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+    throw WorkbookError("The file " + quoted(file) + " is protected by a password.");
+  unsigned dateMode = 0;
+  const bool mode1904 =
+      freexl_get_info(xls.get(), FREEXL_BIFF_DATEMODE, &dateMode) == FREEXL_OK && dateMode == FREEXL_BIFF_DATEMODE_1904;
+  unsigned sheetCount = 0;
+  if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
+    throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
+  Workbook book;
+  for (unsigned i = 0; i < sheetCount; ++i)
+    book.sheets.push_back(readSheet(xls.get(), static_cast<unsigned short>(i), mode1904, file));
+  return book;
 }
 
 }  // namespace qelm::platform::workbook::detail

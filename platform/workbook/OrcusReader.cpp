@@ -23,87 +23,93 @@ namespace {
 constexpr ss::range_size_t maxSheetSize{1048576, 16384};
 
 std::unique_ptr<orcus::iface::import_filter> filterFor(std::string_view content, ss::import_factory& factory) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
-    switch (orcus::detect(bytes, content.size())) {
-        case orcus::format_t::xlsx: return std::make_unique<orcus::orcus_xlsx>(&factory);
-        case orcus::format_t::ods: return std::make_unique<orcus::orcus_ods>(&factory);
-        default: return nullptr;
-    }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
+  switch (orcus::detect(bytes, content.size())) {
+    case orcus::format_t::xlsx:
+      return std::make_unique<orcus::orcus_xlsx>(&factory);
+    case orcus::format_t::ods:
+      return std::make_unique<orcus::orcus_ods>(&factory);
+    default:
+      return nullptr;
+  }
 }
 
 Cell readCell(const ixion::model_context& context, const ixion::abs_address_t& address) {
-    try {
-        const ixion::cell_access access = context.get_cell_access(address);
-        switch (access.get_value_type()) {
-            case ixion::cell_value_t::numeric: return Cell::fromNumber(access.get_numeric_value());
-            case ixion::cell_value_t::string: return Cell::fromText(std::string(access.get_string_value()));
-            case ixion::cell_value_t::boolean: return Cell::fromText(access.get_boolean_value() ? "TRUE" : "FALSE");
-            case ixion::cell_value_t::error:
-                return Cell::fromText(std::string(ixion::get_formula_error_name(access.get_error_value())));
-            default: return {};
-        }
-    } catch (const std::exception&) {
-        return {};  // a formula without a result reads as empty
+  try {
+    const ixion::cell_access access = context.get_cell_access(address);
+    switch (access.get_value_type()) {
+      case ixion::cell_value_t::numeric:
+        return Cell::fromNumber(access.get_numeric_value());
+      case ixion::cell_value_t::string:
+        return Cell::fromText(std::string(access.get_string_value()));
+      case ixion::cell_value_t::boolean:
+        return Cell::fromText(access.get_boolean_value() ? "TRUE" : "FALSE");
+      case ixion::cell_value_t::error:
+        return Cell::fromText(std::string(ixion::get_formula_error_name(access.get_error_value())));
+      default:
+        return {};
     }
+  } catch (const std::exception&) {
+    return {};  // a formula without a result reads as empty
+  }
 }
 
 Sheet readSheet(const ss::document& doc, ss::sheet_t index) {
-    Sheet sheet;
-    sheet.name = std::string(doc.get_sheet_name(index));
-    const ixion::abs_range_t used = doc.get_sheet(index)->get_data_range();
-    if (!used.valid()) return sheet;
-    const auto rows = static_cast<std::size_t>(used.last.row) + 1;
-    const auto columns = static_cast<std::size_t>(used.last.column) + 1;
-    checkSheetSize(sheet.name, rows, columns);
-    const ixion::model_context& context = doc.get_model_context();
-    sheet.rows.resize(rows);
-    for (std::size_t r = 0; r < rows; ++r) {
-        auto& row = sheet.rows[r];
-        row.resize(columns);
-        for (std::size_t c = 0; c < columns; ++c)
-            row[c] = readCell(context, ixion::abs_address_t(index, static_cast<ixion::row_t>(r),
-                                                             static_cast<ixion::col_t>(c)));
-    }
-    trimSheet(sheet);
-    return sheet;
+  Sheet sheet;
+  sheet.name = std::string(doc.get_sheet_name(index));
+  const ixion::abs_range_t used = doc.get_sheet(index)->get_data_range();
+  if (!used.valid()) return sheet;
+  const auto rows = static_cast<std::size_t>(used.last.row) + 1;
+  const auto columns = static_cast<std::size_t>(used.last.column) + 1;
+  checkSheetSize(sheet.name, rows, columns);
+  const ixion::model_context& context = doc.get_model_context();
+  sheet.rows.resize(rows);
+  for (std::size_t r = 0; r < rows; ++r) {
+    auto& row = sheet.rows[r];
+    row.resize(columns);
+    for (std::size_t c = 0; c < columns; ++c)
+      row[c] =
+          readCell(context, ixion::abs_address_t(index, static_cast<ixion::row_t>(r), static_cast<ixion::col_t>(c)));
+  }
+  trimSheet(sheet);
+  return sheet;
 }
 
 // Parses the content into `doc`; throws WorkbookError.
 void parse(ss::document& doc, const std::filesystem::path& file, std::string_view content) {
-    ss::import_factory factory{doc};
-    try {
-        auto filter = filterFor(content, factory);
-        if (!filter)
-            throw notAWorkbook(file);
-        filter->read_stream(content);
-    } catch (const WorkbookError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook (" + e.what() + ").");
-    } catch (...) {
-        throw WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook.");
-    }
+  ss::import_factory factory{doc};
+  try {
+    auto filter = filterFor(content, factory);
+    if (!filter) throw notAWorkbook(file);
+    filter->read_stream(content);
+  } catch (const WorkbookError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook (" + e.what() + ").");
+  } catch (...) {
+    throw WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook.");
+  }
 }
 
 }  // namespace
 
 Workbook readPackage(const std::filesystem::path& file, std::string_view content) {
-    auto doc = std::make_unique<ss::document>(maxSheetSize);
+  auto doc = std::make_unique<ss::document>(maxSheetSize);
+  parse(*doc, file, content);
+  try {
+    doc->recalc_formula_cells();
+  } catch (...) {
+    // A function the calculator lacks aborts the whole calculation and
+    // drops every result; read again and keep the results the file stores.
+    doc = std::make_unique<ss::document>(maxSheetSize);
     parse(*doc, file, content);
-    try {
-        doc->recalc_formula_cells();
-    } catch (...) {
-        // A function the calculator lacks aborts the whole calculation and
-        // drops every result; read again and keep the results the file stores.
-        doc = std::make_unique<ss::document>(maxSheetSize);
-        parse(*doc, file, content);
-    }
+  }
 
-    Workbook book;
-    for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
-        book.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i)));
-    if (book.sheets.empty()) throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
-    return book;
+  Workbook book;
+  for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
+    book.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i)));
+  if (book.sheets.empty()) throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
+  return book;
 }
 
 }  // namespace qelm::platform::workbook::detail

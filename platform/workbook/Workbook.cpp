@@ -17,40 +17,34 @@ namespace {
 
 const Cell emptyCell{};
 
-bool startsWith(std::string_view content, std::string_view magic) {
-    return content.substr(0, magic.size()) == magic;
-}
+bool startsWith(std::string_view content, std::string_view magic) { return content.substr(0, magic.size()) == magic; }
 
 std::string lowerExtension(const std::filesystem::path& file) {
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
 }
 
 std::string readWholeFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        throw WorkbookError("The file " + detail::quoted(file) + " does not exist.");
-    if (std::filesystem::is_directory(file, ec))
-        throw WorkbookError(detail::quoted(file) + " is a folder, not a workbook.");
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const int err = errno;
-        throw WorkbookError("The file " + detail::quoted(file) + " cannot be opened: " +
-                            (err ? std::strerror(err) : "it may be locked") + ".");
-    }
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw WorkbookError("The file " + detail::quoted(file) + " could not be read to its end.");
-    return content;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) throw WorkbookError("The file " + detail::quoted(file) + " does not exist.");
+  if (std::filesystem::is_directory(file, ec))
+    throw WorkbookError(detail::quoted(file) + " is a folder, not a workbook.");
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    const int err = errno;
+    throw WorkbookError("The file " + detail::quoted(file) +
+                        " cannot be opened: " + (err ? std::strerror(err) : "it may be locked") + ".");
+  }
+  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw WorkbookError("The file " + detail::quoted(file) + " could not be read to its end.");
+  return content;
 }
 
 // A text file holds no NUL bytes; anything else named .csv is not a CSV.
-bool looksLikeText(std::string_view content) {
-    return content.find('\0') == std::string_view::npos;
-}
+bool looksLikeText(std::string_view content) { return content.find('\0') == std::string_view::npos; }
 
 }  // namespace
 
@@ -59,82 +53,79 @@ Cell Cell::fromNumber(double value) { return Cell{numberText(value), value}; }
 Cell Cell::fromText(std::string text) { return Cell{std::move(text), std::nullopt}; }
 
 std::size_t Sheet::columnCount() const {
-    std::size_t count = 0;
-    for (const auto& row : rows) count = std::max(count, row.size());
-    return count;
+  std::size_t count = 0;
+  for (const auto& row : rows) count = std::max(count, row.size());
+  return count;
 }
 
 const Cell& Sheet::cell(std::size_t row, std::size_t column) const {
-    if (row >= rows.size() || column >= rows[row].size()) return emptyCell;
-    return rows[row][column];
+  if (row >= rows.size() || column >= rows[row].size()) return emptyCell;
+  return rows[row][column];
 }
 
 void Sheet::setCell(std::size_t row, std::size_t column, Cell value) {
-    if (row >= rows.size()) rows.resize(row + 1);
-    if (column >= rows[row].size()) rows[row].resize(column + 1);
-    rows[row][column] = std::move(value);
+  if (row >= rows.size()) rows.resize(row + 1);
+  if (column >= rows[row].size()) rows[row].resize(column + 1);
+  rows[row][column] = std::move(value);
 }
 
 std::string numberText(double value) {
-    if (value == 0.0) return "0";  // also -0
-    // Large enough for any double in fixed form below 1e15 or in shortest form.
-    std::array<char, 64> buffer{};
-    const double magnitude = std::fabs(value);
-    const bool plain = std::isfinite(value) && magnitude >= 1e-4 && magnitude < 1e15;
-    const auto result = plain
-        ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed)
-        : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
+  if (value == 0.0) return "0";  // also -0
+  // Large enough for any double in fixed form below 1e15 or in shortest form.
+  std::array<char, 64> buffer{};
+  const double magnitude = std::fabs(value);
+  const bool plain = std::isfinite(value) && magnitude >= 1e-4 && magnitude < 1e15;
+  const auto result = plain
+                          ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed)
+                          : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
 }
 
 Workbook readWorkbook(const std::filesystem::path& file) {
-    const std::string content = readWholeFile(file);
-    const std::string ext = lowerExtension(file);
-    if (content.empty() && ext != ".csv") throw WorkbookError("The file " + detail::quoted(file) + " is empty.");
+  const std::string content = readWholeFile(file);
+  const std::string ext = lowerExtension(file);
+  if (content.empty() && ext != ".csv") throw WorkbookError("The file " + detail::quoted(file) + " is empty.");
 
-    if (startsWith(content, "PK\x03\x04")) {
-        return detail::readPackage(file, content);
-    }
-    // Compound documents hold .xls workbooks from BIFF5 on; whatever else is
-    // named .xls, freexl judges.
-    if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls")
-        return detail::readLegacyXls(file);
-    if (ext == ".csv" && looksLikeText(content))
-        return detail::readCsv(file, content);
-    throw detail::notAWorkbook(file);
+  if (startsWith(content, "PK\x03\x04")) {
+    return detail::readPackage(file, content);
+  }
+  // Compound documents hold .xls workbooks from BIFF5 on; whatever else is
+  // named .xls, freexl judges.
+  if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls") return detail::readLegacyXls(file);
+  if (ext == ".csv" && looksLikeText(content)) return detail::readCsv(file, content);
+  throw detail::notAWorkbook(file);
 }
 
 std::vector<std::string> sheetNames(const std::filesystem::path& file) {
-    std::vector<std::string> names;
-    for (const auto& sheet : readWorkbook(file).sheets) names.push_back(sheet.name);
-    return names;
+  std::vector<std::string> names;
+  for (const auto& sheet : readWorkbook(file).sheets) names.push_back(sheet.name);
+  return names;
 }
 
 bool isWorkbook(const std::filesystem::path& file) noexcept {
-    try {
-        readWorkbook(file);
-        return true;
-    } catch (...) {
-        return false;
-    }
+  try {
+    readWorkbook(file);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 namespace detail {
 
 void trimSheet(Sheet& sheet) {
-    for (auto& row : sheet.rows)
-        while (!row.empty() && row.back().isEmpty()) row.pop_back();
-    while (!sheet.rows.empty() && sheet.rows.back().empty()) sheet.rows.pop_back();
+  for (auto& row : sheet.rows)
+    while (!row.empty() && row.back().isEmpty()) row.pop_back();
+  while (!sheet.rows.empty() && sheet.rows.back().empty()) sheet.rows.pop_back();
 }
 
 void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns) {
-    constexpr std::size_t maxCellsPerSheet = 20'000'000;
-    if (rows * columns > maxCellsPerSheet)
-        throw WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
+  constexpr std::size_t maxCellsPerSheet = 20'000'000;
+  if (rows * columns > maxCellsPerSheet) throw WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
 }
 
 WorkbookError notAWorkbook(const std::filesystem::path& file) {
-    return WorkbookError("The file " + quoted(file) + " is not a workbook (.xlsx, .ods, .xls or .csv).");
+  return WorkbookError("The file " + quoted(file) + " is not a workbook (.xlsx, .ods, .xls or .csv).");
 }
 
 std::string quoted(const std::filesystem::path& file) { return "\"" + file.string() + "\""; }

@@ -18,15 +18,15 @@ namespace qelm::platform::workbook {
 // number; an empty cell has empty text and no number. Formula cells carry the
 // computed value where the reader can give one.
 struct Cell {
-    std::string text;
-    std::optional<double> number;
+  std::string text;
+  std::optional<double> number;
 
-    static Cell fromNumber(double value);
-    static Cell fromText(std::string text);
+  static Cell fromNumber(double value);
+  static Cell fromText(std::string text);
 
-    bool isEmpty() const { return text.empty() && !number; }
-    bool isNumber() const { return number.has_value(); }
-    bool operator==(const Cell&) const = default;
+  bool isEmpty() const { return text.empty() && !number; }
+  bool isNumber() const { return number.has_value(); }
+  bool operator==(const Cell&) const = default;
 };
 
 // One sheet: rows and columns counted from 0 (row 0, column 0 is the sheet's
@@ -34,29 +34,29 @@ struct Cell {
 // Sheets read from files hold no trailing empty cells in a row and no trailing
 // empty rows.
 struct Sheet {
-    std::string name;
-    std::vector<std::vector<Cell>> rows;
+  std::string name;
+  std::vector<std::vector<Cell>> rows;
 
-    std::size_t rowCount() const { return rows.size(); }
-    std::size_t columnCount() const;  // length of the longest row
-    // The cell at (row, column), or an empty cell outside the sheet.
-    const Cell& cell(std::size_t row, std::size_t column) const;
-    // Writes a cell, growing the sheet as needed.
-    void setCell(std::size_t row, std::size_t column, Cell value);
+  std::size_t rowCount() const { return rows.size(); }
+  std::size_t columnCount() const;  // length of the longest row
+  // The cell at (row, column), or an empty cell outside the sheet.
+  const Cell& cell(std::size_t row, std::size_t column) const;
+  // Writes a cell, growing the sheet as needed.
+  void setCell(std::size_t row, std::size_t column, Cell value);
 
-    bool operator==(const Sheet&) const = default;
+  bool operator==(const Sheet&) const = default;
 };
 
 struct Workbook {
-    std::vector<Sheet> sheets;
+  std::vector<Sheet> sheets;
 
-    bool operator==(const Workbook&) const = default;
+  bool operator==(const Workbook&) const = default;
 };
 
 // A workbook could not be read or written; what() is a sentence for the user.
 class WorkbookError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Reads every sheet of a workbook. The kind is taken from the content (zip

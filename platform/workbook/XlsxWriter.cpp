@@ -21,126 +21,122 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string lxwReason(lxw_error error) {
-    switch (error) {
-        case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
-            return "a sheet has more rows or columns than an .xlsx file can hold";
-        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
-            return "a cell holds more than 32767 characters";
-        case LXW_ERROR_CREATING_XLSX_FILE:
-        case LXW_ERROR_CREATING_TMPFILE:
-            return errno ? std::strerror(errno) : lxw_strerror(error);
-        default:
-            return lxw_strerror(error);
-    }
+  switch (error) {
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+      return "a sheet has more rows or columns than an .xlsx file can hold";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+      return "a cell holds more than 32767 characters";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+      return errno ? std::strerror(errno) : lxw_strerror(error);
+    default:
+      return lxw_strerror(error);
+  }
 }
 
 // Where the file really goes: a symbolic link is written through, not replaced.
 fs::path resolvedTarget(const fs::path& file) {
-    std::error_code ec;
-    if (fs::is_symlink(file, ec)) {
-        const fs::path real = fs::weakly_canonical(file, ec);
-        if (!ec) return real;
-    }
-    return file;
+  std::error_code ec;
+  if (fs::is_symlink(file, ec)) {
+    const fs::path real = fs::weakly_canonical(file, ec);
+    if (!ec) return real;
+  }
+  return file;
 }
 
 void checkTarget(const fs::path& target) {
-    if (target.filename().empty())
-        throw WorkbookError("No file name was given for the workbook.");
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        throw WorkbookError("The folder " + detail::quoted(folder) + " does not exist.");
-    if (::access(folder.c_str(), W_OK) != 0)
-        throw WorkbookError("The folder " + detail::quoted(folder) + " cannot be written to: " +
-                            std::strerror(errno) + ".");
-    if (fs::is_directory(target, ec))
-        throw WorkbookError(detail::quoted(target) + " is a folder.");
-    if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0)
-        throw WorkbookError("The file " + detail::quoted(target) + " is read-only or locked.");
+  if (target.filename().empty()) throw WorkbookError("No file name was given for the workbook.");
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) throw WorkbookError("The folder " + detail::quoted(folder) + " does not exist.");
+  if (::access(folder.c_str(), W_OK) != 0)
+    throw WorkbookError("The folder " + detail::quoted(folder) + " cannot be written to: " + std::strerror(errno) +
+                        ".");
+  if (fs::is_directory(target, ec)) throw WorkbookError(detail::quoted(target) + " is a folder.");
+  if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0)
+    throw WorkbookError("The file " + detail::quoted(target) + " is read-only or locked.");
 }
 
 fs::path temporaryBeside(const fs::path& target) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    std::error_code ec;
-    for (;;) {
-        fs::path candidate = target;
-        candidate.replace_filename("." + target.filename().string() + "." + std::to_string(random() % 1000000000) +
-                                   ".tmp");
-        if (!fs::exists(candidate, ec)) return candidate;
-    }
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  std::error_code ec;
+  for (;;) {
+    fs::path candidate = target;
+    candidate.replace_filename("." + target.filename().string() + "." + std::to_string(random() % 1000000000) + ".tmp");
+    if (!fs::exists(candidate, ec)) return candidate;
+  }
 }
 
 // Fills one sheet; returns the first error.
 lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet) {
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            const Cell& cell = sheet.rows[r][c];
-            if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1) {
-                if (cell.isEmpty()) continue;
-                return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
-            }
-            const auto row = static_cast<lxw_row_t>(r);
-            const auto column = static_cast<lxw_col_t>(c);
-            lxw_error error = LXW_NO_ERROR;
-            // A non-finite value has no .xlsx form; its text stands in.
-            if (cell.number && std::isfinite(*cell.number))
-                error = worksheet_write_number(worksheet, row, column, *cell.number, nullptr);
-            else if (!cell.text.empty())
-                error = worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
-            if (error != LXW_NO_ERROR) return error;
-        }
+  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+    for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+      const Cell& cell = sheet.rows[r][c];
+      if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1) {
+        if (cell.isEmpty()) continue;
+        return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+      }
+      const auto row = static_cast<lxw_row_t>(r);
+      const auto column = static_cast<lxw_col_t>(c);
+      lxw_error error = LXW_NO_ERROR;
+      // A non-finite value has no .xlsx form; its text stands in.
+      if (cell.number && std::isfinite(*cell.number))
+        error = worksheet_write_number(worksheet, row, column, *cell.number, nullptr);
+      else if (!cell.text.empty())
+        error = worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
+      if (error != LXW_NO_ERROR) return error;
     }
-    return LXW_NO_ERROR;
+  }
+  return LXW_NO_ERROR;
 }
 
 // Writes the whole workbook to `path`; returns a reason on failure, else "".
 std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
-    lxw_workbook* book = workbook_new(path.c_str());
-    if (!book) return "not enough memory";
-    std::string reason;
-    for (const Sheet& sheet : workbook.sheets) {
-        const char* name = sheet.name.empty() ? nullptr : sheet.name.c_str();
-        if (name) {
-            const lxw_error invalid = workbook_validate_sheet_name(book, name);
-            if (invalid != LXW_NO_ERROR) {
-                reason = "the sheet name \"" + sheet.name + "\" cannot be used (" + lxw_strerror(invalid) + ")";
-                break;
-            }
-        }
-        lxw_worksheet* worksheet = workbook_add_worksheet(book, name);
-        if (!worksheet) {
-            reason = "the sheet \"" + sheet.name + "\" could not be added";
-            break;
-        }
-        if (const lxw_error error = writeCells(worksheet, sheet); error != LXW_NO_ERROR) {
-            reason = lxwReason(error);
-            break;
-        }
+  lxw_workbook* book = workbook_new(path.c_str());
+  if (!book) return "not enough memory";
+  std::string reason;
+  for (const Sheet& sheet : workbook.sheets) {
+    const char* name = sheet.name.empty() ? nullptr : sheet.name.c_str();
+    if (name) {
+      const lxw_error invalid = workbook_validate_sheet_name(book, name);
+      if (invalid != LXW_NO_ERROR) {
+        reason = "the sheet name \"" + sheet.name + "\" cannot be used (" + lxw_strerror(invalid) + ")";
+        break;
+      }
     }
-    errno = 0;
-    const lxw_error closed = workbook_close(book);  // also frees the book
-    if (reason.empty() && closed != LXW_NO_ERROR) reason = lxwReason(closed);
-    return reason;
+    lxw_worksheet* worksheet = workbook_add_worksheet(book, name);
+    if (!worksheet) {
+      reason = "the sheet \"" + sheet.name + "\" could not be added";
+      break;
+    }
+    if (const lxw_error error = writeCells(worksheet, sheet); error != LXW_NO_ERROR) {
+      reason = lxwReason(error);
+      break;
+    }
+  }
+  errno = 0;
+  const lxw_error closed = workbook_close(book);  // also frees the book
+  if (reason.empty() && closed != LXW_NO_ERROR) reason = lxwReason(closed);
+  return reason;
 }
 
 }  // namespace
 
 void writeWorkbook(const fs::path& file, const Workbook& workbook) {
-    const fs::path target = resolvedTarget(file);
-    checkTarget(target);
-    const fs::path temporary = temporaryBeside(target);
-    std::error_code ec;
-    std::string reason = writeXlsx(temporary, workbook);
-    if (reason.empty()) {
-        fs::rename(temporary, target, ec);
-        if (ec) reason = ec.message();
-    }
-    if (!reason.empty()) {
-        fs::remove(temporary, ec);
-        throw WorkbookError("The workbook " + detail::quoted(file) + " could not be written: " + reason + ".");
-    }
+  const fs::path target = resolvedTarget(file);
+  checkTarget(target);
+  const fs::path temporary = temporaryBeside(target);
+  std::error_code ec;
+  std::string reason = writeXlsx(temporary, workbook);
+  if (reason.empty()) {
+    fs::rename(temporary, target, ec);
+    if (ec) reason = ec.message();
+  }
+  if (!reason.empty()) {
+    fs::remove(temporary, ec);
+    throw WorkbookError("The workbook " + detail::quoted(file) + " could not be written: " + reason + ".");
+  }
 }
 
 }  // namespace qelm::platform::workbook

@@ -61,8 +61,7 @@ class Array2 {
  private:
   std::size_t check(std::int32_t r, std::int32_t c) const {
     if (r < 1 || r > rows_ || c < 1 || c > cols_) raiseSubscriptOutOfRange();
-    return static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(cols_) +
-           static_cast<std::size_t>(c - 1);
+    return static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c - 1);
   }
   std::int32_t rows_ = 0;
   std::int32_t cols_ = 0;

@@ -44,15 +44,13 @@ ODRINvar_r ODRINobj_Regression::correlate(bool ranks) const {
   return out;
 }
 
-ODRINvar_r ODRINobj_Regression::r_Pearson(const ODRINobj_DataObject& Sel, std::int32_t Mode,
-                                          std::int32_t ShiftN) {
+ODRINvar_r ODRINobj_Regression::r_Pearson(const ODRINobj_DataObject& Sel, std::int32_t Mode, std::int32_t ShiftN) {
   Prepare_Series(Sel, Mode, Estimated_Variable, ShiftN);
   checkCount();
   return correlate(false);
 }
 
-ODRINvar_r ODRINobj_Regression::r_Spearman(const ODRINobj_DataObject& Sel, std::int32_t Mode,
-                                           std::int32_t ShiftN) {
+ODRINvar_r ODRINobj_Regression::r_Spearman(const ODRINobj_DataObject& Sel, std::int32_t Mode, std::int32_t ShiftN) {
   Prepare_Series(Sel, Mode, Estimated_Variable, ShiftN);
   checkCount();
   return correlate(true);

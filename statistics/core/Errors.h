@@ -33,10 +33,8 @@ inline constexpr const char* IndependentVariableRequired =
 // The same condition as reported by the index decompositions.
 inline constexpr const char* IndependentVariableRequiredIndex =
     "Specification of the Independent Variable is \r\nrequired in Paired_Mode";
-inline constexpr const char* InsufficientDataRegression =
-    "Insufficient number of data for regression computing";
-inline constexpr const char* InsufficientDataComputing =
-    "Insufficient number of data for computing regression";
+inline constexpr const char* InsufficientDataRegression = "Insufficient number of data for regression computing";
+inline constexpr const char* InsufficientDataComputing = "Insufficient number of data for computing regression";
 inline constexpr const char* NoIndependentSeries =
     "The input ODRINobj_dataobject does not contain an Independent series.";
 inline constexpr const char* UnpairedTestColumns =

@@ -43,12 +43,8 @@ double F_Inverse(std::int32_t df1, std::int32_t df2, double target) {
   raiseInvalidArgument("no F value between 0.1 and 5000 has the requested probability");
 }
 
-double t_Probability(std::int32_t df, double t, std::int32_t /*tails*/) {
-  return F_Probability(checked(t * t), 1, df);
-}
+double t_Probability(std::int32_t df, double t, std::int32_t /*tails*/) { return F_Probability(checked(t * t), 1, df); }
 
-double t_Critical(std::int32_t df, double alpha, std::int32_t /*tails*/) {
-  return std::sqrt(F_Inverse(1, df, alpha));
-}
+double t_Critical(std::int32_t df, double alpha, std::int32_t /*tails*/) { return std::sqrt(F_Inverse(1, df, alpha)); }
 
 }  // namespace odrin

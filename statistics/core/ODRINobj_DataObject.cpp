@@ -118,14 +118,16 @@ double ODRINobj_DataObject::columnStat(const Series& s, std::int32_t col, Stat s
   if (stat == Stat::Count) return static_cast<double>(v.size());
   if (v.empty()) return 0.0;
   switch (stat) {
-    case Stat::Maximum: return *std::max_element(v.begin(), v.end());
+    case Stat::Maximum:
+      return *std::max_element(v.begin(), v.end());
     case Stat::Sum:
     case Stat::Average: {
       double sum = 0;
       for (double x : v) sum += x;
       return stat == Stat::Sum ? sum : sum / static_cast<double>(v.size());
     }
-    default: return 0.0;
+    default:
+      return 0.0;
   }
 }
 
@@ -148,10 +150,14 @@ double ODRINobj_DataObject::moment(const Series& s, std::int32_t col, Moment whi
   if (v.empty()) return kMissing;
   const Series_Moments m = Moments(toArray(v));
   switch (which) {
-    case Moment::StDev: return m.StDev;
-    case Moment::Variance: return m.Variance;
-    case Moment::Skewness: return m.Skewness;
-    case Moment::Curtosis: return m.Curtosis;
+    case Moment::StDev:
+      return m.StDev;
+    case Moment::Variance:
+      return m.Variance;
+    case Moment::Skewness:
+      return m.Skewness;
+    case Moment::Curtosis:
+      return m.Curtosis;
   }
   return kMissing;
 }
@@ -168,14 +174,19 @@ std::int32_t ODRINobj_DataObject::directCount(const Series& s, std::int32_t col)
   return static_cast<std::int32_t>(s.usable(col).size());
 }
 
-#define ODRIN_STAT(member, expr) \
+#define ODRIN_STAT(member, expr)                               \
   double ODRINobj_DataObject::member(std::int32_t col) const { \
-    return absorbing([&] { return expr; }, kMissing); \
+    return absorbing([&] { return expr; }, kMissing);          \
   }
 // The independent series is column 1 of its own series.
-#define ODRIN_IND_STAT(member, expr) \
+#define ODRIN_IND_STAT(member, expr)           \
   double ODRINobj_DataObject::member() const { \
-    return absorbing([&] { constexpr std::int32_t col = 1; return expr; }, kMissing); \
+    return absorbing(                          \
+        [&] {                                  \
+          constexpr std::int32_t col = 1;      \
+          return expr;                         \
+        },                                     \
+        kMissing);                             \
   }
 
 ODRIN_STAT(Sum_Estimated, columnStat(est_, col, Stat::Sum))

@@ -104,9 +104,8 @@ class ODRINobj_DataObject {
     // Stored cells of column col in rows 1 to the row counter, in row order.
     template <class F>
     void forEachCell(std::int32_t col, F f) const {
-      for (auto it = cells.lower_bound({col, 1}); it != cells.end() && it->first.first == col &&
-                                                  it->first.second <= rows;
-           ++it)
+      for (auto it = cells.lower_bound({col, 1});
+           it != cells.end() && it->first.first == col && it->first.second <= rows; ++it)
         f(it->first.second, it->second);
     }
     // Usable values of column col in row order.

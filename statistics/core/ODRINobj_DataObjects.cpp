@@ -11,8 +11,7 @@ void ODRINobj_DataObjects::New_DataObject(const std::string& Name) {
   Add_DataObject(std::move(d), Name);
 }
 
-void ODRINobj_DataObjects::Add_DataObject(std::shared_ptr<ODRINobj_DataObject> Sel,
-                                          const std::string& Name) {
+void ODRINobj_DataObjects::Add_DataObject(std::shared_ptr<ODRINobj_DataObject> Sel, const std::string& Name) {
   if (!items_.emplace(Name, std::move(Sel)).second) raiseDuplicateKey();
 }
 

@@ -20,14 +20,12 @@ Array1 ODRINobj_DistrFunctions::column(const Array2& m, std::int32_t c) const {
   return v;
 }
 
-ODRINvar_CDF ODRINobj_DistrFunctions::CumDistFunctions(const ODRINobj_DataObject& Sel,
-                                                       std::int32_t ShiftN) {
+ODRINvar_CDF ODRINobj_DistrFunctions::CumDistFunctions(const ODRINobj_DataObject& Sel, std::int32_t ShiftN) {
   Prepare_Series(Sel, ShiftN);
   ODRINvar_CDF r;
   for (Array2* a : {&r.Exceedence_Probability, &r.Non_Exceedence_Probability, &r.Return_Period_Asc,
-                    &r.Return_Period_Desc, &r.Estimated_DescSorted, &r.Measured_DescSorted,
-                    &r.Estimated_AscSorted, &r.Measured_AscSorted, &r.Residuals_Desc,
-                    &r.Residuals_Asc})
+                    &r.Return_Period_Desc, &r.Estimated_DescSorted, &r.Measured_DescSorted, &r.Estimated_AscSorted,
+                    &r.Measured_AscSorted, &r.Residuals_Desc, &r.Residuals_Asc})
     a->resize(n_, c_);
   for (std::int32_t c = 1; c <= c_; ++c) {
     Array1 measDesc = column(meas_, c), estDesc = column(est_, c);
@@ -53,8 +51,8 @@ ODRINvar_CDF ODRINobj_DistrFunctions::CumDistFunctions(const ODRINobj_DataObject
   return r;
 }
 
-ODRINvar_PDF ODRINobj_DistrFunctions::Probability_Density(const ODRINobj_DataObject& Sel,
-                                                          std::int32_t Classes, std::int32_t ShiftN) {
+ODRINvar_PDF ODRINobj_DistrFunctions::Probability_Density(const ODRINobj_DataObject& Sel, std::int32_t Classes,
+                                                          std::int32_t ShiftN) {
   Prepare_Series(Sel, ShiftN);
   const std::int32_t K = Classes;
   if (K < 1) raiseSubscriptOutOfRange();

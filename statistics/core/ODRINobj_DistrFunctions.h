@@ -12,8 +12,7 @@ namespace odrin {
 class ODRINobj_DistrFunctions {
  public:
   ODRINvar_CDF CumDistFunctions(const ODRINobj_DataObject& Sel, std::int32_t ShiftN = 0);
-  ODRINvar_PDF Probability_Density(const ODRINobj_DataObject& Sel, std::int32_t Classes,
-                                   std::int32_t ShiftN = 0);
+  ODRINvar_PDF Probability_Density(const ODRINobj_DataObject& Sel, std::int32_t Classes, std::int32_t ShiftN = 0);
   std::int32_t Number_of_Observations() const { return n_; }
 
  private:

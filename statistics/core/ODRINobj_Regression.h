@@ -13,17 +13,16 @@ namespace odrin {
 class ODRINobj_Regression {
  public:
   ODRINvar_r r_Pearson(const ODRINobj_DataObject& Sel, std::int32_t Mode, std::int32_t ShiftN = 0);
-  ODRINvar_Regression Regression_RMA(const ODRINobj_DataObject& Sel, std::int32_t Mode,
-                                     std::int32_t IndVar, std::int32_t ShiftN = 0);
+  ODRINvar_Regression Regression_RMA(const ODRINobj_DataObject& Sel, std::int32_t Mode, std::int32_t IndVar,
+                                     std::int32_t ShiftN = 0);
   // Usable rows of the last preparation; 0 on a new instance.
   std::int32_t Number_of_Observations() const { return nPairs_; }
   ODRINvar_r r_Spearman(const ODRINobj_DataObject& Sel, std::int32_t Mode, std::int32_t ShiftN = 0);
-  ODRINvar_Regression Regression_LS(const ODRINobj_DataObject& Sel, std::int32_t Mode,
-                                    std::int32_t IndVar, std::int32_t ShiftN = 0);
+  ODRINvar_Regression Regression_LS(const ODRINobj_DataObject& Sel, std::int32_t Mode, std::int32_t IndVar,
+                                    std::int32_t ShiftN = 0);
 
  private:
-  void Prepare_Series(const ODRINobj_DataObject& Sel, std::int32_t Mode, std::int32_t IndVar,
-                      std::int32_t ShiftN);
+  void Prepare_Series(const ODRINobj_DataObject& Sel, std::int32_t Mode, std::int32_t IndVar, std::int32_t ShiftN);
   void Assign_XandY(const Array2& est, const Array2& meas, std::int32_t IndVar);
   void checkCount() const;
   // The n = k x L pairs of series s (1-based), in element order.
@@ -36,9 +35,9 @@ class ODRINobj_Regression {
 
   Array2 X_, Y_;
   std::int32_t mode_ = 0;
-  std::int32_t S_ = 0;        // number of series
-  std::int32_t L_ = 0;        // series length
-  std::int32_t k_ = 1;        // pooling factor
+  std::int32_t S_ = 0;  // number of series
+  std::int32_t L_ = 0;  // series length
+  std::int32_t k_ = 1;  // pooling factor
   std::int32_t nPairs_ = 0;
   std::int32_t pairBound_ = 0;
   std::int32_t colBound_ = 0;

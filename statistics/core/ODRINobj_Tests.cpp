@@ -10,8 +10,7 @@
 
 namespace odrin {
 
-void ODRINobj_Tests::Prepare_Series(const ODRINobj_DataObject& Sel, std::int32_t ShiftN,
-                                    const char* tag) {
+void ODRINobj_Tests::Prepare_Series(const ODRINobj_DataObject& Sel, std::int32_t ShiftN, const char* tag) {
   Paired_Series p = Initialize(Sel, Paired_Columns, ShiftN, tag);
   est_ = std::move(p.Est_Values);
   meas_ = std::move(p.Meas_Values);
@@ -69,8 +68,8 @@ ODRINvar_UnpairedTest ODRINobj_Tests::Unpaired_Test(const ODRINobj_DataObject& S
   ODRINvar_UnpairedTest r;
   r.N_Est = ne;
   r.N_Meas = nm;
-  for (Array1* a : {&r.Average_Estimated, &r.Average_Measured, &r.Variance_Estimated,
-                    &r.Variance_Measured, &r.t, &r.F, &r.Prob_t, &r.Prob_F})
+  for (Array1* a : {&r.Average_Estimated, &r.Average_Measured, &r.Variance_Estimated, &r.Variance_Measured, &r.t, &r.F,
+                    &r.Prob_t, &r.Prob_F})
     a->resize(N);
   for (std::int32_t i = 1; i <= N; ++i) {
     const RowMoments m = rowMoments(meas_, i, nm);
@@ -89,8 +88,7 @@ ODRINvar_UnpairedTest ODRINobj_Tests::Unpaired_Test(const ODRINobj_DataObject& S
     const double num = measOnTop ? sm : se, den = measOnTop ? se : sm;
     r.F(i) = den > 0 ? fdiv(num, den) : kMissing;
     if (r.F(i) < kMissing) {
-      const double p = measOnTop ? F_Probability(r.F(i), nm - 1, ne - 1)
-                                 : F_Probability(r.F(i), ne - 1, nm - 1);
+      const double p = measOnTop ? F_Probability(r.F(i), nm - 1, ne - 1) : F_Probability(r.F(i), ne - 1, nm - 1);
       r.Prob_F(i) = static_cast<float>(p);  // delivered in single precision
     } else {
       r.Prob_F(i) = kMissing;
@@ -98,9 +96,8 @@ ODRINvar_UnpairedTest ODRINobj_Tests::Unpaired_Test(const ODRINobj_DataObject& S
 
     double SE, df;
     if (r.Prob_F(i) >= 0.05) {  // equal variances: pooled
-      SE = sm > 0 && se > 0
-               ? fsqrt(fdiv((ne - 1) * se + (nm - 1) * sm, nm + ne - 2)) * fsqrt(1.0 / nm + 1.0 / ne)
-               : kMissing;
+      SE = sm > 0 && se > 0 ? fsqrt(fdiv((ne - 1) * se + (nm - 1) * sm, nm + ne - 2)) * fsqrt(1.0 / nm + 1.0 / ne)
+                            : kMissing;
       df = nm + ne - 2;
     } else {  // separate variances, Welch-Satterthwaite degrees of freedom
       const double vm = sm / nm, ve = se / ne;
@@ -125,8 +122,7 @@ ODRINvar_PairedTest ODRINobj_Tests::Paired_Test(const ODRINobj_DataObject& Sel, 
   if (measCols_ < 3 || estCols_ < 3) raise(errors::PairedTestColumns, "", texts::PairedTestColumns);
   const std::int32_t n = colBound_, N = pairBound_;
   ODRINvar_PairedTest r;
-  for (Array1* a : {&r.Average_D, &r.t, &r.Prob_t, &r.Correlation, &r.t_Corr, &r.Prob_t_Corr})
-    a->resize(N);
+  for (Array1* a : {&r.Average_D, &r.t, &r.Prob_t, &r.Correlation, &r.t_Corr, &r.Prob_t_Corr}) a->resize(N);
   for (std::int32_t i = 1; i <= N; ++i) {
     Array1 D(n), S(n);
     double sum = 0;
@@ -146,8 +142,7 @@ ODRINvar_PairedTest ODRINobj_Tests::Paired_Test(const ODRINobj_DataObject& Sel, 
     } else {
       r.Prob_t(i) = kMissing;
     }
-    r.Correlation(i) =
-        Vector_StDev(D) != 0 && Vector_StDev(S) != 0 ? Vector_Correlation(D, S) : kMissing;
+    r.Correlation(i) = Vector_StDev(D) != 0 && Vector_StDev(S) != 0 ? Vector_Correlation(D, S) : kMissing;
     const double c = r.Correlation(i);
     if (std::abs(c) == 1 || c >= kMissing) {
       r.Prob_t_Corr(i) = kMissing;

@@ -17,11 +17,15 @@ bool Check_ColumnLayout(const ODRINobj_DataObject& Sel, std::int32_t Mode, const
     raise(errors::UnpairedTestColumns, "", texts::UnpairedTestColumns);
   }
   switch (Mode) {
-    case Paired_Columns: return e == m;
-    case Paired_rows: return e == m && e >= 3;
+    case Paired_Columns:
+      return e == m;
+    case Paired_rows:
+      return e == m && e >= 3;
     case Unpaired_Average:
-    case Unpaired_One_to_One: return (m == 1 && e > 1) || (e == 1 && m > 1);
-    default: return false;  // no computation forms series for another mode
+    case Unpaired_One_to_One:
+      return (m == 1 && e > 1) || (e == 1 && m > 1);
+    default:
+      return false;  // no computation forms series for another mode
   }
 }
 
@@ -57,8 +61,7 @@ Paired_Series Initialize(const ODRINobj_DataObject& Sel, std::int32_t Mode, std:
 
   // The largest lagged row under which any estimate lands.
   if (const std::int32_t last = Sel.Last_UsableEstimatedRow(); last > 0)
-    p.Last_LaggedRow = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(std::int64_t{last} + ShiftN, 0, INT32_MAX));
+    p.Last_LaggedRow = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{last} + ShiftN, 0, INT32_MAX));
 
   // Rows 1 to the larger of that row and Meas_RowCount are candidates; a
   // usable row has a usable measurement in column 1, so only those rows
@@ -98,8 +101,6 @@ Paired_Series Initialize(const ODRINobj_DataObject& Sel, std::int32_t Mode, std:
   return p;
 }
 
-std::string Make_CellKey(std::int32_t Row, std::int32_t Col) {
-  return std::to_string(Row) + "," + std::to_string(Col);
-}
+std::string Make_CellKey(std::int32_t Row, std::int32_t Col) { return std::to_string(Row) + "," + std::to_string(Col); }
 
 }  // namespace odrin

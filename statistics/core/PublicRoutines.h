@@ -13,11 +13,11 @@ namespace odrin {
 inline constexpr const char* kUnpairedTestTag = "UnpairedTest";
 
 struct Paired_Series {
-  Array2 Est_Values;         // (pair, estimated column)
-  Array2 Meas_Values;        // (pair, measured column)
+  Array2 Est_Values;   // (pair, estimated column)
+  Array2 Meas_Values;  // (pair, measured column)
   Array1 Est_RowAverage;
   Array1 Meas_RowAverage;
-  Array1 Ind_Values;         // 0 when the data set has no independent series
+  Array1 Ind_Values;  // 0 when the data set has no independent series
   std::int32_t N_Pairs = 0;
   std::int32_t Pair_Bound = 0;
   std::int32_t Col_Bound = 0;

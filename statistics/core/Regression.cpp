@@ -11,8 +11,8 @@
 
 namespace odrin {
 
-void ODRINobj_Regression::Prepare_Series(const ODRINobj_DataObject& Sel, std::int32_t Mode,
-                                         std::int32_t IndVar, std::int32_t ShiftN) {
+void ODRINobj_Regression::Prepare_Series(const ODRINobj_DataObject& Sel, std::int32_t Mode, std::int32_t IndVar,
+                                         std::int32_t ShiftN) {
   const Paired_Series p = Initialize(Sel, Mode, ShiftN, "");
   mode_ = Mode;
   nPairs_ = p.N_Pairs;
@@ -20,10 +20,26 @@ void ODRINobj_Regression::Prepare_Series(const ODRINobj_DataObject& Sel, std::in
   colBound_ = p.Col_Bound;
   Assign_XandY(p.Est_Values, p.Meas_Values, IndVar);
   switch (Mode) {
-    case Paired_Columns: S_ = colBound_; L_ = pairBound_; k_ = 1; break;
-    case Paired_rows: S_ = pairBound_; L_ = colBound_; k_ = 1; break;
-    case Unpaired_Average: S_ = 1; L_ = pairBound_; k_ = colBound_; break;
-    default: S_ = colBound_; L_ = pairBound_; k_ = 1; break;  // Unpaired_One_to_One
+    case Paired_Columns:
+      S_ = colBound_;
+      L_ = pairBound_;
+      k_ = 1;
+      break;
+    case Paired_rows:
+      S_ = pairBound_;
+      L_ = colBound_;
+      k_ = 1;
+      break;
+    case Unpaired_Average:
+      S_ = 1;
+      L_ = pairBound_;
+      k_ = colBound_;
+      break;
+    default:
+      S_ = colBound_;
+      L_ = pairBound_;
+      k_ = 1;
+      break;  // Unpaired_One_to_One
   }
 }
 
@@ -32,8 +48,7 @@ void ODRINobj_Regression::Assign_XandY(const Array2& est, const Array2& meas, st
   bool estIsX;
   if (paired) {
     if (IndVar != Estimated_Variable && IndVar != Measured_Variable)
-      raise(errors::IndependentVariableRequired, texts::AssignXandYSource,
-            texts::IndependentVariableRequired);
+      raise(errors::IndependentVariableRequired, texts::AssignXandYSource, texts::IndependentVariableRequired);
     estIsX = IndVar == Estimated_Variable;
   } else {
     estIsX = est.cols() < meas.cols();  // the one-column side is the abscissa
@@ -50,17 +65,28 @@ void ODRINobj_Regression::checkCount() const {
   }
 }
 
-void ODRINobj_Regression::seriesValues(std::int32_t s, std::vector<double>& x,
-                                       std::vector<double>& y) const {
+void ODRINobj_Regression::seriesValues(std::int32_t s, std::vector<double>& x, std::vector<double>& y) const {
   x.clear();
   y.clear();
   for (std::int32_t c = 1; c <= k_; ++c)
     for (std::int32_t j = 1; j <= L_; ++j) {
       switch (mode_) {
-        case Paired_Columns: x.push_back(X_(j, s)); y.push_back(Y_(j, s)); break;
-        case Paired_rows: x.push_back(X_(s, j)); y.push_back(Y_(s, j)); break;
-        case Unpaired_Average: x.push_back(X_(j, 1)); y.push_back(Y_(j, c)); break;
-        default: x.push_back(X_(j, 1)); y.push_back(Y_(j, s)); break;
+        case Paired_Columns:
+          x.push_back(X_(j, s));
+          y.push_back(Y_(j, s));
+          break;
+        case Paired_rows:
+          x.push_back(X_(s, j));
+          y.push_back(Y_(s, j));
+          break;
+        case Unpaired_Average:
+          x.push_back(X_(j, 1));
+          y.push_back(Y_(j, c));
+          break;
+        default:
+          x.push_back(X_(j, 1));
+          y.push_back(Y_(j, s));
+          break;
       }
     }
 }
@@ -69,9 +95,9 @@ namespace {
 
 // Every per-series array of the record, in field order.
 std::array<Array1*, 12> seriesArrays(ODRINvar_Regression& r) {
-  return {&r.Intercept, &r.Intercept_StandError, &r.Intercept_Tvs0, &r.Intercept_Prob_Tvs0,
-          &r.Slope, &r.Slope_StandError, &r.Slope_Tvs0, &r.Slope_Tvs1, &r.Slope_Prob_Tvs0,
-          &r.Slope_Prob_Tvs1, &r.F, &r.Prob_F};
+  return {
+      &r.Intercept,  &r.Intercept_StandError, &r.Intercept_Tvs0,  &r.Intercept_Prob_Tvs0, &r.Slope, &r.Slope_StandError,
+      &r.Slope_Tvs0, &r.Slope_Tvs1,           &r.Slope_Prob_Tvs0, &r.Slope_Prob_Tvs1,     &r.F,     &r.Prob_F};
 }
 
 bool isProperSE(double se) { return se != 0.0 && se < kMissing; }
@@ -116,9 +142,8 @@ ODRINvar_Regression ODRINobj_Regression::fitEachSeries(Fit fit) const {
   return r;
 }
 
-ODRINvar_Regression ODRINobj_Regression::Regression_LS(const ODRINobj_DataObject& Sel,
-                                                       std::int32_t Mode, std::int32_t IndVar,
-                                                       std::int32_t ShiftN) {
+ODRINvar_Regression ODRINobj_Regression::Regression_LS(const ODRINobj_DataObject& Sel, std::int32_t Mode,
+                                                       std::int32_t IndVar, std::int32_t ShiftN) {
   Prepare_Series(Sel, Mode, IndVar, ShiftN);
   checkCount();
   return fitEachSeries([](ODRINvar_Regression& r, std::int32_t s, const SeriesSums& m, std::int32_t df) {
@@ -150,13 +175,11 @@ ODRINvar_Regression ODRINobj_Regression::Regression_LS(const ODRINobj_DataObject
   });
 }
 
-ODRINvar_Regression ODRINobj_Regression::Regression_RMA(const ODRINobj_DataObject& Sel,
-                                                        std::int32_t Mode, std::int32_t IndVar,
-                                                        std::int32_t ShiftN) {
+ODRINvar_Regression ODRINobj_Regression::Regression_RMA(const ODRINobj_DataObject& Sel, std::int32_t Mode,
+                                                        std::int32_t IndVar, std::int32_t ShiftN) {
   // The least-squares fit prepares the same series and checks their count.
   const Array1 slopeLS = Regression_LS(Sel, Mode, IndVar, ShiftN).Slope;
-  return fitEachSeries([&slopeLS](ODRINvar_Regression& r, std::int32_t s, const SeriesSums& m,
-                                  std::int32_t df) {
+  return fitEachSeries([&slopeLS](ODRINvar_Regression& r, std::int32_t s, const SeriesSums& m, std::int32_t df) {
     const double sx2 = fdiv(m.n * m.sumX2 - m.sumX * m.sumX, m.n * (m.n - 1));
     // A constant Y has no spread: the raw sums can leave a rounding residue,
     // which the not-computable correlation would blow up into nonsense.
@@ -170,8 +193,7 @@ ODRINvar_Regression ODRINobj_Regression::Regression_RMA(const ODRINobj_DataObjec
     r.Intercept(s) = a;
     r.Slope(s) = b;
     if (sx2 > 1E-14) {
-      r.Intercept_StandError(s) =
-          fsqrt(checked((m.meanX * m.meanX * (rr + 1) + 2) * (1 - rr) * fdiv(sy2, sx2)));
+      r.Intercept_StandError(s) = fsqrt(checked((m.meanX * m.meanX * (rr + 1) + 2) * (1 - rr) * fdiv(sy2, sx2)));
       r.Slope_StandError(s) = fsqrt(std::abs(checked((1 - rr * rr) / m.n * fdiv(sy2, sx2))));
     } else {
       r.Intercept_StandError(s) = r.Slope_StandError(s) = kMissing;

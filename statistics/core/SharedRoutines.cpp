@@ -57,8 +57,10 @@ void Mid_Ranks(const Array1& x, Array1& r) {
   for (std::int32_t i = 1; i <= n; ++i) {
     std::int32_t below = 0, equal = 0;
     for (std::int32_t j = 1; j <= n; ++j) {
-      if (x(j) < x(i)) ++below;
-      else if (x(j) == x(i)) ++equal;
+      if (x(j) < x(i))
+        ++below;
+      else if (x(j) == x(i))
+        ++equal;
     }
     r(i) = equal * 0.5 + below + 0.5;
   }

@@ -12,9 +12,9 @@ struct Series_Moments {
   double Average = 0;
   double Mean_AbsDeviation = 0;
   double StDev = 0;
-  double Variance = 0;      // divisor N - 1
+  double Variance = 0;  // divisor N - 1
   double Skewness = 0;
-  double Curtosis = 0;      // excess kurtosis
+  double Curtosis = 0;  // excess kurtosis
 };
 
 // Moments of x(1..n), n the upper bound; all zero when n is 1 or less.

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "toolbox-driver/tests/TestSupport.h"
 #include "toolbox-driver/ParameterParser.h"
+#include "toolbox-driver/tests/TestSupport.h"
 
 using namespace qelm::driver;
 using namespace qelm::driver::testing;
@@ -35,9 +35,7 @@ using SampleParse = Parse<SampleParameters>;
 using AnalysisParse = Parse<AnalysisParameters>;
 
 SampleParse parseSample(const std::string& path) { return parse(path, &ParameterParser::parseSampleParameters); }
-AnalysisParse parseAnalysis(const std::string& path) {
-  return parse(path, &ParameterParser::parseAnalysisParameters);
-}
+AnalysisParse parseAnalysis(const std::string& path) { return parse(path, &ParameterParser::parseAnalysisParameters); }
 
 }  // namespace
 
@@ -103,8 +101,8 @@ TEST(ParameterParser, ACountOfZeroOrLessReadsNoFactorLines) {
 }
 
 TEST(ParameterParser, FactorLinesKeepEveryParameterAndConvertWhatTheyCan) {
-  const SampleParse r =
-      parseSample(writeFile(testFolder() / "p.txt", "2 factors\nA uniform 1 2.5e1 x 7\nB  normal   -1 .5\nlhs\n1 10\ns\n"));
+  const SampleParse r = parseSample(
+      writeFile(testFolder() / "p.txt", "2 factors\nA uniform 1 2.5e1 x 7\nB  normal   -1 .5\nlhs\n1 10\ns\n"));
   ASSERT_EQ(r.result, 1) << r.failure;
   ASSERT_EQ(r.parameters.factors.size(), 2u);
   EXPECT_EQ(r.parameters.factors[0].type(), "uniform");
@@ -140,8 +138,8 @@ TEST(ParameterParser, AnAnalysisFileEndingAfterItsFifthLineGivesAnEmptyResultFil
 struct SampleFailure {
   const char* label;
   const char* text;
-  const char* failure;      // part of the failure text
-  const char* outputTail;   // the output ends with this
+  const char* failure;     // part of the failure text
+  const char* outputTail;  // the output ends with this
 };
 
 void PrintTo(const SampleFailure& c, std::ostream* os) { *os << c.label; }
@@ -158,24 +156,24 @@ TEST_P(SampleParameterFailures, StopAtTheFailingLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     ParameterParser, SampleParameterFailures,
-    ::testing::Values(
-        SampleFailure{"TabSeparatedFactorLine", "1\npar1\tnormal\t3\t0.5\t0.01\t0.99\nlhs\n1 10\ns\n",
-                      "factor line 1 holds 1 blank-separated fields", "row read: par1\tnormal\t3\t0.5\t0.01\t0.99\n"},
-        SampleFailure{"FactorLineOfThreeTokens", "1\npar1 normal 3\nlhs\n1 10\ns\n", "factor line 1 holds 3",
-                      "row read: par1 normal 3\n"},
-        SampleFailure{"EmptyFactorLine", "2\npar1 normal 3 1\n\nlhs\n1 10\ns\n", "factor line 2 holds 0",
-                      "row read: \n"},
-        SampleFailure{"CountLineWithoutInteger", "eleven\npar1 normal 3 1\nlhs\n1 10\ns\n",
-                      "factor count line does not begin with an integer", "row read: eleven\n"},
-        SampleFailure{"EmptyCountLine", "\nlhs\n1 10\ns\n", "factor count line does not begin with an integer",
-                      "row read: \n"},
-        SampleFailure{"FewerFactorLinesThanCounted", "3\npar1 normal 3 1\npar2 normal 3 1", "factor line 3 of 3",
-                      "row read: par2 normal 3 1\n"},
-        SampleFailure{"SettingsLineWithoutValue", "0\nlhs\n   \ns\n", "settings line holds no value",
-                      "read num tokens = 0\n"},
-        SampleFailure{"NoSettingsLine", "0\nlhs", "method settings line", "row read: lhs\n"},
-        SampleFailure{"NoSampleFileLine", "0\nlhs\n1 10", "sample file name line", "method read\n"},
-        SampleFailure{"EmptyFile", "", "factor count line", "row read: \n"}),
+    ::testing::Values(SampleFailure{"TabSeparatedFactorLine", "1\npar1\tnormal\t3\t0.5\t0.01\t0.99\nlhs\n1 10\ns\n",
+                                    "factor line 1 holds 1 blank-separated fields",
+                                    "row read: par1\tnormal\t3\t0.5\t0.01\t0.99\n"},
+                      SampleFailure{"FactorLineOfThreeTokens", "1\npar1 normal 3\nlhs\n1 10\ns\n",
+                                    "factor line 1 holds 3", "row read: par1 normal 3\n"},
+                      SampleFailure{"EmptyFactorLine", "2\npar1 normal 3 1\n\nlhs\n1 10\ns\n", "factor line 2 holds 0",
+                                    "row read: \n"},
+                      SampleFailure{"CountLineWithoutInteger", "eleven\npar1 normal 3 1\nlhs\n1 10\ns\n",
+                                    "factor count line does not begin with an integer", "row read: eleven\n"},
+                      SampleFailure{"EmptyCountLine", "\nlhs\n1 10\ns\n",
+                                    "factor count line does not begin with an integer", "row read: \n"},
+                      SampleFailure{"FewerFactorLinesThanCounted", "3\npar1 normal 3 1\npar2 normal 3 1",
+                                    "factor line 3 of 3", "row read: par2 normal 3 1\n"},
+                      SampleFailure{"SettingsLineWithoutValue", "0\nlhs\n   \ns\n", "settings line holds no value",
+                                    "read num tokens = 0\n"},
+                      SampleFailure{"NoSettingsLine", "0\nlhs", "method settings line", "row read: lhs\n"},
+                      SampleFailure{"NoSampleFileLine", "0\nlhs\n1 10", "sample file name line", "method read\n"},
+                      SampleFailure{"EmptyFile", "", "factor count line", "row read: \n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ParameterParser, AMissingFileFailsWithoutEcho) {
@@ -197,8 +195,7 @@ TEST(ParameterParser, AnalysisFailures) {
     const char* failure;
     const char* outputTail;
   } cases[] = {
-      {"s.txt\nlhs\n1 10\n11\nout\nres\n", "counts line needs the factor count and the output count",
-       "row read: 11\n"},
+      {"s.txt\nlhs\n1 10\n11\nout\nres\n", "counts line needs the factor count and the output count", "row read: 11\n"},
       {"s.txt\nlhs\n\n11 1\nout\nres\n", "settings line holds no value", "read num tokens = 0\n"},
       {"s.txt\nlhs\n1 10\n11 1", "model-output file name line", "num facs vars read\n"},
   };

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "toolbox-driver/tests/TestSupport.h"
 #include "toolbox-driver/ParseInFile.h"
+#include "toolbox-driver/tests/TestSupport.h"
 
 using namespace qelm::driver;
 using namespace qelm::driver::testing;
@@ -65,7 +65,8 @@ TEST(ParseInFile, ALineOfExactly999CharactersKeepsItsLineEnd) {
   const std::string line(999, 'y');
   for (const char* end : {"\n", "\r\n"}) {
     const Reading r = readAll(writeFile(testFolder() / "p.txt", line + end + "next" + end));
-    EXPECT_EQ(r.lines, (std::vector<std::string>{line, "next", ""})) << "line end " << (end[0] == '\r' ? "CR LF" : "LF");
+    EXPECT_EQ(r.lines, (std::vector<std::string>{line, "next", ""}))
+        << "line end " << (end[0] == '\r' ? "CR LF" : "LF");
   }
 }
 

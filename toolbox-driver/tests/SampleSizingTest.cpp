@@ -13,15 +13,12 @@ TEST(SampleSizing, CapacityIsRowsTimesFactorsOfTheMethodsSample) {
     std::vector<int> settings;
     std::int64_t capacity;
   } cases[] = {
-      {"lhs", 11, {12345, 1000}, 11 * 1000},
-      {"random", 11, {7, 250}, 11 * 250},
-      {"fast", 11, {1, 12345, 1000}, 11 * 1000},
-      {"lptau", 11, {1024}, 11 * 1024},
-      {"morris", 11, {1, 4, 4}, 11 * 12 * 4},            // 528
-      {"sobol", 11, {1, 0}, 32 * 12 * 11},               // 4224
-      {"sobol", 11, {3, 0, 2}, 32 * 12 * 11},            // order 2 needs more; the toolbox refuses it
-      {"sobol", 3, {1, 3}, 256 * 4 * 3},
-      {"morris", 2, {1, 10, 8, 99}, 2 * 3 * 10},
+      {"lhs", 11, {12345, 1000}, 11 * 1000},     {"random", 11, {7, 250}, 11 * 250},
+      {"fast", 11, {1, 12345, 1000}, 11 * 1000}, {"lptau", 11, {1024}, 11 * 1024},
+      {"morris", 11, {1, 4, 4}, 11 * 12 * 4},  // 528
+      {"sobol", 11, {1, 0}, 32 * 12 * 11},     // 4224
+      {"sobol", 11, {3, 0, 2}, 32 * 12 * 11},  // order 2 needs more; the toolbox refuses it
+      {"sobol", 3, {1, 3}, 256 * 4 * 3},         {"morris", 2, {1, 10, 8, 99}, 2 * 3 * 10},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sampleCapacity(c.keyword, c.factors, c.settings), c.capacity) << c.keyword;
@@ -91,11 +88,11 @@ TEST(SampleSizing, IndexValuesCoverACustomSobolDesignsGroups) {
     std::size_t values;
   } cases[] = {
       {11, 0, 11},
-      {11, 1, 11 + 11},                 // first-order groups, then the totals
+      {11, 1, 11 + 11},  // first-order groups, then the totals
       {11, 2, 11 + 55 + 11},
       {11, 3, 11 + 55 + 165 + 11},
-      {3, 3, 3 + 3 + 1 + 3},           // every group up to all three factors
-      {3, 9, 3 + 3 + 1 + 3},           // no group larger than the factor set
+      {3, 3, 3 + 3 + 1 + 3},  // every group up to all three factors
+      {3, 9, 3 + 3 + 1 + 3},  // no group larger than the factor set
       {0, 2, 0},
       {-4, 2, 0},
   };

@@ -57,8 +57,9 @@ inline std::string exampleFile(const std::string& name, const std::filesystem::p
 // The example sample parameter file: eleven growth factors, each normal with
 // this mean and standard deviation, drawn between the levels 0.01 and 0.99.
 inline constexpr int exampleFactors = 11;
-inline constexpr double exampleMoments[exampleFactors][2] = {
-    {3, 0.5}, {0.5, 0.04}, {12, 0.6}, {28, 2}, {42, 2}, {0.01, 0.005}, {27, 2}, {18, 2}, {0.7, 0.1}, {700, 80}, {100, 20}};
+inline constexpr double exampleMoments[exampleFactors][2] = {{3, 0.5},   {0.5, 0.04},   {12, 0.6}, {28, 2},
+                                                             {42, 2},    {0.01, 0.005}, {27, 2},   {18, 2},
+                                                             {0.7, 0.1}, {700, 80},     {100, 20}};
 
 // Factor line i (from 0) of the example sample parameter file.
 inline std::string exampleFactorLine(int i) {

@@ -13,9 +13,18 @@ TEST(TextNumbers, ScanIntegerReadsALeadingSignedInteger) {
     const char* line;
     std::optional<int> value;
   } cases[] = {
-      {" 11", 11},        {"0", 0},          {"-3", -3},          {"+5 factors", 5}, {"\t7", 7},
-      {"12abc", 12},      {"2.9", 2},        {"abc", std::nullopt}, {"", std::nullopt},
-      {"   ", std::nullopt}, {"- 4", std::nullopt}, {"99999999999", std::nullopt},
+      {" 11", 11},
+      {"0", 0},
+      {"-3", -3},
+      {"+5 factors", 5},
+      {"\t7", 7},
+      {"12abc", 12},
+      {"2.9", 2},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"- 4", std::nullopt},
+      {"99999999999", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(scanInteger(c.line), c.value) << '"' << c.line << '"';
 }
@@ -25,8 +34,17 @@ TEST(TextNumbers, ToIntegerTakesTheLeadingIntegerOrZero) {
     const char* text;
     int value;
   } cases[] = {
-      {"12345", 12345}, {"2.7", 2}, {"32.9", 32}, {"-12", -12}, {"+8", 8}, {"abc", 0},
-      {"", 0},          {"\t3", 3}, {"1e3", 1},   {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+      {"12345", 12345},
+      {"2.7", 2},
+      {"32.9", 32},
+      {"-12", -12},
+      {"+8", 8},
+      {"abc", 0},
+      {"", 0},
+      {"\t3", 3},
+      {"1e3", 1},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
   };
   for (const auto& c : cases) EXPECT_EQ(toInteger(c.text), c.value) << '"' << c.text << '"';
 }
@@ -37,7 +55,7 @@ TEST(TextNumbers, ToDoubleTakesTheLeadingNumberOrZero) {
     double value;
   } cases[] = {
       {"3", 3},      {"0.5", 0.5}, {"0.01", 0.01}, {"1e-2", 0.01}, {"-.5x", -0.5},
-      {"+2.5", 2.5}, {"1,5", 1},   {"abc", 0},     {"", 0},       {"\t0.99", 0.99},
+      {"+2.5", 2.5}, {"1,5", 1},   {"abc", 0},     {"", 0},        {"\t0.99", 0.99},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(toDouble(c.text), c.value) << '"' << c.text << '"';
 }

@@ -19,257 +19,259 @@ namespace {
 
 ToolboxState &state() { return toolboxState(); }
 
-int fail5004() {
-    return fail(5004, "The cardinality of the sample set differs from the number of runs of the model");
-}
+int fail5004() { return fail(5004, "The cardinality of the sample set differs from the number of runs of the model"); }
 
 // Runs of the installed design's sample, or -1 without a design. An extended
 // FAST sample is shorter than the executions asked for: its units' rows.
 long designRuns(PrepConfiguration &prep) {
-    SamplingMethod *method = prep.method();
-    if (!method) return -1;
-    if (auto *fast = dynamic_cast<FastMethod *>(method)) {
-        if (fast->variant == 0) return fast->executions;
-        if (!fast->hasLayout() && !fast->prepareAnalysis(prep.factorSet())) return -1;
-        return fast->sampleSize();
-    }
-    return method->executions;
+  SamplingMethod *method = prep.method();
+  if (!method) return -1;
+  if (auto *fast = dynamic_cast<FastMethod *>(method)) {
+    if (fast->variant == 0) return fast->executions;
+    if (!fast->hasLayout() && !fast->prepareAnalysis(prep.factorSet())) return -1;
+    return fast->sampleSize();
+  }
+  return method->executions;
 }
 
 // The model outputs must be one per run of the sample the design made.
 int checkRuns(PrepConfiguration &prep, const ModelConfiguration &model) {
-    long runs = designRuns(prep);
-    if (runs < 0) return fail(5004, "No sampling design is installed: prepare or load a sample first");
-    if (model.runs() != runs || prep.sample().filled() != runs) return fail5004();
-    return 1;
+  long runs = designRuns(prep);
+  if (runs < 0) return fail(5004, "No sampling design is installed: prepare or load a sample first");
+  if (model.runs() != runs || prep.sample().filled() != runs) return fail5004();
+  return 1;
 }
 
 int loadModelOutputs(int runs, int outputs, const char *const *names, const double *values) {
-    Owned<ModelConfiguration> loaded(new ModelConfiguration);
-    if (!loaded->setRuns(runs)) return fail(4001, "Wrong number of model's runs");
-    if (!names || !loaded->setNames(outputs, names)) return fail(4002, "Wrong model outputs names");
-    if (!loaded->writeValues(outputs, runs, values)) return fail(4003, "Wrong model outputs");
-    state().replaceModel(*loaded);
-    return 1;
+  Owned<ModelConfiguration> loaded(new ModelConfiguration);
+  if (!loaded->setRuns(runs)) return fail(4001, "Wrong number of model's runs");
+  if (!names || !loaded->setNames(outputs, names)) return fail(4002, "Wrong model outputs names");
+  if (!loaded->writeValues(outputs, runs, values)) return fail(4003, "Wrong model outputs");
+  state().replaceModel(*loaded);
+  return 1;
 }
 
 int loadModelOutputFile(const char *fileName) {
-    if (!fileName) return fail(4004, "Wrong model outputs file");
-    Owned<ModelConfiguration> loaded(new ModelConfiguration);
-    loaded->setSource(fileName);
-    if (!loaded->readModelOutputFile()) return fail(4004, "Wrong model outputs file");
-    state().replaceModel(*loaded);
-    return 1;
+  if (!fileName) return fail(4004, "Wrong model outputs file");
+  Owned<ModelConfiguration> loaded(new ModelConfiguration);
+  loaded->setSource(fileName);
+  if (!loaded->readModelOutputFile()) return fail(4004, "Wrong model outputs file");
+  state().replaceModel(*loaded);
+  return 1;
 }
 
 int getModelOutputs(int *runs, int *outputs, char **names, int length, double *values, int capacity) {
-    const ModelConfiguration &model = state().model();
-    if (runs) *runs = model.runs();
-    if (!runs || model.runs() < 1) return fail(4005, "Wrong model configuration");
-    if (outputs) *outputs = model.outputs();
-    if (!outputs || model.outputs() < 1) return fail(4006, "Wrong model configuration");
-    if (capacity < model.outputs() || !names || !values)
-        return fail(4007, "Too many model outputs variable for the stored matrix");
-    for (int i = 0; i < model.outputs(); ++i)
-        if (!names[i] && length > 0) return fail(4007, "Too many model outputs variable for the stored matrix");
-    for (int i = 0; i < model.outputs(); ++i) {
-        const char *name = model.outputName(i);
-        boundedCopy(names[i], length, name ? name : "");
-    }
-    SampleDesign matrix;
-    if (!model.readValues(matrix)) return fail(4006, "Wrong model configuration");
-    std::copy_n(matrix.data(), static_cast<std::size_t>(matrix.filled()) * matrix.columns(), values);
-    return 1;
+  const ModelConfiguration &model = state().model();
+  if (runs) *runs = model.runs();
+  if (!runs || model.runs() < 1) return fail(4005, "Wrong model configuration");
+  if (outputs) *outputs = model.outputs();
+  if (!outputs || model.outputs() < 1) return fail(4006, "Wrong model configuration");
+  if (capacity < model.outputs() || !names || !values)
+    return fail(4007, "Too many model outputs variable for the stored matrix");
+  for (int i = 0; i < model.outputs(); ++i)
+    if (!names[i] && length > 0) return fail(4007, "Too many model outputs variable for the stored matrix");
+  for (int i = 0; i < model.outputs(); ++i) {
+    const char *name = model.outputName(i);
+    boundedCopy(names[i], length, name ? name : "");
+  }
+  SampleDesign matrix;
+  if (!model.readValues(matrix)) return fail(4006, "Wrong model configuration");
+  std::copy_n(matrix.data(), static_cast<std::size_t>(matrix.filled()) * matrix.columns(), values);
+  return 1;
 }
 
 int uncertaintyValues(double **stats, double ***curve1, double ***curve2, int capacity) {
-    PrepConfiguration &prep = state().prep();
-    ModelConfiguration &model = state().model();
-    if (!checkRuns(prep, model)) return 0;
-    const int m = model.outputs();
-    auto curveTable = [m](double ***curve) {
-        if (!curve) return false;
-        for (int o = 0; o < m; ++o)
-            if (!curve[o] || !curve[o][0] || !curve[o][1]) return false;
-        return true;
-    };
-    bool tables = stats && curveTable(curve1) && curveTable(curve2) &&
-                  std::all_of(stats, stats + std::max(m, 0), [](double *s) { return s != nullptr; });
-    if (capacity < m || !tables) return fail(5005, "Error not enough space for saving the UA indices");
-    SpopConfiguration &spop = state().spop();
-    spop.clearResults();
-    for (int o = 0; o < m; ++o) spop.addName(model.outputName(o) ? model.outputName(o) : "");
-    SampleDesign values;
-    if (!model.readValues(values)) return fail(5003, "Error reading the model output");
-    UaStatistics &ua = spop.uaStatistics();
-    ua.compute(spop.names(), values);
-    for (int o = 0; o < m; ++o) {
-        double *s = stats[o];
-        s[0] = ua.mean(o);
-        s[1] = ua.stdDev(o) * ua.stdDev(o);
-        s[2] = ua.stdDev(o);
-        s[3] = ua.skewness(o);
-        s[4] = ua.kurtosis(o);
-        s[5] = ua.chebyshevHalfWidth(o);
-        s[6] = ua.tableHalfWidth(o);
-        for (int j = 0; j <= 100; ++j) {
-            curve1[o][0][j] = (*ua.linearCurve(o))[j].x;
-            curve1[o][1][j] = (*ua.linearCurve(o))[j].count;
-            curve2[o][0][j] = (*ua.logCurve(o))[j].x;
-            curve2[o][1][j] = (*ua.logCurve(o))[j].count;
-        }
+  PrepConfiguration &prep = state().prep();
+  ModelConfiguration &model = state().model();
+  if (!checkRuns(prep, model)) return 0;
+  const int m = model.outputs();
+  auto curveTable = [m](double ***curve) {
+    if (!curve) return false;
+    for (int o = 0; o < m; ++o)
+      if (!curve[o] || !curve[o][0] || !curve[o][1]) return false;
+    return true;
+  };
+  bool tables = stats && curveTable(curve1) && curveTable(curve2) &&
+                std::all_of(stats, stats + std::max(m, 0), [](double *s) { return s != nullptr; });
+  if (capacity < m || !tables) return fail(5005, "Error not enough space for saving the UA indices");
+  SpopConfiguration &spop = state().spop();
+  spop.clearResults();
+  for (int o = 0; o < m; ++o) spop.addName(model.outputName(o) ? model.outputName(o) : "");
+  SampleDesign values;
+  if (!model.readValues(values)) return fail(5003, "Error reading the model output");
+  UaStatistics &ua = spop.uaStatistics();
+  ua.compute(spop.names(), values);
+  for (int o = 0; o < m; ++o) {
+    double *s = stats[o];
+    s[0] = ua.mean(o);
+    s[1] = ua.stdDev(o) * ua.stdDev(o);
+    s[2] = ua.stdDev(o);
+    s[3] = ua.skewness(o);
+    s[4] = ua.kurtosis(o);
+    s[5] = ua.chebyshevHalfWidth(o);
+    s[6] = ua.tableHalfWidth(o);
+    for (int j = 0; j <= 100; ++j) {
+      curve1[o][0][j] = (*ua.linearCurve(o))[j].x;
+      curve1[o][1][j] = (*ua.linearCurve(o))[j].count;
+      curve2[o][0][j] = (*ua.logCurve(o))[j].x;
+      curve2[o][1][j] = (*ua.logCurve(o))[j].count;
     }
-    return 1;
+  }
+  return 1;
 }
 
 // Kinds each table needs for the installed estimator.
 struct KindCounts {
-    int a = 0, b = 0;
+  int a = 0, b = 0;
 };
 
 KindCounts kindsOf(const SaEstimator &e, const SamplingMethod &method) {
-    switch (e.type()) {
-    case kRegressionEstimator: return {7, 7};
-    case kFastEstimator: return {dynamic_cast<const FastMethod &>(method).variant == 0 ? 1 : 2, 0};
-    case kReplicatedLhsEstimator: return {1, 0};
-    default: return {2, 0};
-    }
+  switch (e.type()) {
+    case kRegressionEstimator:
+      return {7, 7};
+    case kFastEstimator:
+      return {dynamic_cast<const FastMethod &>(method).variant == 0 ? 1 : 2, 0};
+    case kReplicatedLhsEstimator:
+      return {1, 0};
+    default:
+      return {2, 0};
+  }
 }
 
 bool tableHolds(double ***table, int outputs, int kinds) {
-    if (kinds == 0) return true;
-    if (!table) return false;
-    for (int o = 0; o < outputs; ++o) {
-        if (!table[o]) return false;
-        for (int k = 0; k < kinds; ++k)
-            if (!table[o][k]) return false;
-    }
-    return true;
+  if (kinds == 0) return true;
+  if (!table) return false;
+  for (int o = 0; o < outputs; ++o) {
+    if (!table[o]) return false;
+    for (int k = 0; k < kinds; ++k)
+      if (!table[o][k]) return false;
+  }
+  return true;
 }
 
 // One output's indices into the tables, kind by kind, in record order.
 bool copyIndices(const SaEstimator &e, int o, double ***a, double ***b, int factors, KindCounts kinds) {
-    switch (e.type()) {
+  switch (e.type()) {
     case kRegressionEstimator: {
-        auto &r = static_cast<const RegressionEstimator &>(e);
-        for (int k = 0; k < RegressionEstimator::kIndexCount; ++k)
-            if (!r.getValue(o, k, a[o][k]) || !r.getRank(o, k, b[o][k])) return false;
-        return true;
+      auto &r = static_cast<const RegressionEstimator &>(e);
+      for (int k = 0; k < RegressionEstimator::kIndexCount; ++k)
+        if (!r.getValue(o, k, a[o][k]) || !r.getRank(o, k, b[o][k])) return false;
+      return true;
     }
     case kFastEstimator: {
-        auto &f = static_cast<const FastEstimator &>(e);
-        return f.getFirstOrder(o, a[o][0]) && (kinds.a < 2 || f.getTotal(o, a[o][1]));
+      auto &f = static_cast<const FastEstimator &>(e);
+      return f.getFirstOrder(o, a[o][0]) && (kinds.a < 2 || f.getTotal(o, a[o][1]));
     }
     case kMorrisEstimator: {
-        auto &m = static_cast<const MorrisEstimator &>(e);
-        return m.meanAbsoluteEffects(o, a[o][0]) && m.effectSpread(o, a[o][1]);
+      auto &m = static_cast<const MorrisEstimator &>(e);
+      return m.meanAbsoluteEffects(o, a[o][0]) && m.effectSpread(o, a[o][1]);
     }
     case kReplicatedLhsEstimator:
-        return static_cast<const ReplicatedLhsEstimator &>(e).getFirstOrder(o, a[o][0]);
+      return static_cast<const ReplicatedLhsEstimator &>(e).getFirstOrder(o, a[o][0]);
     case kSobolEstimator: {
-        auto &s = static_cast<const SobolEstimator &>(e);
-        if (s.computation() == 1) return s.getFirstOrder(o, a[o][0]) && s.getTotal(o, a[o][1]);
-        return s.getTermIndices(o, a[o][0]) && s.getTotal(o, a[o][0] + s.totalsPosition(factors)) &&
-               s.getClosedIndices(o, a[o][1]);
+      auto &s = static_cast<const SobolEstimator &>(e);
+      if (s.computation() == 1) return s.getFirstOrder(o, a[o][0]) && s.getTotal(o, a[o][1]);
+      return s.getTermIndices(o, a[o][0]) && s.getTotal(o, a[o][0] + s.totalsPosition(factors)) &&
+             s.getClosedIndices(o, a[o][1]);
     }
-    default: return false;
-    }
+    default:
+      return false;
+  }
 }
 
 int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, int factorCapacity) {
-    PrepConfiguration &prep = state().prep();
-    ModelConfiguration &model = state().model();
-    if (!checkRuns(prep, model)) return 0;
-    const int m = model.outputs(), n = prep.factorSet().factorCount();
-    const char *noSpace = "Error not enough space for saving the SA indices";
-    if (outputCapacity < m || factorCapacity < n) return fail(5005, noSpace);
-    SamplingMethod *method = prep.method();
-    if (auto *fast = dynamic_cast<FastMethod *>(method))
-        if (!fast->prepareAnalysis(prep.factorSet())) return fail(5006, fast->errorText);
+  PrepConfiguration &prep = state().prep();
+  ModelConfiguration &model = state().model();
+  if (!checkRuns(prep, model)) return 0;
+  const int m = model.outputs(), n = prep.factorSet().factorCount();
+  const char *noSpace = "Error not enough space for saving the SA indices";
+  if (outputCapacity < m || factorCapacity < n) return fail(5005, noSpace);
+  SamplingMethod *method = prep.method();
+  if (auto *fast = dynamic_cast<FastMethod *>(method))
+    if (!fast->prepareAnalysis(prep.factorSet())) return fail(5006, fast->errorText);
 
-    SpopConfiguration &spop = state().spop();
-    Seq<const char *> names;
-    for (int o = 0; o < m; ++o) names.push_back(model.outputName(o) ? model.outputName(o) : "");
-    spop.setSelections(m, names.data());
-    spop.createEstimator(method->code);
-    SaEstimator &estimator = *spop.estimator();
-    estimator.setFactorCount(n);
-    estimator.setOutputCount(m);
-    const KindCounts kinds = kindsOf(estimator, *method);
-    if (!tableHolds(tableA, m, kinds.a) || !tableHolds(tableB, m, kinds.b)) return fail(5005, noSpace);
+  SpopConfiguration &spop = state().spop();
+  Seq<const char *> names;
+  for (int o = 0; o < m; ++o) names.push_back(model.outputName(o) ? model.outputName(o) : "");
+  spop.setSelections(m, names.data());
+  spop.createEstimator(method->code);
+  SaEstimator &estimator = *spop.estimator();
+  estimator.setFactorCount(n);
+  estimator.setOutputCount(m);
+  const KindCounts kinds = kindsOf(estimator, *method);
+  if (!tableHolds(tableA, m, kinds.a) || !tableHolds(tableB, m, kinds.b)) return fail(5005, noSpace);
 
-    SampleDesign values;
-    if (!model.readValues(values)) return fail(5003, "Error reading the model output");
-    DesignLayout layout = describeDesign(method, prep.factorSet(), prep.sample());
-    if (!estimator.compute({prep.factorSet(), prep.sample(), layout}, values))
-        return fail(5006, estimator.errorText());
-    // Sobol groups may need more room than one value per factor.
-    if (auto *sobol = dynamic_cast<SobolEstimator *>(&estimator))
-        if (sobol->requiredCapacity(n) > factorCapacity) return fail(5005, noSpace);
-    for (int o = 0; o < m; ++o)
-        if (!copyIndices(estimator, o, tableA, tableB, n, kinds)) return fail(5006, estimator.errorText());
-    return 1;
+  SampleDesign values;
+  if (!model.readValues(values)) return fail(5003, "Error reading the model output");
+  DesignLayout layout = describeDesign(method, prep.factorSet(), prep.sample());
+  if (!estimator.compute({prep.factorSet(), prep.sample(), layout}, values)) return fail(5006, estimator.errorText());
+  // Sobol groups may need more room than one value per factor.
+  if (auto *sobol = dynamic_cast<SobolEstimator *>(&estimator))
+    if (sobol->requiredCapacity(n) > factorCapacity) return fail(5005, noSpace);
+  for (int o = 0; o < m; ++o)
+    if (!copyIndices(estimator, o, tableA, tableB, n, kinds)) return fail(5006, estimator.errorText());
+  return 1;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
 int pelmux_loadMdlOut(int runs, int outputs, const char *const *names, const double *values) {
-    return guardExport([&] { return loadModelOutputs(runs, outputs, names, values); });
+  return guardExport([&] { return loadModelOutputs(runs, outputs, names, values); });
 }
 
 int pelmux_loadMdlOutFile(const char *fileName) {
-    return guardExport([&] { return loadModelOutputFile(fileName); });
+  return guardExport([&] { return loadModelOutputFile(fileName); });
 }
 
 int pelmux_getMdlOut(int *runs, int *outputs, char **names, int, int nameLength, double *values, int capacity) {
-    return guardExport([&] { return getModelOutputs(runs, outputs, names, nameLength, values, capacity); });
+  return guardExport([&] { return getModelOutputs(runs, outputs, names, nameLength, values, capacity); });
 }
 
 int pelmux_getUAValues(double **stats, double ***curve1, double ***curve2, int capacity) {
-    return guardExport([&] { return uncertaintyValues(stats, curve1, curve2, capacity); });
+  return guardExport([&] { return uncertaintyValues(stats, curve1, curve2, capacity); });
 }
 
 int pelmux_getSAValues(double ***tableA, double ***tableB, int outputCapacity, int factorCapacity) {
-    return guardExport([&] { return sensitivityValues(tableA, tableB, outputCapacity, factorCapacity); });
+  return guardExport([&] { return sensitivityValues(tableA, tableB, outputCapacity, factorCapacity); });
 }
 
 int pelmux_spop(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
-                const double *correlationParams, const char *method, const int *methodParameters,
-                const double *sample, int runs, int outputs, const char *const *names, const double *values,
-                double **stats, double ***curve1, double ***curve2, double ***tableA, double ***tableB) {
-    return guardExport([&] {
-        const char *wrongCount = "Wrong number of factors for sample configuration";
-        if (!installFactorsCorrelationAndMethod({5001, 5002, wrongCount}, factorCount, factors, correlation,
-                                                correlationCount, correlationParams, method, methodParameters))
-            return 0;
-        // The caller's sample takes the place of a generated one, as it stands.
-        PrepConfiguration &prep = state().prep();
-        const long e = designRuns(prep);
-        if (e < 1 || !sample) return fail(5002, wrongCount);
-        SampleDesign &s = prep.sample();
-        s.clear();
-        s.setSize(static_cast<int>(e), factorCount);
-        for (long r = 0; r < e; ++r) s.appendRow(sample + r * factorCount);
-        if (!pelmux_loadMdlOut(runs, outputs, names, values)) return 0;
-        if (!pelmux_getUAValues(stats, curve1, curve2, outputs)) return 0;
-        return pelmux_getSAValues(tableA, tableB, outputs, factorCount);
-    });
+                const double *correlationParams, const char *method, const int *methodParameters, const double *sample,
+                int runs, int outputs, const char *const *names, const double *values, double **stats, double ***curve1,
+                double ***curve2, double ***tableA, double ***tableB) {
+  return guardExport([&] {
+    const char *wrongCount = "Wrong number of factors for sample configuration";
+    if (!installFactorsCorrelationAndMethod({5001, 5002, wrongCount}, factorCount, factors, correlation,
+                                            correlationCount, correlationParams, method, methodParameters))
+      return 0;
+    // The caller's sample takes the place of a generated one, as it stands.
+    PrepConfiguration &prep = state().prep();
+    const long e = designRuns(prep);
+    if (e < 1 || !sample) return fail(5002, wrongCount);
+    SampleDesign &s = prep.sample();
+    s.clear();
+    s.setSize(static_cast<int>(e), factorCount);
+    for (long r = 0; r < e; ++r) s.appendRow(sample + r * factorCount);
+    if (!pelmux_loadMdlOut(runs, outputs, names, values)) return 0;
+    if (!pelmux_getUAValues(stats, curve1, curve2, outputs)) return 0;
+    return pelmux_getSAValues(tableA, tableB, outputs, factorCount);
+  });
 }
 
 int pelmux_saveUASAConf(const char *fileName) {
-    return guardExport([&] {
-        if (!state().writeUaSaFile(fileName)) return fail(5008, "Error saving the UA/SA configuration file");
-        return 1;
-    });
+  return guardExport([&] {
+    if (!state().writeUaSaFile(fileName)) return fail(5008, "Error saving the UA/SA configuration file");
+    return 1;
+  });
 }
 
 int pelmux_loadUASAConf(const char *fileName) {
-    return guardExport([&] {
-        if (!state().readUaSaFile(fileName)) return fail(5007, "Error reading the UA/SA configuration file");
-        return 1;
-    });
+  return guardExport([&] {
+    if (!state().readUaSaFile(fileName)) return fail(5007, "Error reading the UA/SA configuration file");
+    return 1;
+  });
 }
 
-} // extern "C"
+}  // extern "C"

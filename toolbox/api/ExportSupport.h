@@ -12,14 +12,15 @@ struct FactorRecord;
 namespace pelmux {
 
 // Runs an export's body; nothing thrown may cross the C interface.
-template <class F> int guardExport(F &&body) {
-    try {
-        return body();
-    } catch (const std::bad_alloc &) {
-        return fail(1023, "Allocation memory error");
-    } catch (...) {
-        return fail(1023, "Unexpected internal error");
-    }
+template <class F>
+int guardExport(F &&body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc &) {
+    return fail(1023, "Allocation memory error");
+  } catch (...) {
+    return fail(1023, "Unexpected internal error");
+  }
 }
 
 // A lower-cased copy of a keyword (null gives "").
@@ -31,16 +32,15 @@ void boundedCopy(char *buffer, int length, std::string_view text);
 
 // Error codes of the steps a one-call export takes before the exports it calls.
 struct OneCallCodes {
-    int clear;                // the old factors could not be deleted
-    int count;                // no factors given
-    const char *countMessage; // the text of that refusal
+  int clear;                 // the old factors could not be deleted
+  int count;                 // no factors given
+  const char *countMessage;  // the text of that refusal
 };
 
 // What both one-call exports start with: every factor added afresh, then the
 // correlation and the method set. 0 with the refusing step's text on failure.
 int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCount, const FactorRecord *factors,
-                                       const char *correlation, int correlationCount,
-                                       const double *correlationParams, const char *method,
-                                       const int *methodParameters);
+                                       const char *correlation, int correlationCount, const double *correlationParams,
+                                       const char *method, const int *methodParameters);
 
-} // namespace pelmux
+}  // namespace pelmux

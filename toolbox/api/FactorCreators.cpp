@@ -15,141 +15,146 @@ constexpr const char *kWrongName =
     "Wrong factor name, the name must begin with a letter and can contain only numbers and letters";
 
 // Steps 1 to 3 of every creator: a fresh factor with name and note, or 0.
-template <class F> Owned<F> startFactor(const char *name, const char *note) {
-    resetLastError();
-    Owned<F> factor(new F);
-    if (!checkFactorName(name)) return nullptr;
-    factor->setName(name);
-    factor->setNote(note);
-    return factor;
+template <class F>
+Owned<F> startFactor(const char *name, const char *note) {
+  resetLastError();
+  Owned<F> factor(new F);
+  if (!checkFactorName(name)) return nullptr;
+  factor->setName(name);
+  factor->setNote(note);
+  return factor;
 }
 
 // Last step of every creator: link and append.
 int appendFactor(Owned<Factor> factor) {
-    FactorLink link;
-    link.name = factor->name;
-    link.sampled = isSampledType(*factor) ? 1 : 0;
-    if (!currentFactorSet().add(std::move(factor), std::move(link)))
-        return fail(1024, "Error adding the factor to the preprocessor configuration");
-    return 1;
+  FactorLink link;
+  link.name = factor->name;
+  link.sampled = isSampledType(*factor) ? 1 : 0;
+  if (!currentFactorSet().add(std::move(factor), std::move(link)))
+    return fail(1024, "Error adding the factor to the preprocessor configuration");
+  return 1;
 }
 
-template <class F> int createTruncatable(int code, const char *name, double mu, double sigma, double left,
-                                         double right, const char *note) {
-    auto factor = startFactor<F>(name, note);
-    if (!factor) return 0;
-    factor->mu = mu;
-    if (!factor->setStdDev(sigma) || !factor->setLeftTruncation(left) || !factor->setRightTruncation(right))
-        return fail(code, factor->errorText);
-    return appendFactor(std::move(factor));
+template <class F>
+int createTruncatable(int code, const char *name, double mu, double sigma, double left, double right,
+                      const char *note) {
+  auto factor = startFactor<F>(name, note);
+  if (!factor) return 0;
+  factor->mu = mu;
+  if (!factor->setStdDev(sigma) || !factor->setLeftTruncation(left) || !factor->setRightTruncation(right))
+    return fail(code, factor->errorText);
+  return appendFactor(std::move(factor));
 }
 
-template <class F, class I> int createPiecewise(int code, const char *name, int count, const double *triples,
-                                                const char *note) {
-    auto factor = startFactor<F>(name, note);
-    if (!factor) return 0;
-    factor->clearIntervals();
-    for (int i = 0; i < count; ++i) {
-        Owned<Interval> interval(new I);
-        const double *t = triples + 3 * i;
-        if (!interval->setBounds(t[0], t[1]) || !interval->setWeight(t[2])) return fail(code, interval->errorText);
-        if (!factor->addInterval(interval)) return fail(code, factor->errorText);
-    }
-    if (!factor->checkWeights()) return fail(1027, "wrong interval weights, the sum of all the weights must be 1");
-    return appendFactor(std::move(factor));
+template <class F, class I>
+int createPiecewise(int code, const char *name, int count, const double *triples, const char *note) {
+  auto factor = startFactor<F>(name, note);
+  if (!factor) return 0;
+  factor->clearIntervals();
+  for (int i = 0; i < count; ++i) {
+    Owned<Interval> interval(new I);
+    const double *t = triples + 3 * i;
+    if (!interval->setBounds(t[0], t[1]) || !interval->setWeight(t[2])) return fail(code, interval->errorText);
+    if (!factor->addInterval(interval)) return fail(code, factor->errorText);
+  }
+  if (!factor->checkWeights()) return fail(1027, "wrong interval weights, the sum of all the weights must be 1");
+  return appendFactor(std::move(factor));
 }
 
-} // namespace
+}  // namespace
 
 int checkFactorName(const char *name) {
-    char buffer[1024] = {};
-    if (name) std::strncpy(buffer, name, 1023);
-    std::string_view text(buffer);
-    // The first word must start the name: a leading blank is refused.
-    std::string_view word = firstWord(text);
-    if (word.empty() || word.data() != text.data() || !isValidNameWord(word)) return fail(1003, kWrongName);
-    return 1;
+  char buffer[1024] = {};
+  if (name) std::strncpy(buffer, name, 1023);
+  std::string_view text(buffer);
+  // The first word must start the name: a leading blank is refused.
+  std::string_view word = firstWord(text);
+  if (word.empty() || word.data() != text.data() || !isValidNameWord(word)) return fail(1003, kWrongName);
+  return 1;
 }
 
 int createNormalFactor(const char *name, double mu, double sigma, double left, double right, const char *note) {
-    return createTruncatable<Normal>(1032, name, mu, sigma, left, right, note);
+  return createTruncatable<Normal>(1032, name, mu, sigma, left, right, note);
 }
 
 int createLogNormalFactor(const char *name, double mu, double sigma, double left, double right, const char *note) {
-    return createTruncatable<LogNormal>(1030, name, mu, sigma, left, right, note);
+  return createTruncatable<LogNormal>(1030, name, mu, sigma, left, right, note);
 }
 
 int createUniformFactor(const char *name, int count, const double *triples, const char *note) {
-    return createPiecewise<Uniform, Interval>(1034, name, count, triples, note);
+  return createPiecewise<Uniform, Interval>(1034, name, count, triples, note);
 }
 
 int createLogUniformFactor(const char *name, int count, const double *triples, const char *note) {
-    return createPiecewise<LogUniform, LogInterval>(1031, name, count, triples, note);
+  return createPiecewise<LogUniform, LogInterval>(1031, name, count, triples, note);
 }
 
 int createWeibullFactor(const char *name, double beta, double n, double b, double right, const char *note) {
-    auto factor = startFactor<Weibull>(name, note);
-    if (!factor) return 0;
-    if (!factor->setBeta(beta) || !factor->setN(n) || !factor->setB(b) || !factor->setRightTruncation(right))
-        return fail(1035, factor->errorText);
-    return appendFactor(std::move(factor));
+  auto factor = startFactor<Weibull>(name, note);
+  if (!factor) return 0;
+  if (!factor->setBeta(beta) || !factor->setN(n) || !factor->setB(b) || !factor->setRightTruncation(right))
+    return fail(1035, factor->errorText);
+  return appendFactor(std::move(factor));
 }
 
 int createConstantFactor(const char *name, double value, const char *note) {
-    auto factor = startFactor<Constant>(name, note);
-    if (!factor) return 0;
-    factor->value = value;
-    return appendFactor(std::move(factor));
+  auto factor = startFactor<Constant>(name, note);
+  if (!factor) return 0;
+  factor->value = value;
+  return appendFactor(std::move(factor));
 }
 
 int createExponentialFactor(const char *name, double lambda, double b, double right, const char *note) {
-    auto factor = startFactor<Exponential>(name, note);
-    if (!factor) return 0;
-    if (!factor->setLambda(lambda) || !factor->setB(b) || !factor->setRightTruncation(right))
-        return fail(1028, factor->errorText);
-    return appendFactor(std::move(factor));
+  auto factor = startFactor<Exponential>(name, note);
+  if (!factor) return 0;
+  if (!factor->setLambda(lambda) || !factor->setB(b) || !factor->setRightTruncation(right))
+    return fail(1028, factor->errorText);
+  return appendFactor(std::move(factor));
 }
 
 int createGammaFactor(const char *name, double r, double lambda, double b, double right, const char *note) {
-    auto factor = startFactor<Gamma>(name, note);
-    if (!factor) return 0;
-    if (!factor->setR(r) || !factor->setLambda(lambda) || !factor->setB(b) || !factor->setRightTruncation(right))
-        return fail(1029, factor->errorText);
-    return appendFactor(std::move(factor));
+  auto factor = startFactor<Gamma>(name, note);
+  if (!factor) return 0;
+  if (!factor->setR(r) || !factor->setLambda(lambda) || !factor->setB(b) || !factor->setRightTruncation(right))
+    return fail(1029, factor->errorText);
+  return appendFactor(std::move(factor));
 }
 
 int createBetaFactor(const char *name, double alpha, double beta, double min, double max, const char *note) {
-    auto factor = startFactor<Beta>(name, note);
-    if (!factor) return 0;
-    if (!(alpha > 0)) factor->setError("Wrong negative value assigned to Alfa");
-    else if (!(beta > 0)) factor->setError("Wrong negative value assigned to Beta");
-    else if (!(max > min)) factor->setError("Negative or null definition interval: check a and b");
-    else {
-        factor->setParameters(alpha, beta, min, max);
-        return appendFactor(std::move(factor));
-    }
-    return fail(1025, factor->errorText);
+  auto factor = startFactor<Beta>(name, note);
+  if (!factor) return 0;
+  if (!(alpha > 0))
+    factor->setError("Wrong negative value assigned to Alfa");
+  else if (!(beta > 0))
+    factor->setError("Wrong negative value assigned to Beta");
+  else if (!(max > min))
+    factor->setError("Negative or null definition interval: check a and b");
+  else {
+    factor->setParameters(alpha, beta, min, max);
+    return appendFactor(std::move(factor));
+  }
+  return fail(1025, factor->errorText);
 }
 
 int createTriangularFactor(const char *name, double lower, double mode, double upper, const char *note) {
-    auto factor = startFactor<Triangular>(name, note);
-    if (!factor) return 0;
-    if (!factor->setParameters(lower, mode, upper)) return fail(1033, factor->errorText);
-    return appendFactor(std::move(factor));
+  auto factor = startFactor<Triangular>(name, note);
+  if (!factor) return 0;
+  if (!factor->setParameters(lower, mode, upper)) return fail(1033, factor->errorText);
+  return appendFactor(std::move(factor));
 }
 
 int createDiscreteFactor(const char *name, int count, const double *pairs, const char *note) {
-    auto factor = startFactor<Discrete>(name, note);
-    if (!factor) return 0;
-    factor->clearPoints();
-    for (int i = 0; i < count; ++i) {
-        Owned<Interval> point(new Interval);
-        double value = pairs[2 * i], weight = pairs[2 * i + 1];
-        if (!point->setBounds(value, value + 1) || !point->setWeight(weight)) return fail(1026, point->errorText);
-        if (!factor->addPoint(point)) return fail(1026, factor->errorText);
-    }
-    if (!factor->checkWeights()) return fail(1027, "wrong interval weights, the sum of all the weights must be 1");
-    return appendFactor(std::move(factor));
+  auto factor = startFactor<Discrete>(name, note);
+  if (!factor) return 0;
+  factor->clearPoints();
+  for (int i = 0; i < count; ++i) {
+    Owned<Interval> point(new Interval);
+    double value = pairs[2 * i], weight = pairs[2 * i + 1];
+    if (!point->setBounds(value, value + 1) || !point->setWeight(weight)) return fail(1026, point->errorText);
+    if (!factor->addPoint(point)) return fail(1026, factor->errorText);
+  }
+  if (!factor->checkWeights()) return fail(1027, "wrong interval weights, the sum of all the weights must be 1");
+  return appendFactor(std::move(factor));
 }
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -25,4 +25,4 @@ int createTriangularFactor(const char *name, double lower, double mode, double u
 // Points are (value, weight) pairs.
 int createDiscreteFactor(const char *name, int count, const double *pairs, const char *note);
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -23,249 +23,251 @@ constexpr const char *kNameRule =
 bool isTrimBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimmed(std::string_view name) {
-    while (!name.empty() && isTrimBlank(name.front())) name.remove_prefix(1);
-    while (!name.empty() && isTrimBlank(name.back())) name.remove_suffix(1);
-    return name;
+  while (!name.empty() && isTrimBlank(name.front())) name.remove_prefix(1);
+  while (!name.empty() && isTrimBlank(name.back())) name.remove_suffix(1);
+  return name;
 }
 
 bool allFinite(const double *values, long count) {
-    for (long i = 0; i < count; ++i)
-        if (!std::isfinite(values[i])) return false;
-    return true;
+  for (long i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
 }
 
 int wrongParameters() { return fail(1006, "Wrong parameters for factor creation"); }
 
 // Number of doubles a keyword reads, or -1 for a count below 1.
 long parameterCount(std::string_view keyword, const double *p) {
-    if (keyword == "relation") return 0;
-    if (keyword == "constant") return 1;
-    if (keyword == "uniform" || keyword == "loguniform") return 2;
-    if (keyword == "exponential" || keyword == "triangular") return 3;
-    if (keyword == "piecewise uniform" || keyword == "piecewise loguniform" || keyword == "discrete") {
-        if (!p || !std::isfinite(p[0]) || static_cast<long>(p[0]) < 1) return -1;
-        long n = static_cast<long>(p[0]);
-        return 1 + n * (keyword == "discrete" ? 2 : 3);
-    }
-    return 4;
+  if (keyword == "relation") return 0;
+  if (keyword == "constant") return 1;
+  if (keyword == "uniform" || keyword == "loguniform") return 2;
+  if (keyword == "exponential" || keyword == "triangular") return 3;
+  if (keyword == "piecewise uniform" || keyword == "piecewise loguniform" || keyword == "discrete") {
+    if (!p || !std::isfinite(p[0]) || static_cast<long>(p[0]) < 1) return -1;
+    long n = static_cast<long>(p[0]);
+    return 1 + n * (keyword == "discrete" ? 2 : 3);
+  }
+  return 4;
 }
 
 int dispatch(std::string_view keyword, const char *name, const char *note, const double *p) {
-    if (keyword == "relation") return 1;
-    long count = parameterCount(keyword, p);
-    if (count < 0 || (count > 0 && !p)) return wrongParameters();
-    // A number that is not finite would make the factor, and every file
-    // holding it, unusable.
-    if (!allFinite(p, count)) return wrongParameters();
-    if (keyword == "normal") return createNormalFactor(name, p[0], p[1], p[2], p[3], note);
-    if (keyword == "lognormal") return createLogNormalFactor(name, p[0], p[1], p[2], p[3], note);
-    if (keyword == "uniform" || keyword == "loguniform") {
-        double triple[3] = {p[0], p[1], 1.0};
-        return keyword == "uniform" ? createUniformFactor(name, 1, triple, note)
-                                    : createLogUniformFactor(name, 1, triple, note);
-    }
-    int n = static_cast<int>(p[0]);
-    if (keyword == "piecewise uniform") return createUniformFactor(name, n, p + 1, note);
-    if (keyword == "piecewise loguniform") return createLogUniformFactor(name, n, p + 1, note);
-    if (keyword == "discrete") return createDiscreteFactor(name, n, p + 1, note);
-    if (keyword == "weibull") return createWeibullFactor(name, p[0], p[1], p[2], p[3], note);
-    if (keyword == "constant") return createConstantFactor(name, p[0], note);
-    if (keyword == "exponential") return createExponentialFactor(name, p[0], p[1], p[2], note);
-    if (keyword == "gamma") return createGammaFactor(name, p[0], p[1], p[2], p[3], note);
-    if (keyword == "beta") return createBetaFactor(name, p[0], p[1], p[2], p[3], note);
-    return createTriangularFactor(name, p[0], p[1], p[2], note);
+  if (keyword == "relation") return 1;
+  long count = parameterCount(keyword, p);
+  if (count < 0 || (count > 0 && !p)) return wrongParameters();
+  // A number that is not finite would make the factor, and every file
+  // holding it, unusable.
+  if (!allFinite(p, count)) return wrongParameters();
+  if (keyword == "normal") return createNormalFactor(name, p[0], p[1], p[2], p[3], note);
+  if (keyword == "lognormal") return createLogNormalFactor(name, p[0], p[1], p[2], p[3], note);
+  if (keyword == "uniform" || keyword == "loguniform") {
+    double triple[3] = {p[0], p[1], 1.0};
+    return keyword == "uniform" ? createUniformFactor(name, 1, triple, note)
+                                : createLogUniformFactor(name, 1, triple, note);
+  }
+  int n = static_cast<int>(p[0]);
+  if (keyword == "piecewise uniform") return createUniformFactor(name, n, p + 1, note);
+  if (keyword == "piecewise loguniform") return createLogUniformFactor(name, n, p + 1, note);
+  if (keyword == "discrete") return createDiscreteFactor(name, n, p + 1, note);
+  if (keyword == "weibull") return createWeibullFactor(name, p[0], p[1], p[2], p[3], note);
+  if (keyword == "constant") return createConstantFactor(name, p[0], note);
+  if (keyword == "exponential") return createExponentialFactor(name, p[0], p[1], p[2], note);
+  if (keyword == "gamma") return createGammaFactor(name, p[0], p[1], p[2], p[3], note);
+  if (keyword == "beta") return createBetaFactor(name, p[0], p[1], p[2], p[3], note);
+  return createTriangularFactor(name, p[0], p[1], p[2], note);
 }
 
 bool isFactorKeyword(std::string_view k) {
-    for (const char *known : {"normal", "lognormal", "uniform", "loguniform", "weibull", "constant", "exponential",
-                              "gamma", "beta", "triangular", "relation", "discrete", "piecewise loguniform",
-                              "piecewise uniform"})
-        if (k == known) return true;
-    return false;
+  for (const char *known :
+       {"normal", "lognormal", "uniform", "loguniform", "weibull", "constant", "exponential", "gamma", "beta",
+        "triangular", "relation", "discrete", "piecewise loguniform", "piecewise uniform"})
+    if (k == known) return true;
+  return false;
 }
 
 int addFactor(const char *type, const char *name, const char *note, const double *params) {
-    resetLastError();
-    const char *given = name ? name : "";
-    std::string_view clean = trimmed(given);
-    for (char c : clean)
-        if (isForbiddenNameCharacter(static_cast<unsigned char>(c))) return fail(1003, kNameRule);
-    if (!clean.empty() && clean.front() >= '0' && clean.front() <= '9') return fail(1003, Text(kNameRule) + ".");
-    FactorSet &set = currentFactorSet();
-    if (set.find(given) >= 0) return fail(1004, "A factor with the specified name already exists");
-    Text keyword = lowerCased(type);
-    if (!isFactorKeyword(keyword)) return fail(1005, "Factor type incorrect");
-    set.clearSteinSample();
-    return dispatch(keyword, given, note, params);
+  resetLastError();
+  const char *given = name ? name : "";
+  std::string_view clean = trimmed(given);
+  for (char c : clean)
+    if (isForbiddenNameCharacter(static_cast<unsigned char>(c))) return fail(1003, kNameRule);
+  if (!clean.empty() && clean.front() >= '0' && clean.front() <= '9') return fail(1003, Text(kNameRule) + ".");
+  FactorSet &set = currentFactorSet();
+  if (set.find(given) >= 0) return fail(1004, "A factor with the specified name already exists");
+  Text keyword = lowerCased(type);
+  if (!isFactorKeyword(keyword)) return fail(1005, "Factor type incorrect");
+  set.clearSteinSample();
+  return dispatch(keyword, given, note, params);
 }
 
 void writeParameters(const Factor &f, Seq<double> &out) {
-    auto put = [&out](std::initializer_list<double> values) { out.insert(out.end(), values); };
-    switch (f.getType()) {
+  auto put = [&out](std::initializer_list<double> values) { out.insert(out.end(), values); };
+  switch (f.getType()) {
     case kNormal:
     case kLogNormal: {
-        const auto &n = static_cast<const Normal &>(f);
-        put({5, n.mu, n.sigma, n.leftTruncation, n.rightTruncation});
-        break;
+      const auto &n = static_cast<const Normal &>(f);
+      put({5, n.mu, n.sigma, n.leftTruncation, n.rightTruncation});
+      break;
     }
     case kWeibull: {
-        const auto &w = static_cast<const Weibull &>(f);
-        put({5, w.beta, w.n, w.b, w.rightTruncation});
-        break;
+      const auto &w = static_cast<const Weibull &>(f);
+      put({5, w.beta, w.n, w.b, w.rightTruncation});
+      break;
     }
     case kGamma: {
-        const auto &g = static_cast<const Gamma &>(f);
-        put({5, g.r, g.lambda, g.b, g.rightTruncation});
-        break;
+      const auto &g = static_cast<const Gamma &>(f);
+      put({5, g.r, g.lambda, g.b, g.rightTruncation});
+      break;
     }
     case kBeta: {
-        const auto &b = static_cast<const Beta &>(f);
-        put({5, b.alpha, b.beta, b.min, b.max});
-        break;
+      const auto &b = static_cast<const Beta &>(f);
+      put({5, b.alpha, b.beta, b.min, b.max});
+      break;
     }
     case kExponential: {
-        const auto &e = static_cast<const Exponential &>(f);
-        put({4, e.lambda, e.b, e.rightTruncation});
-        break;
+      const auto &e = static_cast<const Exponential &>(f);
+      put({4, e.lambda, e.b, e.rightTruncation});
+      break;
     }
     case kTriangular: {
-        const auto &t = static_cast<const Triangular &>(f);
-        put({4, t.lower, t.mode, t.upper});
-        break;
+      const auto &t = static_cast<const Triangular &>(f);
+      put({4, t.lower, t.mode, t.upper});
+      break;
     }
-    case kConstant: put({2, static_cast<const Constant &>(f).value}); break;
+    case kConstant:
+      put({2, static_cast<const Constant &>(f).value});
+      break;
     case kUniform:
     case kLogUniform: {
-        const auto &u = static_cast<const Uniform &>(f);
-        put({3.0 * u.intervalCount() + 1});
-        for (const auto &i : u.intervals) put({i->left, i->right, i->weight});
-        break;
+      const auto &u = static_cast<const Uniform &>(f);
+      put({3.0 * u.intervalCount() + 1});
+      for (const auto &i : u.intervals) put({i->left, i->right, i->weight});
+      break;
     }
     case kDiscrete: {
-        const auto &d = static_cast<const Discrete &>(f);
-        put({2.0 * d.pointCount() + 1});
-        for (const auto &p : d.points) put({p->left, p->weight});
-        break;
+      const auto &d = static_cast<const Discrete &>(f);
+      put({2.0 * d.pointCount() + 1});
+      for (const auto &p : d.points) put({p->left, p->weight});
+      break;
     }
-    default: break;
-    }
+    default:
+      break;
+  }
 }
 
 // The type or note of a named factor into the caller's buffer, which is
 // emptied first whatever the outcome.
 int copyFactorText(const char *name, char *buffer, int length, Text Factor::*field) {
-    return guardExport([&] {
-        boundedCopy(buffer, length > 0 ? 1 : 0, "");
-        resetLastError();
-        const FactorSet &set = currentFactorSet();
-        int index = set.find(name ? name : "");
-        if (index < 0) return fail(1009, "Factor not found");
-        boundedCopy(buffer, length, set.factor(index)->*field);
-        return 1;
-    });
+  return guardExport([&] {
+    boundedCopy(buffer, length > 0 ? 1 : 0, "");
+    resetLastError();
+    const FactorSet &set = currentFactorSet();
+    int index = set.find(name ? name : "");
+    if (index < 0) return fail(1009, "Factor not found");
+    boundedCopy(buffer, length, set.factor(index)->*field);
+    return 1;
+  });
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
 int pelmux_addFactor(const char *type, const char *name, const char *note, const double *params) {
-    return guardExport([&] { return addFactor(type, name, note, params); });
+  return guardExport([&] { return addFactor(type, name, note, params); });
 }
 
-int pelmux_modFactor(const char *oldName, const char *type, const char *name, const char *note,
-                     const double *params) {
-    return guardExport([&] {
-        resetLastError();
-        FactorSet &set = currentFactorSet();
-        int index = set.find(oldName ? oldName : "");
-        if (index < 0) return fail(1007, "Factor to modify not found");
-        // A refused replacement must not lose the factor it was to replace.
-        FactorSet before(set);
-        if (!set.remove(index)) return fail(1008, "Error modifying factor");
-        if (addFactor(type, name, note, params)) return 1;
-        Text reason(lastError());
-        set = before;
-        setLastError(reason);
-        return 0;
-    });
+int pelmux_modFactor(const char *oldName, const char *type, const char *name, const char *note, const double *params) {
+  return guardExport([&] {
+    resetLastError();
+    FactorSet &set = currentFactorSet();
+    int index = set.find(oldName ? oldName : "");
+    if (index < 0) return fail(1007, "Factor to modify not found");
+    // A refused replacement must not lose the factor it was to replace.
+    FactorSet before(set);
+    if (!set.remove(index)) return fail(1008, "Error modifying factor");
+    if (addFactor(type, name, note, params)) return 1;
+    Text reason(lastError());
+    set = before;
+    setLastError(reason);
+    return 0;
+  });
 }
 
 int pelmux_delFactor(const char *name) {
-    return guardExport([&] {
-        resetLastError();
-        FactorSet &set = currentFactorSet();
-        int index = set.find(name ? name : "");
-        if (index < 0) return fail(1001, "Factor to delete not found");
-        set.clearSteinSample();
-        if (!set.remove(index)) return fail(1002, "Error deleting factor");
-        return 1;
-    });
+  return guardExport([&] {
+    resetLastError();
+    FactorSet &set = currentFactorSet();
+    int index = set.find(name ? name : "");
+    if (index < 0) return fail(1001, "Factor to delete not found");
+    set.clearSteinSample();
+    if (!set.remove(index)) return fail(1002, "Error deleting factor");
+    return 1;
+  });
 }
 
 int pelmux_delAllFactors(void) {
-    return guardExport([] {
-        resetLastError();
-        currentFactorSet().clear();
-        return 1;
-    });
+  return guardExport([] {
+    resetLastError();
+    currentFactorSet().clear();
+    return 1;
+  });
 }
 
 int pelmux_getFactorType(const char *name, char *buffer, int length) {
-    return copyFactorText(name, buffer, length, &Factor::typeName);
+  return copyFactorText(name, buffer, length, &Factor::typeName);
 }
 
 int pelmux_getFactorNote(const char *name, char *buffer, int length) {
-    return copyFactorText(name, buffer, length, &Factor::note);
+  return copyFactorText(name, buffer, length, &Factor::note);
 }
 
 int pelmux_getFactorParams(const char *name, double *params, int capacity) {
-    return guardExport([&] {
-        resetLastError();
-        const FactorSet &set = currentFactorSet();
-        int index = set.find(name ? name : "");
-        if (index < 0) return fail(1009, "Factor not found");
-        Seq<double> values;
-        writeParameters(*set.factor(index), values);
-        if (values.empty()) return 0;
-        if (!params || capacity < static_cast<long>(values.size()))
-            return fail(1040, "the number of parameters to store exceeds the space allocated");
-        std::copy(values.begin(), values.end(), params);
-        return 1;
-    });
+  return guardExport([&] {
+    resetLastError();
+    const FactorSet &set = currentFactorSet();
+    int index = set.find(name ? name : "");
+    if (index < 0) return fail(1009, "Factor not found");
+    Seq<double> values;
+    writeParameters(*set.factor(index), values);
+    if (values.empty()) return 0;
+    if (!params || capacity < static_cast<long>(values.size()))
+      return fail(1040, "the number of parameters to store exceeds the space allocated");
+    std::copy(values.begin(), values.end(), params);
+    return 1;
+  });
 }
 
 int pelmux_saveFactorCfg(const char *fileName) {
-    return guardExport([&] {
-        resetLastError();
-        std::ofstream out;
-        if (fileName) out.open(fileName, std::ios::out | std::ios::trunc);
-        if (!out.is_open()) return fail(1021, "Error opening file for output");
-        out.imbue(std::locale::classic());
-        currentFactorSet().print(out);
-        out.close();
-        if (out.fail()) return fail(1021, "Error writing factors file");
-        return 1;
-    });
+  return guardExport([&] {
+    resetLastError();
+    std::ofstream out;
+    if (fileName) out.open(fileName, std::ios::out | std::ios::trunc);
+    if (!out.is_open()) return fail(1021, "Error opening file for output");
+    out.imbue(std::locale::classic());
+    currentFactorSet().print(out);
+    out.close();
+    if (out.fail()) return fail(1021, "Error writing factors file");
+    return 1;
+  });
 }
 
 int pelmux_loadFactorCfg(const char *fileName) {
-    return guardExport([&] {
-        resetLastError();
-        std::ifstream in;
-        if (fileName) in.open(fileName);
-        if (!in.is_open()) return fail(1022, "Error opening factors file");
-        in.imbue(std::locale::classic());
-        // Read aside so that a refused file leaves the current factors as they are.
-        Owned<FactorSet> loaded(new FactorSet);
-        double left = defaultLeftTruncation(), right = defaultRightTruncation();
-        if (!loaded->readFactorsFile(in)) {
-            setDefaultTruncations(left, right);
-            return fail(1039, "Error reading factors file");
-        }
-        currentFactorSet() = *loaded;
-        return 1;
-    });
+  return guardExport([&] {
+    resetLastError();
+    std::ifstream in;
+    if (fileName) in.open(fileName);
+    if (!in.is_open()) return fail(1022, "Error opening factors file");
+    in.imbue(std::locale::classic());
+    // Read aside so that a refused file leaves the current factors as they are.
+    Owned<FactorSet> loaded(new FactorSet);
+    double left = defaultLeftTruncation(), right = defaultRightTruncation();
+    if (!loaded->readFactorsFile(in)) {
+      setDefaultTruncations(left, right);
+      return fail(1039, "Error reading factors file");
+    }
+    currentFactorSet() = *loaded;
+    return 1;
+  });
 }
 
-} // extern "C"
+}  // extern "C"

@@ -13,89 +13,89 @@ namespace {
 // first from an initial reservation of address space (committed by the
 // system page by page as it is touched), then from the C allocator.
 class SystemUpstream final : public std::pmr::memory_resource {
-public:
-    SystemUpstream() {
-        void *region = mmap(nullptr, kHeapReservation, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (region != MAP_FAILED) reserved_ = static_cast<char *>(region);
-    }
-    ~SystemUpstream() override {
-        if (reserved_) munmap(reserved_, kHeapReservation);
-    }
+ public:
+  SystemUpstream() {
+    void *region =
+        mmap(nullptr, kHeapReservation, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region != MAP_FAILED) reserved_ = static_cast<char *>(region);
+  }
+  ~SystemUpstream() override {
+    if (reserved_) munmap(reserved_, kHeapReservation);
+  }
 
-private:
-    bool inReservation(const void *p) const {
-        auto *c = static_cast<const char *>(p);
-        return reserved_ && c >= reserved_ && c < reserved_ + kHeapReservation;
+ private:
+  bool inReservation(const void *p) const {
+    auto *c = static_cast<const char *>(p);
+    return reserved_ && c >= reserved_ && c < reserved_ + kHeapReservation;
+  }
+  void *do_allocate(std::size_t bytes, std::size_t align) override {
+    std::size_t alignment = align < alignof(std::max_align_t) ? alignof(std::max_align_t) : align;
+    std::size_t size = (bytes + alignment - 1) / alignment * alignment;
+    if (size == 0) size = alignment;
+    std::size_t start = (used_ + alignment - 1) / alignment * alignment;
+    if (reserved_ && start + size <= kHeapReservation) {
+      used_ = start + size;
+      return reserved_ + start;
     }
-    void *do_allocate(std::size_t bytes, std::size_t align) override {
-        std::size_t alignment = align < alignof(std::max_align_t) ? alignof(std::max_align_t) : align;
-        std::size_t size = (bytes + alignment - 1) / alignment * alignment;
-        if (size == 0) size = alignment;
-        std::size_t start = (used_ + alignment - 1) / alignment * alignment;
-        if (reserved_ && start + size <= kHeapReservation) {
-            used_ = start + size;
-            return reserved_ + start;
-        }
-        void *p = std::aligned_alloc(alignment, size);
-        if (!p) throw std::bad_alloc();
-        return p;
+    void *p = std::aligned_alloc(alignment, size);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  void do_deallocate(void *p, std::size_t bytes, std::size_t align) override {
+    if (!inReservation(p)) {
+      std::free(p);
+      return;
     }
-    void do_deallocate(void *p, std::size_t bytes, std::size_t align) override {
-        if (!inReservation(p)) {
-            std::free(p);
-            return;
-        }
-        // The most recent chunk of the reservation can be handed out again.
-        std::size_t alignment = align < alignof(std::max_align_t) ? alignof(std::max_align_t) : align;
-        std::size_t size = (bytes + alignment - 1) / alignment * alignment;
-        if (static_cast<char *>(p) + size == reserved_ + used_) used_ -= size;
-    }
-    bool do_is_equal(const memory_resource &other) const noexcept override { return this == &other; }
+    // The most recent chunk of the reservation can be handed out again.
+    std::size_t alignment = align < alignof(std::max_align_t) ? alignof(std::max_align_t) : align;
+    std::size_t size = (bytes + alignment - 1) / alignment * alignment;
+    if (static_cast<char *>(p) + size == reserved_ + used_) used_ -= size;
+  }
+  bool do_is_equal(const memory_resource &other) const noexcept override { return this == &other; }
 
-    char *reserved_ = nullptr;
-    std::size_t used_ = 0;
+  char *reserved_ = nullptr;
+  std::size_t used_ = 0;
 };
 
 class ZeroFillingArena final : public std::pmr::memory_resource {
-public:
-    ZeroFillingArena() : pool_(options(), &upstream_) {}
-    std::size_t inUse() const { return inUse_; }
+ public:
+  ZeroFillingArena() : pool_(options(), &upstream_) {}
+  std::size_t inUse() const { return inUse_; }
 
-private:
-    static std::pmr::pool_options options() {
-        std::pmr::pool_options o;
-        o.largest_required_pool_block = 64 * 1024;
-        o.max_blocks_per_chunk = 4096;
-        return o;
-    }
-    void *do_allocate(std::size_t bytes, std::size_t align) override {
-        void *p = pool_.allocate(bytes, align);
-        std::memset(p, 0, bytes);
-        inUse_ += bytes;
-        return p;
-    }
-    void do_deallocate(void *p, std::size_t bytes, std::size_t align) override {
-        pool_.deallocate(p, bytes, align);
-        inUse_ -= bytes;
-    }
-    bool do_is_equal(const memory_resource &other) const noexcept override { return this == &other; }
+ private:
+  static std::pmr::pool_options options() {
+    std::pmr::pool_options o;
+    o.largest_required_pool_block = 64 * 1024;
+    o.max_blocks_per_chunk = 4096;
+    return o;
+  }
+  void *do_allocate(std::size_t bytes, std::size_t align) override {
+    void *p = pool_.allocate(bytes, align);
+    std::memset(p, 0, bytes);
+    inUse_ += bytes;
+    return p;
+  }
+  void do_deallocate(void *p, std::size_t bytes, std::size_t align) override {
+    pool_.deallocate(p, bytes, align);
+    inUse_ -= bytes;
+  }
+  bool do_is_equal(const memory_resource &other) const noexcept override { return this == &other; }
 
-    SystemUpstream upstream_;
-    std::pmr::unsynchronized_pool_resource pool_;
-    std::size_t inUse_ = 0;
+  SystemUpstream upstream_;
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::size_t inUse_ = 0;
 };
 
 ZeroFillingArena &arena() {
-    // Constructed on first use (the library state's construction), so it
-    // outlives every object taken from it.
-    static ZeroFillingArena instance;
-    return instance;
+  // Constructed on first use (the library state's construction), so it
+  // outlives every object taken from it.
+  static ZeroFillingArena instance;
+  return instance;
 }
 
-} // namespace
+}  // namespace
 
 std::pmr::memory_resource &heap() { return arena(); }
 std::size_t heapBytesInUse() { return arena().inUse(); }
 
-} // namespace pelmux
+}  // namespace pelmux

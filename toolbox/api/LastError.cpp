@@ -9,33 +9,33 @@ namespace {
 // A plain pointer, constant-initialised, so it exists before the library
 // state is built and is released before the arena goes.
 Text *stored = nullptr;
-} // namespace
+}  // namespace
 
 void clearLastError() {
-    if (!stored) return;
-    Text *old = stored;
-    stored = nullptr;
-    old->~Text();
-    heap().deallocate(old, sizeof(Text), alignof(Text));
+  if (!stored) return;
+  Text *old = stored;
+  stored = nullptr;
+  old->~Text();
+  heap().deallocate(old, sizeof(Text), alignof(Text));
 }
 
 void setLastError(std::string_view text) {
-    clearLastError();
-    void *place = heap().allocate(sizeof(Text), alignof(Text));
-    stored = new (place) Text(text);
+  clearLastError();
+  void *place = heap().allocate(sizeof(Text), alignof(Text));
+  stored = new (place) Text(text);
 }
 
 int fail(int code, std::string_view message) {
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "PELMUX-%04d: ", code);
-    Text text(prefix);
-    text.append(message);
-    setLastError(text);
-    return 0;
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "PELMUX-%04d: ", code);
+  Text text(prefix);
+  text.append(message);
+  setLastError(text);
+  return 0;
 }
 
 void resetLastError() { setLastError(""); }
 
 const char *lastError() { return stored ? stored->c_str() : nullptr; }
 
-} // namespace pelmux
+}  // namespace pelmux

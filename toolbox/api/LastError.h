@@ -17,4 +17,4 @@ void clearLastError();
 // The stored text itself, or null.
 const char *lastError();
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -12,36 +12,36 @@ namespace {
 // Load and unload of the library: one object whose constructor runs when the
 // process loads it and whose destructor runs when the process unloads it.
 class Library {
-public:
-    Library() {
-        clearLastError();
-        heap();
-        // Built now so that it outlives nothing taken from the arena.
-        expressionEvaluator();
-        state = new ToolboxState;
-        // Fresh empty sections installed by copy: all three present.
-        Owned<PrepConfiguration> prep(new PrepConfiguration);
-        Owned<ModelConfiguration> model(new ModelConfiguration);
-        Owned<SpopConfiguration> spop(new SpopConfiguration);
-        state->replacePrep(*prep);
-        state->replaceModel(*model);
-        state->replaceSpop(*spop);
-    }
-    ~Library() {
-        delete state;
-        state = nullptr;
-        clearLastError();
-        std::fputs("fine\n", stdout);
-        std::fflush(stdout);
-    }
-    ToolboxState *state = nullptr;
+ public:
+  Library() {
+    clearLastError();
+    heap();
+    // Built now so that it outlives nothing taken from the arena.
+    expressionEvaluator();
+    state = new ToolboxState;
+    // Fresh empty sections installed by copy: all three present.
+    Owned<PrepConfiguration> prep(new PrepConfiguration);
+    Owned<ModelConfiguration> model(new ModelConfiguration);
+    Owned<SpopConfiguration> spop(new SpopConfiguration);
+    state->replacePrep(*prep);
+    state->replaceModel(*model);
+    state->replaceSpop(*spop);
+  }
+  ~Library() {
+    delete state;
+    state = nullptr;
+    clearLastError();
+    std::fputs("fine\n", stdout);
+    std::fflush(stdout);
+  }
+  ToolboxState *state = nullptr;
 };
 
 Library library;
 
-} // namespace
+}  // namespace
 
 ToolboxState &toolboxState() { return *library.state; }
 FactorSet &currentFactorSet() { return library.state->prep().factorSet(); }
 
-} // namespace pelmux
+}  // namespace pelmux

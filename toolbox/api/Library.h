@@ -8,4 +8,4 @@ namespace pelmux {
 ToolboxState &toolboxState();
 FactorSet &currentFactorSet();
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -9,8 +9,8 @@ extern "C" {
 const char *pelmux_getError(void) { return lastError(); }
 
 int pelmux_cleanError(void) {
-    clearLastError();
-    return 1;
+  clearLastError();
+  return 1;
 }
 
-} // extern "C"
+}  // extern "C"

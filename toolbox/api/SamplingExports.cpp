@@ -17,101 +17,100 @@ namespace {
 PrepConfiguration &prep() { return toolboxState().prep(); }
 
 int createSample(double *sample, int capacity) {
-    PrepConfiguration &p = prep();
-    SamplingMethod *method = p.method();
-    if (!method) return fail(3008, "no method selected");
-    const long E = method->executions, N = p.factorSet().factorCount();
-    if (E == 0) return fail(3009, "No sample to generate");
-    // The extended FAST designs generate fewer rows than their executions.
-    long rows = E;
-    if (auto *fast = dynamic_cast<FastMethod *>(method)) {
-        if (!fast->checkSampleSize(p.factorSet().distributionCount())) return fail(3010, fast->errorText);
-        rows = fast->sampleSize();
+  PrepConfiguration &p = prep();
+  SamplingMethod *method = p.method();
+  if (!method) return fail(3008, "no method selected");
+  const long E = method->executions, N = p.factorSet().factorCount();
+  if (E == 0) return fail(3009, "No sample to generate");
+  // The extended FAST designs generate fewer rows than their executions.
+  long rows = E;
+  if (auto *fast = dynamic_cast<FastMethod *>(method)) {
+    if (!fast->checkSampleSize(p.factorSet().distributionCount())) return fail(3010, fast->errorText);
+    rows = fast->sampleSize();
+  }
+  if (N * E > capacity || (!sample && N * E > 0))
+    return fail(3011, "The sample generated is too big for the space allocated in the matrix");
+  // A preparation read as already generated keeps its sample while that
+  // sample still fits the factors and the design's rows; else it is
+  // generated anew.
+  if (p.generatedFlag() == 1 && (p.sample().filled() != rows || p.sample().columns() != N)) p.clearGeneratedFlag();
+  if (p.generatedFlag() != 1) {
+    p.startGeneration();
+    if (p.generationStep() < 0) {
+      int result = fail(3012, method->errorText);
+      p.endGeneration();
+      return result;
     }
-    if (N * E > capacity || (!sample && N * E > 0))
-        return fail(3011, "The sample generated is too big for the space allocated in the matrix");
-    // A preparation read as already generated keeps its sample while that
-    // sample still fits the factors and the design's rows; else it is
-    // generated anew.
-    if (p.generatedFlag() == 1 && (p.sample().filled() != rows || p.sample().columns() != N)) p.clearGeneratedFlag();
-    if (p.generatedFlag() != 1) {
-        p.startGeneration();
-        if (p.generationStep() < 0) {
-            int result = fail(3012, method->errorText);
-            p.endGeneration();
-            return result;
-        }
-    }
-    const SampleDesign &s = p.sample();
-    // A sample read as generated need not have the executions' row count.
-    if (static_cast<long>(s.filled()) * s.columns() > capacity)
-        return fail(3011, "The sample generated is too big for the space allocated in the matrix");
-    std::copy_n(s.data(), static_cast<std::size_t>(s.filled()) * s.columns(), sample);
-    return 1;
+  }
+  const SampleDesign &s = p.sample();
+  // A sample read as generated need not have the executions' row count.
+  if (static_cast<long>(s.filled()) * s.columns() > capacity)
+    return fail(3011, "The sample generated is too big for the space allocated in the matrix");
+  std::copy_n(s.data(), static_cast<std::size_t>(s.filled()) * s.columns(), sample);
+  return 1;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
 int pelmux_setMethod(const char *method, const int *methodParameters) {
-    return guardExport([&] {
-        int result = configureMethod(method, methodParameters, prep().factorSet(), prep().methodSlot());
-        if (result == 1) prep().clearGeneratedFlag();
-        return result;
-    });
+  return guardExport([&] {
+    int result = configureMethod(method, methodParameters, prep().factorSet(), prep().methodSlot());
+    if (result == 1) prep().clearGeneratedFlag();
+    return result;
+  });
 }
 
 int pelmux_getMethod(char *buffer, int length) {
-    return guardExport([&] { return methodName(prep().method(), buffer, length); });
+  return guardExport([&] { return methodName(prep().method(), buffer, length); });
 }
 
 int pelmux_getMethodParams(int *params, int capacity) {
-    return guardExport([&] { return methodParameters(prep().method(), params, capacity); });
+  return guardExport([&] { return methodParameters(prep().method(), params, capacity); });
 }
 
 int pelmux_prep(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
                 const double *correlationParams, const char *method, const int *methodParameters, double *sample,
                 int capacity) {
-    return guardExport([&] {
-        if (!installFactorsCorrelationAndMethod({3001, 3002, "Wrong number of factors"}, factorCount, factors,
-                                                correlation, correlationCount, correlationParams, method,
-                                                methodParameters))
-            return 0;
-        return createSample(sample, capacity);
-    });
+  return guardExport([&] {
+    if (!installFactorsCorrelationAndMethod({3001, 3002, "Wrong number of factors"}, factorCount, factors, correlation,
+                                            correlationCount, correlationParams, method, methodParameters))
+      return 0;
+    return createSample(sample, capacity);
+  });
 }
 
 int pelmux_createSample(double *sample, int capacity) {
-    return guardExport([&] { return createSample(sample, capacity); });
+  return guardExport([&] { return createSample(sample, capacity); });
 }
 
 int pelmux_saveSampleCfg(const char *fileName) {
-    return guardExport([&] {
-        if (!fileName) return fail(3005, "Wrong sample configuration file name");
-        std::ofstream out(fileName);
-        if (!out.is_open()) return fail(3006, "output file locked");
-        out.imbue(std::locale::classic());
-        prep().writeSection(out);
-        out.flush();
-        if (!out) return fail(3007, "Error saving sample configuration file");
-        return 1;
-    });
+  return guardExport([&] {
+    if (!fileName) return fail(3005, "Wrong sample configuration file name");
+    std::ofstream out(fileName);
+    if (!out.is_open()) return fail(3006, "output file locked");
+    out.imbue(std::locale::classic());
+    prep().writeSection(out);
+    out.flush();
+    if (!out) return fail(3007, "Error saving sample configuration file");
+    return 1;
+  });
 }
 
 int pelmux_loadSampleCfg(const char *fileName) {
-    return guardExport([&] {
-        std::ifstream in;
-        if (fileName) in.open(fileName);
-        if (!in.is_open()) return fail(3003, "Error reading sample configuration file");
-        in.imbue(std::locale::classic());
-        // Read aside: a refused file leaves the current preparation as it was.
-        Owned<PrepConfiguration> fresh(new PrepConfiguration);
-        fresh->readSection(in);
-        if (in.fail()) return fail(3004, "Error reading sample configuration file");
-        toolboxState().replacePrep(*fresh);
-        return 1;
-    });
+  return guardExport([&] {
+    std::ifstream in;
+    if (fileName) in.open(fileName);
+    if (!in.is_open()) return fail(3003, "Error reading sample configuration file");
+    in.imbue(std::locale::classic());
+    // Read aside: a refused file leaves the current preparation as it was.
+    Owned<PrepConfiguration> fresh(new PrepConfiguration);
+    fresh->readSection(in);
+    if (in.fail()) return fail(3004, "Error reading sample configuration file");
+    toolboxState().replacePrep(*fresh);
+    return 1;
+  });
 }
 
-} // extern "C"
+}  // extern "C"

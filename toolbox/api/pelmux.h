@@ -22,17 +22,16 @@ extern "C" {
 /* One factor for pelmux_prep and pelmux_spop: the four arguments of
  * pelmux_addFactor. */
 typedef struct FactorRecord {
-    const char *type;     /* type keyword, e.g. "normal" (case-insensitive) */
-    const char *name;     /* factor name (case-sensitive) */
-    const char *note;     /* may be NULL */
-    const double *params; /* layout by type; count first for the variable-length kinds */
+  const char *type;     /* type keyword, e.g. "normal" (case-insensitive) */
+  const char *name;     /* factor name (case-sensitive) */
+  const char *note;     /* may be NULL */
+  const double *params; /* layout by type; count first for the variable-length kinds */
 } FactorRecord;
 
 /* Factors */
-PELMUX_API int pelmux_addFactor(const char *type, const char *name, const char *note,
+PELMUX_API int pelmux_addFactor(const char *type, const char *name, const char *note, const double *params);
+PELMUX_API int pelmux_modFactor(const char *oldName, const char *type, const char *name, const char *note,
                                 const double *params);
-PELMUX_API int pelmux_modFactor(const char *oldName, const char *type, const char *name,
-                                const char *note, const double *params);
 PELMUX_API int pelmux_delFactor(const char *name);
 PELMUX_API int pelmux_delAllFactors(void);
 /* Bounded copy: NUL-padded when shorter than length, unterminated when not. */
@@ -50,35 +49,28 @@ PELMUX_API int pelmux_getMethod(char *buffer, int length);
 PELMUX_API int pelmux_getMethodParams(int *params, int capacity);
 
 /* Sample */
-PELMUX_API int pelmux_prep(int factorCount, const FactorRecord *factors,
-                           const char *correlation, int correlationCount,
-                           const double *correlationParams, const char *method,
-                           const int *methodParameters, double *sample, int capacity);
+PELMUX_API int pelmux_prep(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
+                           const double *correlationParams, const char *method, const int *methodParameters,
+                           double *sample, int capacity);
 PELMUX_API int pelmux_createSample(double *sample, int capacity);
 PELMUX_API int pelmux_saveSampleCfg(const char *fileName);
 PELMUX_API int pelmux_loadSampleCfg(const char *fileName);
 
 /* Model outputs and results */
-PELMUX_API int pelmux_loadMdlOut(int runs, int outputs, const char *const *names,
-                                 const double *values);
+PELMUX_API int pelmux_loadMdlOut(int runs, int outputs, const char *const *names, const double *values);
 PELMUX_API int pelmux_loadMdlOutFile(const char *fileName);
 /* names: outputs pointers to buffers of nameLength bytes; notRead is ignored;
  * values must hold runs x outputs doubles; capacity counts outputs. */
-PELMUX_API int pelmux_getMdlOut(int *runs, int *outputs, char **names, int notRead,
-                                int nameLength, double *values, int capacity);
+PELMUX_API int pelmux_getMdlOut(int *runs, int *outputs, char **names, int notRead, int nameLength, double *values,
+                                int capacity);
 /* stats[o]: 7 doubles; curve[o][0] and curve[o][1]: 101 doubles each. */
-PELMUX_API int pelmux_getUAValues(double **stats, double ***curve1, double ***curve2,
-                                  int capacity);
+PELMUX_API int pelmux_getUAValues(double **stats, double ***curve1, double ***curve2, int capacity);
 /* table[o][kind]: at least factor-capacity doubles. */
-PELMUX_API int pelmux_getSAValues(double ***tableA, double ***tableB, int outputCapacity,
-                                  int factorCapacity);
-PELMUX_API int pelmux_spop(int factorCount, const FactorRecord *factors,
-                           const char *correlation, int correlationCount,
-                           const double *correlationParams, const char *method,
-                           const int *methodParameters, const double *sample, int runs,
-                           int outputs, const char *const *names, const double *values,
-                           double **stats, double ***curve1, double ***curve2,
-                           double ***tableA, double ***tableB);
+PELMUX_API int pelmux_getSAValues(double ***tableA, double ***tableB, int outputCapacity, int factorCapacity);
+PELMUX_API int pelmux_spop(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
+                           const double *correlationParams, const char *method, const int *methodParameters,
+                           const double *sample, int runs, int outputs, const char *const *names, const double *values,
+                           double **stats, double ***curve1, double ***curve2, double ***tableA, double ***tableB);
 PELMUX_API int pelmux_saveUASAConf(const char *fileName);
 PELMUX_API int pelmux_loadUASAConf(const char *fileName);
 

@@ -15,24 +15,22 @@
 
 namespace pelmux {
 
-bool isSampledType(const Factor &factor) {
-    return factor.typeName != "Constant" && factor.typeName != "Relation";
-}
+bool isSampledType(const Factor &factor) { return factor.typeName != "Constant" && factor.typeName != "Relation"; }
 
 Owned<Factor> createFactorOfType(std::string_view type) {
-    if (type == "Constant") return Owned<Factor>(new Constant);
-    if (type == "Normal") return Owned<Factor>(new Normal);
-    if (type == "Exponential") return Owned<Factor>(new Exponential);
-    if (type == "Gamma") return Owned<Factor>(new Gamma);
-    if (type == "Beta") return Owned<Factor>(new Beta);
-    if (type == "Relation") return Owned<Factor>(new Relation);
-    if (type == "Weibull") return Owned<Factor>(new Weibull);
-    if (type == "LogNormal") return Owned<Factor>(new LogNormal);
-    if (type == "LogUniform") return Owned<Factor>(new LogUniform);
-    if (type == "Triangular") return Owned<Factor>(new Triangular);
-    if (type == "Uniform") return Owned<Factor>(new Uniform);
-    if (type == "Discrete") return Owned<Factor>(new Discrete);
-    return nullptr;
+  if (type == "Constant") return Owned<Factor>(new Constant);
+  if (type == "Normal") return Owned<Factor>(new Normal);
+  if (type == "Exponential") return Owned<Factor>(new Exponential);
+  if (type == "Gamma") return Owned<Factor>(new Gamma);
+  if (type == "Beta") return Owned<Factor>(new Beta);
+  if (type == "Relation") return Owned<Factor>(new Relation);
+  if (type == "Weibull") return Owned<Factor>(new Weibull);
+  if (type == "LogNormal") return Owned<Factor>(new LogNormal);
+  if (type == "LogUniform") return Owned<Factor>(new LogUniform);
+  if (type == "Triangular") return Owned<Factor>(new Triangular);
+  if (type == "Uniform") return Owned<Factor>(new Uniform);
+  if (type == "Discrete") return Owned<Factor>(new Discrete);
+  return nullptr;
 }
 
 FactorSet::FactorSet() : steinSample_(new SampleDesign) {}
@@ -40,106 +38,106 @@ FactorSet::FactorSet() : steinSample_(new SampleDesign) {}
 FactorSet::FactorSet(const FactorSet &other) : steinSample_(new SampleDesign) { copyFrom(other); }
 
 FactorSet &FactorSet::operator=(const FactorSet &other) {
-    if (this != &other) {
-        clear();
-        freeGenerationOrder();
-        copyFrom(other);
-    }
-    return *this;
+  if (this != &other) {
+    clear();
+    freeGenerationOrder();
+    copyFrom(other);
+  }
+  return *this;
 }
 
 FactorSet::~FactorSet() { clear(); }
 
 void FactorSet::copyFrom(const FactorSet &other) {
-    for (const auto &f : other.factors_) factors_.emplace_back(f->clone());
-    links_ = other.links_;
-    matrix_ = other.matrix_;
-    matrixSize_ = other.matrixSize_;
-    *steinSample_ = *other.steinSample_;
-    steinFileName_ = other.steinFileName_;
-    name_ = other.name_;
-    correlationKind_ = other.correlationKind_;
+  for (const auto &f : other.factors_) factors_.emplace_back(f->clone());
+  links_ = other.links_;
+  matrix_ = other.matrix_;
+  matrixSize_ = other.matrixSize_;
+  *steinSample_ = *other.steinSample_;
+  steinFileName_ = other.steinFileName_;
+  name_ = other.name_;
+  correlationKind_ = other.correlationKind_;
 }
 
 int FactorSet::add(Owned<Factor> factor, FactorLink link) {
-    if (!factor) return 0;
-    bool sampled = isSampledType(*factor);
-    factors_.push_back(std::move(factor));
-    links_.push_back(std::move(link));
-    if (sampled) {
-        // Grow k - 1 -> k: old values keep their places, new diagonal 1.
-        int k = matrixSize_ + 1;
-        Seq<float> grown(static_cast<std::size_t>(k) * k, 0.0f);
-        for (int i = 0; i < matrixSize_; ++i)
-            for (int j = 0; j < matrixSize_; ++j) grown[i * k + j] = matrix_[i * matrixSize_ + j];
-        grown[(k - 1) * k + (k - 1)] = 1.0f;
-        matrix_.swap(grown);
-        matrixSize_ = k;
-    }
-    return 1;
+  if (!factor) return 0;
+  bool sampled = isSampledType(*factor);
+  factors_.push_back(std::move(factor));
+  links_.push_back(std::move(link));
+  if (sampled) {
+    // Grow k - 1 -> k: old values keep their places, new diagonal 1.
+    int k = matrixSize_ + 1;
+    Seq<float> grown(static_cast<std::size_t>(k) * k, 0.0f);
+    for (int i = 0; i < matrixSize_; ++i)
+      for (int j = 0; j < matrixSize_; ++j) grown[i * k + j] = matrix_[i * matrixSize_ + j];
+    grown[(k - 1) * k + (k - 1)] = 1.0f;
+    matrix_.swap(grown);
+    matrixSize_ = k;
+  }
+  return 1;
 }
 
 int FactorSet::remove(int index) {
-    if (!valid(index)) return 0;
-    int s = sampledIndex(index);
-    if (s >= 0) {
-        int k = matrixSize_ - 1;
-        Seq<float> shrunk(static_cast<std::size_t>(k) * k, 0.0f);
-        for (int i = 0, ni = 0; i < matrixSize_; ++i) {
-            if (i == s) continue;
-            for (int j = 0, nj = 0; j < matrixSize_; ++j) {
-                if (j == s) continue;
-                shrunk[ni * k + nj++] = matrix_[i * matrixSize_ + j];
-            }
-            ++ni;
-        }
-        matrix_.swap(shrunk);
-        matrixSize_ = k;
+  if (!valid(index)) return 0;
+  int s = sampledIndex(index);
+  if (s >= 0) {
+    int k = matrixSize_ - 1;
+    Seq<float> shrunk(static_cast<std::size_t>(k) * k, 0.0f);
+    for (int i = 0, ni = 0; i < matrixSize_; ++i) {
+      if (i == s) continue;
+      for (int j = 0, nj = 0; j < matrixSize_; ++j) {
+        if (j == s) continue;
+        shrunk[ni * k + nj++] = matrix_[i * matrixSize_ + j];
+      }
+      ++ni;
     }
-    FactorLink &gone = links_[index];
-    if (gone.parent >= 0) {
-        auto &siblings = links_[gone.parent].children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), index), siblings.end());
-    }
-    for (int child : gone.children) {
-        links_[child].parent = -1;
-        links_[child].value = 0;
-    }
-    factors_.erase(factors_.begin() + index);
-    links_.erase(links_.begin() + index);
-    // Positions after the removed one move down by one.
-    for (auto &l : links_) {
-        if (l.parent > index) --l.parent;
-        for (int &c : l.children)
-            if (c > index) --c;
-    }
-    return 1;
+    matrix_.swap(shrunk);
+    matrixSize_ = k;
+  }
+  FactorLink &gone = links_[index];
+  if (gone.parent >= 0) {
+    auto &siblings = links_[gone.parent].children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), index), siblings.end());
+  }
+  for (int child : gone.children) {
+    links_[child].parent = -1;
+    links_[child].value = 0;
+  }
+  factors_.erase(factors_.begin() + index);
+  links_.erase(links_.begin() + index);
+  // Positions after the removed one move down by one.
+  for (auto &l : links_) {
+    if (l.parent > index) --l.parent;
+    for (int &c : l.children)
+      if (c > index) --c;
+  }
+  return 1;
 }
 
 void FactorSet::clear() {
-    Seq<float>().swap(matrix_);
-    matrixSize_ = 0;
-    links_.clear();
-    factors_.clear();
-    steinSample_->clear();
-    correlationKind_ = kNoCorrelation;
+  Seq<float>().swap(matrix_);
+  matrixSize_ = 0;
+  links_.clear();
+  factors_.clear();
+  steinSample_->clear();
+  correlationKind_ = kNoCorrelation;
 }
 
 void FactorSet::clearSteinSample() {
-    steinSample_->clear();
-    if (correlationKind_ == kStein) correlationKind_ = kNoCorrelation;
+  steinSample_->clear();
+  if (correlationKind_ == kStein) correlationKind_ = kNoCorrelation;
 }
 
 int FactorSet::find(std::string_view name) const {
-    for (int i = 0; i < factorCount(); ++i)
-        if (factors_[i]->name == name) return i;
-    return -1;
+  for (int i = 0; i < factorCount(); ++i)
+    if (factors_[i]->name == name) return i;
+  return -1;
 }
 
 int FactorSet::distributionCount() const {
-    int k = 0;
-    for (const auto &f : factors_) k += isSampledType(*f) ? 1 : 0;
-    return k;
+  int k = 0;
+  for (const auto &f : factors_) k += isSampledType(*f) ? 1 : 0;
+  return k;
 }
 
 int FactorSet::isDistribution(int i) const { return valid(i) ? (isSampledType(*factors_[i]) ? 1 : 0) : -1; }
@@ -148,264 +146,268 @@ int FactorSet::isRelation(int i) const { return valid(i) ? (factors_[i]->typeNam
 int FactorSet::parentIndex(int i) const { return valid(i) ? links_[i].parent : -1; }
 
 int FactorSet::sampledIndex(int i) const {
-    if (isDistribution(i) != 1) return -1;
-    int s = 0;
-    for (int j = 0; j < i; ++j) s += isSampledType(*factors_[j]) ? 1 : 0;
-    return s;
+  if (isDistribution(i) != 1) return -1;
+  int s = 0;
+  for (int j = 0; j < i; ++j) s += isSampledType(*factors_[j]) ? 1 : 0;
+  return s;
 }
 
 void FactorSet::setCorrelationValue(int i, int j, float r) {
-    if (i < 0 || j < 0 || i >= matrixSize_ || j >= matrixSize_ || !(r >= -1 && r <= 1)) return;
-    matrix_[i * matrixSize_ + j] = r;
-    matrix_[j * matrixSize_ + i] = r;
+  if (i < 0 || j < 0 || i >= matrixSize_ || j >= matrixSize_ || !(r >= -1 && r <= 1)) return;
+  matrix_[i * matrixSize_ + j] = r;
+  matrix_[j * matrixSize_ + i] = r;
 }
 
 float FactorSet::correlationValue(int i, int j) const {
-    if (i < 0 || j < 0 || i >= matrixSize_ || j >= matrixSize_) return 0.0f;
-    return matrix_[i * matrixSize_ + j];
+  if (i < 0 || j < 0 || i >= matrixSize_ || j >= matrixSize_) return 0.0f;
+  return matrix_[i * matrixSize_ + j];
 }
 
 void FactorSet::setLinks(const Seq<FactorLink> &links) {
-    if (links.size() == links_.size()) links_ = links;
+  if (links.size() == links_.size()) links_ = links;
 }
 
 void FactorSet::resetCorrelationMatrix() {
-    matrix_.assign(static_cast<std::size_t>(matrixSize_) * matrixSize_, 0.0f);
-    for (int i = 0; i < matrixSize_; ++i) matrix_[i * matrixSize_ + i] = 1.0f;
+  matrix_.assign(static_cast<std::size_t>(matrixSize_) * matrixSize_, 0.0f);
+  for (int i = 0; i < matrixSize_; ++i) matrix_[i * matrixSize_ + i] = 1.0f;
 }
 
 int FactorSet::depth(int i) const {
-    int d = 0;
-    // Bounded by the factor count, so a malformed tree cannot loop.
-    for (int p = links_[i].parent; p >= 0 && d <= factorCount(); p = links_[p].parent) ++d;
-    return d;
+  int d = 0;
+  // Bounded by the factor count, so a malformed tree cannot loop.
+  for (int p = links_[i].parent; p >= 0 && d <= factorCount(); p = links_[p].parent) ++d;
+  return d;
 }
 
 bool FactorSet::hasParentCycle() const {
-    for (int i = 0; i < factorCount(); ++i)
-        if (depth(i) > factorCount() - 1) return true;
-    return false;
+  for (int i = 0; i < factorCount(); ++i)
+    if (depth(i) > factorCount() - 1) return true;
+  return false;
 }
 
 void FactorSet::buildGenerationOrder() {
-    freeGenerationOrder();
-    int deepest = 0;
-    for (int i = 0; i < factorCount(); ++i) deepest = std::max(deepest, depth(i));
-    levelCount_ = deepest + 2;
-    generationLevels_.assign(static_cast<std::size_t>(levelCount_) + 1, Seq<int>());
-    for (int i = 0; i < factorCount(); ++i) {
-        int level = depth(i);
-        if (isRelation(i) == 1) level = levelCount_;
-        else if (isConstant(i) == 1) level = levelCount_ - 1;
-        generationLevels_[level].push_back(i);
-    }
+  freeGenerationOrder();
+  int deepest = 0;
+  for (int i = 0; i < factorCount(); ++i) deepest = std::max(deepest, depth(i));
+  levelCount_ = deepest + 2;
+  generationLevels_.assign(static_cast<std::size_t>(levelCount_) + 1, Seq<int>());
+  for (int i = 0; i < factorCount(); ++i) {
+    int level = depth(i);
+    if (isRelation(i) == 1)
+      level = levelCount_;
+    else if (isConstant(i) == 1)
+      level = levelCount_ - 1;
+    generationLevels_[level].push_back(i);
+  }
 }
 
 int FactorSet::generationIndex(int step) const {
-    if (step < 0) return -1;
-    for (const auto &level : generationLevels_) {
-        if (step < static_cast<int>(level.size())) return level[step];
-        step -= static_cast<int>(level.size());
-    }
-    return -1;
+  if (step < 0) return -1;
+  for (const auto &level : generationLevels_) {
+    if (step < static_cast<int>(level.size())) return level[step];
+    step -= static_cast<int>(level.size());
+  }
+  return -1;
 }
 
 void FactorSet::freeGenerationOrder() {
-    generationLevels_.clear();
-    levelCount_ = 0;
+  generationLevels_.clear();
+  levelCount_ = 0;
 }
 
 // Factors file ------------------------------------------------------------
 
 void FactorSet::print(std::ostream &out) const {
-    out << "Default Truncations:\n";
-    putNumber(out, defaultLeftTruncation());
-    out << '\t';
-    putNumber(out, defaultRightTruncation());
-    out << "\n\n";
-    out << factorCount() << " Distributions:\n";
-    for (const auto &f : factors_) {
-        f->print(out);
-        out << "\n";
+  out << "Default Truncations:\n";
+  putNumber(out, defaultLeftTruncation());
+  out << '\t';
+  putNumber(out, defaultRightTruncation());
+  out << "\n\n";
+  out << factorCount() << " Distributions:\n";
+  for (const auto &f : factors_) {
+    f->print(out);
+    out << "\n";
+  }
+  out << "Correlation information\n";
+  for (const auto &l : links_) {
+    putNumber(out, l.value);
+    out << ' ' << l.parent << ' ' << l.children.size() << ' ';
+    for (int c : l.children) out << c << ' ';
+    out << "\n";
+  }
+  out << "Correlation Matrix:\n";
+  std::streamsize precision = out.precision(6);
+  for (int i = 0; i < matrixSize_; ++i) {
+    for (int j = 0; j < matrixSize_; ++j) {
+      putNumber(out, matrix_[i * matrixSize_ + j]);
+      out << '\t';
     }
-    out << "Correlation information\n";
-    for (const auto &l : links_) {
-        putNumber(out, l.value);
-        out << ' ' << l.parent << ' ' << l.children.size() << ' ';
-        for (int c : l.children) out << c << ' ';
-        out << "\n";
-    }
-    out << "Correlation Matrix:\n";
-    std::streamsize precision = out.precision(6);
-    for (int i = 0; i < matrixSize_; ++i) {
-        for (int j = 0; j < matrixSize_; ++j) {
-            putNumber(out, matrix_[i * matrixSize_ + j]);
-            out << '\t';
-        }
-        out << "\n";
-    }
-    out.precision(precision);
-    out << "Stein Information:\n" << steinFileName_ << "\n";
-    steinSample_->print(out);
-    out << correlationKind_ << "\n";
+    out << "\n";
+  }
+  out.precision(precision);
+  out << "Stein Information:\n" << steinFileName_ << "\n";
+  steinSample_->print(out);
+  out << correlationKind_ << "\n";
 }
 
 namespace {
 bool isKnownKind(long kind) { return kind >= kDependenceTree && kind <= kStein; }
-} // namespace
+}  // namespace
 
 int FactorSet::readFactorsFile(std::istream &in) {
-    if (factorCount() > 0) clear();
-    Text line;
+  if (factorCount() > 0) clear();
+  Text line;
+  readLine(in, line, 254);
+  double left = 0, right = 0;
+  in >> left >> right;
+  if (in.fail()) return 0;
+  setDefaultTruncations(left, right);
+  skipLine(in);
+  unsigned long count = 0;
+  in >> count;
+  if (in.fail()) return 0;
+  skipLine(in);
+
+  while (static_cast<unsigned long>(factorCount()) < count && !in.eof()) {
+    if (!in) return 0;
     readLine(in, line, 254);
-    double left = 0, right = 0;
-    in >> left >> right;
-    if (in.fail()) return 0;
-    setDefaultTruncations(left, right);
+    Owned<Factor> f = createFactorOfType(line);
+    if (!f) return 0;
+    f->read(in);
+    if (!in) return 0;
+    factors_.push_back(std::move(f));
     skipLine(in);
-    unsigned long count = 0;
-    in >> count;
-    if (in.fail()) return 0;
     skipLine(in);
+  }
 
-    while (static_cast<unsigned long>(factorCount()) < count && !in.eof()) {
-        if (!in) return 0;
-        readLine(in, line, 254);
-        Owned<Factor> f = createFactorOfType(line);
-        if (!f) return 0;
-        f->read(in);
-        if (!in) return 0;
-        factors_.push_back(std::move(f));
-        skipLine(in);
-        skipLine(in);
-    }
-
-    readLine(in, line, 254);
-    for (int i = 0; i < factorCount(); ++i) {
-        FactorLink l;
-        l.name = factors_[i]->name;
-        l.sampled = isDistribution(i);
-        links_.push_back(std::move(l));
-    }
-    for (int i = 0; i < factorCount(); ++i) {
-        FactorLink &l = links_[i];
-        long parent = 0;
-        in >> l.value >> parent;
-        if (in.fail() || parent < -1 || parent >= factorCount()) return 0;
-        l.parent = static_cast<int>(parent);
-        unsigned long children = 0;
-        in >> children;
-        if (in.fail()) return 0;
-        for (unsigned long c = 0; c < children; ++c) {
-            long child = 0;
-            in >> child;
-            if (in.fail() || !valid(static_cast<int>(child)) || child >= factorCount()) return 0;
-            l.children.push_back(static_cast<int>(child));
-        }
-        skipLine(in);
-    }
-    // A tree whose parents lead back to a factor would never finish ordering.
-    if (hasParentCycle()) return 0;
-
-    readLine(in, line, 254);
-    matrixSize_ = distributionCount();
-    matrix_.assign(static_cast<std::size_t>(matrixSize_) * matrixSize_, 0.0f);
-    for (int i = 0; i < matrixSize_; ++i)
-        for (int j = 0; j < matrixSize_; ++j) {
-            float v = 0;
-            if (in && (in >> v)) matrix_[i * matrixSize_ + j] = v;
-            else matrix_[i * matrixSize_ + j] = i == j ? 1.0f : 0.0f;
-        }
-    if (matrixSize_ > 0) skipLine(in);
+  readLine(in, line, 254);
+  for (int i = 0; i < factorCount(); ++i) {
+    FactorLink l;
+    l.name = factors_[i]->name;
+    l.sampled = isDistribution(i);
+    links_.push_back(std::move(l));
+  }
+  for (int i = 0; i < factorCount(); ++i) {
+    FactorLink &l = links_[i];
+    long parent = 0;
+    in >> l.value >> parent;
+    if (in.fail() || parent < -1 || parent >= factorCount()) return 0;
+    l.parent = static_cast<int>(parent);
+    unsigned long children = 0;
+    in >> children;
     if (in.fail()) return 0;
+    for (unsigned long c = 0; c < children; ++c) {
+      long child = 0;
+      in >> child;
+      if (in.fail() || !valid(static_cast<int>(child)) || child >= factorCount()) return 0;
+      l.children.push_back(static_cast<int>(child));
+    }
+    skipLine(in);
+  }
+  // A tree whose parents lead back to a factor would never finish ordering.
+  if (hasParentCycle()) return 0;
 
-    readLine(in, line, 1023);
-    if (in.fail()) return 0;
-    if (line != "Stein Information:") {
-        long kind = std::strtol(line.c_str(), nullptr, 10);
-        if (!isKnownKind(kind)) return 0;
-        correlationKind_ = static_cast<int>(kind);
-        return 1;
+  readLine(in, line, 254);
+  matrixSize_ = distributionCount();
+  matrix_.assign(static_cast<std::size_t>(matrixSize_) * matrixSize_, 0.0f);
+  for (int i = 0; i < matrixSize_; ++i)
+    for (int j = 0; j < matrixSize_; ++j) {
+      float v = 0;
+      if (in && (in >> v))
+        matrix_[i * matrixSize_ + j] = v;
+      else
+        matrix_[i * matrixSize_ + j] = i == j ? 1.0f : 0.0f;
     }
-    readLine(in, steinFileName_, 1023);
-    steinSample_->read(in);
-    if (in.fail()) return 0;
-    long kind = kNoCorrelation;
-    if (!(in >> kind)) {
-        if (!in.eof() || in.bad()) return 0;
-        in.clear(std::ios::eofbit);
-        kind = kNoCorrelation;
-    }
+  if (matrixSize_ > 0) skipLine(in);
+  if (in.fail()) return 0;
+
+  readLine(in, line, 1023);
+  if (in.fail()) return 0;
+  if (line != "Stein Information:") {
+    long kind = std::strtol(line.c_str(), nullptr, 10);
     if (!isKnownKind(kind)) return 0;
     correlationKind_ = static_cast<int>(kind);
     return 1;
+  }
+  readLine(in, steinFileName_, 1023);
+  steinSample_->read(in);
+  if (in.fail()) return 0;
+  long kind = kNoCorrelation;
+  if (!(in >> kind)) {
+    if (!in.eof() || in.bad()) return 0;
+    in.clear(std::ios::eofbit);
+    kind = kNoCorrelation;
+  }
+  if (!isKnownKind(kind)) return 0;
+  correlationKind_ = static_cast<int>(kind);
+  return 1;
 }
 
 std::ostream &operator<<(std::ostream &out, const FactorSet &set) {
-    set.print(out);
-    return out;
+  set.print(out);
+  return out;
 }
 
 std::istream &operator>>(std::istream &in, FactorSet &set) {
-    // A refused file fails the stream, so callers judging by it see it.
-    if (!set.readFactorsFile(in)) in.setstate(std::ios::failbit);
-    set.setName("Using factors from panel");
-    return in;
+  // A refused file fails the stream, so callers judging by it see it.
+  if (!set.readFactorsFile(in)) in.setstate(std::ios::failbit);
+  set.setName("Using factors from panel");
+  return in;
 }
 
-} // namespace pelmux
+}  // namespace pelmux
 
 // Operations offered beside the ones the exports use ---------------------
 
 namespace pelmux {
 
 void FactorSet::reorder(const Seq<int> &order) {
-    int n = factorCount();
-    Seq<int> newPosition(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) newPosition[order[i]] = i;
-    Seq<int> oldSampled;
-    for (int old : order)
-        if (sampledIndex(old) >= 0) oldSampled.push_back(sampledIndex(old));
-    Seq<Owned<Factor>> factors;
-    Seq<FactorLink> links;
-    for (int old : order) {
-        factors.push_back(std::move(factors_[old]));
-        FactorLink l = links_[old];
-        if (l.parent >= 0) l.parent = newPosition[l.parent];
-        for (int &c : l.children) c = newPosition[c];
-        links.push_back(std::move(l));
-    }
-    Seq<float> matrix(matrix_.size());
-    for (int i = 0; i < matrixSize_; ++i)
-        for (int j = 0; j < matrixSize_; ++j)
-            matrix[i * matrixSize_ + j] = matrix_[oldSampled[i] * matrixSize_ + oldSampled[j]];
-    factors_.swap(factors);
-    links_.swap(links);
-    matrix_.swap(matrix);
+  int n = factorCount();
+  Seq<int> newPosition(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) newPosition[order[i]] = i;
+  Seq<int> oldSampled;
+  for (int old : order)
+    if (sampledIndex(old) >= 0) oldSampled.push_back(sampledIndex(old));
+  Seq<Owned<Factor>> factors;
+  Seq<FactorLink> links;
+  for (int old : order) {
+    factors.push_back(std::move(factors_[old]));
+    FactorLink l = links_[old];
+    if (l.parent >= 0) l.parent = newPosition[l.parent];
+    for (int &c : l.children) c = newPosition[c];
+    links.push_back(std::move(l));
+  }
+  Seq<float> matrix(matrix_.size());
+  for (int i = 0; i < matrixSize_; ++i)
+    for (int j = 0; j < matrixSize_; ++j)
+      matrix[i * matrixSize_ + j] = matrix_[oldSampled[i] * matrixSize_ + oldSampled[j]];
+  factors_.swap(factors);
+  links_.swap(links);
+  matrix_.swap(matrix);
 }
 
 int FactorSet::moveFactor(int from, int to) {
-    if (!valid(from) || !valid(to) || from == to) return 0;
-    Seq<int> order;
-    for (int i = 0; i < factorCount(); ++i)
-        if (i != from) order.push_back(i);
-    order.insert(order.begin() + to, from);
-    reorder(order);
-    return 1;
+  if (!valid(from) || !valid(to) || from == to) return 0;
+  Seq<int> order;
+  for (int i = 0; i < factorCount(); ++i)
+    if (i != from) order.push_back(i);
+  order.insert(order.begin() + to, from);
+  reorder(order);
+  return 1;
 }
 
 int FactorSet::replaceFactor(int index, Owned<Factor> factor, const FactorLink *link) {
-    if (!valid(index)) return 0;
-    if (factor && isSampledType(*factor) != isSampledType(*factors_[index])) return 0;
-    if (factor) factors_[index] = std::move(factor);
-    if (link) links_[index] = *link;
-    return 1;
+  if (!valid(index)) return 0;
+  if (factor && isSampledType(*factor) != isSampledType(*factors_[index])) return 0;
+  if (factor) factors_[index] = std::move(factor);
+  if (link) links_[index] = *link;
+  return 1;
 }
 
 int FactorSet::treeMemberCount() const {
-    int count = 0;
-    for (const auto &l : links_) count += (l.parent >= 0 || !l.children.empty()) ? 1 : 0;
-    return count;
+  int count = 0;
+  for (const auto &l : links_) count += (l.parent >= 0 || !l.children.empty()) ? 1 : 0;
+  return count;
 }
 
 namespace {
@@ -413,108 +415,109 @@ namespace {
 constexpr const char *kSteinCorrupt = "Error loading stein file. Current data may be inconsistent or corrupt.";
 
 bool steinName(const Text &line, Text &name) {
-    std::size_t start = line.find_first_not_of(" \t");
-    if (start == Text::npos) return false;
-    std::size_t end = line.find_first_of(" \t", start);
-    name = line.substr(start, end == Text::npos ? Text::npos : end - start);
-    unsigned char first = static_cast<unsigned char>(name.front());
-    return !(first >= '0' && first <= '9') && !isForbiddenNameCharacter(first);
+  std::size_t start = line.find_first_not_of(" \t");
+  if (start == Text::npos) return false;
+  std::size_t end = line.find_first_of(" \t", start);
+  name = line.substr(start, end == Text::npos ? Text::npos : end - start);
+  unsigned char first = static_cast<unsigned char>(name.front());
+  return !(first >= '0' && first <= '9') && !isForbiddenNameCharacter(first);
 }
 
 // A piecewise-uniform factor from one column of n values; null when all are equal.
 Owned<Factor> columnFactor(const Text &name, Seq<double> values) {
-    std::sort(values.begin(), values.end());
-    if (values.front() == values.back()) return nullptr;
-    Owned<Uniform> factor(new Uniform);
-    factor->setName(name);
-    factor->clearIntervals();
-    double n1 = static_cast<double>(values.size() - 1);
-    std::size_t i = 0;
-    while (i < values.size()) {
-        std::size_t j = i;
-        while (j < values.size() && values[j] == values[i]) ++j;
-        if (j == values.size()) {
-            // Repeats of the largest value beyond the first join the last interval.
-            factor->intervals.back()->weight += static_cast<double>(j - i - 1) / n1;
-            break;
-        }
-        Owned<Interval> interval(new Interval);
-        interval->setBounds(values[i], values[j]);
-        interval->setWeight(static_cast<double>(j - i) / n1);
-        factor->intervals.push_back(std::move(interval));
-        i = j;
+  std::sort(values.begin(), values.end());
+  if (values.front() == values.back()) return nullptr;
+  Owned<Uniform> factor(new Uniform);
+  factor->setName(name);
+  factor->clearIntervals();
+  double n1 = static_cast<double>(values.size() - 1);
+  std::size_t i = 0;
+  while (i < values.size()) {
+    std::size_t j = i;
+    while (j < values.size() && values[j] == values[i]) ++j;
+    if (j == values.size()) {
+      // Repeats of the largest value beyond the first join the last interval.
+      factor->intervals.back()->weight += static_cast<double>(j - i - 1) / n1;
+      break;
     }
-    for (auto &interval : factor->intervals)
-        if (!isValidWeight(interval->weight)) interval->setError("Weight value error");
-    return factor;
+    Owned<Interval> interval(new Interval);
+    interval->setBounds(values[i], values[j]);
+    interval->setWeight(static_cast<double>(j - i) / n1);
+    factor->intervals.push_back(std::move(interval));
+    i = j;
+  }
+  for (auto &interval : factor->intervals)
+    if (!isValidWeight(interval->weight)) interval->setError("Weight value error");
+  return factor;
 }
 
-} // namespace
+}  // namespace
 
 int FactorSet::loadSteinFile(const char *fileName, int mode, Text &error) {
-    error.clear();
-    std::ifstream in;
-    if (fileName) in.open(fileName);
-    in.imbue(std::locale::classic());
-    long runs = 0, count = 0;
-    if (!(in >> runs >> count) || runs < 1) {
+  error.clear();
+  std::ifstream in;
+  if (fileName) in.open(fileName);
+  in.imbue(std::locale::classic());
+  long runs = 0, count = 0;
+  if (!(in >> runs >> count) || runs < 1) {
+    error = kSteinCorrupt;
+    return 0;
+  }
+  if (count < 0) {
+    error = "Error loading stein file. No factors to import.";
+    return 0;
+  }
+  if (mode != 0 && factorCount() > 0 && factorCount() != count) {
+    error =
+        "Error loading stein file. The number of imported factors is different from the loaded "
+        "configuration.";
+    return 0;
+  }
+  skipLine(in);
+  Seq<Text> names;
+  Text line, name;
+  for (long k = 0; k < count; ++k) {
+    if (!readLine(in, line, 1023) || !steinName(line, name)) {
+      error = kSteinCorrupt;
+      return 0;
+    }
+    names.push_back(name);
+  }
+  Owned<SampleDesign> sample(new SampleDesign);
+  if (count == 0 || !sample->setSize(static_cast<int>(runs), static_cast<int>(count))) {
+    error = kSteinCorrupt;
+    return 0;
+  }
+  Seq<double> row(static_cast<std::size_t>(count));
+  for (long r = 0; r < runs; ++r) {
+    for (double &v : row)
+      if (!(in >> v)) {
         error = kSteinCorrupt;
         return 0;
-    }
-    if (count < 0) {
-        error = "Error loading stein file. No factors to import.";
-        return 0;
-    }
-    if (mode != 0 && factorCount() > 0 && factorCount() != count) {
-        error = "Error loading stein file. The number of imported factors is different from the loaded "
-                "configuration.";
-        return 0;
-    }
-    skipLine(in);
-    Seq<Text> names;
-    Text line, name;
+      }
+    sample->appendRow(row.data());
+  }
+  Seq<Owned<Factor>> columns;
+  if (mode == 1) {
     for (long k = 0; k < count; ++k) {
-        if (!readLine(in, line, 1023) || !steinName(line, name)) {
-            error = kSteinCorrupt;
-            return 0;
-        }
-        names.push_back(name);
+      Seq<double> values;
+      for (long r = 0; r < runs; ++r) values.push_back(sample->row(static_cast<int>(r))[k]);
+      Owned<Factor> f = columnFactor(names[k], std::move(values));
+      if (!f) return 0;
+      columns.push_back(std::move(f));
     }
-    Owned<SampleDesign> sample(new SampleDesign);
-    if (count == 0 || !sample->setSize(static_cast<int>(runs), static_cast<int>(count))) {
-        error = kSteinCorrupt;
-        return 0;
+    clear();
+    for (auto &f : columns) {
+      FactorLink link;
+      link.name = f->name;
+      link.sampled = 1;
+      add(std::move(f), std::move(link));
     }
-    Seq<double> row(static_cast<std::size_t>(count));
-    for (long r = 0; r < runs; ++r) {
-        for (double &v : row)
-            if (!(in >> v)) {
-                error = kSteinCorrupt;
-                return 0;
-            }
-        sample->appendRow(row.data());
-    }
-    Seq<Owned<Factor>> columns;
-    if (mode == 1) {
-        for (long k = 0; k < count; ++k) {
-            Seq<double> values;
-            for (long r = 0; r < runs; ++r) values.push_back(sample->row(static_cast<int>(r))[k]);
-            Owned<Factor> f = columnFactor(names[k], std::move(values));
-            if (!f) return 0;
-            columns.push_back(std::move(f));
-        }
-        clear();
-        for (auto &f : columns) {
-            FactorLink link;
-            link.name = f->name;
-            link.sampled = 1;
-            add(std::move(f), std::move(link));
-        }
-    }
-    *steinSample_ = *sample;
-    steinFileName_ = Text(fileName);
-    correlationKind_ = kStein;
-    return 1;
+  }
+  *steinSample_ = *sample;
+  steinFileName_ = Text(fileName);
+  correlationKind_ = kStein;
+  return 1;
 }
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -3,51 +3,51 @@
 #include "toolbox/api/LastError.h"
 #include "toolbox/configuration/TextIo.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace pelmux {
 namespace {
 
 // Characters an output name may not hold; each becomes an underscore.
 bool isNameSeparator(unsigned char c) {
-    static constexpr unsigned char kReplaced[] = {' ', '/', '*', '-', '+', '(', ')', '|', '!', 0xA3, '$', '&',
-                                                  '=', '?', '\'', '^', '[', ']', '#', '@', 0xE7, ',', ';', '.',
-                                                  ':', '<', '>', '\\', '"'};
-    for (unsigned char r : kReplaced)
-        if (c == r) return true;
-    return false;
+  static constexpr unsigned char kReplaced[] = {' ',  '/', '*', '-', '+',  '(', ')', '|',  '!', 0xA3,
+                                                '$',  '&', '=', '?', '\'', '^', '[', ']',  '#', '@',
+                                                0xE7, ',', ';', '.', ':',  '<', '>', '\\', '"'};
+  for (unsigned char r : kReplaced)
+    if (c == r) return true;
+  return false;
 }
 
 // A new file of our own: process id and a counter, created exclusively, so
 // that two configurations made in the same instant never share one.
 std::FILE *createUniqueFile(Text &path) {
-    static std::atomic<unsigned> counter{0};
-    const Text directory = temporaryDirectory();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, "tmp%ld_%u.data", static_cast<long>(getpid()), counter++);
-        path = directory;
-        if (!path.empty() && path.back() != '/') path += '/';
-        path += name;
-        if (std::FILE *f = std::fopen(path.c_str(), "w+bx")) return f;
-        if (errno != EEXIST) break;
-    }
-    path.clear();
-    return nullptr;
+  static std::atomic<unsigned> counter{0};
+  const Text directory = temporaryDirectory();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "tmp%ld_%u.data", static_cast<long>(getpid()), counter++);
+    path = directory;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    if (std::FILE *f = std::fopen(path.c_str(), "w+bx")) return f;
+    if (errno != EEXIST) break;
+  }
+  path.clear();
+  return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 Text temporaryDirectory() {
-    if (const char *temp = std::getenv("TEMP"); temp && *temp) return Text(temp);
-    std::error_code error;
-    std::filesystem::path system = std::filesystem::temp_directory_path(error);
-    return Text(error ? "/tmp" : system.string().c_str());
+  if (const char *temp = std::getenv("TEMP"); temp && *temp) return Text(temp);
+  std::error_code error;
+  std::filesystem::path system = std::filesystem::temp_directory_path(error);
+  return Text(error ? "/tmp" : system.string().c_str());
 }
 
 ModelConfiguration::ModelConfiguration() { openStore(); }
@@ -55,8 +55,8 @@ ModelConfiguration::ModelConfiguration() { openStore(); }
 ModelConfiguration::ModelConfiguration(const ModelConfiguration &other) { copyFrom(other); }
 
 ModelConfiguration &ModelConfiguration::operator=(const ModelConfiguration &other) {
-    if (this != &other) copyFrom(other);
-    return *this;
+  if (this != &other) copyFrom(other);
+  return *this;
 }
 
 ModelConfiguration::~ModelConfiguration() { closeStore(); }
@@ -64,177 +64,176 @@ ModelConfiguration::~ModelConfiguration() { closeStore(); }
 void ModelConfiguration::openStore() { store_ = createUniqueFile(storePath_); }
 
 void ModelConfiguration::closeStore() {
-    if (store_) std::fclose(store_);
-    store_ = nullptr;
-    if (!storePath_.empty()) std::remove(storePath_.c_str());
-    storePath_.clear();
+  if (store_) std::fclose(store_);
+  store_ = nullptr;
+  if (!storePath_.empty()) std::remove(storePath_.c_str());
+  storePath_.clear();
 }
 
 void ModelConfiguration::resetValues() {
-    names_.clear();
-    closeStore();
-    openStore();
-    runs_ = outputs_ = 0;
+  names_.clear();
+  closeStore();
+  openStore();
+  runs_ = outputs_ = 0;
 }
 
 void ModelConfiguration::copyFrom(const ModelConfiguration &other) {
-    resetValues();
-    source_ = other.source_;
-    runs_ = other.runs_;
-    Seq<const char *> names;
-    for (const Text &n : other.names_) names.push_back(n.c_str());
-    if (!names.empty()) setNames(static_cast<int>(names.size()), names.data());
-    outputs_ = other.outputs_;
-    // Raw bytes, a block at a time: the values never come into memory whole.
-    if (!store_ || !other.store_ || std::fflush(other.store_) != 0 || std::fseek(other.store_, 0, SEEK_SET) != 0)
-        return;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, other.store_)) > 0)
-        if (std::fwrite(block, 1, got, store_) != got) break;
-    std::fflush(store_);
+  resetValues();
+  source_ = other.source_;
+  runs_ = other.runs_;
+  Seq<const char *> names;
+  for (const Text &n : other.names_) names.push_back(n.c_str());
+  if (!names.empty()) setNames(static_cast<int>(names.size()), names.data());
+  outputs_ = other.outputs_;
+  // Raw bytes, a block at a time: the values never come into memory whole.
+  if (!store_ || !other.store_ || std::fflush(other.store_) != 0 || std::fseek(other.store_, 0, SEEK_SET) != 0) return;
+  char block[65536];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, other.store_)) > 0)
+    if (std::fwrite(block, 1, got, store_) != got) break;
+  std::fflush(store_);
 }
 
 int ModelConfiguration::setRuns(int n) {
-    if (n < 1) return 0;
-    runs_ = n;
-    return 1;
+  if (n < 1) return 0;
+  runs_ = n;
+  return 1;
 }
 
 int ModelConfiguration::setNames(int count, const char *const *names) {
-    if (count < 1) return 0;
-    outputs_ = count;
-    names_.clear();
-    for (int i = 0; i < count; ++i) {
-        if (!names || !names[i] || !*names[i]) {
-            names_.clear();
-            return 0;
-        }
-        names_.emplace_back(names[i]);
+  if (count < 1) return 0;
+  outputs_ = count;
+  names_.clear();
+  for (int i = 0; i < count; ++i) {
+    if (!names || !names[i] || !*names[i]) {
+      names_.clear();
+      return 0;
     }
-    return 1;
+    names_.emplace_back(names[i]);
+  }
+  return 1;
 }
 
 bool ModelConfiguration::append(const double *values, std::size_t count) {
-    if (!store_ || std::fseek(store_, 0, SEEK_END) != 0) return false;
-    return std::fwrite(values, sizeof(double), count, store_) == count;
+  if (!store_ || std::fseek(store_, 0, SEEK_END) != 0) return false;
+  return std::fwrite(values, sizeof(double), count, store_) == count;
 }
 
 int ModelConfiguration::writeValues(int outputs, int runs, const double *values) {
-    if (outputs != outputs_ || runs != runs_ || outputs < 1 || runs < 1 || !values) return 0;
-    return append(values, static_cast<std::size_t>(outputs) * runs) && std::fflush(store_) == 0 ? 1 : 0;
+  if (outputs != outputs_ || runs != runs_ || outputs < 1 || runs < 1 || !values) return 0;
+  return append(values, static_cast<std::size_t>(outputs) * runs) && std::fflush(store_) == 0 ? 1 : 0;
 }
 
 int ModelConfiguration::readValues(SampleDesign &values) const {
-    if (!store_ || !values.setSize(runs_, outputs_)) return 0;
-    if (std::fflush(store_) != 0 || std::fseek(store_, 0, SEEK_SET) != 0) return 0;
-    Seq<double> row(outputs_);
-    for (int r = 0; r < runs_; ++r) {
-        if (std::fread(row.data(), sizeof(double), row.size(), store_) != row.size()) return 0;
-        values.appendRow(row.data());
-    }
-    return 1;
+  if (!store_ || !values.setSize(runs_, outputs_)) return 0;
+  if (std::fflush(store_) != 0 || std::fseek(store_, 0, SEEK_SET) != 0) return 0;
+  Seq<double> row(outputs_);
+  for (int r = 0; r < runs_; ++r) {
+    if (std::fread(row.data(), sizeof(double), row.size(), store_) != row.size()) return 0;
+    values.appendRow(row.data());
+  }
+  return 1;
 }
 
 const char *ModelConfiguration::outputName(int i) const {
-    return i >= 0 && i < outputs_ && static_cast<std::size_t>(i) < names_.size() ? names_[i].c_str() : nullptr;
+  return i >= 0 && i < outputs_ && static_cast<std::size_t>(i) < names_.size() ? names_[i].c_str() : nullptr;
 }
 
 int ModelConfiguration::readModelOutputFile() {
-    Text source = source_;
-    resetValues();
-    std::ifstream in(source.c_str());
-    if (!in.is_open()) return 0;
-    in.imbue(std::locale::classic());
-    int outputs = 0;
-    in >> outputs;
+  Text source = source_;
+  resetValues();
+  std::ifstream in(source.c_str());
+  if (!in.is_open()) return 0;
+  in.imbue(std::locale::classic());
+  int outputs = 0;
+  in >> outputs;
+  skipLine(in);
+  if (outputs < 1) return 0;
+  Text line;
+  for (int i = 0; i < outputs && in; ++i) {
+    if (!readLine(in, line, 255)) return 0;
+    std::size_t blank = line.find_first_of(" \t");
+    Text name = line.substr(0, blank);
+    if (name.empty()) return 0;
+    if (name.front() >= '0' && name.front() <= '9') {
+      setLastError("PELMUX-1000: Incorrect model variable name");
+      return 0;
+    }
+    for (char &c : name)
+      if (isNameSeparator(static_cast<unsigned char>(c))) c = '_';
+    names_.push_back(name);
+  }
+  // The time line ("Time = 0"): only outputs that do not depend on time.
+  if (!readLine(in, line, kSectionLineLimit)) return 0;
+  std::size_t equals = line.find('=');
+  Text flag;
+  if (equals != Text::npos) {
+    std::size_t start = line.find_first_not_of(" \t", equals + 1);
+    if (start != Text::npos) flag = line.substr(start, line.find_first_of(" \t", start) - start);
+  }
+  if (flag == "yes") {
+    setLastError("PELMUX-1000: model outputs cannot depends on time");
+    return 0;
+  }
+  int runs = 0;
+  in >> runs;
+  skipLine(in);
+  if (runs < 1) return 0;
+  outputs_ = outputs;
+  runs_ = runs;
+  Seq<double> row(outputs);
+  for (int r = 0; r < runs; ++r) {
+    for (double &v : row) in >> v;
+    if (!in || !append(row.data(), row.size())) {
+      runs_ = 0;
+      return 0;
+    }
     skipLine(in);
-    if (outputs < 1) return 0;
-    Text line;
-    for (int i = 0; i < outputs && in; ++i) {
-        if (!readLine(in, line, 255)) return 0;
-        std::size_t blank = line.find_first_of(" \t");
-        Text name = line.substr(0, blank);
-        if (name.empty()) return 0;
-        if (name.front() >= '0' && name.front() <= '9') {
-            setLastError("PELMUX-1000: Incorrect model variable name");
-            return 0;
-        }
-        for (char &c : name)
-            if (isNameSeparator(static_cast<unsigned char>(c))) c = '_';
-        names_.push_back(name);
-    }
-    // The time line ("Time = 0"): only outputs that do not depend on time.
-    if (!readLine(in, line, kSectionLineLimit)) return 0;
-    std::size_t equals = line.find('=');
-    Text flag;
-    if (equals != Text::npos) {
-        std::size_t start = line.find_first_not_of(" \t", equals + 1);
-        if (start != Text::npos) flag = line.substr(start, line.find_first_of(" \t", start) - start);
-    }
-    if (flag == "yes") {
-        setLastError("PELMUX-1000: model outputs cannot depends on time");
-        return 0;
-    }
-    int runs = 0;
-    in >> runs;
-    skipLine(in);
-    if (runs < 1) return 0;
-    outputs_ = outputs;
-    runs_ = runs;
-    Seq<double> row(outputs);
-    for (int r = 0; r < runs; ++r) {
-        for (double &v : row) in >> v;
-        if (!in || !append(row.data(), row.size())) {
-            runs_ = 0;
-            return 0;
-        }
-        skipLine(in);
-    }
-    return std::fflush(store_) == 0 ? 1 : 0;
+  }
+  return std::fflush(store_) == 0 ? 1 : 0;
 }
 
 void ModelConfiguration::writeSection(std::ostream &out) const {
-    out << source_ << '\n' << runs_ << '\n' << outputs_ << '\n';
-    for (const Text &name : names_) out << name << '\n';
-    SampleDesign values;
-    if (runs_ > 0 && outputs_ > 0 && !readValues(values)) out.setstate(std::ios::failbit);
-    for (int r = 0; r < values.filled(); ++r) {
-        for (int c = 0; c < outputs_; ++c) {
-            putNumber(out, values.row(r)[c]);
-            out << '\t';
-        }
-        out << '\n';
+  out << source_ << '\n' << runs_ << '\n' << outputs_ << '\n';
+  for (const Text &name : names_) out << name << '\n';
+  SampleDesign values;
+  if (runs_ > 0 && outputs_ > 0 && !readValues(values)) out.setstate(std::ios::failbit);
+  for (int r = 0; r < values.filled(); ++r) {
+    for (int c = 0; c < outputs_; ++c) {
+      putNumber(out, values.row(r)[c]);
+      out << '\t';
     }
     out << '\n';
+  }
+  out << '\n';
 }
 
 void ModelConfiguration::readSection(std::istream &in) {
-    resetValues();
-    if (!readLine(in, source_, kSectionLineLimit)) return;
-    int runs = 0, outputs = 0;
-    if (readCount(in, runs)) readCount(in, outputs);
-    skipLine(in);
-    if (!in) return;
-    // Names are read whole: an output name may be as long as it was written.
-    Text name;
-    for (int i = 0; i < outputs; ++i) {
-        if (!readLine(in, name, kSectionLineLimit)) return;
-        names_.push_back(name);
+  resetValues();
+  if (!readLine(in, source_, kSectionLineLimit)) return;
+  int runs = 0, outputs = 0;
+  if (readCount(in, runs)) readCount(in, outputs);
+  skipLine(in);
+  if (!in) return;
+  // Names are read whole: an output name may be as long as it was written.
+  Text name;
+  for (int i = 0; i < outputs; ++i) {
+    if (!readLine(in, name, kSectionLineLimit)) return;
+    names_.push_back(name);
+  }
+  runs_ = runs;
+  outputs_ = outputs;
+  const std::size_t count = static_cast<std::size_t>(runs) * outputs;
+  for (std::size_t k = 0; k < count; ++k) {
+    double v = 0;
+    if (!(in >> v) || !append(&v, 1)) {
+      in.setstate(std::ios::failbit);
+      return;
     }
-    runs_ = runs;
-    outputs_ = outputs;
-    const std::size_t count = static_cast<std::size_t>(runs) * outputs;
-    for (std::size_t k = 0; k < count; ++k) {
-        double v = 0;
-        if (!(in >> v) || !append(&v, 1)) {
-            in.setstate(std::ios::failbit);
-            return;
-        }
-    }
-    if (count > 0) skipLine(in);
-    skipLine(in);
-    if (store_) std::fflush(store_);
+  }
+  if (count > 0) skipLine(in);
+  skipLine(in);
+  if (store_) std::fflush(store_);
 }
 
-} // namespace pelmux
+}  // namespace pelmux

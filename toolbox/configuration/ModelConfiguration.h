@@ -14,51 +14,51 @@
 namespace pelmux {
 
 class ModelConfiguration : public HeapObject {
-public:
-    ModelConfiguration();
-    ModelConfiguration(const ModelConfiguration &other);
-    ModelConfiguration &operator=(const ModelConfiguration &other);
-    ~ModelConfiguration();
+ public:
+  ModelConfiguration();
+  ModelConfiguration(const ModelConfiguration &other);
+  ModelConfiguration &operator=(const ModelConfiguration &other);
+  ~ModelConfiguration();
 
-    // Drops names and values: a new, empty temporary file.
-    void resetValues();
-    void setSource(std::string_view name) { source_ = Text(name); }
-    int setRuns(int n);
-    // A missing or empty name leaves the configuration without names.
-    int setNames(int count, const char *const *names);
-    // Appends runs x outputs values (one row per run); both must match.
-    int writeValues(int outputs, int runs, const double *values);
-    // The model-output file named by the source.
-    int readModelOutputFile();
-    // Sizes the matrix runs x outputs and fills it from the temporary file.
-    int readValues(SampleDesign &values) const;
-    const char *outputName(int i) const;
+  // Drops names and values: a new, empty temporary file.
+  void resetValues();
+  void setSource(std::string_view name) { source_ = Text(name); }
+  int setRuns(int n);
+  // A missing or empty name leaves the configuration without names.
+  int setNames(int count, const char *const *names);
+  // Appends runs x outputs values (one row per run); both must match.
+  int writeValues(int outputs, int runs, const double *values);
+  // The model-output file named by the source.
+  int readModelOutputFile();
+  // Sizes the matrix runs x outputs and fills it from the temporary file.
+  int readValues(SampleDesign &values) const;
+  const char *outputName(int i) const;
 
-    const Text &source() const { return source_; }
-    int runs() const { return runs_; }
-    int outputs() const { return outputs_; }
-    // Full path of the temporary file (for tests and diagnostics).
-    const Text &storePath() const { return storePath_; }
+  const Text &source() const { return source_; }
+  int runs() const { return runs_; }
+  int outputs() const { return outputs_; }
+  // Full path of the temporary file (for tests and diagnostics).
+  const Text &storePath() const { return storePath_; }
 
-    // The Model section of the UA/SA configuration file.
-    void writeSection(std::ostream &out) const;
-    void readSection(std::istream &in);
+  // The Model section of the UA/SA configuration file.
+  void writeSection(std::ostream &out) const;
+  void readSection(std::istream &in);
 
-private:
-    void openStore();
-    void closeStore();
-    bool append(const double *values, std::size_t count);
-    void copyFrom(const ModelConfiguration &other);
+ private:
+  void openStore();
+  void closeStore();
+  bool append(const double *values, std::size_t count);
+  void copyFrom(const ModelConfiguration &other);
 
-    Text source_;
-    int runs_ = 0;
-    int outputs_ = 0;
-    Seq<Text> names_;
-    std::FILE *store_ = nullptr;
-    Text storePath_;
+  Text source_;
+  int runs_ = 0;
+  int outputs_ = 0;
+  Seq<Text> names_;
+  std::FILE *store_ = nullptr;
+  Text storePath_;
 };
 
 // The directory of the temporary files: TEMP, else the system's own.
 Text temporaryDirectory();
 
-} // namespace pelmux
+}  // namespace pelmux

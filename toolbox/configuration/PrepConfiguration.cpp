@@ -15,112 +15,112 @@ PrepConfiguration::PrepConfiguration(const PrepConfiguration &other) : PrepConfi
 PrepConfiguration::~PrepConfiguration() = default;
 
 PrepConfiguration &PrepConfiguration::operator=(const PrepConfiguration &other) {
-    if (this == &other) return *this;
-    generation_ = GenerationState{};
-    method_.reset();
-    *factorSet_ = *other.factorSet_;
-    *sample_ = *other.sample_;
-    statistics_.reset(other.statistics_ ? new SampleStatistics(*other.statistics_) : nullptr);
-    replaceMethod(other.method_.get());
-    setSourceText(other.sourceText_);
-    generatedFlag_ = other.generatedFlag_ == 1 ? 1 : 0;
-    return *this;
+  if (this == &other) return *this;
+  generation_ = GenerationState{};
+  method_.reset();
+  *factorSet_ = *other.factorSet_;
+  *sample_ = *other.sample_;
+  statistics_.reset(other.statistics_ ? new SampleStatistics(*other.statistics_) : nullptr);
+  replaceMethod(other.method_.get());
+  setSourceText(other.sourceText_);
+  generatedFlag_ = other.generatedFlag_ == 1 ? 1 : 0;
+  return *this;
 }
 
 void PrepConfiguration::replaceMethod(const SamplingMethod *method) {
-    method_.reset(method ? method->clone() : nullptr);
+  method_.reset(method ? method->clone() : nullptr);
 }
 
 void PrepConfiguration::startGeneration() {
-    if (method_) pelmux::startGeneration(*factorSet_, *method_, *sample_, generation_);
-    statistics_.reset();
+  if (method_) pelmux::startGeneration(*factorSet_, *method_, *sample_, generation_);
+  statistics_.reset();
 }
 
 int PrepConfiguration::generationStep() {
-    if (generatedFlag_ == 1) return 100;
-    if (!method_) return -1;
-    return pelmux::generationStep(*factorSet_, *method_, *sample_, generation_, statistics_);
+  if (generatedFlag_ == 1) return 100;
+  if (!method_) return -1;
+  return pelmux::generationStep(*factorSet_, *method_, *sample_, generation_, statistics_);
 }
 
-void PrepConfiguration::endGeneration() {
-    pelmux::endGeneration(*factorSet_, *sample_, generation_, statistics_);
-}
+void PrepConfiguration::endGeneration() { pelmux::endGeneration(*factorSet_, *sample_, generation_, statistics_); }
 
 void PrepConfiguration::writeSection(std::ostream &out) const {
-    out << generatedFlag_ << "\n";
-    sample_->print(out);
-    out << statisticsFlag() << "\n";
-    if (statistics_) statistics_->print(out);
-    out << *factorSet_;
-    if (method_) method_->writePart(out);
-    else out << kNoMethodCode << "\n";
-    out << sourceText_ << "\n\n";
+  out << generatedFlag_ << "\n";
+  sample_->print(out);
+  out << statisticsFlag() << "\n";
+  if (statistics_) statistics_->print(out);
+  out << *factorSet_;
+  if (method_)
+    method_->writePart(out);
+  else
+    out << kNoMethodCode << "\n";
+  out << sourceText_ << "\n\n";
 }
 
 bool PrepConfiguration::consistent() const {
-    const FactorSet &set = *factorSet_;
-    if (sample_->filled() > 0 && sample_->columns() != set.factorCount()) return false;
-    // A target matrix without a Cholesky factor would give every row the
-    // column minimum; refuse it here as the correlation export does.
-    if (set.correlationKind() == kImanConover && set.distributionCount() > 0) {
-        Seq<float> matrix;
-        for (int i = 0; i < set.distributionCount(); ++i)
-            for (int j = 0; j < set.distributionCount(); ++j) matrix.push_back(set.correlationValue(i, j));
-        if (!ImanConover(matrix.data(), set.distributionCount()).isPositiveDefinite()) return false;
-    }
-    if (auto *fixed = dynamic_cast<const FixedSamplesMethod *>(method_.get()))
-        if (fixed->samples->columns() != set.factorCount()) return false;
-    if (auto *rlhs = dynamic_cast<const ReplicatedLatinHypercubeMethod *>(method_.get()))
-        if (rlhs->factorCount != set.factorCount()) return false;
-    return true;
+  const FactorSet &set = *factorSet_;
+  if (sample_->filled() > 0 && sample_->columns() != set.factorCount()) return false;
+  // A target matrix without a Cholesky factor would give every row the
+  // column minimum; refuse it here as the correlation export does.
+  if (set.correlationKind() == kImanConover && set.distributionCount() > 0) {
+    Seq<float> matrix;
+    for (int i = 0; i < set.distributionCount(); ++i)
+      for (int j = 0; j < set.distributionCount(); ++j) matrix.push_back(set.correlationValue(i, j));
+    if (!ImanConover(matrix.data(), set.distributionCount()).isPositiveDefinite()) return false;
+  }
+  if (auto *fixed = dynamic_cast<const FixedSamplesMethod *>(method_.get()))
+    if (fixed->samples->columns() != set.factorCount()) return false;
+  if (auto *rlhs = dynamic_cast<const ReplicatedLatinHypercubeMethod *>(method_.get()))
+    if (rlhs->factorCount != set.factorCount()) return false;
+  return true;
 }
 
 void PrepConfiguration::readSection(std::istream &in) {
-    method_.reset();
-    if (!in) return;
-    in >> generatedFlag_;
-    sample_->read(in);
-    int statisticsFlag = 0;
-    in >> statisticsFlag;
-    if (!in) return;
-    statistics_.reset();
-    if (statisticsFlag == 1) {
-        statistics_.reset(new SampleStatistics);
-        statistics_->read(in);
-        Text rest;
-        readLine(in, rest, 254);
-    } else {
-        // The rest of the flag line, so the factors start on their own line.
-        skipLine(in);
+  method_.reset();
+  if (!in) return;
+  in >> generatedFlag_;
+  sample_->read(in);
+  int statisticsFlag = 0;
+  in >> statisticsFlag;
+  if (!in) return;
+  statistics_.reset();
+  if (statisticsFlag == 1) {
+    statistics_.reset(new SampleStatistics);
+    statistics_->read(in);
+    Text rest;
+    readLine(in, rest, 254);
+  } else {
+    // The rest of the flag line, so the factors start on their own line.
+    skipLine(in);
+  }
+  if (!in) return;
+  in >> *factorSet_;
+  if (!in) return;
+  long code = 0;
+  if (!(in >> code)) return;
+  if (code == kNoMethodCode) {
+    skipLine(in);
+  } else {
+    method_ = createMethod(code);
+    if (!method_) {
+      in.setstate(std::ios::failbit);
+      return;
     }
-    if (!in) return;
-    in >> *factorSet_;
-    if (!in) return;
-    long code = 0;
-    if (!(in >> code)) return;
-    if (code == kNoMethodCode) {
-        skipLine(in);
-    } else {
-        method_ = createMethod(code);
-        if (!method_) {
-            in.setstate(std::ios::failbit);
-            return;
-        }
-        method_->readPart(in);
-    }
-    if (!in) return;
-    readLine(in, sourceText_, 1023);
-    if (in.fail() || !consistent()) in.setstate(std::ios::failbit);
+    method_->readPart(in);
+  }
+  if (!in) return;
+  readLine(in, sourceText_, 1023);
+  if (in.fail() || !consistent()) in.setstate(std::ios::failbit);
 }
 
 std::ostream &operator<<(std::ostream &out, const PrepConfiguration &prep) {
-    prep.writeSection(out);
-    return out;
+  prep.writeSection(out);
+  return out;
 }
 
 std::istream &operator>>(std::istream &in, PrepConfiguration &prep) {
-    prep.readSection(in);
-    return in;
+  prep.readSection(in);
+  return in;
 }
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -16,56 +16,56 @@ namespace pelmux {
 class SamplingMethod;
 
 class PrepConfiguration : public HeapObject {
-public:
-    // Method code line of a section written without a design.
-    static constexpr int kNoMethodCode = -1;
+ public:
+  // Method code line of a section written without a design.
+  static constexpr int kNoMethodCode = -1;
 
-    PrepConfiguration();
-    PrepConfiguration(const PrepConfiguration &other);
-    PrepConfiguration &operator=(const PrepConfiguration &other);
-    ~PrepConfiguration();
+  PrepConfiguration();
+  PrepConfiguration(const PrepConfiguration &other);
+  PrepConfiguration &operator=(const PrepConfiguration &other);
+  ~PrepConfiguration();
 
-    FactorSet &factorSet() { return *factorSet_; }
-    const FactorSet &factorSet() const { return *factorSet_; }
-    SampleDesign &sample() { return *sample_; }
-    const SampleDesign &sample() const { return *sample_; }
-    const Text &sourceText() const { return sourceText_; }
-    void setSourceText(std::string_view text) { sourceText_ = Text(text); }
-    int generatedFlag() const { return generatedFlag_; }
-    // A new design calls for a new sample: the one read as generated goes.
-    void clearGeneratedFlag() { generatedFlag_ = 0; }
+  FactorSet &factorSet() { return *factorSet_; }
+  const FactorSet &factorSet() const { return *factorSet_; }
+  SampleDesign &sample() { return *sample_; }
+  const SampleDesign &sample() const { return *sample_; }
+  const Text &sourceText() const { return sourceText_; }
+  void setSourceText(std::string_view text) { sourceText_ = Text(text); }
+  int generatedFlag() const { return generatedFlag_; }
+  // A new design calls for a new sample: the one read as generated goes.
+  void clearGeneratedFlag() { generatedFlag_ = 0; }
 
-    // The installed design, or null; the configurators install through the slot.
-    SamplingMethod *method() const { return method_.get(); }
-    Owned<SamplingMethod> &methodSlot() { return method_; }
-    // Installs a copy of the given design (none for null).
-    void replaceMethod(const SamplingMethod *method);
-    const SampleStatistics *statistics() const { return statistics_.get(); }
-    int statisticsFlag() const { return statistics_ ? 1 : 0; }
+  // The installed design, or null; the configurators install through the slot.
+  SamplingMethod *method() const { return method_.get(); }
+  Owned<SamplingMethod> &methodSlot() { return method_; }
+  // Installs a copy of the given design (none for null).
+  void replaceMethod(const SamplingMethod *method);
+  const SampleStatistics *statistics() const { return statistics_.get(); }
+  int statisticsFlag() const { return statistics_ ? 1 : 0; }
 
-    // The generation drive: start, then one step that runs it all (100, or -1
-    // with the design's message), and after a failure the clean-up.
-    void startGeneration();
-    int generationStep();
-    void endGeneration();
+  // The generation drive: start, then one step that runs it all (100, or -1
+  // with the design's message), and after a failure the clean-up.
+  void startGeneration();
+  int generationStep();
+  void endGeneration();
 
-    void writeSection(std::ostream &out) const;
-    // Judge the result by the stream; a refused section fails it.
-    void readSection(std::istream &in);
+  void writeSection(std::ostream &out) const;
+  // Judge the result by the stream; a refused section fails it.
+  void readSection(std::istream &in);
 
-private:
-    bool consistent() const;
+ private:
+  bool consistent() const;
 
-    Owned<FactorSet> factorSet_;
-    Owned<SamplingMethod> method_;
-    Owned<SampleDesign> sample_;
-    Text sourceText_;
-    Owned<SampleStatistics> statistics_;
-    int generatedFlag_ = 0;
-    GenerationState generation_;
+  Owned<FactorSet> factorSet_;
+  Owned<SamplingMethod> method_;
+  Owned<SampleDesign> sample_;
+  Text sourceText_;
+  Owned<SampleStatistics> statistics_;
+  int generatedFlag_ = 0;
+  GenerationState generation_;
 };
 
 std::ostream &operator<<(std::ostream &out, const PrepConfiguration &prep);
 std::istream &operator>>(std::istream &in, PrepConfiguration &prep);
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -13,137 +13,137 @@ constexpr const char *kNoErrors = "No errors";
 SampleDesign::SampleDesign() : error_(kNoErrors) {}
 
 SampleDesign::SampleDesign(int rows, int columns) : error_(kNoErrors) {
-    if (rows > 0 && columns > 0) {
-        rows_ = rows;
-        columns_ = columns;
-        values_.assign(static_cast<std::size_t>(rows) * columns, 0.0);
-    }
+  if (rows > 0 && columns > 0) {
+    rows_ = rows;
+    columns_ = columns;
+    values_.assign(static_cast<std::size_t>(rows) * columns, 0.0);
+  }
 }
 
 SampleDesign::SampleDesign(const SampleDesign &other) : SampleDesign() { *this = other; }
 
 SampleDesign &SampleDesign::operator=(const SampleDesign &other) {
-    if (this == &other) return *this;
-    clear();
-    if (other.rows_ > 0) setSize(other.rows_, other.columns_);
-    for (int r = 0; r < other.filled_; ++r) appendRow(other.row(r));
-    return *this;
+  if (this == &other) return *this;
+  clear();
+  if (other.rows_ > 0) setSize(other.rows_, other.columns_);
+  for (int r = 0; r < other.filled_; ++r) appendRow(other.row(r));
+  return *this;
 }
 
 void SampleDesign::clear() {
-    Seq<double>().swap(values_);
-    rows_ = columns_ = filled_ = 0;
-    error_ = kNoErrors;
+  Seq<double>().swap(values_);
+  rows_ = columns_ = filled_ = 0;
+  error_ = kNoErrors;
 }
 
 int SampleDesign::setSize(int rows, int columns) {
-    if (rows_ != 0 || columns_ != 0) {
-        error_ = "Column or row number already set.";
-        return 0;
-    }
-    if (rows < 1 || columns < 1) {
-        error_ = "Invalid number for columns or rows";
-        return 0;
-    }
-    rows_ = rows;
-    columns_ = columns;
-    values_.assign(static_cast<std::size_t>(rows) * columns, 0.0);
-    return 1;
+  if (rows_ != 0 || columns_ != 0) {
+    error_ = "Column or row number already set.";
+    return 0;
+  }
+  if (rows < 1 || columns < 1) {
+    error_ = "Invalid number for columns or rows";
+    return 0;
+  }
+  rows_ = rows;
+  columns_ = columns;
+  values_.assign(static_cast<std::size_t>(rows) * columns, 0.0);
+  return 1;
 }
 
 int SampleDesign::setRows(int rows) {
-    // The storage is not resized: more rows than it holds would be written
-    // past its end.
-    if (rows < 1 || columns_ < 1 || static_cast<std::size_t>(rows) * columns_ > values_.size()) {
-        error_ = "Invalid number for rows";
-        return 0;
-    }
-    rows_ = rows;
-    return 1;
+  // The storage is not resized: more rows than it holds would be written
+  // past its end.
+  if (rows < 1 || columns_ < 1 || static_cast<std::size_t>(rows) * columns_ > values_.size()) {
+    error_ = "Invalid number for rows";
+    return 0;
+  }
+  rows_ = rows;
+  return 1;
 }
 
 void SampleDesign::appendRow(const double *values) {
-    if (filled_ >= rows_) {
-        error_ = "Too much items added to the sample design";
-        return;
-    }
-    std::copy_n(values, columns_, values_.begin() + static_cast<std::ptrdiff_t>(filled_) * columns_);
-    ++filled_;
+  if (filled_ >= rows_) {
+    error_ = "Too much items added to the sample design";
+    return;
+  }
+  std::copy_n(values, columns_, values_.begin() + static_cast<std::ptrdiff_t>(filled_) * columns_);
+  ++filled_;
 }
 
 int SampleDesign::setElement(int r, int c, double value) {
-    if (!rowFilled(r) || c < 0 || c >= columns_) {
-        error_ = "Wrong element position to modify";
-        return 0;
-    }
-    values_[static_cast<std::size_t>(r) * columns_ + c] = value;
-    return 1;
+  if (!rowFilled(r) || c < 0 || c >= columns_) {
+    error_ = "Wrong element position to modify";
+    return 0;
+  }
+  values_[static_cast<std::size_t>(r) * columns_ + c] = value;
+  return 1;
 }
 
 int SampleDesign::element(int r, int c, double &value) {
-    if (!rowFilled(r) || c < 0 || c >= columns_) {
-        error_ = "Wrong element position.";
-        return 0;
-    }
-    value = values_[static_cast<std::size_t>(r) * columns_ + c];
-    return 1;
+  if (!rowFilled(r) || c < 0 || c >= columns_) {
+    error_ = "Wrong element position.";
+    return 0;
+  }
+  value = values_[static_cast<std::size_t>(r) * columns_ + c];
+  return 1;
 }
 
 double *SampleDesign::row(int r) {
-    if (!rowFilled(r)) {
-        error_ = "Wrong line position.";
-        return nullptr;
-    }
-    return values_.data() + static_cast<std::size_t>(r) * columns_;
+  if (!rowFilled(r)) {
+    error_ = "Wrong line position.";
+    return nullptr;
+  }
+  return values_.data() + static_cast<std::size_t>(r) * columns_;
 }
 
 const double *SampleDesign::row(int r) const {
-    return rowFilled(r) ? values_.data() + static_cast<std::size_t>(r) * columns_ : nullptr;
+  return rowFilled(r) ? values_.data() + static_cast<std::size_t>(r) * columns_ : nullptr;
 }
 
 int SampleDesign::setRow(int r, const double *values) {
-    double *target = row(r);
-    if (!target) return 0;
-    std::copy_n(values, columns_, target);
-    return 1;
+  double *target = row(r);
+  if (!target) return 0;
+  std::copy_n(values, columns_, target);
+  return 1;
 }
 
 int SampleDesign::copyRow(int r, double *out) {
-    const double *source = row(r);
-    if (!source) return 0;
-    std::copy_n(source, columns_, out);
-    return 1;
+  const double *source = row(r);
+  if (!source) return 0;
+  std::copy_n(source, columns_, out);
+  return 1;
 }
 
 std::ostream &SampleDesign::print(std::ostream &out) const {
-    out.precision(10);
-    out << rows_ << "\n" << columns_ << "\n" << 0 << "\n";
-    for (int r = 0; r < rows_; ++r) {
-        for (int c = 0; c < columns_; ++c) {
-            putNumber(out, values_[static_cast<std::size_t>(r) * columns_ + c]);
-            out << '\t';
-        }
-        out << "\n";
+  out.precision(10);
+  out << rows_ << "\n" << columns_ << "\n" << 0 << "\n";
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < columns_; ++c) {
+      putNumber(out, values_[static_cast<std::size_t>(r) * columns_ + c]);
+      out << '\t';
     }
-    return out;
+    out << "\n";
+  }
+  return out;
 }
 
 std::istream &SampleDesign::read(std::istream &in) {
-    clear();
-    int rows = 0, columns = 0, ignored = 0;
-    if (!readCount(in, rows) || !readCount(in, columns)) return in;
-    in >> ignored;
-    if (!in) return in;
-    setSize(rows, columns);
-    Seq<double> line(static_cast<std::size_t>(columns_));
-    for (int r = 0; r < rows_ && in; ++r) {
-        for (int c = 0; c < columns_ && in; ++c) in >> line[c];
-        if (in) appendRow(line.data());
-    }
-    if (in) skipLine(in);
-    // A good stream at its end after the last row is not a failure.
-    if (in.fail()) clear();
-    return in;
+  clear();
+  int rows = 0, columns = 0, ignored = 0;
+  if (!readCount(in, rows) || !readCount(in, columns)) return in;
+  in >> ignored;
+  if (!in) return in;
+  setSize(rows, columns);
+  Seq<double> line(static_cast<std::size_t>(columns_));
+  for (int r = 0; r < rows_ && in; ++r) {
+    for (int c = 0; c < columns_ && in; ++c) in >> line[c];
+    if (in) appendRow(line.data());
+  }
+  if (in) skipLine(in);
+  // A good stream at its end after the last row is not a failure.
+  if (in.fail()) clear();
+  return in;
 }
 
-} // namespace pelmux
+}  // namespace pelmux

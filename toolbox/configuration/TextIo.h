@@ -32,4 +32,4 @@ bool readCount(std::istream &in, int &count);
 // Discards the rest of the current line.
 void skipLine(std::istream &in);
 
-} // namespace pelmux
+}  // namespace pelmux

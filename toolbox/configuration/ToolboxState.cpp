@@ -6,55 +6,61 @@ ToolboxState::ToolboxState()
     : model_(new ModelConfiguration), prep_(new PrepConfiguration), spop_(new SpopConfiguration) {}
 
 ToolboxState::~ToolboxState() {
-    // Results first, then the preparation, then the model outputs.
-    spop_.reset();
-    prep_.reset();
-    model_.reset();
+  // Results first, then the preparation, then the model outputs.
+  spop_.reset();
+  prep_.reset();
+  model_.reset();
 }
 
 void ToolboxState::replaceModel(const ModelConfiguration &model) {
-    *model_ = model;
-    modelPresent_ = 1;
+  *model_ = model;
+  modelPresent_ = 1;
 }
 
 void ToolboxState::replacePrep(const PrepConfiguration &prep) {
-    *prep_ = prep;
-    prepPresent_ = 1;
+  *prep_ = prep;
+  prepPresent_ = 1;
 }
 
 void ToolboxState::replaceSpop(const SpopConfiguration &spop) {
-    *spop_ = spop;
-    spopPresent_ = 1;
+  *spop_ = spop;
+  spopPresent_ = 1;
 }
 
 void ToolboxState::clearModel() {
-    *model_ = ModelConfiguration();
-    modelPresent_ = 0;
+  *model_ = ModelConfiguration();
+  modelPresent_ = 0;
 }
 
 void ToolboxState::clearPrep() {
-    *prep_ = PrepConfiguration();
-    prepPresent_ = 0;
+  *prep_ = PrepConfiguration();
+  prepPresent_ = 0;
 }
 
 void ToolboxState::clearSpop() {
-    *spop_ = SpopConfiguration();
-    spopPresent_ = 0;
+  *spop_ = SpopConfiguration();
+  spopPresent_ = 0;
 }
 
 void ToolboxState::clear() {
-    clearPrep();
-    clearModel();
-    clearSpop();
+  clearPrep();
+  clearModel();
+  clearSpop();
 }
 
 void ToolboxState::assign(const ToolboxState &other) {
-    if (other.modelPresent_ == 1) replaceModel(*other.model_);
-    else clearModel();
-    if (other.prepPresent_ == 1) replacePrep(*other.prep_);
-    else clearPrep();
-    if (other.spopPresent_ == 1) replaceSpop(*other.spop_);
-    else clearSpop();
+  if (other.modelPresent_ == 1)
+    replaceModel(*other.model_);
+  else
+    clearModel();
+  if (other.prepPresent_ == 1)
+    replacePrep(*other.prep_);
+  else
+    clearPrep();
+  if (other.spopPresent_ == 1)
+    replaceSpop(*other.spop_);
+  else
+    clearSpop();
 }
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -10,51 +10,51 @@
 namespace pelmux {
 
 class ToolboxState : public HeapObject {
-public:
-    ToolboxState();
-    ToolboxState(const ToolboxState &) = delete;
-    ToolboxState &operator=(const ToolboxState &) = delete;
-    ~ToolboxState();
+ public:
+  ToolboxState();
+  ToolboxState(const ToolboxState &) = delete;
+  ToolboxState &operator=(const ToolboxState &) = delete;
+  ~ToolboxState();
 
-    void replaceModel(const ModelConfiguration &model);
-    void replacePrep(const PrepConfiguration &prep);
-    void replaceSpop(const SpopConfiguration &spop);
-    void clearModel();
-    void clearPrep();
-    void clearSpop();
-    void clear();
-    // Section by section: replaced when the other's is present, else cleared.
-    void assign(const ToolboxState &other);
+  void replaceModel(const ModelConfiguration &model);
+  void replacePrep(const PrepConfiguration &prep);
+  void replaceSpop(const SpopConfiguration &spop);
+  void clearModel();
+  void clearPrep();
+  void clearSpop();
+  void clear();
+  // Section by section: replaced when the other's is present, else cleared.
+  void assign(const ToolboxState &other);
 
-    ModelConfiguration &model() { return *model_; }
-    PrepConfiguration &prep() { return *prep_; }
-    SpopConfiguration &spop() { return *spop_; }
-    int modelPresent() const { return modelPresent_; }
-    int prepPresent() const { return prepPresent_; }
-    int spopPresent() const { return spopPresent_; }
-    const Text &uaSaFileName() const { return uaSaFileName_; }
-    // The UA/SA configuration file: the present sections under their
-    // headings. Both answer 1, or 0 when the file or a section failed.
-    int writeUaSaFile(const char *fileName) const;
-    int readUaSaFile(const char *fileName);
-    void setUaSaFileName(std::string_view name) { uaSaFileName_ = Text(name); }
-    // The same text on an open stream. The writer goes on past a failed
-    // section (the caller tests the stream); the reader aligns with the empty
-    // lines that end the Prep and Model sections, as the file reader does.
-    void writeUaSaText(std::ostream &out, bool stopOnFailure) const;
-    void readUaSaText(std::istream &in);
+  ModelConfiguration &model() { return *model_; }
+  PrepConfiguration &prep() { return *prep_; }
+  SpopConfiguration &spop() { return *spop_; }
+  int modelPresent() const { return modelPresent_; }
+  int prepPresent() const { return prepPresent_; }
+  int spopPresent() const { return spopPresent_; }
+  const Text &uaSaFileName() const { return uaSaFileName_; }
+  // The UA/SA configuration file: the present sections under their
+  // headings. Both answer 1, or 0 when the file or a section failed.
+  int writeUaSaFile(const char *fileName) const;
+  int readUaSaFile(const char *fileName);
+  void setUaSaFileName(std::string_view name) { uaSaFileName_ = Text(name); }
+  // The same text on an open stream. The writer goes on past a failed
+  // section (the caller tests the stream); the reader aligns with the empty
+  // lines that end the Prep and Model sections, as the file reader does.
+  void writeUaSaText(std::ostream &out, bool stopOnFailure) const;
+  void readUaSaText(std::istream &in);
 
-private:
-    Owned<ModelConfiguration> model_;
-    int modelPresent_ = 0;
-    Owned<PrepConfiguration> prep_;
-    int prepPresent_ = 0;
-    Text uaSaFileName_;
-    Owned<SpopConfiguration> spop_;
-    int spopPresent_ = 0;
+ private:
+  Owned<ModelConfiguration> model_;
+  int modelPresent_ = 0;
+  Owned<PrepConfiguration> prep_;
+  int prepPresent_ = 0;
+  Text uaSaFileName_;
+  Owned<SpopConfiguration> spop_;
+  int spopPresent_ = 0;
 };
 
 std::ostream &operator<<(std::ostream &out, const ToolboxState &state);
 std::istream &operator>>(std::istream &in, ToolboxState &state);
 
-} // namespace pelmux
+}  // namespace pelmux

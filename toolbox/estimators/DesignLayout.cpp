@@ -10,29 +10,28 @@
 namespace pelmux {
 
 DesignLayout describeDesign(SamplingMethod *method, const FactorSet &factors, const SampleDesign &sample) {
-    DesignLayout layout;
-    if (!method) return layout;
-    layout.methodCode = method->code;
-    if (auto *sobol = dynamic_cast<SobolMethod *>(method)) {
-        layout.sobol = {sobol->computation, sobol->baseSize, sobol->order, sobol->executions};
-    } else if (auto *fast = dynamic_cast<FastMethod *>(method)) {
-        layout.fast.variant = fast->variant;
-        for (const FastUnitRecord &r : fast->unitRecords)
-            layout.fast.units.push_back({r.omega, r.resamplings, r.curveLength});
-        layout.fast.groupNames = fast->groupNames;
-        layout.fast.memberNames = fast->memberNames;
-    } else if (auto *morris = dynamic_cast<MorrisMethod *>(method)) {
-        layout.morris.trajectories = static_cast<int>(morris->trajectories);
-        layout.morris.executions = morris->executions;
-        // The list comes from the sample itself, so a sample read from a file
-        // is analysed as it stands; the design's own counts are kept.
-        MorrisMethod scratch(*morris);
-        layout.morris.changed = scratch.changedFactors(factors, sample);
-    } else if (auto *rlhs = dynamic_cast<ReplicatedLatinHypercubeMethod *>(method)) {
-        layout.rlhs = {rlhs->executions, rlhs->baseSize, rlhs->replications, rlhs->frozen, rlhs->factorCount,
-                       rlhs->table};
-    }
-    return layout;
+  DesignLayout layout;
+  if (!method) return layout;
+  layout.methodCode = method->code;
+  if (auto *sobol = dynamic_cast<SobolMethod *>(method)) {
+    layout.sobol = {sobol->computation, sobol->baseSize, sobol->order, sobol->executions};
+  } else if (auto *fast = dynamic_cast<FastMethod *>(method)) {
+    layout.fast.variant = fast->variant;
+    for (const FastUnitRecord &r : fast->unitRecords)
+      layout.fast.units.push_back({r.omega, r.resamplings, r.curveLength});
+    layout.fast.groupNames = fast->groupNames;
+    layout.fast.memberNames = fast->memberNames;
+  } else if (auto *morris = dynamic_cast<MorrisMethod *>(method)) {
+    layout.morris.trajectories = static_cast<int>(morris->trajectories);
+    layout.morris.executions = morris->executions;
+    // The list comes from the sample itself, so a sample read from a file
+    // is analysed as it stands; the design's own counts are kept.
+    MorrisMethod scratch(*morris);
+    layout.morris.changed = scratch.changedFactors(factors, sample);
+  } else if (auto *rlhs = dynamic_cast<ReplicatedLatinHypercubeMethod *>(method)) {
+    layout.rlhs = {rlhs->executions, rlhs->baseSize, rlhs->replications, rlhs->frozen, rlhs->factorCount, rlhs->table};
+  }
+  return layout;
 }
 
-} // namespace pelmux
+}  // namespace pelmux

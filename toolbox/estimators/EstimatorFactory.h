@@ -12,4 +12,4 @@ Owned<SaEstimator> createEstimatorForMethod(int methodCode);
 // The empty estimator of a type number 0 to 4; null for any other number.
 Owned<SaEstimator> createEstimatorOfType(int type);
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -12,26 +12,26 @@ namespace pelmux {
 double fourierPower(const double *y, int n, int p, int f, bool classicEven);
 
 class FastEstimator : public SaEstimator {
-public:
-    FastEstimator() : SaEstimator(kFastEstimator) {}
+ public:
+  FastEstimator() : SaEstimator(kFastEstimator) {}
 
-    int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
-    void clear() override;
-    Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new FastEstimator(*this)); }
-    void writeSection(std::ostream &out) const override;
-    void readSection(std::istream &in) override;
+  int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
+  void clear() override;
+  Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new FastEstimator(*this)); }
+  void writeSection(std::ostream &out) const override;
+  void readSection(std::istream &in) override;
 
-    int getFirstOrder(int o, double *out) const { return copyValues(o, 2, 0, out); }
-    int getTotal(int o, double *out) const { return copyValues(o, 2, 1, out); }
-    int unitCount() const { return unitCount_; }
+  int getFirstOrder(int o, double *out) const { return copyValues(o, 2, 0, out); }
+  int getTotal(int o, double *out) const { return copyValues(o, 2, 1, out); }
+  int unitCount() const { return unitCount_; }
 
-private:
-    void buildRecords(const FactorSet &factors, const FastLayout &layout);
-    // Centres `count` runs of output o from `first` into buffer; answers
-    // their sum of squares.
-    static double centredCurve(const SampleDesign &outputs, int o, int first, int count, Seq<double> &buffer);
+ private:
+  void buildRecords(const FactorSet &factors, const FastLayout &layout);
+  // Centres `count` runs of output o from `first` into buffer; answers
+  // their sum of squares.
+  static double centredCurve(const SampleDesign &outputs, int o, int first, int count, Seq<double> &buffer);
 
-    int unitCount_ = 0;
+  int unitCount_ = 0;
 };
 
-} // namespace pelmux
+}  // namespace pelmux

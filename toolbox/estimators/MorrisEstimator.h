@@ -8,16 +8,16 @@
 namespace pelmux {
 
 class MorrisEstimator : public SaEstimator {
-public:
-    MorrisEstimator() : SaEstimator(kMorrisEstimator) {}
+ public:
+  MorrisEstimator() : SaEstimator(kMorrisEstimator) {}
 
-    int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
-    Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new MorrisEstimator(*this)); }
-    void writeSection(std::ostream &out) const override;
-    void readSection(std::istream &in) override;
+  int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
+  Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new MorrisEstimator(*this)); }
+  void writeSection(std::ostream &out) const override;
+  void readSection(std::istream &in) override;
 
-    int meanAbsoluteEffects(int o, double *out) const { return copyValues(o, 2, 0, out); }
-    int effectSpread(int o, double *out) const { return copyValues(o, 2, 1, out); }
+  int meanAbsoluteEffects(int o, double *out) const { return copyValues(o, 2, 0, out); }
+  int effectSpread(int o, double *out) const { return copyValues(o, 2, 1, out); }
 };
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -8,15 +8,15 @@
 namespace pelmux {
 
 class ReplicatedLhsEstimator : public SaEstimator {
-public:
-    ReplicatedLhsEstimator() : SaEstimator(kReplicatedLhsEstimator) {}
+ public:
+  ReplicatedLhsEstimator() : SaEstimator(kReplicatedLhsEstimator) {}
 
-    int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
-    Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new ReplicatedLhsEstimator(*this)); }
-    void writeSection(std::ostream &out) const override;
-    void readSection(std::istream &in) override;
+  int compute(const AnalysisInput &input, const SampleDesign &outputs) override;
+  Owned<SaEstimator> clone() const override { return Owned<SaEstimator>(new ReplicatedLhsEstimator(*this)); }
+  void writeSection(std::ostream &out) const override;
+  void readSection(std::istream &in) override;
 
-    int getFirstOrder(int o, double *out) const { return copyValues(o, 1, 0, out); }
+  int getFirstOrder(int o, double *out) const { return copyValues(o, 1, 0, out); }
 };
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -8,11 +8,13 @@ namespace pelmux {
 
 namespace {
 
-template <double (*F)(double)> double unary(std::span<const double> a) {
-    return F(a[0]);
+template <double (*F)(double)>
+double unary(std::span<const double> a) {
+  return F(a[0]);
 }
-template <double (*F)(double, double)> double binary(std::span<const double> a) {
-    return F(a[0], a[1]);
+template <double (*F)(double, double)>
+double binary(std::span<const double> a) {
+  return F(a[0], a[1]);
 }
 
 double acosOf(double x) { return std::acos(x); }
@@ -55,12 +57,12 @@ constexpr std::array<MathFunction, 16> functions{{
 static_assert(std::is_sorted(functions.begin(), functions.end(),
                              [](const MathFunction &a, const MathFunction &b) { return a.name < b.name; }));
 
-} // namespace
+}  // namespace
 
 const MathFunction *findMathFunction(std::string_view name) {
-    auto it = std::partition_point(functions.begin(), functions.end(),
-                                   [name](const MathFunction &f) { return f.name < name; });
-    return it != functions.end() && it->name == name ? &*it : nullptr;
+  auto it =
+      std::partition_point(functions.begin(), functions.end(), [name](const MathFunction &f) { return f.name < name; });
+  return it != functions.end() && it->name == name ? &*it : nullptr;
 }
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -7,12 +7,12 @@
 namespace pelmux {
 
 struct MathFunction {
-    std::string_view name;
-    int argumentCount;
-    double (*call)(std::span<const double> arguments);
+  std::string_view name;
+  int argumentCount;
+  double (*call)(std::span<const double> arguments);
 };
 
 // Exact, case-sensitive lookup; null for a name that is not a function.
 const MathFunction *findMathFunction(std::string_view name);
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -7,8 +7,8 @@
 namespace pelmux {
 
 struct PercentilePoint {
-    double x;
-    double p;
+  double x;
+  double p;
 };
 
 // Library-wide truncation levels read by every truncatable constructor.
@@ -19,49 +19,50 @@ int setDefaultLeftTruncation(double v);
 int setDefaultRightTruncation(double v);
 
 class Distribution : public Factor {
-public:
-    static constexpr int kTablePoints = 101;
-    // Step limit of every search of the table and the quantiles.
-    static constexpr int kStepLimit = 1000;
+ public:
+  static constexpr int kTablePoints = 101;
+  // Step limit of every search of the table and the quantiles.
+  static constexpr int kStepLimit = 1000;
 
-    virtual int buildPercentileTable();
-    virtual double mean() const = 0;
-    virtual double stdDev() const = 0;
-    // In 0..1; -1 when the special function refuses the parameters.
-    virtual double cdf(double x) const = 0;
-    // From the table, which must have been built; -1 when the search fails.
-    virtual double quantile(double p) const;
-    virtual double pdf(double x) const = 0;
+  virtual int buildPercentileTable();
+  virtual double mean() const = 0;
+  virtual double stdDev() const = 0;
+  // In 0..1; -1 when the special function refuses the parameters.
+  virtual double cdf(double x) const = 0;
+  // From the table, which must have been built; -1 when the search fails.
+  virtual double quantile(double p) const;
+  virtual double pdf(double x) const = 0;
 
-    void clearPercentileTable() { Seq<PercentilePoint>().swap(percentileTable); }
+  void clearPercentileTable() { Seq<PercentilePoint>().swap(percentileTable); }
 
-    Seq<PercentilePoint> percentileTable;
+  Seq<PercentilePoint> percentileTable;
 
-protected:
-    using Factor::Factor;
+ protected:
+  using Factor::Factor;
 };
 
 class TruncatedDistribution : public Distribution {
-public:
-    // Maps p into the truncation window before inverting the cdf.
-    double quantile(double p) const override;
-    virtual int setLeftTruncation(double v);
-    virtual int setRightTruncation(double v);
+ public:
+  // Maps p into the truncation window before inverting the cdf.
+  double quantile(double p) const override;
+  virtual int setLeftTruncation(double v);
+  virtual int setRightTruncation(double v);
 
-    double leftTruncation = defaultLeftTruncation();
-    double rightTruncation = defaultRightTruncation();
+  double leftTruncation = defaultLeftTruncation();
+  double rightTruncation = defaultRightTruncation();
 
-protected:
-    using Distribution::Distribution;
+ protected:
+  using Distribution::Distribution;
 };
 
 // Runs a Boost.Math evaluation; a refused argument gives the failure value.
-template <class F> double guardedMath(F &&f, double failure = -1.0) {
-    try {
-        return f();
-    } catch (const std::exception &) {
-        return failure;
-    }
+template <class F>
+double guardedMath(F &&f, double failure = -1.0) {
+  try {
+    return f();
+  } catch (const std::exception &) {
+    return failure;
+  }
 }
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -5,65 +5,63 @@
 namespace pelmux {
 
 bool isForbiddenNameCharacter(unsigned char c) {
-    static constexpr unsigned char kForbidden[] = {
-        '|', '\\', '!', '"', 0xA3, '$', '%', '&', '/', '(', ')', '=', '?', '\'', '^', 0xEC, 0xE8, 0xE9, '[',
-        ']', '+', '*', 0xE7, 0xF2, '@', 0xE0, 0xB0, '#', 0xF9, 0xA7, ';', ',', ':', '.', '_', '-', ' '};
-    for (unsigned char f : kForbidden)
-        if (c == f) return true;
-    return false;
+  static constexpr unsigned char kForbidden[] = {
+      '|', '\\', '!', '"',  0xA3, '$', '%',  '&',  '/', '(',  ')',  '=', '?', '\'', '^', 0xEC, 0xE8, 0xE9, '[',
+      ']', '+',  '*', 0xE7, 0xF2, '@', 0xE0, 0xB0, '#', 0xF9, 0xA7, ';', ',', ':',  '.', '_',  '-',  ' '};
+  for (unsigned char f : kForbidden)
+    if (c == f) return true;
+  return false;
 }
 
 bool isValidNameWord(std::string_view word) {
-    if (word.empty()) return false;
-    if (word.front() >= '0' && word.front() <= '9') return false;
-    for (char c : word)
-        if (isForbiddenNameCharacter(static_cast<unsigned char>(c))) return false;
-    return true;
+  if (word.empty()) return false;
+  if (word.front() >= '0' && word.front() <= '9') return false;
+  for (char c : word)
+    if (isForbiddenNameCharacter(static_cast<unsigned char>(c))) return false;
+  return true;
 }
 
-void Factor::printHead(std::ostream &out) const {
-    out << typeName << "\n" << name << "\n" << note << "\n";
-}
+void Factor::printHead(std::ostream &out) const { out << typeName << "\n" << name << "\n" << note << "\n"; }
 
 std::string_view firstWord(std::string_view line) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    std::size_t start = 0;
-    while (start < line.size() && blank(line[start])) ++start;
-    std::size_t end = start;
-    while (end < line.size() && !blank(line[end])) ++end;
-    return line.substr(start, end - start);
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  std::size_t start = 0;
+  while (start < line.size() && blank(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !blank(line[end])) ++end;
+  return line.substr(start, end - start);
 }
 
 bool Factor::readHead(std::istream &in) {
-    // The whole name line is read, so names of any length come back intact.
-    Text line;
-    readLine(in, line, kLongestLine);
-    std::string_view word = firstWord(line);
-    if (in.fail() || !isValidNameWord(word)) {
-        in.clear();
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    setName(word);
-    // The whole note line too: a cut note would lose its end on a round trip.
-    readLine(in, line, kLongestLine);
-    if (in.fail()) return false;
-    note = line;
-    return true;
+  // The whole name line is read, so names of any length come back intact.
+  Text line;
+  readLine(in, line, kLongestLine);
+  std::string_view word = firstWord(line);
+  if (in.fail() || !isValidNameWord(word)) {
+    in.clear();
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  setName(word);
+  // The whole note line too: a cut note would lose its end on a round trip.
+  readLine(in, line, kLongestLine);
+  if (in.fail()) return false;
+  note = line;
+  return true;
 }
 
 std::ostream &operator<<(std::ostream &out, const Factor &factor) {
-    factor.print(out);
-    return out;
+  factor.print(out);
+  return out;
 }
 
 void printClassLine(std::ostream &out, std::uint32_t flag, std::initializer_list<double> numbers) {
-    out << flag;
-    for (double v : numbers) {
-        out << '\t';
-        putNumber(out, v);
-    }
-    out << "\n";
+  out << flag;
+  for (double v : numbers) {
+    out << '\t';
+    putNumber(out, v);
+  }
+  out << "\n";
 }
 
-} // namespace pelmux
+}  // namespace pelmux

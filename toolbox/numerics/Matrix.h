@@ -27,10 +27,10 @@ Matrix matrixLuSolve(Matrix a, Matrix b, Matrix x, Matrix p, int column);
 Matrix matrixInverse(Matrix a);
 Matrix matrixSolve(Matrix a, Matrix b);
 
-} // namespace pelmux
+}  // namespace pelmux
 
 namespace pelmux {
 // True when the symmetric k x k matrix (row-major) has a Cholesky factor,
 // that is, when it is positive definite.
 bool isPositiveDefinite(const float *values, int k);
-} // namespace pelmux
+}  // namespace pelmux

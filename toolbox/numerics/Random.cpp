@@ -19,41 +19,41 @@ std::int32_t multiplicativeState = 5648423;
 
 // state = 40014 * state mod 2147483563 without overflow (Schrage).
 void stepFirst(std::int32_t &state) {
-    std::int32_t k = state / kQ1;
-    state = kA1 * (state - k * kQ1) - k * kR1;
-    if (state < 0) state += kM1;
+  std::int32_t k = state / kQ1;
+  state = kA1 * (state - k * kQ1) - k * kR1;
+  if (state < 0) state += kM1;
 }
 
-} // namespace
+}  // namespace
 
 double uniformRandom(std::int32_t *state) {
-    if (*state <= 0) {
-        *state = -*state < 1 ? 1 : -*state;
-        second = *state;
-        for (std::int32_t j = kTableSize + 7; j >= 0; --j) {
-            stepFirst(*state);
-            if (j < kTableSize) table[j] = *state;
-        }
-        last = table[0];
+  if (*state <= 0) {
+    *state = -*state < 1 ? 1 : -*state;
+    second = *state;
+    for (std::int32_t j = kTableSize + 7; j >= 0; --j) {
+      stepFirst(*state);
+      if (j < kTableSize) table[j] = *state;
     }
-    stepFirst(*state);
-    std::int32_t k = second / kQ2;
-    second = kA2 * (second - k * kQ2) - k * kR2;
-    if (second < 0) second += kM2;
-    std::int32_t j = last / kDivisor;
-    last = table[j] - second;
-    table[j] = *state;
-    if (last < 1) last += kM1 - 1;
-    double result = kScale * last;
-    return result > kLargest ? kLargest : result;
+    last = table[0];
+  }
+  stepFirst(*state);
+  std::int32_t k = second / kQ2;
+  second = kA2 * (second - k * kQ2) - k * kR2;
+  if (second < 0) second += kM2;
+  std::int32_t j = last / kDivisor;
+  last = table[j] - second;
+  table[j] = *state;
+  if (last < 1) last += kM1 - 1;
+  double result = kScale * last;
+  return result > kLargest ? kLargest : result;
 }
 
 double multiplicativeRandom() {
-    auto product = static_cast<std::uint32_t>(multiplicativeState) * 65539u;
-    auto value = static_cast<std::int32_t>(product);
-    if (value < 0) value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(value));
-    multiplicativeState = value;
-    return multiplicativeState * (1.0 / 2147483648.0);
+  auto product = static_cast<std::uint32_t>(multiplicativeState) * 65539u;
+  auto value = static_cast<std::int32_t>(product);
+  if (value < 0) value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(value));
+  multiplicativeState = value;
+  return multiplicativeState * (1.0 / 2147483648.0);
 }
 
-} // namespace pelmux
+}  // namespace pelmux

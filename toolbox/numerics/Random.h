@@ -13,4 +13,4 @@ double uniformRandom(std::int32_t *state);
 // A double in [0, 1) from a process-wide multiplicative generator.
 double multiplicativeRandom();
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -10,4 +10,4 @@ void quickSort(double *a, int first, int last, long *counter);
 // The same, moving index[i] along with a[i].
 void quickSortWithIndex(double *a, int first, int last, std::int32_t *index, long *counter);
 
-} // namespace pelmux
+}  // namespace pelmux

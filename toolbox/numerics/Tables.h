@@ -14,4 +14,4 @@ double ksCriticalValue(int n, double level);
 // Binomial coefficient C(n, k) in 64 bits (exact while it fits).
 std::int64_t binomialCoefficient(int n, int k);
 
-} // namespace pelmux
+}  // namespace pelmux

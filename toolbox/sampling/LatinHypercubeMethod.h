@@ -8,22 +8,22 @@
 namespace pelmux {
 
 class LatinHypercubeMethod : public SamplingMethod {
-public:
-    LatinHypercubeMethod();
-    LatinHypercubeMethod(const LatinHypercubeMethod &other) : SamplingMethod(other) {}
-    LatinHypercubeMethod &operator=(const LatinHypercubeMethod &other);
+ public:
+  LatinHypercubeMethod();
+  LatinHypercubeMethod(const LatinHypercubeMethod &other) : SamplingMethod(other) {}
+  LatinHypercubeMethod &operator=(const LatinHypercubeMethod &other);
 
-    float generate(float targetPercent, SampleDesign &sample, FactorSet &set) override;
-    void reset() override;
-    SamplingMethod *clone() const override { return new LatinHypercubeMethod(*this); }
-    void writePart(std::ostream &out) const override;
-    void readPart(std::istream &in) override;
+  float generate(float targetPercent, SampleDesign &sample, FactorSet &set) override;
+  void reset() override;
+  SamplingMethod *clone() const override { return new LatinHypercubeMethod(*this); }
+  void writePart(std::ostream &out) const override;
+  void readPart(std::istream &in) override;
 
-    // 0 strata, 1 shuffling, 2 tree children and constants or rank re-ordering.
-    int phase = 0;
+  // 0 strata, 1 shuffling, 2 tree children and constants or rank re-ordering.
+  int phase = 0;
 
-private:
-    RankReordering reordering_;
+ private:
+  RankReordering reordering_;
 };
 
-} // namespace pelmux
+}  // namespace pelmux

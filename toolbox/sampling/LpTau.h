@@ -27,4 +27,4 @@ Seq<Seq<int>> enumerateSubsets(int n, int k, const int *items);
 // C(n, k) in 64 bits.
 std::int64_t choose(int n, int k);
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -29,4 +29,4 @@ int methodName(const SamplingMethod *method, char *buffer, int length);
 // Its settings: count (itself included) first, then by design.
 int methodParameters(const SamplingMethod *method, int *out, int capacity);
 
-} // namespace pelmux
+}  // namespace pelmux

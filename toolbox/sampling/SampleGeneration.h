@@ -18,9 +18,9 @@ class SamplingMethod;
 // Where a generation stands: the factor step and row being converted, and the
 // factor names the relations are evaluated over.
 struct GenerationState {
-    int step = -1;
-    int row = -1;
-    Seq<Text> names;
+  int step = -1;
+  int row = -1;
+  Seq<Text> names;
 };
 
 // Builds the generation order, resets the design, sizes the sample E x N and
@@ -33,4 +33,4 @@ int generationStep(FactorSet &set, SamplingMethod &method, SampleDesign &sample,
 // After a failure: no sample, no statistics, no generation state.
 void endGeneration(FactorSet &set, SampleDesign &sample, GenerationState &state, Owned<SampleStatistics> &statistics);
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -17,37 +17,37 @@ int sobolOrderCount(int order, int sampled);
 int sobolTerms(int computation, int order, int sampled);
 
 class SobolMethod : public SamplingMethod {
-public:
-    SobolMethod() : SamplingMethod(kSobolCode, "Sobol") {}
-    SobolMethod(const SobolMethod &other);
-    SobolMethod &operator=(const SobolMethod &other);
+ public:
+  SobolMethod() : SamplingMethod(kSobolCode, "Sobol") {}
+  SobolMethod(const SobolMethod &other);
+  SobolMethod &operator=(const SobolMethod &other);
 
-    float generate(float targetPercent, SampleDesign &sample, FactorSet &set) override;
-    void reset() override;
-    SamplingMethod *clone() const override { return new SobolMethod(*this); }
-    void writePart(std::ostream &out) const override;
-    void readPart(std::istream &in) override;
+  float generate(float targetPercent, SampleDesign &sample, FactorSet &set) override;
+  void reset() override;
+  SamplingMethod *clone() const override { return new SobolMethod(*this); }
+  void writePart(std::ostream &out) const override;
+  void readPart(std::istream &in) override;
 
-    // The row count the settings call for with D sampled factors.
-    long expectedExecutions(int sampled) const;
+  // The row count the settings call for with D sampled factors.
+  long expectedExecutions(int sampled) const;
 
-    int computation = 0;
-    int baseSize = 0;
-    int order = 0;
-    // Filled at row 0 of a generation; indexed by order 1..orderCount
-    // (blockStart also at orderCount + 1, the block after the last).
-    Seq<int> blockStart;
-    Seq<int> subsetCount;
-    Seq<Seq<int>> subsets;
-    int orderCount = 0;
-    int currentOrder = 0;
-    Seq<int> sampledFactors;
+  int computation = 0;
+  int baseSize = 0;
+  int order = 0;
+  // Filled at row 0 of a generation; indexed by order 1..orderCount
+  // (blockStart also at orderCount + 1, the block after the last).
+  Seq<int> blockStart;
+  Seq<int> subsetCount;
+  Seq<Seq<int>> subsets;
+  int orderCount = 0;
+  int currentOrder = 0;
+  Seq<int> sampledFactors;
 
-private:
-    bool startGeneration(FactorSet &set, int K, int D);
-    bool mixedRow(int r, double *row, const FactorRoles &roles);
+ private:
+  bool startGeneration(FactorSet &set, int K, int D);
+  bool mixedRow(int r, double *row, const FactorRoles &roles);
 
-    Seq<double> matrixA_, matrixB_;
+  Seq<double> matrixA_, matrixB_;
 };
 
-} // namespace pelmux
+}  // namespace pelmux

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/numeric/Numeric.h"
 #include "main/engine/clsCalculateDevelopment.h"
+#include "platform/numeric/Numeric.h"
 
-using qelm::engine::clsCalculateDevelopment;
 using qelm::NumericError;
+using qelm::engine::clsCalculateDevelopment;
 
 namespace {
 
@@ -27,30 +27,28 @@ class DevelopmentDay : public ::testing::TestWithParam<DevCase> {};
 TEST_P(DevelopmentDay, ThermalTimeAndStage) {
   const DevCase& c = GetParam();
   clsCalculateDevelopment dev;
-  dev.CalculateDevelopmentDAY(c.GDDcum, 100, 1000, 500, 10, 40, 12, 42, c.Tmax, c.Tmin, c.IDSL, 0, 0,
-                              c.sown);
+  dev.CalculateDevelopmentDAY(c.GDDcum, 100, 1000, 500, 10, 40, 12, 42, c.Tmax, c.Tmin, c.IDSL, 0, 0, c.sown);
   EXPECT_FLOAT_EQ(dev.GetGDDday(), c.gdd);
   EXPECT_FLOAT_EQ(dev.GetDVSday(), c.dvs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DevelopmentDay,
-    ::testing::Values(
-        // mean 25 with 500 degree-days cumulated: 25 - 12 and (500 - 100) / 1000
-        DevCase{"vegetative", 500, 30, 20, 0, true, 13, 0.4f},
-        DevCase{"not_sown", 500, 30, 20, 0, false, 0, 0},
-        DevCase{"pre_emergence_at_base", 50, 12, 8, 0, true, 0, 0},
-        DevCase{"pre_emergence_above_cutoff", 50, 48, 36, 0, true, 30, 0},
-        DevCase{"pre_emergence_mean_20", 50, 25, 15, 0, true, 10, 0},
-        DevCase{"at_emergence", 100, 30, 20, 0, true, 13, 0},
-        DevCase{"at_flowering", 1100, 30, 20, 0, true, 13, 1},
-        DevCase{"after_flowering", 1350, 30, 20, 0, true, 13, 1.5f},
-        DevCase{"past_maturity_unbounded", 1700, 30, 20, 0, true, 13, 2.2f},
-        DevCase{"above_cutoff_after_emergence", 500, 50, 40, 0, true, 30, 0.4f},
-        // Photoperiod modes develop on temperature like mode 0.
-        DevCase{"photoperiod_mode", 500, 30, 20, 1, true, 13, 0.4f},
-        DevCase{"both_mode", 1350, 30, 20, 2, true, 13, 1.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DevelopmentDay,
+                         ::testing::Values(
+                             // mean 25 with 500 degree-days cumulated: 25 - 12 and (500 - 100) / 1000
+                             DevCase{"vegetative", 500, 30, 20, 0, true, 13, 0.4f},
+                             DevCase{"not_sown", 500, 30, 20, 0, false, 0, 0},
+                             DevCase{"pre_emergence_at_base", 50, 12, 8, 0, true, 0, 0},
+                             DevCase{"pre_emergence_above_cutoff", 50, 48, 36, 0, true, 30, 0},
+                             DevCase{"pre_emergence_mean_20", 50, 25, 15, 0, true, 10, 0},
+                             DevCase{"at_emergence", 100, 30, 20, 0, true, 13, 0},
+                             DevCase{"at_flowering", 1100, 30, 20, 0, true, 13, 1},
+                             DevCase{"after_flowering", 1350, 30, 20, 0, true, 13, 1.5f},
+                             DevCase{"past_maturity_unbounded", 1700, 30, 20, 0, true, 13, 2.2f},
+                             DevCase{"above_cutoff_after_emergence", 500, 50, 40, 0, true, 30, 0.4f},
+                             // Photoperiod modes develop on temperature like mode 0.
+                             DevCase{"photoperiod_mode", 500, 30, 20, 1, true, 13, 0.4f},
+                             DevCase{"both_mode", 1350, 30, 20, 2, true, 13, 1.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Development, BeforeEmergenceTheStageKeepsItsLastValue) {
   clsCalculateDevelopment dev;
@@ -89,8 +87,7 @@ TEST(Development, StageIsTakenIn64BitAndRoundedOnce) {
 TEST(Development, ZeroPhaseSumsRaiseNumericErrorNotNaN) {
   clsCalculateDevelopment dev;
   // TSUM2 = 0 after flowering: division by zero.
-  EXPECT_THROW(dev.CalculateDevelopmentDAY(1200, 100, 1000, 0, 10, 40, 12, 42, 30, 20, 0, 0, 0, true),
-               NumericError);
+  EXPECT_THROW(dev.CalculateDevelopmentDAY(1200, 100, 1000, 0, 10, 40, 12, 42, 30, 20, 0, 0, 0, true), NumericError);
   // TSUM1 = 0 puts emergence at flowering, where 0 / TSUM2 = 0 / 0.
   try {
     dev.CalculateDevelopmentDAY(100, 100, 0, 0, 10, 40, 12, 42, 30, 20, 0, 0, 0, true);

@@ -7,15 +7,15 @@
 #include <random>
 #include <vector>
 
-#include "main/engine/Soil.h"
 #include "main/engine/PMETClass.h"
+#include "main/engine/Soil.h"
 #include "main/engine/clsBLAST.h"
 #include "main/engine/clsCalculateSterility.h"
 #include "main/engine/clsDRAL.h"
-#include "main/engine/clsHourlyMeteoGenerator.h"
-#include "main/engine/clsRH.h"
 #include "main/engine/clsDRALcanopy.h"
+#include "main/engine/clsHourlyMeteoGenerator.h"
 #include "main/engine/clsMeteo.h"
+#include "main/engine/clsRH.h"
 
 namespace qelm::engine {
 namespace {
@@ -92,8 +92,9 @@ float elevation(int d, float phi, float h) {
 float azimuth(int d, int hour, float phi, float h) {
   const double e = elevation(d, phi, h);
   const double dl = declination(d);
-  const double x = (std::cos(dl) * std::cos(static_cast<double>(h)) - std::cos(static_cast<double>(phi)) * std::sin(e)) /
-                   (std::sin(static_cast<double>(phi)) * std::cos(e));
+  const double x =
+      (std::cos(dl) * std::cos(static_cast<double>(h)) - std::cos(static_cast<double>(phi)) * std::sin(e)) /
+      (std::sin(static_cast<double>(phi)) * std::cos(e));
   double A = arCos(f32(x));
   if (hour <= 12) A = kTwoPi - A;
   return f32(A);
@@ -267,8 +268,7 @@ double nPTF(double C, double S, double carbon, double D) {
 double thetaSatPTF(double C, double D, double S, double carbon) {
   const double OM = 1.72 * carbon;
   return 0.7919 + 0.001691 * C - 0.29619 * D - 1.491e-6 * std::pow(S, 2) + 8.21e-5 * std::pow(OM, 2) + 0.02427 / C +
-         0.01113 / S + 0.01472 * std::log(S) - 7.33e-5 * OM * C - 0.000619 * D * C - 0.001183 * D * OM -
-         0.0001664 * S;
+         0.01113 / S + 0.01472 * std::log(S) - 7.33e-5 * OM * C - 0.000619 * D * C - 0.001183 * D * OM - 0.0001664 * S;
 }
 double ksatPTF(double C, double D, double S, double carbon) {
   const double OM = 1.72 * carbon;
@@ -283,8 +283,8 @@ TEST(FormulaTranscription, SoilEstimatesAndStartingWater) {
       thick(50, 400), wp(0.05, 0.12);
   int checked = 0;
   for (int k = 0; k < kSamples; ++k) {
-    SoilLayerInput in{thick(rng), bd(rng), carbon(rng), clay(rng), sand(rng), -1, -1, -1, 0.3, wp(rng), -1, -1,
-                      frac(rng)};
+    SoilLayerInput in{thick(rng), bd(rng), carbon(rng), clay(rng), sand(rng), -1,       -1,
+                      -1,         0.3,     wp(rng),     -1,        -1,        frac(rng)};
     const double S = 100 - in.clay - in.sand;
     if (Soil::validateLayer(1, in)) continue;
     ++checked;
@@ -341,8 +341,8 @@ std::vector<float> hourlyTemperatures(float Tmax, float Tmin, float TmaxP, float
 
 TEST(FormulaTranscription, HourlyTemperaturesAndSterility) {
   std::mt19937 rng(18);
-  std::uniform_real_distribution<float> tmax(10.0f, 35.0f), range(2.0f, 15.0f), lat(-60.0f, 60.0f),
-      dvs(0.6f, 0.9f), sens(0.5f, 3.0f), threshold(12.0f, 20.0f);
+  std::uniform_real_distribution<float> tmax(10.0f, 35.0f), range(2.0f, 15.0f), lat(-60.0f, 60.0f), dvs(0.6f, 0.9f),
+      sens(0.5f, 3.0f), threshold(12.0f, 20.0f);
   std::uniform_int_distribution<int> day(1, 365), duration(0, 1);
   for (int k = 0; k < kSamples; ++k) {
     const float Tx = tmax(rng), Tn = Tx - range(rng), TxP = tmax(rng), TnS = TxP - range(rng), L = lat(rng);
@@ -367,8 +367,7 @@ TEST(FormulaTranscription, HourlyTemperaturesAndSterility) {
 
 TEST(FormulaTranscription, HourlyRadiationAndHumidity) {
   std::mt19937 rng(19);
-  std::uniform_real_distribution<float> tmax(15.0f, 35.0f), range(3.0f, 15.0f), lat(-55.0f, 55.0f),
-      share(0.2f, 1.0f);
+  std::uniform_real_distribution<float> tmax(15.0f, 35.0f), range(3.0f, 15.0f), lat(-55.0f, 55.0f), share(0.2f, 1.0f);
   std::uniform_int_distribution<int> day(1, 365);
   for (int k = 0; k < kSamples; ++k) {
     const float AH = tmax(rng), AHm = tmax(rng), AHp = tmax(rng), AL = AH - range(rng), ALm = AL - 1.0f,
@@ -386,8 +385,8 @@ TEST(FormulaTranscription, HourlyRadiationAndHumidity) {
     const float x = f32(-(std::sin(phi) / std::cos(phi)) * (std::sin(dl) / std::cos(dl)));
     const double ws = arCos(x);
     const double S = f32(12 - 12 * ws / kPi);
-    const float P = f32((ws * std::sin(phi) * std::sin(dl) + std::cos(dl) * std::cos(phi) * std::sin(ws)) *
-                        (24 / kPi) * 120);
+    const float P =
+        f32((ws * std::sin(phi) * std::sin(dl) + std::cos(dl) * std::cos(phi) * std::sin(ws)) * (24 / kPi) * 120);
     const float RadCal = f32(P * share(rng));
     const double tau = f32(RadCal / static_cast<double>(P));
     clsRH rh;
@@ -509,8 +508,8 @@ DayExtremes floodwaterBalance(float Tx, float Txm, float Txp, float Tn, float Tn
 
 TEST(FormulaTranscription, FloodwaterEnergyBalanceDay) {
   std::mt19937 rng(20);
-  std::uniform_real_distribution<float> tmax(18.0f, 35.0f), range(4.0f, 14.0f), lat(20.0f, 50.0f),
-      rad(0.3f, 0.95f), lai(0.0f, 7.0f), hmax(20.0f, 110.0f), apex(-5.0f, 90.0f);
+  std::uniform_real_distribution<float> tmax(18.0f, 35.0f), range(4.0f, 14.0f), lat(20.0f, 50.0f), rad(0.3f, 0.95f),
+      lai(0.0f, 7.0f), hmax(20.0f, 110.0f), apex(-5.0f, 90.0f);
   std::uniform_real_distribution<double> level(0.0, 15.0), et0(1.0, 8.0);
   std::uniform_int_distribution<int> day(100, 300);
   for (int k = 0; k < 300; ++k) {
@@ -520,8 +519,8 @@ TEST(FormulaTranscription, FloodwaterEnergyBalanceDay) {
     const float Rad = f32(pm.PotRad(Lat, d) * 0.75 * rad(rng));
     const double Wl = level(rng), ET0 = et0(rng);
     const float apexH = f32(Wl + apex(rng));
-    const DayExtremes want = floodwaterBalance(Tx, Tx - 1, Tx + 1, Tn, Tn - 1, Tn + 1, d, Rad, Wl, apexH, LAI, Lat,
-                                               ET0, hMax);
+    const DayExtremes want =
+        floodwaterBalance(Tx, Tx - 1, Tx + 1, Tn, Tn - 1, Tn + 1, d, Rad, Wl, apexH, LAI, Lat, ET0, hMax);
     clsDRAL dral;
     float Kc = 0.0f;
     dral.DRAL(Tx, Tx - 1, Tx + 1, Tn, Tn - 1, Tn + 1, d, Rad, Wl, apexH, LAI, Kc, Lat, ET0, 0.0, hMax, 0.0f);

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "platform/numeric/Numeric.h"
 #include "main/engine/clsCalculateAGBaccumulation.h"
 #include "main/engine/clsRUE.h"
+#include "platform/numeric/Numeric.h"
 
+using qelm::NumericError;
 using qelm::engine::clsCalculateAGBaccumulation;
 using qelm::engine::clsRUE;
-using qelm::NumericError;
 
 namespace {
 
@@ -20,12 +20,12 @@ struct RueCase {
 TEST(VariableRUE, ReductionsForRadiationAndStage) {
   const RueCase cases[] = {
       {20, 0.5f, 0, 0, 2},
-      {30, 0.5f, 0, 0, 2},                 // exactly 30: no reduction
-      {30.5f, 0.5f, 0.44f, 0, 1.56f},      // 2 * (0.04 * 30.5 - 1)
-      {50, 0.5f, 2, 0, 0},                 // 50 MJ/m2 takes it all
-      {60, 0.5f, 2.8f, 0, -0.8f},          // no lower bound
-      {20, 1, 0, 0, 2},                    // exactly flowering: no reduction
-      {20, 2, 0, 0.5f, 1.5f},              // 0.25 * RUEmax at maturity
+      {30, 0.5f, 0, 0, 2},             // exactly 30: no reduction
+      {30.5f, 0.5f, 0.44f, 0, 1.56f},  // 2 * (0.04 * 30.5 - 1)
+      {50, 0.5f, 2, 0, 0},             // 50 MJ/m2 takes it all
+      {60, 0.5f, 2.8f, 0, -0.8f},      // no lower bound
+      {20, 1, 0, 0, 2},                // exactly flowering: no reduction
+      {20, 2, 0, 0.5f, 1.5f},          // 0.25 * RUEmax at maturity
       {40, 1.5f, 1.2f, 0.25f, 0.55f},
   };
   for (const auto& c : cases) {
@@ -47,8 +47,7 @@ TEST(TlimBeta, WorkedValues) {
   // T = 22, a = 14/16, u = 10/16, v = 20/14: 0.625 * (20/14)^0.875 = 0.853924
   EXPECT_NEAR(clsCalculateAGBaccumulation::TlimBeta(1, 30, 14, 12, 28, 42), 0.853924, 1e-6);
   // With c = 1.8 the same day gives 0.853924^1.8.
-  EXPECT_NEAR(clsCalculateAGBaccumulation::TlimBeta(1.8f, 30, 14, 12, 28, 42),
-              std::pow(0.853924, 1.8), 2e-6);
+  EXPECT_NEAR(clsCalculateAGBaccumulation::TlimBeta(1.8f, 30, 14, 12, 28, 42), std::pow(0.853924, 1.8), 2e-6);
   // At or below the base: 0; at or above the optimum: 1.
   EXPECT_EQ(clsCalculateAGBaccumulation::TlimBeta(1.8f, 14, 10, 12, 28, 35), 0.0f);
   EXPECT_EQ(clsCalculateAGBaccumulation::TlimBeta(1.8f, 12, 2, 12, 28, 35), 0.0f);
@@ -84,8 +83,7 @@ TEST(AGBaccumulation, ProductIsTakenIn64BitAndRoundedOnce) {
   const float tl = clsCalculateAGBaccumulation::TlimBeta(1, 30, 14, 12, 28, 42);
   clsCalculateAGBaccumulation agb;
   agb.CalculateAGBaccumRad(2.2f, 17.3f, 0.55f, 2.7f, 12, 28, 42, 30, 14, 1);
-  const double expected =
-      double(2.2f) * 0.5 * double(17.3f) * (1 - std::exp(-double(0.55f) * double(2.7f))) * tl;
+  const double expected = double(2.2f) * 0.5 * double(17.3f) * (1 - std::exp(-double(0.55f) * double(2.7f))) * tl;
   EXPECT_EQ(agb.GetAGBdayRad(), static_cast<float>(expected));
 }
 

@@ -66,8 +66,7 @@ TEST(CalculatePartitionedAGBs, PanicleShareIsTakenIn64BitAndRoundedOnce) {
   P p;
   p.CalculatePartitionedAGBs(1.2f, 27, 18, 0.8f, 1.13f, 0.23f);
   EXPECT_EQ(P::RipPfunction(1.13f), share);
-  EXPECT_EQ(p.GetPaniclesAGBday(),
-            static_cast<float>(double(share) * double(1.2f) * (1 - double(0.23f))));
+  EXPECT_EQ(p.GetPaniclesAGBday(), static_cast<float>(double(share) * double(1.2f) * (1 - double(0.23f))));
 }
 
 TEST(CalculateLAIdayZEP, LeafAreaFromLastPartition) {

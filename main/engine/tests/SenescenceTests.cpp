@@ -79,8 +79,7 @@ TEST_F(DeadLAI, ExactTargetZeroMatchesAnUnwrittenSlotAsAFreshProgramWould) {
 // The search over the whole array, as a freshly started program runs it:
 // the first day 1..365 whose thermal time lies in the window gives the leaf
 // area born the day before; otherwise slot 0.
-float WholeArraySearch(const DayArray<float>& gdd, const DayArray<float>& lai, float leafLife,
-                       int today) {
+float WholeArraySearch(const DayArray<float>& gdd, const DayArray<float>& lai, float leafLife, int today) {
   const float target = static_cast<float>(double(gdd[today - 1]) - leafLife);
   if (target < 0) return lai[0];
   const float upper = static_cast<float>(double(target) + 18);
@@ -127,8 +126,7 @@ TEST(PanicleHeight, CurveFromStage06ToFlowering) {
   const struct {
     float dvs;
     double share;
-  } cases[] = {{0.3f, 0},      {0.6f, 0},      {0.7f, 0.0259}, {0.8f, 0.3052},
-               {0.9f, 0.7811}, {1.0f, 1},      {1.3f, 1}};
+  } cases[] = {{0.3f, 0}, {0.6f, 0}, {0.7f, 0.0259}, {0.8f, 0.3052}, {0.9f, 0.7811}, {1.0f, 1}, {1.3f, 1}};
   for (const auto& c : cases) {
     clsCalculatePanicleHeight ph;
     ph.CalculatePanicleHeightVORNA(100, c.dvs);

@@ -94,10 +94,23 @@ TEST(SoilProfile, UnusableRowsAreRefusedWithAMessage) {
   };
   const std::vector<Case> cases = {
       {"thickness", with([](SoilLayerInput& r) { r.Thick = 0; })},
-      {"silt", with([](SoilLayerInput& r) { r.clay = 40; r.sand = 60; r.Alpha = -1; })},
-      {"carbon", with([](SoilLayerInput& r) { r.carbon = 0; r.n = -1; })},
-      {"clay", with([](SoilLayerInput& r) { r.clay = 0; r.Sat = -1; })},
-      {"bulk density", with([](SoilLayerInput& r) { r.BD = 0; r.n = -1; })},
+      {"silt", with([](SoilLayerInput& r) {
+         r.clay = 40;
+         r.sand = 60;
+         r.Alpha = -1;
+       })},
+      {"carbon", with([](SoilLayerInput& r) {
+         r.carbon = 0;
+         r.n = -1;
+       })},
+      {"clay", with([](SoilLayerInput& r) {
+         r.clay = 0;
+         r.Sat = -1;
+       })},
+      {"bulk density", with([](SoilLayerInput& r) {
+         r.BD = 0;
+         r.n = -1;
+       })},
       {"n must be above 1", with([](SoilLayerInput& r) { r.n = 1.0; })},
       {"Alpha", with([](SoilLayerInput& r) { r.Alpha = 0.0; })},
       {"conductivity", with([](SoilLayerInput& r) { r.satK = 0.0; })},

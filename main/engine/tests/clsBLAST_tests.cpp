@@ -44,8 +44,12 @@ TEST(BlastRisk, FactorsAtTheirBreakpoints) {
   for (const Case c : {
            Case{{93.0f, 63.0f, 28.0f, 22.0f, 4.0f}, 1.0, 1.0, 1.0, 5.0 - 0.1429 * 28, 1.0},
            Case{{84.0f, 14.0f, 9.0f, 5.0f, 8.0f}, 0.0833 * 4 + 0.5, 0.0, 0.0, 0.0, 0.0},
-           Case{{88.0f, 38.0f, 20.0f, 15.0f, 6.0f}, 0.0833 * 5 + 0.5, 0.1111 * 88 - 9.3333, 1.75 - 0.025 * 50,
-                0.0526 * 20 - 0.4737, 0.5},
+           Case{{88.0f, 38.0f, 20.0f, 15.0f, 6.0f},
+                0.0833 * 5 + 0.5,
+                0.1111 * 88 - 9.3333,
+                1.75 - 0.025 * 50,
+                0.0526 * 20 - 0.4737,
+                0.5},
            Case{{95.0f, 10.0f, 40.0f, 30.0f, 0.0f}, 1.0, 1.0, 0.0, 0.0, 1.0},  // hot: negative piece clipped
        }) {
     Season s;
@@ -154,7 +158,7 @@ TEST(BlastFunctions, ShapesAndPieces) {
   EXPECT_NEAR(m.ComputeBlastDVSrate(30.0f, 20.0f), 55.714 - 1.4286 * 25, 1e-9);
   EXPECT_NEAR(m.ComputeDisSev(25.0f, 15.0f, 0.5, 0.4), 0.2, 1e-12);
   EXPECT_NEAR(m.ComputeDisSev(25.0f, 15.0f, 0.4, 0.5), 0.2, 1e-12);  // the larger stage
-  EXPECT_EQ(m.ComputeDisSev(20.0f, 10.0f, 0.5, 0.5), 0.0);          // Tavg 15: factor negative
+  EXPECT_EQ(m.ComputeDisSev(20.0f, 10.0f, 0.5, 0.5), 0.0);           // Tavg 15: factor negative
   EXPECT_NEAR(m.CalcTeff(25.0f, 25.0f), 1.0, 1e-12);
   EXPECT_NEAR(m.CalcTeff(40.0f, 30.0f), 2.0, 1e-12);
 }

@@ -15,8 +15,8 @@ TEST(SterilityBell, PeakAndEdgesOfTheWindow) {
   };
   const double peak = 0.1 / (0.04 * std::sqrt(2 * 3.14159265358979));  // 0.99735
   for (const Case c : {Case{0.04f, 0.8f, 0.1f, 0.99735, 1e-5}, Case{0.1f, 0.8f, 0.25f, 0.99735, 1e-5},
-                       Case{0.04f, 0.6f, 0.1f, peak * std::exp(-12.5), 1e-7},
-                       Case{0.04f, 0.9f, 0.1f, 0.04382, 1e-4}, Case{0.1f, 0.6f, 0.25f, 0.99735 * std::exp(-2.0), 1e-4},
+                       Case{0.04f, 0.6f, 0.1f, peak * std::exp(-12.5), 1e-7}, Case{0.04f, 0.9f, 0.1f, 0.04382, 1e-4},
+                       Case{0.1f, 0.6f, 0.25f, 0.99735 * std::exp(-2.0), 1e-4},
                        Case{0.1f, 0.9f, 0.25f, 0.99735 * std::exp(-0.5), 1e-4}}) {
     EXPECT_NEAR(s.BellFactor(c.sigma, c.dvs, c.delta), c.expected, c.tol) << c.sigma << " " << c.dvs;
   }

@@ -42,8 +42,8 @@ TEST(FloodwaterEmpirical, WindowBoundariesWithEqualTemperatures) {
 // One day of the energy balance at 45 N with a given leaf area and apex position.
 clsDRAL balance(int doy, float lai, float apexAboveWater, float& kc, float hMax = 100.0f) {
   clsDRAL d;
-  d.DRAL(30.0f, 29.0f, 31.0f, 18.0f, 17.0f, 19.0f, doy, 22.0f, 10.0, 10.0f + apexAboveWater, lai, kc, 45.0f, 5.0,
-         4.0, hMax, 9.0f);
+  d.DRAL(30.0f, 29.0f, 31.0f, 18.0f, 17.0f, 19.0f, doy, 22.0f, 10.0, 10.0f + apexAboveWater, lai, kc, 45.0f, 5.0, 4.0,
+         hMax, 9.0f);
   return d;
 }
 
@@ -116,7 +116,7 @@ TEST(CanopyBalance, NightHourLeavesAllLightForTheWater) {
   c.CANOPY(0, 3.0f, 0.4f, 45.5f, 1000.0f, 20.0f, 80.0f, 2.0f, 0.5f, 4, 30, 45.0f, 172, prev, 0.0f);
   EXPECT_FLOAT_EQ(c.GetTRHresidua(), 1000.0f);
   EXPECT_EQ(c.GetRs(), 0.0f);
-  EXPECT_EQ(c.GetLE(), 0.0f);  // no transpiration or evaporation shares at night
+  EXPECT_EQ(c.GetLE(), 0.0f);                                        // no transpiration or evaporation shares at night
   for (int i = 1; i <= 4; ++i) EXPECT_LT(c.GetTcan(i), 20.0f) << i;  // long-wave loss only
 }
 

@@ -18,9 +18,9 @@ TEST(HumidityEstimate, TableOfCases) {
     double tol;
   };
   // es(T) = 6.11*10^(a T/(T+273.3)); RHmin = es_min(Tmin)*100/es_max(Tmax), capped at 100.
-  for (const Case c : {Case{10.0f, 10.0f, 100.0f, 0.0}, Case{0.0f, 0.0f, 100.0f, 0.0},
-                       Case{9.99f, 10.01f, 99.8668f, 1e-3}, Case{20.0f, 20.0f, 85.4694f, 1e-3},
-                       Case{15.0f, 30.0f, 35.4378f, 1e-3}}) {
+  for (const Case c :
+       {Case{10.0f, 10.0f, 100.0f, 0.0}, Case{0.0f, 0.0f, 100.0f, 0.0}, Case{9.99f, 10.01f, 99.8668f, 1e-3},
+        Case{20.0f, 20.0f, 85.4694f, 1e-3}, Case{15.0f, 30.0f, 35.4378f, 1e-3}}) {
     clsRH rh;
     rh.STIMAUR2(c.tmin, c.tmax);
     EXPECT_EQ(rh.GetRHmax(), 100.0f);

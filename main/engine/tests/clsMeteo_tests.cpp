@@ -106,9 +106,9 @@ TEST(MeteoVapour, SaturationForms) {
   EXPECT_NEAR(m.es1(0.0f), 6.123, 0.001);
   float frost = -5.0f;
   EXPECT_EQ(m.es1(frost), m.es1(0.0f));
-  EXPECT_EQ(frost, -5.0f);  // the caller's temperature is not touched
-  EXPECT_NEAR(m.Es(10.0f), 11.24, 0.005);   // a = 7.5
-  EXPECT_NEAR(m.Es(20.0f), 23.21, 0.005);   // a = 8.5
+  EXPECT_EQ(frost, -5.0f);                 // the caller's temperature is not touched
+  EXPECT_NEAR(m.Es(10.0f), 11.24, 0.005);  // a = 7.5
+  EXPECT_NEAR(m.Es(20.0f), 23.21, 0.005);  // a = 8.5
   EXPECT_NEAR(m.ea1(20.0f, 50.0f), 11.70, 0.005);
   EXPECT_NEAR(m.QS(20.0f, 1013.0f), 14.374, 0.002);
   EXPECT_NEAR(m.Gamma(), 66.806, 0.001);
@@ -133,8 +133,8 @@ TEST(MeteoCloud, CoverFromRadiationRatio) {
   struct Case {
     float ground, max, cover;
   };
-  for (const Case c : {Case{0.75f, 1.0f, 0.0f}, Case{0.5f, 1.0f, 0.5f}, Case{0.2f, 1.0f, 1.0f},
-                       Case{1.2f, 1.0f, 0.0f}, Case{15.0f, 30.0f, 0.5f}}) {
+  for (const Case c : {Case{0.75f, 1.0f, 0.0f}, Case{0.5f, 1.0f, 0.5f}, Case{0.2f, 1.0f, 1.0f}, Case{1.2f, 1.0f, 0.0f},
+                       Case{15.0f, 30.0f, 0.5f}}) {
     clsMeteo m;
     m.StimaCoperturaNuvolosa(c.ground, c.max, 100);
     EXPECT_NEAR(m.GetCopNuv(), c.cover, 1e-6) << c.ground << "/" << c.max;

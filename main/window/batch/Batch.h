@@ -16,8 +16,8 @@ class frmMain;
 // Exit statuses of the batch mode.
 enum BatchStatus : int {
   kBatchDone = 0,
-  kBatchStopped = 1,        // the configuration, the inputs or the run stopped it
-  kBatchReportFailed = 3,   // the season ran but the report could not be written
+  kBatchStopped = 1,       // the configuration, the inputs or the run stopped it
+  kBatchReportFailed = 3,  // the season ran but the report could not be written
 };
 
 class BatchSession {

@@ -48,18 +48,27 @@ void SimulationCommands::Toolbar(const std::string& key) {
   }
   if (key == toolbar::kOpen) {
     switch (tab) {
-      case kTabControl: return OpenSimulation();
-      case kTabCrop: return OpenCrop(f);
-      case kTabWeather: return OpenWeather(f);
-      case kTabSoil: return OpenSoil(f);
-      default: break;
+      case kTabControl:
+        return OpenSimulation();
+      case kTabCrop:
+        return OpenCrop(f);
+      case kTabWeather:
+        return OpenWeather(f);
+      case kTabSoil:
+        return OpenSoil(f);
+      default:
+        break;
     }
   } else if (key == toolbar::kSave) {
     switch (tab) {
-      case kTabControl: return SaveSimConfig(f, f.CommonDialog1);
-      case kTabCrop: return SaveCrop(f);
-      case kTabOutput: return SaveReport(f);
-      default: break;
+      case kTabControl:
+        return SaveSimConfig(f, f.CommonDialog1);
+      case kTabCrop:
+        return SaveCrop(f);
+      case kTabOutput:
+        return SaveReport(f);
+      default:
+        break;
     }
   } else if (key == toolbar::kNew && tab == kTabCrop) {
     const auto answer = f.services().dialogs.message(

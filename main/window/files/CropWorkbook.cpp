@@ -41,8 +41,7 @@ const NumberRow kNumberRows[] = {
     {24, &frmMain::txtRipL0, &frmMain::lblRipL0, "Ripartition to leaves at emergence", "RipL0", "-"},
     {25, &frmMain::txtLeafDuration, &frmMain::lblLeafDuration, "Leaf duration", "GDDLeafLife", "°C-days"},
     {26, &frmMain::txtPanicleHeight, &frmMain::lblPanicleHeight, "Maximum panicle height", "PanicleHmax", "cm"},
-    {27, &frmMain::txtKcFullCanopy, &frmMain::lblKcFullCanopy, "Crop coefficient at full canopy", "KcFullCanopy",
-     ""},
+    {27, &frmMain::txtKcFullCanopy, &frmMain::lblKcFullCanopy, "Crop coefficient at full canopy", "KcFullCanopy", ""},
     {30, &frmMain::txtStSen, &frmMain::Label30, "Cultivars-specific sensitivities", "StSen",
      "(0-2); usually 1; <1 for high resistant cultivars; >1 for high sensible cultivars"},
     {31, &frmMain::txtStTempThreshold, &frmMain::Label31, "Threshold T for sterility", "TempStThreshold", "°C"},
@@ -117,7 +116,8 @@ std::optional<std::string> ApplyCropGrid(frmMain& f, const Grid& sheet) {
     int row;
     const char* name;
     bool mayBeEmpty;
-  } choices[] = {{7, "Development method (IDLS)", true}, {29, "Activate Sterility module", false},
+  } choices[] = {{7, "Development method (IDLS)", true},
+                 {29, "Activate Sterility module", false},
                  {32, "Duration of the high sensitive period", true}};
   for (const auto& c : choices)
     if (!sheet.value(1, c.row) && !(c.mayBeEmpty && sheet.text(1, c.row).empty()))

@@ -26,12 +26,23 @@ void AddTable(std::vector<std::string>& lines, const Grid& g, int rows, int cols
 using Box = TextBox frmMain::*;
 constexpr Box kCropBoxes[] = {&frmMain::txtTbase, &frmMain::txtTcutoff, &frmMain::txtTSUMEM, &frmMain::txtDLC,
                               &frmMain::txtDLO};
-constexpr Box kGrowthBoxes[] = {&frmMain::txtTbaseAE,       &frmMain::txtTcutoffAE,   &frmMain::txtTSUM1,
-                                &frmMain::txtTSUM2,         &frmMain::txtDVSEND,      &frmMain::txtRUE,
-                                &frmMain::txtK,             &frmMain::txtTb,          &frmMain::txtTopt,
-                                &frmMain::txtTmax,          &frmMain::txtLAIemergence, &frmMain::txtSLA0,
-                                &frmMain::txtSLA035,        &frmMain::txtRipL0,       &frmMain::txtLeafDuration,
-                                &frmMain::txtPanicleHeight, &frmMain::txtKcFullCanopy};
+constexpr Box kGrowthBoxes[] = {&frmMain::txtTbaseAE,
+                                &frmMain::txtTcutoffAE,
+                                &frmMain::txtTSUM1,
+                                &frmMain::txtTSUM2,
+                                &frmMain::txtDVSEND,
+                                &frmMain::txtRUE,
+                                &frmMain::txtK,
+                                &frmMain::txtTb,
+                                &frmMain::txtTopt,
+                                &frmMain::txtTmax,
+                                &frmMain::txtLAIemergence,
+                                &frmMain::txtSLA0,
+                                &frmMain::txtSLA035,
+                                &frmMain::txtRipL0,
+                                &frmMain::txtLeafDuration,
+                                &frmMain::txtPanicleHeight,
+                                &frmMain::txtKcFullCanopy};
 constexpr Box kSterilityBoxes[] = {&frmMain::txtStSen, &frmMain::txtStTempThreshold};
 
 std::string Trim(const std::string& s) {
@@ -68,9 +79,7 @@ class LineCursor {
   std::size_t pos_ = 0;
 };
 
-std::string Problem(std::size_t line, const std::string& what) {
-  return "Line " + std::to_string(line) + ": " + what;
-}
+std::string Problem(std::size_t line, const std::string& what) { return "Line " + std::to_string(line) + ": " + what; }
 
 std::optional<std::string> Parse(const std::vector<std::string>& lines, Config& c) {
   LineCursor in(lines);
@@ -246,8 +255,8 @@ void SaveSimConfig(frmMain& form, platform::FileDialog& dialog) {
     }
   }
   if (auto problem = WriteSimConfigFile(form, name)) {
-    services.dialogs.message({"File could not be saved." + std::string(1, kLineBreak) + *problem, MsgButtons::OK,
-                              MsgIcon::Exclamation});
+    services.dialogs.message(
+        {"File could not be saved." + std::string(1, kLineBreak) + *problem, MsgButtons::OK, MsgIcon::Exclamation});
     return;
   }
   form.txtConfigFileName.setText(name);
@@ -277,9 +286,9 @@ bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {
   const auto problem = ReadSimConfigFile(form, path);
   services.cursor.setBusy(false);
   if (problem) {
-    services.dialogs.message({"The configuration file was not opened; nothing has changed." +
-                                  std::string(1, kLineBreak) + *problem,
-                              MsgButtons::OK, MsgIcon::Exclamation});
+    services.dialogs.message(
+        {"The configuration file was not opened; nothing has changed." + std::string(1, kLineBreak) + *problem,
+         MsgButtons::OK, MsgIcon::Exclamation});
     return false;
   }
   form.txtConfigFileName.setText(path.string());

@@ -7,11 +7,11 @@ namespace qelm::window {
 
 class frmMain;
 
-void OpenWeather(frmMain& form);          // the Click of mnuOpenWeather
+void OpenWeather(frmMain& form);           // the Click of mnuOpenWeather
 void AggiustaGrigliaMeteo(frmMain& form);  // weather grid titles, widths, fonts
-void OpenSoil(frmMain& form);             // the Click of mnuOpenSoilPhysicsData
+void OpenSoil(frmMain& form);              // the Click of mnuOpenSoilPhysicsData
 void AggiustaGrigliaSuolo(frmMain& form);  // soil grid fonts, widths, mandatory colours, cell kinds
-void SaveReport(frmMain& form);           // the Click of mnuSaveSimReport
+void SaveReport(frmMain& form);            // the Click of mnuSaveSimReport
 
 // Light cyan of the soil grid's mandatory columns.
 inline constexpr platform::Rgb kMandatoryColour{192, 255, 255};

@@ -28,8 +28,7 @@ class FieldNumbers {
   std::optional<float> single(const std::string& text, const std::string& field, const char* missing = nullptr);
   std::optional<double> real(const std::string& text, const std::string& field, const char* missing = nullptr);
   // Whole number, halves to even.
-  std::optional<std::int32_t> whole(const std::string& text, const std::string& field,
-                                    const char* missing = nullptr);
+  std::optional<std::int32_t> whole(const std::string& text, const std::string& field, const char* missing = nullptr);
 
   // Problem of the last failed conversion.
   const std::string& lastProblem() const { return last_; }

@@ -24,12 +24,12 @@ void clsInputControl::ControlInput() {
       problem(numbers.lastProblem());
     return value.has_value();
   };
-  const bool initialRead = take(numbers.whole(f.txtInitialDate.text(), f.lblInitialDate.caption(),
-                                              "You have not specified the Initial date"),
-                                InitialDate_);
-  const bool finalRead = take(numbers.whole(f.txtFinalDate.text(), f.lblFinalDate.caption(),
-                                            "You have not specified the Final date"),
-                              FinalDate_);
+  const bool initialRead = take(
+      numbers.whole(f.txtInitialDate.text(), f.lblInitialDate.caption(), "You have not specified the Initial date"),
+      InitialDate_);
+  const bool finalRead =
+      take(numbers.whole(f.txtFinalDate.text(), f.lblFinalDate.caption(), "You have not specified the Final date"),
+           FinalDate_);
   CheckPeriod(initialRead, finalRead);
 
   optiLAIqelm_ = f.OptionLAIqelm.value();

@@ -55,9 +55,9 @@ class clsInputCrop {
  private:
   frmMain& form_;
   float Tbase_ = 0, Tcutoff_ = 0, TSUMEM_ = 0, IDSL_ = 0, TbaseAE_ = 0, TcutoffAE_ = 0, TSUM1_ = 0, TSUM2_ = 0,
-        DVSEND_ = 0, RUE_ = 0, K_ = 0, Tb_ = 0, Topt_ = 0, TmaxG_ = 0, C_ = 0, LAIemerg_ = 0, SLA0_ = 0,
-        SLA035_ = 0, RipL0_ = 0, GDDLeafLife_ = 0, PanicleHmax_ = 0, StSen_ = 0, TempStThreshold_ = 0,
-        SenDuration_ = 0, KcFullCanopy_ = 0;
+        DVSEND_ = 0, RUE_ = 0, K_ = 0, Tb_ = 0, Topt_ = 0, TmaxG_ = 0, C_ = 0, LAIemerg_ = 0, SLA0_ = 0, SLA035_ = 0,
+        RipL0_ = 0, GDDLeafLife_ = 0, PanicleHmax_ = 0, StSen_ = 0, TempStThreshold_ = 0, SenDuration_ = 0,
+        KcFullCanopy_ = 0;
   std::int32_t SterilityActive_ = 0;
   std::vector<std::string> problems_;
 };

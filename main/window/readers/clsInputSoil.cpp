@@ -24,10 +24,9 @@ bool clsInputSoil::ReadLayer(int l) {
     }
     tables_[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(l)] = value;
   }
-  const engine::SoilLayerInput in{GetThickness(l), GetBulkDensity(l), GetCarbon(l),   GetClay(l),
-                                  GetSand(l),      GetAlpha(l),       Getn(l),        GetSWCres(l),
-                                  GetFieldCapacity(l), GetWiltingPoint(l), GetSat(l), GetSatK(l),
-                                  GetSWCstartmm(l)};
+  const engine::SoilLayerInput in{
+      GetThickness(l), GetBulkDensity(l),   GetCarbon(l),       GetClay(l), GetSand(l), GetAlpha(l),     Getn(l),
+      GetSWCres(l),    GetFieldCapacity(l), GetWiltingPoint(l), GetSat(l),  GetSatK(l), GetSWCstartmm(l)};
   if (auto problem = engine::Soil::validateLayer(l, in)) {
     form_.services().dialogs.show(*problem);
     return false;

@@ -39,10 +39,8 @@ std::vector<std::string> CropParameterProblems(const RunState& s) {
   };
   mustExceed(s.TSUM1, 0, "GDDs emergence - flowering (°C-days)", "0");
   mustExceed(s.TSUM2, 0, "GDDs flowering - maturity (°C-days)", "0");
-  mustExceed(s.Topt, s.Tb, "Optimum T for biomass accumulation (°C)",
-             "Base T for biomass accumulation (°C)");
-  mustExceed(s.TmaxG, s.Topt, "Maximum T for biomass accumulation (°C)",
-             "Optimum T for biomass accumulation (°C)");
+  mustExceed(s.Topt, s.Tb, "Optimum T for biomass accumulation (°C)", "Base T for biomass accumulation (°C)");
+  mustExceed(s.TmaxG, s.Topt, "Maximum T for biomass accumulation (°C)", "Optimum T for biomass accumulation (°C)");
   mustExceed(s.C, 0, "The shape coefficient of the temperature response of growth", "0");
   return problems;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "evapotranspiration/PAVU_dll.h"
-#include "platform/numeric/Numeric.h"
 #include "main/engine/clsCalculateAGBaccumulation.h"
 #include "main/engine/clsCalculateDevelopment.h"
 #include "main/engine/clsCalculateLAIandPartitioning.h"
@@ -14,6 +13,7 @@
 #include "main/engine/clsRUE.h"
 #include "main/window/run/EngineOptionalSteps.h"
 #include "platform/component/ComponentFactory.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::window {
 
@@ -78,9 +78,9 @@ bool WaterRegime(RunState& s, OptionalSteps& steps, int d) {
 }
 
 void Development(RunState& s, PassObjects& o, int d) {
-  o.development.CalculateDevelopmentDAY(s.GDDcum[d - 1], s.TSUMEM, s.TSUM1, s.TSUM2, s.Tbase,
-                                        s.Tcutoff, s.TbaseAfterEmerg, s.TcutoffAfterEmerg,
-                                        s.Tmax[d], s.Tmin[d], s.IDSL, s.DLC, s.DLO, s.CropPresent);
+  o.development.CalculateDevelopmentDAY(s.GDDcum[d - 1], s.TSUMEM, s.TSUM1, s.TSUM2, s.Tbase, s.Tcutoff,
+                                        s.TbaseAfterEmerg, s.TcutoffAfterEmerg, s.Tmax[d], s.Tmin[d], s.IDSL, s.DLC,
+                                        s.DLO, s.CropPresent);
   s.GDDday[d] = o.development.GetGDDday();
   s.DVS[d] = o.development.GetDVSday();
 }
@@ -88,8 +88,8 @@ void Development(RunState& s, PassObjects& o, int d) {
 void Biomass(RunState& s, PassObjects& o, OptionalSteps& steps, int d) {
   o.rue.VariableRUE(s.RUE, s.DVS[d], s.Rad[d]);
   s.VarRUE[d] = o.rue.GetVarRUE();
-  o.biomass.CalculateAGBaccum(s.VarRUE[d], s.Rad[d], s.K, s.LAI[d - 1], s.Tb, s.Topt, s.TmaxG,
-                              s.Tmax[d], s.Tmin[d], s.C, s.CropActive);
+  o.biomass.CalculateAGBaccum(s.VarRUE[d], s.Rad[d], s.K, s.LAI[d - 1], s.Tb, s.Topt, s.TmaxG, s.Tmax[d], s.Tmin[d],
+                              s.C, s.CropActive);
   s.AGBday[d] = o.biomass.GetAGBday();
   if (s.Infection == 1) steps.BlastGrowthReduction(s, d);
 }
@@ -128,40 +128,39 @@ void Harvest(RunState& s, int d) {
   if (!(s.DVS[d] >= s.DVSEND)) return;
   s.Harvested = true;
   s.MaturityDay = d - 1;
-  for (SingleDays* a : {&s.GDDcum, &s.AGB, &s.LAI, &s.LeavesAGB, &s.PaniclesAGB, &s.StemsAGB,
-                        &s.PanicleHeight, &s.SterilityCum})
+  for (SingleDays* a :
+       {&s.GDDcum, &s.AGB, &s.LAI, &s.LeavesAGB, &s.PaniclesAGB, &s.StemsAGB, &s.PanicleHeight, &s.SterilityCum})
     (*a)[d] = 0;
   s.RiskLevel[d] = 0;
 }
 
 // One day; returns false when the pass must end.
 bool SimulateDay(RunState& s, PassObjects& o, OptionalSteps& steps, int d) {
-  Evapotranspiration(s, o, d);                              // 1
-  if (!WaterRegime(s, steps, d)) return false;              // 2
-  if (ApexUnderWater(s, d)) steps.ApexTemperature(s, d);    // 3
+  Evapotranspiration(s, o, d);                                    // 1
+  if (!WaterRegime(s, steps, d)) return false;                    // 2
+  if (ApexUnderWater(s, d)) steps.ApexTemperature(s, d);          // 3
   if (d > s.InitialDate && s.BLASTsimulation) steps.Blast(s, d);  // 4
-  s.CropPresent = d >= s.SowingDate && !s.Harvested;        // 5
-  Development(s, o, d);                                     // 6
-  s.CropActive = s.DVS[d - 1] > 0 && s.DVS[d - 1] <= 2;     // 7
-  Biomass(s, o, steps, d);                                  // 8, 9
-  if (inStageWindow(s.DVS[d]) && s.SterilityActive == 1)                 // 10
+  s.CropPresent = d >= s.SowingDate && !s.Harvested;              // 5
+  Development(s, o, d);                                           // 6
+  s.CropActive = s.DVS[d - 1] > 0 && s.DVS[d - 1] <= 2;           // 7
+  Biomass(s, o, steps, d);                                        // 8, 9
+  if (inStageWindow(s.DVS[d]) && s.SterilityActive == 1)          // 10
     steps.ColdSterility(s, d);
   else
-    s.SterilityDay[d] = 0;  // an earlier pass's value must not enter the total
-  Partitioning(s, o, d);                                    // 11
-  const float DeadLAIday = Senescence(s, o, steps, d);      // 12
+    s.SterilityDay[d] = 0;                              // an earlier pass's value must not enter the total
+  Partitioning(s, o, d);                                // 11
+  const float DeadLAIday = Senescence(s, o, steps, d);  // 12
   o.panicleHeight.CalculatePanicleHeightVORNA(s.PanicleHmax, s.DVS[d]);  // 13
   s.PanicleHeight[d] = o.panicleHeight.GetPanicleHeight();
-  Totals(s, d, DeadLAIday);                                 // 14
-  Harvest(s, d);                                            // 15
+  Totals(s, d, DeadLAIday);  // 14
+  Harvest(s, d);             // 15
   return true;
 }
 
 }  // namespace
 
 bool ApexUnderWater(const RunState& s, int d) {
-  return s.Flooded == 1 && s.CropActive &&
-         static_cast<float>(s.DailyWaterLevel[d - 1]) >= s.PanicleHeight[d - 1];
+  return s.Flooded == 1 && s.CropActive && static_cast<float>(s.DailyWaterLevel[d - 1]) >= s.PanicleHeight[d - 1];
 }
 
 void RunDailyLoop(RunState& state) {
@@ -171,9 +170,8 @@ void RunDailyLoop(RunState& state) {
 
 void RunDailyLoop(RunState& s, OptionalSteps& steps) {
   if (s.Day < 1 || s.FinalDate > engine::LastDayOfYear)
-    throw std::out_of_range("The simulation period must lie within days 1 to 365 (from day " +
-                            std::to_string(s.Day) + " to day " + std::to_string(s.FinalDate) +
-                            ").");
+    throw std::out_of_range("The simulation period must lie within days 1 to 365 (from day " + std::to_string(s.Day) +
+                            " to day " + std::to_string(s.FinalDate) + ").");
   if (s.InitialDate < 1 || s.InitialDate > s.Day)
     throw std::out_of_range("The pass must start on or after the initial date.");
   if (auto problem = WaterRegimeProblem(s)) throw std::invalid_argument(*problem);

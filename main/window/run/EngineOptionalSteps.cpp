@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "main/engine/DayArray.h"
-#include "platform/numeric/Numeric.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/numeric/Numeric.h"
 
 namespace qelm::window {
 
@@ -69,10 +69,19 @@ std::int32_t BlastThreshold(const RunState& s, int d) {
 }
 
 engine::SoilLayerInput SoilLayerValues(const RunState& s, int layer) {
-  static constexpr const char* names[] = {
-      "thickness", "bulk density", "organic carbon", "clay", "sand", "Alpha", "n",
-      "residual water content", "field capacity", "wilting point", "saturation",
-      "saturated conductivity", "starting water"};
+  static constexpr const char* names[] = {"thickness",
+                                          "bulk density",
+                                          "organic carbon",
+                                          "clay",
+                                          "sand",
+                                          "Alpha",
+                                          "n",
+                                          "residual water content",
+                                          "field capacity",
+                                          "wilting point",
+                                          "saturation",
+                                          "saturated conductivity",
+                                          "starting water"};
   const auto columns = s.SoilColumns();
   static_assert(std::size(names) == std::tuple_size_v<decltype(columns)>);
   double v[std::size(names)];
@@ -100,8 +109,7 @@ std::optional<std::string> WaterRegimeProblem(const RunState& s) {
 std::vector<std::string> CropModuleProblems(const RunState& s) {
   std::vector<std::string> problems;
   if (s.SterilityActive == 1)
-    if (auto p = engine::clsCalculateSterility::validateDurationClass(s.SenDuration))
-      problems.push_back(*p);
+    if (auto p = engine::clsCalculateSterility::validateDurationClass(s.SenDuration)) problems.push_back(*p);
   if (s.BLASTsimulation)
     if (auto p = engine::clsBLAST::validateSLA035(s.SLA035)) problems.push_back(*p);
   return problems;
@@ -144,8 +152,8 @@ bool EngineOptionalSteps::DynamicWaterBalance(RunState& s, int d) {
   if (!s.SoilCorrectlyOpen) return false;
   // Levels are cm in the run state and mm in the soil profile.
   const double pond = d == s.InitialDate ? 10 * s.IniWaterLevel : 10 * s.DailyWaterLevel[d - 1];
-  soil_.WaterBalanceDarcy(double(s.Rain[d]) + s.Winputmm[d], InputHours(s.WinputH[d]), pond,
-                          s.PEV[d - 1], s.PTR[d - 1]);
+  soil_.WaterBalanceDarcy(double(s.Rain[d]) + s.Winputmm[d], InputHours(s.WinputH[d]), pond, s.PEV[d - 1],
+                          s.PTR[d - 1]);
   s.DailyWaterLevel[d] = soil_.OutW(engine::Soil::kHours) / 10;
   return true;
 }
@@ -159,9 +167,9 @@ void EngineOptionalSteps::ApexTemperature(RunState& s, int d) {
 
 void EngineOptionalSteps::Blast(RunState& s, int d) {
   const std::span<const float> seasonSoFar = LeafAreaSoFar(s, d);
-  blast_.BLAST(BlastThreshold(s, d), s.NoBlast, s.Infection, s.SporLTN, s.Latency, s.RHmax[d],
-               s.RHmin[d], s.Tmax[d], s.Tmin[d], s.Rain[d], s.BlastDVStoday[d - 1],
-               s.LeavesAGB[d - 1], seasonSoFar, s.LAIday[d - 1], s.SLA035);
+  blast_.BLAST(BlastThreshold(s, d), s.NoBlast, s.Infection, s.SporLTN, s.Latency, s.RHmax[d], s.RHmin[d], s.Tmax[d],
+               s.Tmin[d], s.Rain[d], s.BlastDVStoday[d - 1], s.LeavesAGB[d - 1], seasonSoFar, s.LAIday[d - 1],
+               s.SLA035);
   s.RiskLevel[d] = blast_.GetRiskLevel();
   s.BlastDVStoday[d] = blast_.GetBlastDVStoday();
   s.MF4[d] = blast_.GetMF4();
@@ -178,9 +186,8 @@ void EngineOptionalSteps::BlastGrowthReduction(RunState& s, int d) {
 }
 
 void EngineOptionalSteps::ColdSterility(RunState& s, int d) {
-  sterility_.CalculateSterilityKUVETday(s.Tmax[d], s.Tmin[d], s.Tmax[d - 1], s.Tmin[Tomorrow(d)],
-                                        s.Latitude, d, s.StSen, s.TempStThreshold, s.SenDuration,
-                                        s.DVS[d]);
+  sterility_.CalculateSterilityKUVETday(s.Tmax[d], s.Tmin[d], s.Tmax[d - 1], s.Tmin[Tomorrow(d)], s.Latitude, d,
+                                        s.StSen, s.TempStThreshold, s.SenDuration, s.DVS[d]);
   s.SterilityDay[d] = sterility_.GetSterilityDay(d);
 }
 

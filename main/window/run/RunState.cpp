@@ -25,9 +25,8 @@ void RunState::ResetRunStart() {
 
   // The other slots the first day reads start from 0, as after program start,
   // instead of what an earlier pass wrote for that day.
-  for (SingleDays* a : {&GDDday, &DVS, &VarRUE, &AGBday, &AGB, &LeavesAGBday, &LeavesAGB,
-                        &StemsAGBday, &StemsAGB, &PaniclesAGBday, &PaniclesAGB, &LAIday,
-                        &PanicleHeight, &SterilityDay, &SterilityCum})
+  for (SingleDays* a : {&GDDday, &DVS, &VarRUE, &AGBday, &AGB, &LeavesAGBday, &LeavesAGB, &StemsAGBday, &StemsAGB,
+                        &PaniclesAGBday, &PaniclesAGB, &LAIday, &PanicleHeight, &SterilityDay, &SterilityCum})
     (*a)[y] = 0;
   for (DoubleDays* a : {&PTR, &PEV, &DailyWaterLevel, &BlastDVStoday, &MF4, &MF12}) (*a)[y] = 0;
 
@@ -50,19 +49,15 @@ namespace {
 // One list for the const and the non-const columns.
 template <class State>
 auto SoilColumnsOf(State& s) {
-  return std::array{&s.Thickness, &s.BulkDensity, &s.Carbon,        &s.Clay,
-                    &s.Sand,      &s.Alpha,       &s.n,             &s.SWCres,
-                    &s.FieldCapacity, &s.WiltingPoint, &s.Sat, &s.SatK,
-                    &s.SWCstartmm};
+  return std::array{&s.Thickness, &s.BulkDensity,   &s.Carbon,       &s.Clay, &s.Sand, &s.Alpha,     &s.n,
+                    &s.SWCres,    &s.FieldCapacity, &s.WiltingPoint, &s.Sat,  &s.SatK, &s.SWCstartmm};
 }
 
 }  // namespace
 
 std::array<std::vector<std::string>*, 13> RunState::SoilColumns() { return SoilColumnsOf(*this); }
 
-std::array<const std::vector<std::string>*, 13> RunState::SoilColumns() const {
-  return SoilColumnsOf(*this);
-}
+std::array<const std::vector<std::string>*, 13> RunState::SoilColumns() const { return SoilColumnsOf(*this); }
 
 int SeasonFirstDay(const RunState& s) {
   const bool started = s.SeasonInitialDate >= 1 && s.SeasonInitialDate <= s.InitialDate;

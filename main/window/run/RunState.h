@@ -71,8 +71,8 @@ struct RunState {
   // ---- soil (1-based rows 1..NLayers of decimal texts) ------------------------
   bool SoilCorrectlyOpen = false;
   std::int32_t NLayers = 0;
-  std::vector<std::string> Thickness, BulkDensity, Carbon, Clay, Sand, Alpha, n, SWCres,
-      FieldCapacity, WiltingPoint, Sat, SatK, SWCstartmm;
+  std::vector<std::string> Thickness, BulkDensity, Carbon, Clay, Sand, Alpha, n, SWCres, FieldCapacity, WiltingPoint,
+      Sat, SatK, SWCstartmm;
   // The thirteen layer columns above, in this order (a soil sheet row's).
   std::array<std::vector<std::string>*, 13> SoilColumns();
   std::array<const std::vector<std::string>*, 13> SoilColumns() const;

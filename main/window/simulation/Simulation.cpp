@@ -107,18 +107,26 @@ void CopySoil(const clsInputSoil& soil, RunState& s, const platform::NumberForma
   s.NLayers = soil.GetNLayers();
   using Getter = double (clsInputSoil::*)(int) const;
   // In the order of the run state's soil columns.
-  static constexpr Getter getters[] = {
-      &clsInputSoil::GetThickness, &clsInputSoil::GetBulkDensity,   &clsInputSoil::GetCarbon,
-      &clsInputSoil::GetClay,      &clsInputSoil::GetSand,          &clsInputSoil::GetAlpha,
-      &clsInputSoil::Getn,         &clsInputSoil::GetSWCres,        &clsInputSoil::GetFieldCapacity,
-      &clsInputSoil::GetWiltingPoint, &clsInputSoil::GetSat,        &clsInputSoil::GetSatK,
-      &clsInputSoil::GetSWCstartmm};
+  static constexpr Getter getters[] = {&clsInputSoil::GetThickness,
+                                       &clsInputSoil::GetBulkDensity,
+                                       &clsInputSoil::GetCarbon,
+                                       &clsInputSoil::GetClay,
+                                       &clsInputSoil::GetSand,
+                                       &clsInputSoil::GetAlpha,
+                                       &clsInputSoil::Getn,
+                                       &clsInputSoil::GetSWCres,
+                                       &clsInputSoil::GetFieldCapacity,
+                                       &clsInputSoil::GetWiltingPoint,
+                                       &clsInputSoil::GetSat,
+                                       &clsInputSoil::GetSatK,
+                                       &clsInputSoil::GetSWCstartmm};
   const auto columns = s.SoilColumns();
   static_assert(std::size(getters) == std::tuple_size_v<decltype(columns)>);
   for (std::size_t c = 0; c < columns.size(); ++c) {
     std::vector<std::string>& texts = *columns[c];
     texts.assign(static_cast<std::size_t>(s.NLayers) + 1, std::string());
-    for (int i = 1; i <= s.NLayers; ++i) texts[static_cast<std::size_t>(i)] = numbers.formatDouble((soil.*getters[c])(i));
+    for (int i = 1; i <= s.NLayers; ++i)
+      texts[static_cast<std::size_t>(i)] = numbers.formatDouble((soil.*getters[c])(i));
   }
   s.SoilCorrectlyOpen = soil.GetSoilCorrectlyOpen();
 }
@@ -177,9 +185,17 @@ void FillCharts(frmMain& form, RunState& s) {
   const auto perHundred = [](float v) { return static_cast<float>(double(v) / 100); };
   for (int d = s.InitialDate; d <= s.FinalDate; ++d) {
     const auto r = static_cast<std::size_t>(d - s.InitialDate);
-    s.ChartMainData[r] = {s.DVS[d], perHundred(s.AGB[d]), perHundred(s.PaniclesAGB[d]), perHundred(s.LeavesAGB[d]),
-                          perHundred(s.StemsAGB[d]), s.LAI[d]};
-    s.ChartSIData[r] = {s.TmaxAir[d], s.TminAir[d], s.Tmax[d], s.Tmin[d], static_cast<float>(s.RiskLevel[d]),
+    s.ChartMainData[r] = {s.DVS[d],
+                          perHundred(s.AGB[d]),
+                          perHundred(s.PaniclesAGB[d]),
+                          perHundred(s.LeavesAGB[d]),
+                          perHundred(s.StemsAGB[d]),
+                          s.LAI[d]};
+    s.ChartSIData[r] = {s.TmaxAir[d],
+                        s.TminAir[d],
+                        s.Tmax[d],
+                        s.Tmin[d],
+                        static_cast<float>(s.RiskLevel[d]),
                         static_cast<float>(double(s.SterilityDay[d]) * 100),
                         static_cast<float>(s.DailyWaterLevel[d])};
   }
@@ -219,8 +235,8 @@ bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks) {
     else
       RunDailyLoop(state);
   } catch (const std::exception& e) {
-    services.dialogs.message({std::string("The simulation stopped.") + platform::kLineBreak + e.what(),
-                              MsgButtons::OK, MsgIcon::Critical});
+    services.dialogs.message(
+        {std::string("The simulation stopped.") + platform::kLineBreak + e.what(), MsgButtons::OK, MsgIcon::Critical});
     return false;
   }
   // A pass that could not reach the final date has nothing to chart.

@@ -14,32 +14,53 @@ using MainWindowTest = qelm::window::testing::WindowTest;
 }  // namespace
 
 TEST_F(MainWindowTest, CropTabStartsWithTheDesignDefaults) {
-  const std::pair<const TextBox*, const char*> defaults[] = {
-      {&form.txtTbase, "12"},        {&form.txtTcutoff, "42"},       {&form.txtTSUMEM, "80"},
-      {&form.txtDLC, ""},            {&form.txtDLO, ""},             {&form.txtTbaseAE, "12"},
-      {&form.txtTcutoffAE, "42"},    {&form.txtTSUM1, "900"},        {&form.txtTSUM2, "500"},
-      {&form.txtDVSEND, "2.0"},      {&form.txtRUE, "2.3"},          {&form.txtK, "0.5"},
-      {&form.txtTb, "12"},           {&form.txtTopt, "28"},          {&form.txtTmax, "35"},
-      {&form.txtLAIemergence, "0.02"}, {&form.txtSLA0, "27"},        {&form.txtSLA035, "18"},
-      {&form.txtRipL0, "0.8"},       {&form.txtLeafDuration, "950"}, {&form.txtPanicleHeight, "100"},
-      {&form.txtKcFullCanopy, "1.05"}, {&form.txtStSen, "1"},        {&form.txtStTempThreshold, "13"},
-      {&form.txtCropDescription, ""}, {&form.txtPreFlowWaterLevel, "15"}, {&form.txtInitialDate, ""},
-      {&form.txtFinalDate, ""},      {&form.txtConfigFileName, ""},  {&form.txtSowingDate, ""},
-      {&form.txtLatitude, ""},       {&form.txtWaterLevel, ""},      {&form.txtInitialWaterLevel, ""}};
+  const std::pair<const TextBox*, const char*> defaults[] = {{&form.txtTbase, "12"},
+                                                             {&form.txtTcutoff, "42"},
+                                                             {&form.txtTSUMEM, "80"},
+                                                             {&form.txtDLC, ""},
+                                                             {&form.txtDLO, ""},
+                                                             {&form.txtTbaseAE, "12"},
+                                                             {&form.txtTcutoffAE, "42"},
+                                                             {&form.txtTSUM1, "900"},
+                                                             {&form.txtTSUM2, "500"},
+                                                             {&form.txtDVSEND, "2.0"},
+                                                             {&form.txtRUE, "2.3"},
+                                                             {&form.txtK, "0.5"},
+                                                             {&form.txtTb, "12"},
+                                                             {&form.txtTopt, "28"},
+                                                             {&form.txtTmax, "35"},
+                                                             {&form.txtLAIemergence, "0.02"},
+                                                             {&form.txtSLA0, "27"},
+                                                             {&form.txtSLA035, "18"},
+                                                             {&form.txtRipL0, "0.8"},
+                                                             {&form.txtLeafDuration, "950"},
+                                                             {&form.txtPanicleHeight, "100"},
+                                                             {&form.txtKcFullCanopy, "1.05"},
+                                                             {&form.txtStSen, "1"},
+                                                             {&form.txtStTempThreshold, "13"},
+                                                             {&form.txtCropDescription, ""},
+                                                             {&form.txtPreFlowWaterLevel, "15"},
+                                                             {&form.txtInitialDate, ""},
+                                                             {&form.txtFinalDate, ""},
+                                                             {&form.txtConfigFileName, ""},
+                                                             {&form.txtSowingDate, ""},
+                                                             {&form.txtLatitude, ""},
+                                                             {&form.txtWaterLevel, ""},
+                                                             {&form.txtInitialWaterLevel, ""}};
   for (auto [box, text] : defaults) EXPECT_EQ(box->text(), text) << box->name();
   EXPECT_EQ(form.cmbIDSL.text(), "Temperature based");
   EXPECT_EQ(form.cmbIDSL.items(), (std::vector<std::string>{"Temperature based", "Photoperiod based", "Both"}));
   EXPECT_EQ(form.cmbSenDuration.text(), "High sensitivity for many days");
   EXPECT_EQ(form.cmbSenDuration.items(), (std::vector<std::string>{"High sensitivity only in a restricted period",
-                                                                    "High sensitivity for many days"}));
+                                                                   "High sensitivity for many days"}));
   EXPECT_EQ(form.chkSterilityActive.value(), 0);
 }
 
 TEST_F(MainWindowTest, SwitchesAndOptionsStartAsDesigned) {
   EXPECT_EQ(form.caption(), "QELM");
   EXPECT_EQ(form.SSTab1.tab(), kTabControl);
-  EXPECT_EQ(form.SSTab1.captions(), (std::vector<std::string>{"Control", "Crop", "Management", "Weather", "Soil",
-                                                               "Output", "Evaluation"}));
+  EXPECT_EQ(form.SSTab1.captions(),
+            (std::vector<std::string>{"Control", "Crop", "Management", "Weather", "Soil", "Output", "Evaluation"}));
   EXPECT_EQ(form.cmbFlooded.text(), "Unflooded");
   EXPECT_EQ(form.cmbFlooded.items(), (std::vector<std::string>{"Flooded", "Unflooded"}));
   EXPECT_EQ(form.TempLong.caption(), "1");
@@ -56,10 +77,9 @@ TEST_F(MainWindowTest, SwitchesAndOptionsStartAsDesigned) {
   for (int i = 1; i <= 13; ++i) EXPECT_EQ(form.chkReport(i).value(), 0);
   EXPECT_EQ(form.chkReport(1).caption(), "Development stage (decimal code)");
   EXPECT_EQ(form.chkReport(13).caption(), "Water level");
-  for (const Control* c : std::initializer_list<const Control*>{&form.txtDOYforcingLAI, &form.txtforcingLAI,
-                                                                &form.Label33, &form.Label34, &form.cmdForceLAI,
-                                                                &form.cmdLAIperformanceIndex, &form.cmdDailyExoLAI,
-                                                                &form.cmdPeriodicForcing})
+  for (const Control* c : std::initializer_list<const Control*>{
+           &form.txtDOYforcingLAI, &form.txtforcingLAI, &form.Label33, &form.Label34, &form.cmdForceLAI,
+           &form.cmdLAIperformanceIndex, &form.cmdDailyExoLAI, &form.cmdPeriodicForcing})
     EXPECT_FALSE(c->enabled()) << c->name();
   EXPECT_EQ(form.cmbBlastProduct.items(), (std::vector<std::string>{"Beam (tricyclazole)", "No treatment applied"}));
   EXPECT_EQ(form.cmbBlastProduct.text(), "");
@@ -74,8 +94,8 @@ TEST_F(MainWindowTest, SwitchesAndOptionsStartAsDesigned) {
 }
 
 TEST_F(MainWindowTest, SterilityInputsFollowTheirCheckBox) {
-  const std::vector<const Control*> group{&form.Label30, &form.Label31, &form.Label32,
-                                          &form.txtStSen, &form.txtStTempThreshold, &form.cmbSenDuration};
+  const std::vector<const Control*> group{
+      &form.Label30, &form.Label31, &form.Label32, &form.txtStSen, &form.txtStTempThreshold, &form.cmbSenDuration};
   for (auto* c : group) EXPECT_FALSE(c->enabled()) << c->name();
   form.chkSterilityActive.click();
   for (auto* c : group) EXPECT_TRUE(c->enabled()) << c->name();
@@ -106,8 +126,8 @@ TEST_F(MainWindowTest, GridsCarryTheirHeadersAndTheWaterInputHours) {
   EXPECT_EQ(form.sprSoilPhysics.text(1, 0), "Thickness (mm)");
   EXPECT_EQ(form.sprSoilPhysics.text(13, 0), "SWCstart (mm)");
 
-  const char* fitting[] = {"ID", "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF",
-                           "CRM", "Slope", "Intercept", "R2", "p(F)"};
+  const char* fitting[] = {
+      "ID", "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF", "CRM", "Slope", "Intercept", "R2", "p(F)"};
   for (int c = 0; c <= 9; ++c) EXPECT_EQ(form.sprFitting.text(c, 0), fitting[c]);
   EXPECT_EQ(form.sprBlastTreatment.text(1, 0), "DOY");
   EXPECT_EQ(form.sprBlastTreatment.text(0, 0), "Treatment #");
@@ -141,7 +161,8 @@ TEST_F(MainWindowTest, ChartsCarryTheirLegendsAndOneZeroPointBeforeAnyRun) {
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndMeasuredDataWaitsForARun) {
   std::vector<std::string> bar;
   for (auto* m : form.menuBar) bar.push_back(m->caption());
-  EXPECT_EQ(bar, (std::vector<std::string>{"&File", "&Simulation", "&Advanced tools", "&Pests/Diseases/Weeds", "&Help"}));
+  EXPECT_EQ(bar,
+            (std::vector<std::string>{"&File", "&Simulation", "&Advanced tools", "&Pests/Diseases/Weeds", "&Help"}));
   EXPECT_FALSE(form.mnuOpenMeasuredData.enabled());
   EXPECT_EQ(form.mnuFile.children.size(), 3u);
   EXPECT_EQ(form.mnuOpen.children.size(), 6u);
@@ -158,11 +179,19 @@ TEST_F(MainWindowTest, ToolbarButtonsHaveTheirKeysAndTooltipsInOrder) {
   std::vector<std::pair<std::string, std::string>> keys;
   for (const auto& b : form.Toolbar1.buttons())
     if (b.style != ToolbarButton::Style::Separator) keys.emplace_back(b.key, b.tooltip);
-  const std::vector<std::pair<std::string, std::string>> expected{
-      {"Open", "Open"}, {"Save", "Save"}, {"New", "New"}, {"Run", "Run simulation"},
-      {"ExportFittingMatrix", "Export Fitting Matrix"}, {"SA", "Sensitivity Analysis"},
-      {"AutoCal", "Automatic Calibration"}, {"MPAC", "Multi Experiment Automatic Calibraiton"},
-      {"Diseases", "Diseases"}, {"Go back", "Go back"}, {"Help", "Help"}, {"Go on", "Go on"}, {"About", ""}};
+  const std::vector<std::pair<std::string, std::string>> expected{{"Open", "Open"},
+                                                                  {"Save", "Save"},
+                                                                  {"New", "New"},
+                                                                  {"Run", "Run simulation"},
+                                                                  {"ExportFittingMatrix", "Export Fitting Matrix"},
+                                                                  {"SA", "Sensitivity Analysis"},
+                                                                  {"AutoCal", "Automatic Calibration"},
+                                                                  {"MPAC", "Multi Experiment Automatic Calibraiton"},
+                                                                  {"Diseases", "Diseases"},
+                                                                  {"Go back", "Go back"},
+                                                                  {"Help", "Help"},
+                                                                  {"Go on", "Go on"},
+                                                                  {"About", ""}};
   EXPECT_EQ(keys, expected);
   const auto& open = form.Toolbar1.buttons().front();
   EXPECT_EQ(open.style, ToolbarButton::Style::DropDown);

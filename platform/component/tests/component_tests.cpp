@@ -15,8 +15,7 @@ class Counter : public ComponentObject {
       args.at(0) = value_;  // by-reference argument written back
       return value_;
     }
-    throw ComponentError(runtime_errors::MemberNotFound, className(),
-                         "Object doesn't support this property or method");
+    throw ComponentError(runtime_errors::MemberNotFound, className(), "Object doesn't support this property or method");
   }
 
  private:

@@ -16,17 +16,17 @@
 namespace qelm::platform::workbook {
 // Readable failure output.
 void PrintTo(const Cell& cell, std::ostream* os) {
-    *os << (cell.number ? "N(" : "T(\"") << cell.text << (cell.number ? ")" : "\")");
+  *os << (cell.number ? "N(" : "T(\"") << cell.text << (cell.number ? ")" : "\")");
 }
 void PrintTo(const Sheet& sheet, std::ostream* os) {
-    *os << "\n  sheet \"" << sheet.name << "\":";
-    for (const auto& row : sheet.rows) {
-        *os << "\n    ";
-        for (const auto& cell : row) PrintTo(cell, os), *os << " ";
-    }
+  *os << "\n  sheet \"" << sheet.name << "\":";
+  for (const auto& row : sheet.rows) {
+    *os << "\n    ";
+    for (const auto& cell : row) PrintTo(cell, os), *os << " ";
+  }
 }
 void PrintTo(const Workbook& book, std::ostream* os) {
-    for (const auto& sheet : book.sheets) PrintTo(sheet, os);
+  for (const auto& sheet : book.sheets) PrintTo(sheet, os);
 }
 }  // namespace qelm::platform::workbook
 
@@ -45,63 +45,61 @@ const wb::Cell E{};
 constexpr double sownSerial = 45366;
 
 wb::Sheet weatherSheet() {
-    return {"Weather",
-            {{T("DOY"), T("Rain(mm)"), T("Tmax(°C)")},
-             {N(121), N(0.2), N(25.5)},
-             {N(122), N(12), N(-1.75)},
-             {N(123), E, N(30)}}};
+  return {"Weather",
+          {{T("DOY"), T("Rain(mm)"), T("Tmax(°C)")},
+           {N(121), N(0.2), N(25.5)},
+           {N(122), N(12), N(-1.75)},
+           {N(123), E, N(30)}}};
 }
 
 wb::Sheet cropSheet() {
-    return {"Crop",
-            {{T("Development parameters"), E, E, E, E, T("Japonica, early")},
-             {N(12), T("T base (development)"), T("TBASEM"), T("°C")},
-             {N(0.1), T("k, extinction"), T("say \"hi\"")},
-             {},
-             {T("12"), N(123456789012.0), N(1e-05), T("Ünïcode µ")}}};
+  return {"Crop",
+          {{T("Development parameters"), E, E, E, E, T("Japonica, early")},
+           {N(12), T("T base (development)"), T("TBASEM"), T("°C")},
+           {N(0.1), T("k, extinction"), T("say \"hi\"")},
+           {},
+           {T("12"), N(123456789012.0), N(1e-05), T("Ünïcode µ")}}};
 }
 
 // The formula cell (twice B2) is given as its computed value, or not at all.
 wb::Sheet notesSheet(std::optional<wb::Cell> formulaResult) {
-    wb::Sheet sheet{"Notes", {{}, {E, N(21)}, {T("sown"), N(sownSerial)}}};
-    if (formulaResult) sheet.rows[1].push_back(*formulaResult);
-    return sheet;
+  wb::Sheet sheet{"Notes", {{}, {E, N(21)}, {T("sown"), N(sownSerial)}}};
+  if (formulaResult) sheet.rows[1].push_back(*formulaResult);
+  return sheet;
 }
 
 // The cells every fixture made by make_fixtures.py holds.
 wb::Workbook sampleWorkbook(std::optional<wb::Cell> formulaResult) {
-    return {{weatherSheet(), cropSheet(), notesSheet(formulaResult)}};
+  return {{weatherSheet(), cropSheet(), notesSheet(formulaResult)}};
 }
 
 std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void spit(const fs::path& file, const std::string& content) {
-    std::ofstream(file, std::ios::binary) << content;
-}
+void spit(const fs::path& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
 
 class WorkbookFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* work = std::getenv("QELM_WORKDIR");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(work ? work : fs::temp_directory_path().string()) / "workbook" /
-              (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+ protected:
+  void SetUp() override {
+    const char* work = std::getenv("QELM_WORKDIR");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(work ? work : fs::temp_directory_path().string()) / "workbook" /
+          (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  // Files in the folder apart from the ones named: leftovers of a write.
+  std::vector<std::string> otherFiles(std::initializer_list<std::string> known) const {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const auto name = entry.path().filename().string();
+      if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
     }
-    // Files in the folder apart from the ones named: leftovers of a write.
-    std::vector<std::string> otherFiles(std::initializer_list<std::string> known) const {
-        std::vector<std::string> others;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            const auto name = entry.path().filename().string();
-            if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
-        }
-        return others;
-    }
-    fs::path dir;
+    return others;
+  }
+  fs::path dir;
 };
 
 }  // namespace
@@ -109,382 +107,383 @@ protected:
 // ---- cells and sheets -------------------------------------------------------
 
 TEST(NumberText, ShortestRoundTripDecimalInTheCLocale) {
-    const std::pair<double, const char*> cases[] = {
-        {0.0, "0"},
-        {-0.0, "0"},
-        {12.0, "12"},
-        {-1.75, "-1.75"},
-        {0.1, "0.1"},
-        {1.0 / 3.0, "0.3333333333333333"},
-        {static_cast<double>(0.6f), "0.6000000238418579"},
-        {1e-4, "0.0001"},
-        {1e-5, "1e-05"},
-        {123456789012.0, "123456789012"},
-        {999999999999999.0, "999999999999999"},
-        {1e15, "1e+15"},
-    };
-    for (const auto& [value, text] : cases) {
-        EXPECT_EQ(wb::numberText(value), text) << value;
-        EXPECT_EQ(std::strtod(wb::numberText(value).c_str(), nullptr), value);
-    }
+  const std::pair<double, const char*> cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {12.0, "12"},
+      {-1.75, "-1.75"},
+      {0.1, "0.1"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {static_cast<double>(0.6f), "0.6000000238418579"},
+      {1e-4, "0.0001"},
+      {1e-5, "1e-05"},
+      {123456789012.0, "123456789012"},
+      {999999999999999.0, "999999999999999"},
+      {1e15, "1e+15"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(wb::numberText(value), text) << value;
+    EXPECT_EQ(std::strtod(wb::numberText(value).c_str(), nullptr), value);
+  }
 }
 
 TEST(Sheet, RaggedRowsReadAsEmptyOutsideTheirCells) {
-    wb::Sheet sheet{"s", {{T("a")}, {}, {E, E, N(3)}}};
-    EXPECT_EQ(sheet.rowCount(), 3u);
-    EXPECT_EQ(sheet.columnCount(), 3u);
-    EXPECT_EQ(sheet.cell(0, 0), T("a"));
-    EXPECT_TRUE(sheet.cell(0, 2).isEmpty());
-    EXPECT_TRUE(sheet.cell(1, 0).isEmpty());
-    EXPECT_TRUE(sheet.cell(99, 99).isEmpty());
-    EXPECT_EQ(sheet.cell(2, 2), N(3));
+  wb::Sheet sheet{"s", {{T("a")}, {}, {E, E, N(3)}}};
+  EXPECT_EQ(sheet.rowCount(), 3u);
+  EXPECT_EQ(sheet.columnCount(), 3u);
+  EXPECT_EQ(sheet.cell(0, 0), T("a"));
+  EXPECT_TRUE(sheet.cell(0, 2).isEmpty());
+  EXPECT_TRUE(sheet.cell(1, 0).isEmpty());
+  EXPECT_TRUE(sheet.cell(99, 99).isEmpty());
+  EXPECT_EQ(sheet.cell(2, 2), N(3));
 
-    sheet.setCell(4, 1, N(7.5));
-    EXPECT_EQ(sheet.rowCount(), 5u);
-    EXPECT_EQ(sheet.cell(4, 1).number, 7.5);
-    EXPECT_EQ(sheet.cell(4, 1).text, "7.5");
+  sheet.setCell(4, 1, N(7.5));
+  EXPECT_EQ(sheet.rowCount(), 5u);
+  EXPECT_EQ(sheet.cell(4, 1).number, 7.5);
+  EXPECT_EQ(sheet.cell(4, 1).text, "7.5");
 }
 
 TEST(Cell, NumberCellsCarryTheirTextAndTextCellsNoNumber) {
-    EXPECT_EQ(N(2.5).text, "2.5");
-    EXPECT_TRUE(N(2.5).isNumber());
-    EXPECT_FALSE(T("2.5").isNumber());
-    EXPECT_TRUE(E.isEmpty());
-    EXPECT_FALSE(N(0).isEmpty());
-    EXPECT_FALSE(T(" ").isEmpty());
+  EXPECT_EQ(N(2.5).text, "2.5");
+  EXPECT_TRUE(N(2.5).isNumber());
+  EXPECT_FALSE(T("2.5").isNumber());
+  EXPECT_TRUE(E.isEmpty());
+  EXPECT_FALSE(N(0).isEmpty());
+  EXPECT_FALSE(T(" ").isEmpty());
 }
 
 // ---- reading the fixtures ---------------------------------------------------
 
 struct FixtureCase {
-    const char* file;
-    wb::Workbook expected;
+  const char* file;
+  wb::Workbook expected;
 };
 void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
 
 class FixtureRead : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(FixtureRead, GivesTheCellsSheetNamesAndOrder) {
-    const auto& [file, expected] = GetParam();
-    const wb::Workbook book = wb::readWorkbook(fixtures / file);
-    ASSERT_EQ(book.sheets.size(), expected.sheets.size());
-    for (std::size_t s = 0; s < book.sheets.size(); ++s) {
-        const auto& got = book.sheets[s];
-        const auto& want = expected.sheets[s];
-        EXPECT_EQ(got.name, want.name);
-        ASSERT_EQ(got.rowCount(), want.rowCount()) << got.name;
-        for (std::size_t r = 0; r < want.rowCount(); ++r) {
-            EXPECT_EQ(got.rows[r].size(), want.rows[r].size()) << got.name << " row " << r;
-            for (std::size_t c = 0; c < want.columnCount(); ++c) {
-                EXPECT_EQ(got.cell(r, c).text, want.cell(r, c).text) << got.name << " r" << r << " c" << c;
-                EXPECT_EQ(got.cell(r, c).number, want.cell(r, c).number) << got.name << " r" << r << " c" << c;
-            }
-        }
+  const auto& [file, expected] = GetParam();
+  const wb::Workbook book = wb::readWorkbook(fixtures / file);
+  ASSERT_EQ(book.sheets.size(), expected.sheets.size());
+  for (std::size_t s = 0; s < book.sheets.size(); ++s) {
+    const auto& got = book.sheets[s];
+    const auto& want = expected.sheets[s];
+    EXPECT_EQ(got.name, want.name);
+    ASSERT_EQ(got.rowCount(), want.rowCount()) << got.name;
+    for (std::size_t r = 0; r < want.rowCount(); ++r) {
+      EXPECT_EQ(got.rows[r].size(), want.rows[r].size()) << got.name << " row " << r;
+      for (std::size_t c = 0; c < want.columnCount(); ++c) {
+        EXPECT_EQ(got.cell(r, c).text, want.cell(r, c).text) << got.name << " r" << r << " c" << c;
+        EXPECT_EQ(got.cell(r, c).number, want.cell(r, c).number) << got.name << " r" << r << " c" << c;
+      }
     }
-    EXPECT_TRUE(wb::isWorkbook(fixtures / file));
+  }
+  EXPECT_TRUE(wb::isWorkbook(fixtures / file));
 }
 
 wb::Workbook csvExpectation() {
-    wb::Sheet sheet = cropSheet();
-    sheet.name = "sample";               // a CSV's one sheet is named after the file
-    sheet.rows[4][0] = N(12);            // CSV has no text type: "12" is a number
-    return {{sheet}};
+  wb::Sheet sheet = cropSheet();
+  sheet.name = "sample";     // a CSV's one sheet is named after the file
+  sheet.rows[4][0] = N(12);  // CSV has no text type: "12" is a number
+  return {{sheet}};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, FixtureRead,
-    ::testing::Values(
-        // Legacy .xls: formula cells come without a result.
-        FixtureCase{"sample.xls", sampleWorkbook(std::nullopt)},
-        FixtureCase{"sample.ods", sampleWorkbook(N(42))},
-        FixtureCase{"sample.csv", csvExpectation()}),
-    [](const auto& info) {
-        std::string name = info.param.file;
-        return name.substr(name.find('.') + 1);
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRead,
+                         ::testing::Values(
+                             // Legacy .xls: formula cells come without a result.
+                             FixtureCase{"sample.xls", sampleWorkbook(std::nullopt)},
+                             FixtureCase{"sample.ods", sampleWorkbook(N(42))},
+                             FixtureCase{"sample.csv", csvExpectation()}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           return name.substr(name.find('.') + 1);
+                         });
 
 TEST(SheetNames, ListTheSheetsFirstToLast) {
-    const std::vector<std::string> expected{"Weather", "Crop", "Notes"};
-    EXPECT_EQ(wb::sheetNames(fixtures / "sample.xls"), expected);
-    EXPECT_EQ(wb::sheetNames(fixtures / "sample.ods"), expected);
-    EXPECT_EQ(wb::sheetNames(fixtures / "sample.csv"), std::vector<std::string>{"sample"});
+  const std::vector<std::string> expected{"Weather", "Crop", "Notes"};
+  EXPECT_EQ(wb::sheetNames(fixtures / "sample.xls"), expected);
+  EXPECT_EQ(wb::sheetNames(fixtures / "sample.ods"), expected);
+  EXPECT_EQ(wb::sheetNames(fixtures / "sample.csv"), std::vector<std::string>{"sample"});
 }
 
 // ---- writing and reading back -----------------------------------------------
 
 TEST_F(WorkbookFiles, WrittenWorkbookReadsBackIdentically) {
-    const wb::Workbook book = sampleWorkbook(N(42));
-    const fs::path file = dir / "out.xlsx";
-    wb::writeWorkbook(file, book);
-    EXPECT_EQ(wb::readWorkbook(file), book);
-    EXPECT_TRUE(wb::isWorkbook(file));
-    EXPECT_TRUE(otherFiles({"out.xlsx"}).empty());
+  const wb::Workbook book = sampleWorkbook(N(42));
+  const fs::path file = dir / "out.xlsx";
+  wb::writeWorkbook(file, book);
+  EXPECT_EQ(wb::readWorkbook(file), book);
+  EXPECT_TRUE(wb::isWorkbook(file));
+  EXPECT_TRUE(otherFiles({"out.xlsx"}).empty());
 }
 
 TEST_F(WorkbookFiles, WrittenWorkbookMatchesEveryFixtureReader) {
-    // The same cells read from .ods, .xls and .csv equal those written and
-    // read back as .xlsx (apart from each format's own limits).
-    const fs::path file = dir / "same.xlsx";
-    wb::writeWorkbook(file, wb::readWorkbook(fixtures / "sample.ods"));
-    EXPECT_EQ(wb::readWorkbook(file), wb::readWorkbook(fixtures / "sample.ods"));
-    wb::writeWorkbook(file, wb::readWorkbook(fixtures / "sample.xls"));
-    EXPECT_EQ(wb::readWorkbook(file), wb::readWorkbook(fixtures / "sample.xls"));
-    wb::writeWorkbook(file, wb::readWorkbook(fixtures / "sample.csv"));
-    EXPECT_EQ(wb::readWorkbook(file), wb::readWorkbook(fixtures / "sample.csv"));
+  // The same cells read from .ods, .xls and .csv equal those written and
+  // read back as .xlsx (apart from each format's own limits).
+  const fs::path file = dir / "same.xlsx";
+  wb::writeWorkbook(file, wb::readWorkbook(fixtures / "sample.ods"));
+  EXPECT_EQ(wb::readWorkbook(file), wb::readWorkbook(fixtures / "sample.ods"));
+  wb::writeWorkbook(file, wb::readWorkbook(fixtures / "sample.xls"));
+  EXPECT_EQ(wb::readWorkbook(file), wb::readWorkbook(fixtures / "sample.xls"));
+  wb::writeWorkbook(file, wb::readWorkbook(fixtures / "sample.csv"));
+  EXPECT_EQ(wb::readWorkbook(file), wb::readWorkbook(fixtures / "sample.csv"));
 }
 
 TEST_F(WorkbookFiles, NumbersStayNumbersAndTextStaysText) {
-    wb::Workbook book{{{"QELM", {{N(12), T("12"), N(-0.5), T("-0.5"), T("1,5"), T(" ")}}}}};
-    wb::writeWorkbook(dir / "kinds.xlsx", book);
-    const wb::Sheet sheet = wb::readWorkbook(dir / "kinds.xlsx").sheets.at(0);
-    EXPECT_EQ(sheet.name, "QELM");
-    EXPECT_EQ(sheet.cell(0, 0).number, 12.0);
-    EXPECT_FALSE(sheet.cell(0, 1).number);
-    EXPECT_EQ(sheet.cell(0, 1).text, "12");
-    EXPECT_EQ(sheet.cell(0, 2).number, -0.5);
-    EXPECT_FALSE(sheet.cell(0, 3).number);
-    EXPECT_EQ(sheet.cell(0, 4), T("1,5"));
-    EXPECT_EQ(sheet.cell(0, 5), T(" "));
+  wb::Workbook book{{{"QELM", {{N(12), T("12"), N(-0.5), T("-0.5"), T("1,5"), T(" ")}}}}};
+  wb::writeWorkbook(dir / "kinds.xlsx", book);
+  const wb::Sheet sheet = wb::readWorkbook(dir / "kinds.xlsx").sheets.at(0);
+  EXPECT_EQ(sheet.name, "QELM");
+  EXPECT_EQ(sheet.cell(0, 0).number, 12.0);
+  EXPECT_FALSE(sheet.cell(0, 1).number);
+  EXPECT_EQ(sheet.cell(0, 1).text, "12");
+  EXPECT_EQ(sheet.cell(0, 2).number, -0.5);
+  EXPECT_FALSE(sheet.cell(0, 3).number);
+  EXPECT_EQ(sheet.cell(0, 4), T("1,5"));
+  EXPECT_EQ(sheet.cell(0, 5), T(" "));
 }
 
 TEST_F(WorkbookFiles, TrailingEmptyCellsAndRowsAreNotKept) {
-    wb::Workbook book{{{"QELM", {{N(1), E, E}, {}, {E, T("x"), E}, {E}, {}}}}};
-    wb::writeWorkbook(dir / "trim.xlsx", book);
-    const wb::Workbook expected{{{"QELM", {{N(1)}, {}, {E, T("x")}}}}};
-    EXPECT_EQ(wb::readWorkbook(dir / "trim.xlsx"), expected);
+  wb::Workbook book{{{"QELM", {{N(1), E, E}, {}, {E, T("x"), E}, {E}, {}}}}};
+  wb::writeWorkbook(dir / "trim.xlsx", book);
+  const wb::Workbook expected{{{"QELM", {{N(1)}, {}, {E, T("x")}}}}};
+  EXPECT_EQ(wb::readWorkbook(dir / "trim.xlsx"), expected);
 }
 
 TEST_F(WorkbookFiles, ManySheetsKeepOrderAndNames) {
-    wb::Workbook book;
-    for (const char* name : {"Zeta", "alpha", "Mid sheet", "1", "Ω"})
-        book.sheets.push_back({name, {{T(name)}}});
-    book.sheets.push_back({"Empty", {}});
-    wb::writeWorkbook(dir / "sheets.xlsx", book);
-    EXPECT_EQ(wb::readWorkbook(dir / "sheets.xlsx"), book);
-    EXPECT_EQ(wb::sheetNames(dir / "sheets.xlsx"),
-              (std::vector<std::string>{"Zeta", "alpha", "Mid sheet", "1", "Ω", "Empty"}));
+  wb::Workbook book;
+  for (const char* name : {"Zeta", "alpha", "Mid sheet", "1", "Ω"}) book.sheets.push_back({name, {{T(name)}}});
+  book.sheets.push_back({"Empty", {}});
+  wb::writeWorkbook(dir / "sheets.xlsx", book);
+  EXPECT_EQ(wb::readWorkbook(dir / "sheets.xlsx"), book);
+  EXPECT_EQ(wb::sheetNames(dir / "sheets.xlsx"),
+            (std::vector<std::string>{"Zeta", "alpha", "Mid sheet", "1", "Ω", "Empty"}));
 }
 
 TEST_F(WorkbookFiles, WritingReplacesAnExistingFileWhole) {
-    const fs::path file = dir / "out.xlsx";
-    wb::writeWorkbook(file, sampleWorkbook(N(42)));
-    const wb::Workbook small{{{"QELM", {{N(1)}}}}};
-    wb::writeWorkbook(file, small);
-    EXPECT_EQ(wb::readWorkbook(file), small);
+  const fs::path file = dir / "out.xlsx";
+  wb::writeWorkbook(file, sampleWorkbook(N(42)));
+  const wb::Workbook small{{{"QELM", {{N(1)}}}}};
+  wb::writeWorkbook(file, small);
+  EXPECT_EQ(wb::readWorkbook(file), small);
 }
 
 TEST_F(WorkbookFiles, NonFiniteNumbersAreWrittenAsTheirText) {
-    wb::Workbook book{{{"QELM", {{wb::Cell{"NaN", std::nan("")}, N(1)}}}}};
-    wb::writeWorkbook(dir / "nan.xlsx", book);
-    const wb::Sheet sheet = wb::readWorkbook(dir / "nan.xlsx").sheets.at(0);
-    EXPECT_EQ(sheet.cell(0, 0), T("NaN"));
-    EXPECT_EQ(sheet.cell(0, 1), N(1));
+  wb::Workbook book{{{"QELM", {{wb::Cell{"NaN", std::nan("")}, N(1)}}}}};
+  wb::writeWorkbook(dir / "nan.xlsx", book);
+  const wb::Sheet sheet = wb::readWorkbook(dir / "nan.xlsx").sheets.at(0);
+  EXPECT_EQ(sheet.cell(0, 0), T("NaN"));
+  EXPECT_EQ(sheet.cell(0, 1), N(1));
 }
 
 TEST_F(WorkbookFiles, UpperCaseExtensionsAreAccepted) {
-    for (const char* name : {"sample.xls", "sample.ods", "sample.csv"}) {
-        std::string upper = name;
-        for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        fs::copy_file(fixtures / name, dir / upper);
-        EXPECT_TRUE(wb::isWorkbook(dir / upper)) << upper;
-    }
-    wb::writeWorkbook(dir / "OUT.XLSX", sampleWorkbook(N(42)));
-    EXPECT_EQ(wb::readWorkbook(dir / "OUT.XLSX"), sampleWorkbook(N(42)));
+  for (const char* name : {"sample.xls", "sample.ods", "sample.csv"}) {
+    std::string upper = name;
+    for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    fs::copy_file(fixtures / name, dir / upper);
+    EXPECT_TRUE(wb::isWorkbook(dir / upper)) << upper;
+  }
+  wb::writeWorkbook(dir / "OUT.XLSX", sampleWorkbook(N(42)));
+  EXPECT_EQ(wb::readWorkbook(dir / "OUT.XLSX"), sampleWorkbook(N(42)));
 }
 
 TEST_F(WorkbookFiles, TheContentDecidesOverAMisleadingExtension) {
-    // A package saved with the old extension, as users often do.
-    wb::writeWorkbook(dir / "modern.xlsx", sampleWorkbook(N(42)));
-    fs::copy_file(dir / "modern.xlsx", dir / "renamed.xls");
-    EXPECT_EQ(wb::readWorkbook(dir / "renamed.xls"), sampleWorkbook(N(42)));
-    fs::copy_file(fixtures / "sample.ods", dir / "renamed.xlsx");
-    EXPECT_EQ(wb::readWorkbook(dir / "renamed.xlsx").sheets.size(), 3u);
+  // A package saved with the old extension, as users often do.
+  wb::writeWorkbook(dir / "modern.xlsx", sampleWorkbook(N(42)));
+  fs::copy_file(dir / "modern.xlsx", dir / "renamed.xls");
+  EXPECT_EQ(wb::readWorkbook(dir / "renamed.xls"), sampleWorkbook(N(42)));
+  fs::copy_file(fixtures / "sample.ods", dir / "renamed.xlsx");
+  EXPECT_EQ(wb::readWorkbook(dir / "renamed.xlsx").sheets.size(), 3u);
 }
 
 // ---- formulas written by another program ------------------------------------
 
 TEST_F(WorkbookFiles, FormulaCellsGiveTheirComputedValue) {
-    // Written without stored results, so the values must be calculated.
-    const fs::path file = dir / "formula.xlsx";
-    lxw_workbook* book = workbook_new(file.c_str());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Calc");
-    worksheet_write_number(sheet, 0, 0, 21, nullptr);
-    worksheet_write_formula(sheet, 0, 1, "=A1*2", nullptr);
-    worksheet_write_formula(sheet, 0, 2, "=SUM(A1:B1)", nullptr);
-    worksheet_write_formula(sheet, 0, 3, "=\"a\"&\"b\"", nullptr);
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  // Written without stored results, so the values must be calculated.
+  const fs::path file = dir / "formula.xlsx";
+  lxw_workbook* book = workbook_new(file.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "Calc");
+  worksheet_write_number(sheet, 0, 0, 21, nullptr);
+  worksheet_write_formula(sheet, 0, 1, "=A1*2", nullptr);
+  worksheet_write_formula(sheet, 0, 2, "=SUM(A1:B1)", nullptr);
+  worksheet_write_formula(sheet, 0, 3, "=\"a\"&\"b\"", nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 
-    const wb::Workbook expected{{{"Calc", {{N(21), N(42), N(63), T("ab")}}}}};
-    EXPECT_EQ(wb::readWorkbook(file), expected);
+  const wb::Workbook expected{{{"Calc", {{N(21), N(42), N(63), T("ab")}}}}};
+  EXPECT_EQ(wb::readWorkbook(file), expected);
 }
 
 TEST_F(WorkbookFiles, AnUnknownFunctionKeepsTheStoredResults) {
-    // As another spreadsheet program saves them: every formula with its result.
-    const fs::path file = dir / "unknown.xlsx";
-    lxw_workbook* book = workbook_new(file.c_str());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Calc");
-    worksheet_write_number(sheet, 0, 0, 21, nullptr);
-    worksheet_write_formula_num(sheet, 0, 1, "=A1*2", nullptr, 42);
-    worksheet_write_formula_num(sheet, 1, 0, "=WEBSERVICE(\"http://localhost/\")", nullptr, 5);
-    worksheet_write_formula_str(sheet, 1, 1, "=\"a\"&\"b\"", nullptr, "ab");
-    worksheet_write_string(sheet, 2, 0, "after", nullptr);
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  // As another spreadsheet program saves them: every formula with its result.
+  const fs::path file = dir / "unknown.xlsx";
+  lxw_workbook* book = workbook_new(file.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "Calc");
+  worksheet_write_number(sheet, 0, 0, 21, nullptr);
+  worksheet_write_formula_num(sheet, 0, 1, "=A1*2", nullptr, 42);
+  worksheet_write_formula_num(sheet, 1, 0, "=WEBSERVICE(\"http://localhost/\")", nullptr, 5);
+  worksheet_write_formula_str(sheet, 1, 1, "=\"a\"&\"b\"", nullptr, "ab");
+  worksheet_write_string(sheet, 2, 0, "after", nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 
-    const wb::Workbook expected{{{"Calc", {{N(21), N(42)}, {N(5), T("ab")}, {T("after")}}}}};
-    EXPECT_EQ(wb::readWorkbook(file), expected);
+  const wb::Workbook expected{{{"Calc", {{N(21), N(42)}, {N(5), T("ab")}, {T("after")}}}}};
+  EXPECT_EQ(wb::readWorkbook(file), expected);
 }
 
 // ---- CSV ----------------------------------------------------------------------
 
 TEST_F(WorkbookFiles, CsvQuotedFieldsKeepTheirCommasAndQuotes) {
-    spit(dir / "q.csv", "a,\"b, c\",\"d \"\"e\"\"\"\n1.5,\"2,5\",-3\n");
-    const wb::Workbook book = wb::readWorkbook(dir / "q.csv");
-    const wb::Workbook expected{{{"q", {{T("a"), T("b, c"), T("d \"e\"")}, {N(1.5), T("2,5"), N(-3)}}}}};
-    EXPECT_EQ(book, expected);
+  spit(dir / "q.csv", "a,\"b, c\",\"d \"\"e\"\"\"\n1.5,\"2,5\",-3\n");
+  const wb::Workbook book = wb::readWorkbook(dir / "q.csv");
+  const wb::Workbook expected{{{"q", {{T("a"), T("b, c"), T("d \"e\"")}, {N(1.5), T("2,5"), N(-3)}}}}};
+  EXPECT_EQ(book, expected);
 }
 
 TEST_F(WorkbookFiles, CsvByteOrderMarkAndLineEndsAreNotCellContent) {
-    spit(dir / "bom.csv", "\xEF\xBB\xBF" "DOY,Rain\r\n1,0.5\r\n");
-    const wb::Workbook expected{{{"bom", {{T("DOY"), T("Rain")}, {N(1), N(0.5)}}}}};
-    EXPECT_EQ(wb::readWorkbook(dir / "bom.csv"), expected);
+  spit(dir / "bom.csv",
+       "\xEF\xBB\xBF"
+       "DOY,Rain\r\n1,0.5\r\n");
+  const wb::Workbook expected{{{"bom", {{T("DOY"), T("Rain")}, {N(1), N(0.5)}}}}};
+  EXPECT_EQ(wb::readWorkbook(dir / "bom.csv"), expected);
 }
 
 TEST_F(WorkbookFiles, CsvNumbersArePlainDecimalsOnly) {
-    spit(dir / "n.csv", "12,-1.5,.5,+3,1e5,1E-05,-0,\"7\"\nnan,inf,-inf,0x10, 12 ,1e400,1.2.3,12abc,1,5\n");
-    const wb::Workbook expected{{{"n",
+  spit(dir / "n.csv", "12,-1.5,.5,+3,1e5,1E-05,-0,\"7\"\nnan,inf,-inf,0x10, 12 ,1e400,1.2.3,12abc,1,5\n");
+  const wb::Workbook expected{
+      {{"n",
         {{N(12), N(-1.5), N(0.5), N(3), N(100000), N(1e-05), N(0), N(7)},
          {T("nan"), T("inf"), T("-inf"), T("0x10"), T(" 12 "), T("1e400"), T("1.2.3"), T("12abc"), N(1), N(5)}}}}};
-    EXPECT_EQ(wb::readWorkbook(dir / "n.csv"), expected);
+  EXPECT_EQ(wb::readWorkbook(dir / "n.csv"), expected);
 }
 
 TEST_F(WorkbookFiles, CsvLineEndsOfEveryKindEndRows) {
-    // LF, CR LF and a lone CR, also right after a quoted field.
-    spit(dir / "ends.csv", "\"a, b\"\r\n1\n2\r3,\"x\"\r\n");
-    const wb::Workbook expected{{{"ends", {{T("a, b")}, {N(1)}, {N(2)}, {N(3), T("x")}}}}};
-    EXPECT_EQ(wb::readWorkbook(dir / "ends.csv"), expected);
+  // LF, CR LF and a lone CR, also right after a quoted field.
+  spit(dir / "ends.csv", "\"a, b\"\r\n1\n2\r3,\"x\"\r\n");
+  const wb::Workbook expected{{{"ends", {{T("a, b")}, {N(1)}, {N(2)}, {N(3), T("x")}}}}};
+  EXPECT_EQ(wb::readWorkbook(dir / "ends.csv"), expected);
 }
 
 TEST_F(WorkbookFiles, MalformedCsvIsRefusedRatherThanReadInPart) {
-    const char* malformed[] = {"a,b\n\"c\"d,e\n1,2\n", "a,\"never closed\n1,2\n", "\"\"x\n"};
-    for (const char* content : malformed) {
-        spit(dir / "bad.csv", content);
-        EXPECT_THROW(wb::readWorkbook(dir / "bad.csv"), wb::WorkbookError) << content;
-    }
+  const char* malformed[] = {"a,b\n\"c\"d,e\n1,2\n", "a,\"never closed\n1,2\n", "\"\"x\n"};
+  for (const char* content : malformed) {
+    spit(dir / "bad.csv", content);
+    EXPECT_THROW(wb::readWorkbook(dir / "bad.csv"), wb::WorkbookError) << content;
+  }
 }
 
 TEST_F(WorkbookFiles, EmptyCsvIsOneEmptySheet) {
-    spit(dir / "empty.csv", "");
-    const wb::Workbook expected{{{"empty", {}}}};
-    EXPECT_EQ(wb::readWorkbook(dir / "empty.csv"), expected);
+  spit(dir / "empty.csv", "");
+  const wb::Workbook expected{{{"empty", {}}}};
+  EXPECT_EQ(wb::readWorkbook(dir / "empty.csv"), expected);
 }
 
 // ---- files that are not workbooks -------------------------------------------
 
 TEST_F(WorkbookFiles, FilesThatAreNoWorkbookGiveAReasonAndNoCrash) {
-    spit(dir / "text.xlsx", "just some text\nnot a workbook\n");
-    spit(dir / "text.xls", "just some text\nnot a workbook\n");
-    spit(dir / "text.ods", "just some text\n");
-    spit(dir / "notes.txt", "a,b\n1,2\n");
-    spit(dir / "empty.xlsx", "");
-    spit(dir / "binary.csv", std::string("a,b\0c\n", 6));
-    spit(dir / "zip.xlsx", std::string("PK\x03\x04", 4) + std::string(200, 'x'));
-    spit(dir / "ole.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
-    fs::create_directory(dir / "folder.xlsx");
-    for (const char* name : {"text.xlsx", "text.xls", "text.ods", "notes.txt", "empty.xlsx", "binary.csv",
-                             "zip.xlsx", "ole.xls", "folder.xlsx", "missing.xlsx"}) {
-        try {
-            wb::readWorkbook(dir / name);
-            ADD_FAILURE() << name << " was read as a workbook";
-        } catch (const wb::WorkbookError& e) {
-            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
-        }
-        EXPECT_FALSE(wb::isWorkbook(dir / name)) << name;
-        EXPECT_THROW(wb::sheetNames(dir / name), wb::WorkbookError) << name;
+  spit(dir / "text.xlsx", "just some text\nnot a workbook\n");
+  spit(dir / "text.xls", "just some text\nnot a workbook\n");
+  spit(dir / "text.ods", "just some text\n");
+  spit(dir / "notes.txt", "a,b\n1,2\n");
+  spit(dir / "empty.xlsx", "");
+  spit(dir / "binary.csv", std::string("a,b\0c\n", 6));
+  spit(dir / "zip.xlsx", std::string("PK\x03\x04", 4) + std::string(200, 'x'));
+  spit(dir / "ole.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
+  fs::create_directory(dir / "folder.xlsx");
+  for (const char* name : {"text.xlsx", "text.xls", "text.ods", "notes.txt", "empty.xlsx", "binary.csv", "zip.xlsx",
+                           "ole.xls", "folder.xlsx", "missing.xlsx"}) {
+    try {
+      wb::readWorkbook(dir / name);
+      ADD_FAILURE() << name << " was read as a workbook";
+    } catch (const wb::WorkbookError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
     }
+    EXPECT_FALSE(wb::isWorkbook(dir / name)) << name;
+    EXPECT_THROW(wb::sheetNames(dir / name), wb::WorkbookError) << name;
+  }
 }
 
 TEST_F(WorkbookFiles, TruncatedWorkbooksAreRefusedWithoutCrashing) {
-    wb::writeWorkbook(dir / "whole.xlsx", sampleWorkbook(N(42)));
-    const std::pair<fs::path, const char*> sources[] = {
-        {dir / "whole.xlsx", "cut.xlsx"}, {fixtures / "sample.ods", "cut.ods"}, {fixtures / "sample.xls", "cut.xls"}};
-    for (const auto& [source, name] : sources) {
-        const std::string content = slurp(source);
-        for (const double share : {0.1, 0.5, 0.9, 0.99}) {
-            const auto length = static_cast<std::size_t>(content.size() * share);
-            spit(dir / name, content.substr(0, length));
-            EXPECT_FALSE(wb::isWorkbook(dir / name)) << name << " cut at " << length;
-        }
+  wb::writeWorkbook(dir / "whole.xlsx", sampleWorkbook(N(42)));
+  const std::pair<fs::path, const char*> sources[] = {
+      {dir / "whole.xlsx", "cut.xlsx"}, {fixtures / "sample.ods", "cut.ods"}, {fixtures / "sample.xls", "cut.xls"}};
+  for (const auto& [source, name] : sources) {
+    const std::string content = slurp(source);
+    for (const double share : {0.1, 0.5, 0.9, 0.99}) {
+      const auto length = static_cast<std::size_t>(content.size() * share);
+      spit(dir / name, content.substr(0, length));
+      EXPECT_FALSE(wb::isWorkbook(dir / name)) << name << " cut at " << length;
     }
+  }
 }
 
 TEST_F(WorkbookFiles, UnreadableFileIsRefused) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-    fs::copy_file(fixtures / "sample.ods", dir / "locked.ods");
-    fs::permissions(dir / "locked.ods", fs::perms::none);
-    EXPECT_THROW(wb::readWorkbook(dir / "locked.ods"), wb::WorkbookError);
-    EXPECT_FALSE(wb::isWorkbook(dir / "locked.ods"));
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+  fs::copy_file(fixtures / "sample.ods", dir / "locked.ods");
+  fs::permissions(dir / "locked.ods", fs::perms::none);
+  EXPECT_THROW(wb::readWorkbook(dir / "locked.ods"), wb::WorkbookError);
+  EXPECT_FALSE(wb::isWorkbook(dir / "locked.ods"));
 }
 
 // ---- failed writes ------------------------------------------------------------
 
 TEST_F(WorkbookFiles, WritingIntoAMissingFolderSaysSo) {
-    try {
-        wb::writeWorkbook(dir / "no such folder" / "out.xlsx", sampleWorkbook(N(42)));
-        FAIL() << "no error";
-    } catch (const wb::WorkbookError& e) {
-        EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(fs::exists(dir / "no such folder"));
+  try {
+    wb::writeWorkbook(dir / "no such folder" / "out.xlsx", sampleWorkbook(N(42)));
+    FAIL() << "no error";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(dir / "no such folder"));
 }
 
 TEST_F(WorkbookFiles, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
-    const fs::path file = dir / "keep.xlsx";
-    wb::writeWorkbook(file, sampleWorkbook(N(42)));
-    const std::string before = slurp(file);
+  const fs::path file = dir / "keep.xlsx";
+  wb::writeWorkbook(file, sampleWorkbook(N(42)));
+  const std::string before = slurp(file);
 
-    const std::string tooLong(40000, 'x');
-    const wb::Workbook refused[] = {
-        {{{"bad/name", {{N(1)}}}}},                          // a character sheet names cannot hold
-        {{{"Same", {{N(1)}}}, {"same", {{N(2)}}}}},          // names differ only in case
-        {{{"QELM", {{N(1)}, {T(tooLong.c_str())}}}}},        // longer than a cell can hold
-    };
-    for (const auto& book : refused) {
-        EXPECT_THROW(wb::writeWorkbook(file, book), wb::WorkbookError);
-        EXPECT_EQ(slurp(file), before);
-        EXPECT_TRUE(otherFiles({"keep.xlsx"}).empty());
-    }
-    try {
-        wb::writeWorkbook(file, refused[0]);
-    } catch (const wb::WorkbookError& e) {
-        EXPECT_NE(std::string(e.what()).find("bad/name"), std::string::npos) << e.what();
-    }
+  const std::string tooLong(40000, 'x');
+  const wb::Workbook refused[] = {
+      {{{"bad/name", {{N(1)}}}}},                    // a character sheet names cannot hold
+      {{{"Same", {{N(1)}}}, {"same", {{N(2)}}}}},    // names differ only in case
+      {{{"QELM", {{N(1)}, {T(tooLong.c_str())}}}}},  // longer than a cell can hold
+  };
+  for (const auto& book : refused) {
+    EXPECT_THROW(wb::writeWorkbook(file, book), wb::WorkbookError);
+    EXPECT_EQ(slurp(file), before);
+    EXPECT_TRUE(otherFiles({"keep.xlsx"}).empty());
+  }
+  try {
+    wb::writeWorkbook(file, refused[0]);
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad/name"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(WorkbookFiles, WritingOverAFolderIsRefused) {
-    fs::create_directory(dir / "taken.xlsx");
-    EXPECT_THROW(wb::writeWorkbook(dir / "taken.xlsx", sampleWorkbook(N(42))), wb::WorkbookError);
-    EXPECT_TRUE(fs::is_directory(dir / "taken.xlsx"));
+  fs::create_directory(dir / "taken.xlsx");
+  EXPECT_THROW(wb::writeWorkbook(dir / "taken.xlsx", sampleWorkbook(N(42))), wb::WorkbookError);
+  EXPECT_TRUE(fs::is_directory(dir / "taken.xlsx"));
 }
 
 TEST_F(WorkbookFiles, ReadOnlyTargetsAndFoldersAreRefused) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-    const fs::path file = dir / "ro.xlsx";
-    wb::writeWorkbook(file, sampleWorkbook(N(42)));
-    fs::permissions(file, fs::perms::owner_read);
-    EXPECT_THROW(wb::writeWorkbook(file, {{{"QELM", {{N(1)}}}}}), wb::WorkbookError);
-    EXPECT_EQ(wb::readWorkbook(file), sampleWorkbook(N(42)));
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+  const fs::path file = dir / "ro.xlsx";
+  wb::writeWorkbook(file, sampleWorkbook(N(42)));
+  fs::permissions(file, fs::perms::owner_read);
+  EXPECT_THROW(wb::writeWorkbook(file, {{{"QELM", {{N(1)}}}}}), wb::WorkbookError);
+  EXPECT_EQ(wb::readWorkbook(file), sampleWorkbook(N(42)));
 
-    fs::create_directory(dir / "closed");
-    fs::permissions(dir / "closed", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(wb::writeWorkbook(dir / "closed" / "x.xlsx", {{{"QELM", {{N(1)}}}}}), wb::WorkbookError);
-    fs::permissions(dir / "closed", fs::perms::owner_all);
+  fs::create_directory(dir / "closed");
+  fs::permissions(dir / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(wb::writeWorkbook(dir / "closed" / "x.xlsx", {{{"QELM", {{N(1)}}}}}), wb::WorkbookError);
+  fs::permissions(dir / "closed", fs::perms::owner_all);
 }
 
 TEST_F(WorkbookFiles, WritingThroughASymbolicLinkKeepsTheLink) {
-    wb::writeWorkbook(dir / "real.xlsx", {{{"QELM", {{N(1)}}}}});
-    fs::create_symlink("real.xlsx", dir / "link.xlsx");
-    const wb::Workbook updated{{{"QELM", {{N(2)}}}}};
-    wb::writeWorkbook(dir / "link.xlsx", updated);
-    EXPECT_TRUE(fs::is_symlink(dir / "link.xlsx"));
-    EXPECT_EQ(wb::readWorkbook(dir / "real.xlsx"), updated);
+  wb::writeWorkbook(dir / "real.xlsx", {{{"QELM", {{N(1)}}}}});
+  fs::create_symlink("real.xlsx", dir / "link.xlsx");
+  const wb::Workbook updated{{{"QELM", {{N(2)}}}}};
+  wb::writeWorkbook(dir / "link.xlsx", updated);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.xlsx"));
+  EXPECT_EQ(wb::readWorkbook(dir / "real.xlsx"), updated);
 }

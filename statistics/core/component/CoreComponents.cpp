@@ -23,9 +23,9 @@ template <auto Method, std::size_t Longs, class Face>
 Variant analysis(Face& o, Args& a) {
   a.expect(1 + Longs, 2 + Longs);
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return toRecord((o.core().*Method)(*a.DataObject(0), a.Long(1 + I)...,
-                                       a.optLong(1 + Longs, kDefaultShiftN)));
-  }(std::make_index_sequence<Longs>{});
+    return toRecord((o.core().*Method)(*a.DataObject(0), a.Long(1 + I)..., a.optLong(1 + Longs, kDefaultShiftN)));
+  }
+  (std::make_index_sequence<Longs>{});
 }
 
 // Usable rows of the last computation.
@@ -49,68 +49,110 @@ class CoreFace : public Dispatched<Self> {
 // --- ODRINobj_DataObject ---------------------------------------------------
 
 // A cell property: (Row, Col) reads, (Row, Col, value) writes.
-#define ODRIN_CELL(member)                                                       \
-  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+#define ODRIN_CELL(member)                                                      \
+  {                                                                             \
+#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
      a.expect(2, 3);                                                             \
      if (a.count() == 2) return o.data().member(a.Long(0), a.Long(1));           \
      o.data().member(a.Long(0), a.Long(1), a.Double(2));                         \
      return kNothing;                                                            \
-   }}
-#define ODRIN_HEADING(member)                                                    \
-  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+   } \
+  }
+#define ODRIN_HEADING(member)                                                   \
+  {                                                                             \
+#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
      a.expect(1, 2);                                                             \
      if (a.count() == 1) return o.data().member(a.Long(0));                      \
      o.data().member(a.Long(0), a.String(1));                                    \
      return kNothing;                                                            \
-   }}
-#define ODRIN_GET0(member)                                                       \
-  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+   } \
+  }
+#define ODRIN_GET0(member)                                                      \
+  {                                                                             \
+#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
      a.expect(0, 0);                                                             \
      return o.data().member();                                                   \
-   }}
-#define ODRIN_GET1(member)                                                       \
-  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+   } \
+  }
+#define ODRIN_GET1(member)                                                      \
+  {                                                                             \
+#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
      a.expect(1, 1);                                                             \
      return o.data().member(a.Long(0));                                          \
-   }}
-#define ODRIN_METHOD0(member)                                                    \
-  {#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
+   } \
+  }
+#define ODRIN_METHOD0(member)                                                   \
+  {                                                                             \
+#member, [](DataObjectComponent& o, Args& a) -> Variant {                     \
      a.expect(0, 0);                                                             \
      o.data().member();                                                          \
      return kNothing;                                                            \
-   }}
+   } \
+  }
 
 const DataObjectComponent::Table& DataObjectComponent::members() {
   static const Table table = makeTable({
-      {"Name", [](DataObjectComponent& o, Args& a) -> Variant {
+      {"Name",
+       [](DataObjectComponent& o, Args& a) -> Variant {
          a.expect(0, 1);
          if (a.count() == 0) return o.data().Name();
          o.data().Name(a.String(0));
          return kNothing;
        }},
-      ODRIN_CELL(Estimated), ODRIN_CELL(Measured),
-      {"Independent", [](DataObjectComponent& o, Args& a) -> Variant {
+      ODRIN_CELL(Estimated),
+      ODRIN_CELL(Measured),
+      {"Independent",
+       [](DataObjectComponent& o, Args& a) -> Variant {
          a.expect(1, 2);
          if (a.count() == 1) return o.data().Independent(a.Long(0));
          o.data().Independent(a.Long(0), a.Double(1));
          return kNothing;
        }},
-      ODRIN_GET0(Est_RowCount), ODRIN_GET0(Meas_RowCount), ODRIN_GET0(Ind_RowCount),
-      ODRIN_GET0(Est_ColCount), ODRIN_GET0(Meas_ColCount),
-      ODRIN_METHOD0(RemoveAll), ODRIN_METHOD0(RemoveEstimated), ODRIN_METHOD0(RemoveMeasured),
+      ODRIN_GET0(Est_RowCount),
+      ODRIN_GET0(Meas_RowCount),
+      ODRIN_GET0(Ind_RowCount),
+      ODRIN_GET0(Est_ColCount),
+      ODRIN_GET0(Meas_ColCount),
+      ODRIN_METHOD0(RemoveAll),
+      ODRIN_METHOD0(RemoveEstimated),
+      ODRIN_METHOD0(RemoveMeasured),
       ODRIN_METHOD0(RemoveIndependent),
-      ODRIN_HEADING(Estimated_Heading), ODRIN_HEADING(Measured_Heading), ODRIN_HEADING(Independent_Heading),
-      ODRIN_GET1(Sum_Estimated), ODRIN_GET1(Sum_Measured), ODRIN_GET0(Sum_Independent),
-      ODRIN_GET1(Average_Estimated), ODRIN_GET1(Average_Measured), ODRIN_GET0(Average_Independent),
-      ODRIN_GET1(Maximum_Estimated), ODRIN_GET0(Maximum_Independent), ODRIN_GET1(Maximum_Measured),
-      ODRIN_GET1(Minimum_Estimated), ODRIN_GET1(Minimum_Measured), ODRIN_GET0(Minimum_Independent),
-      ODRIN_GET1(NumberOfEstimated), ODRIN_GET1(NumberOfMeasured), ODRIN_GET0(NumberOfIndependent),
-      ODRIN_GET1(StDev_Estimated), ODRIN_GET1(Skewness_Estimated), ODRIN_GET1(Curtosis_Estimated),
-      ODRIN_GET1(Variance_Estimated), ODRIN_GET1(Curtosis_Measured), ODRIN_GET0(Curtosis_Independent),
-      ODRIN_GET1(Skewness_Measured), ODRIN_GET1(Variance_Measured), ODRIN_GET0(Skewness_Independent),
-      ODRIN_GET0(Variance_Independent), ODRIN_GET1(StDev_Measured), ODRIN_GET0(StDev_Independent),
-      ODRIN_GET1(Mediane_Estimated), ODRIN_GET1(Mediane_Measured), ODRIN_GET0(Mediane_Independent),
-      ODRIN_GET1(Measured_Number), ODRIN_GET0(Independent_Number), ODRIN_GET1(Estimated_Number),
+      ODRIN_HEADING(Estimated_Heading),
+      ODRIN_HEADING(Measured_Heading),
+      ODRIN_HEADING(Independent_Heading),
+      ODRIN_GET1(Sum_Estimated),
+      ODRIN_GET1(Sum_Measured),
+      ODRIN_GET0(Sum_Independent),
+      ODRIN_GET1(Average_Estimated),
+      ODRIN_GET1(Average_Measured),
+      ODRIN_GET0(Average_Independent),
+      ODRIN_GET1(Maximum_Estimated),
+      ODRIN_GET0(Maximum_Independent),
+      ODRIN_GET1(Maximum_Measured),
+      ODRIN_GET1(Minimum_Estimated),
+      ODRIN_GET1(Minimum_Measured),
+      ODRIN_GET0(Minimum_Independent),
+      ODRIN_GET1(NumberOfEstimated),
+      ODRIN_GET1(NumberOfMeasured),
+      ODRIN_GET0(NumberOfIndependent),
+      ODRIN_GET1(StDev_Estimated),
+      ODRIN_GET1(Skewness_Estimated),
+      ODRIN_GET1(Curtosis_Estimated),
+      ODRIN_GET1(Variance_Estimated),
+      ODRIN_GET1(Curtosis_Measured),
+      ODRIN_GET0(Curtosis_Independent),
+      ODRIN_GET1(Skewness_Measured),
+      ODRIN_GET1(Variance_Measured),
+      ODRIN_GET0(Skewness_Independent),
+      ODRIN_GET0(Variance_Independent),
+      ODRIN_GET1(StDev_Measured),
+      ODRIN_GET0(StDev_Independent),
+      ODRIN_GET1(Mediane_Estimated),
+      ODRIN_GET1(Mediane_Measured),
+      ODRIN_GET0(Mediane_Independent),
+      ODRIN_GET1(Measured_Number),
+      ODRIN_GET0(Independent_Number),
+      ODRIN_GET1(Estimated_Number),
   });
   return table;
 }
@@ -128,33 +170,39 @@ class DataObjectsComponent : public Dispatched<DataObjectsComponent> {
   static const ClassIdentity& identity() { return kDataObjects; }
   static const Table& members() {
     static const Table table = makeTable({
-        {"Count", [](DataObjectsComponent& o, Args& a) -> Variant {
+        {"Count",
+         [](DataObjectsComponent& o, Args& a) -> Variant {
            a.expect(0, 0);
            return o.c_.Count();
          }},
-        {"New_DataObject", [](DataObjectsComponent& o, Args& a) -> Variant {
+        {"New_DataObject",
+         [](DataObjectsComponent& o, Args& a) -> Variant {
            a.expect(1, 1);
            o.c_.New_DataObject(a.String(0));
            return kNothing;
          }},
-        {"Add_DataObject", [](DataObjectsComponent& o, Args& a) -> Variant {
+        {"Add_DataObject",
+         [](DataObjectsComponent& o, Args& a) -> Variant {
            a.expect(2, 2);
            const std::shared_ptr<DataObjectComponent> face = a.DataObjectFace(0);
            o.c_.Add_DataObject(face->object(), a.String(1));
            o.faces_[face->object().get()] = face;
            return kNothing;
          }},
-        {"Item", [](DataObjectsComponent& o, Args& a) -> Variant {
+        {"Item",
+         [](DataObjectsComponent& o, Args& a) -> Variant {
            a.expect(1, 1);
            auto d = o.c_.Item(a.String(0));
            return d ? ObjectRef(o.faceOf(d)) : ObjectRef{};
          }},
-        {"Remove_DataObject", [](DataObjectsComponent& o, Args& a) -> Variant {
+        {"Remove_DataObject",
+         [](DataObjectsComponent& o, Args& a) -> Variant {
            a.expect(1, 1);
            o.c_.Remove_DataObject(a.String(0));
            return kNothing;
          }},
-        {"Remove_All", [](DataObjectsComponent& o, Args& a) -> Variant {
+        {"Remove_All",
+         [](DataObjectsComponent& o, Args& a) -> Variant {
            a.expect(0, 0);
            o.c_.Remove_All();
            return kNothing;

@@ -80,8 +80,7 @@ class Dispatched : public ComponentObject {
   }
 
   static std::string lowerName(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
   }
 };
@@ -103,8 +102,8 @@ class DataObjectComponent : public Dispatched<DataObjectComponent> {
 // Registers a creatable class under its class identifier and ProgID.
 template <class Adapter>
 void registerComponent(const ClassIdentity& id) {
-  qelm::platform::ComponentFactory::instance().registerClass(
-      id.classId, progId(id), [] { return std::make_shared<Adapter>(); });
+  qelm::platform::ComponentFactory::instance().registerClass(id.classId, progId(id),
+                                                             [] { return std::make_shared<Adapter>(); });
 }
 
 }  // namespace odrin::component

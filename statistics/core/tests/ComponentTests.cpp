@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "statistics/core/tests/TestData.h"
 #include "platform/component/ComponentFactory.h"
 #include "statistics/core/component/ClassIds.h"
+#include "statistics/core/tests/TestData.h"
 
 using namespace qelm::platform;
 using odrin::kMissing;
@@ -58,12 +58,14 @@ TEST(Components, DataObjectPropertiesByArgumentCount) {
   // Whole numbers may come as doubles, as late-bound callers often pass them.
   EXPECT_EQ(toDouble(call(d, "Estimated", {5.0, 2.0})), 3.5);
 
-  expectError([&] { call(d, "Estimated", {std::int32_t{5}, std::int32_t{2}, 1.0}); }, 457, "ODRIN_DLL",
-              "This key is already associated with an element of this collection");
+  expectError(
+      [&] {
+        call(d, "Estimated", {std::int32_t{5}, std::int32_t{2}, 1.0});
+      },
+      457, "ODRIN_DLL", "This key is already associated with an element of this collection");
   expectErrorNumber([&] { call(d, "Estimated", {std::int32_t{1}}); }, runtime_errors::WrongArgumentCount);
   expectErrorNumber([&] { call(d, "NoSuchMember"); }, runtime_errors::MemberNotFound);
-  expectErrorNumber([&] { call(d, "Estimated", {std::string("a"), std::int32_t{1}}); },
-                    runtime_errors::TypeMismatch);
+  expectErrorNumber([&] { call(d, "Estimated", {std::string("a"), std::int32_t{1}}); }, runtime_errors::TypeMismatch);
   call(d, "RemoveAll");
   EXPECT_EQ(toInt32(call(d, "Est_ColCount")), 0);
 }
@@ -97,8 +99,7 @@ TEST(Components, CollectionHoldsTheClientsObjects) {
   EXPECT_EQ(toInt32(call(c, "Count")), 0);
   call(c, "New_DataObject", {std::string("A")});
   EXPECT_EQ(toInt32(call(c, "Count")), 1);
-  expectErrorNumber([&] { call(c, "Add_DataObject", {ObjectRef{}, std::string("C")}); },
-                    runtime_errors::ObjectNotSet);
+  expectErrorNumber([&] { call(c, "Add_DataObject", {ObjectRef{}, std::string("C")}); }, runtime_errors::ObjectNotSet);
   expectErrorNumber([&] { call(c, "Add_DataObject", {c, std::string("C")}); }, runtime_errors::TypeMismatch);
 }
 
@@ -136,19 +137,28 @@ TEST(Components, RegressionByNameWithDefaultShift) {
 TEST(Components, ErrorsReachTheLateBoundCallerUnchanged) {
   ObjectRef reg = create("ODRIN_DLL.ODRINobj_Regression");
   ObjectRef d = handSetObject();
-  expectError([&] { call(reg, "Regression_LS", {d, std::int32_t{1}, std::int32_t{0}}); }, 1001,
-              "Class: ODRINobj_Regression; Method: Assign_XandY",
-              "Specification of the Independent Variable is required in Paired-Mode");
-  expectError([&] { call(reg, "r_Pearson", {d, std::int32_t{3}}); }, 1010,
-              "Class : ODRINobj_Regression; Method: Initialize",
-              "The user has selected the wrong number of columns for this computation mode.");
+  expectError(
+      [&] {
+        call(reg, "Regression_LS", {d, std::int32_t{1}, std::int32_t{0}});
+      },
+      1001, "Class: ODRINobj_Regression; Method: Assign_XandY",
+      "Specification of the Independent Variable is required in Paired-Mode");
+  expectError(
+      [&] {
+        call(reg, "r_Pearson", {d, std::int32_t{3}});
+      },
+      1010, "Class : ODRINobj_Regression; Method: Initialize",
+      "The user has selected the wrong number of columns for this computation mode.");
   ObjectRef small = create("ODRIN_DLL.ODRINobj_DataObject");
   for (int r = 1; r <= 2; ++r) {
     call(small, "Estimated", {r, std::int32_t{1}, double(r)});
     call(small, "Measured", {r, std::int32_t{1}, double(r * r)});
   }
-  expectError([&] { call(reg, "r_Pearson", {small, std::int32_t{1}}); }, 1002, "ODRIN_DLL",
-              "Insufficient number of data for regression computing");
+  expectError(
+      [&] {
+        call(reg, "r_Pearson", {small, std::int32_t{1}});
+      },
+      1002, "ODRIN_DLL", "Insufficient number of data for regression computing");
   ObjectRef tests = create("ODRIN_DLL.ODRINobj_Tests");
   expectError([&] { call(tests, "Paired_Test", {d}); }, 1004, "ODRIN_DLL",
               "Paired_test requires at least three columns either for the measured or estimated series.");
@@ -170,8 +180,7 @@ TEST(Components, DistributionAndTestRecords) {
   EXPECT_EQ(asc.at(1, 1), 2);
   const RecordRef pdf = std::get<RecordRef>(call(f, "Probability_Density", {d, std::int32_t{2}}));
   EXPECT_EQ(toDouble(*pdf->field("Classes_Width")), 2.0);
-  EXPECT_EQ(std::get<DoubleArray>(*pdf->field("Classes_central_values")).values,
-            (std::vector<double>{2, 4}));
+  EXPECT_EQ(std::get<DoubleArray>(*pdf->field("Classes_central_values")).values, (std::vector<double>{2, 4}));
   EXPECT_EQ(toInt32(call(f, "Number_of_Observations")), 5);
 
   ObjectRef rows = create("ODRIN_DLL.ODRINobj_DataObject");

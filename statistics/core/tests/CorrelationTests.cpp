@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "statistics/core/tests/TestData.h"
 #include "statistics/core/F_TSubs.h"
 #include "statistics/core/ODRINobj_Regression.h"
+#include "statistics/core/tests/TestData.h"
 
 using namespace odrin;
 using namespace odrin::testing;
@@ -168,15 +168,20 @@ TEST(Correlation, RanksOfAMonotoneCurve) {
 
 TEST(Correlation, TooFewPairsAndWrongLayouts) {
   ODRINobj_Regression reg;
-  expectError([&] { reg.r_Pearson(makeData({{1, 2}}, {{2, 3}}), Paired_Columns); }, 1002, "ODRIN_DLL",
-              "Insufficient number of data for regression computing");
+  expectError(
+      [&] {
+        reg.r_Pearson(makeData({{1, 2}}, {{2, 3}}), Paired_Columns);
+      },
+      1002, "ODRIN_DLL", "Insufficient number of data for regression computing");
   EXPECT_EQ(reg.Number_of_Observations(), 2) << "set before the count check";
-  expectError([&] { reg.r_Spearman(makeData({{1, 2}}, {{2, 3}}), Unpaired_One_to_One); }, 1010,
-              "Class : ODRINobj_Regression; Method: Initialize",
-              "The user has selected the wrong number of columns for this computation mode.");
+  expectError(
+      [&] {
+        reg.r_Spearman(makeData({{1, 2}}, {{2, 3}}), Unpaired_One_to_One);
+      },
+      1010, "Class : ODRINobj_Regression; Method: Initialize",
+      "The user has selected the wrong number of columns for this computation mode.");
   EXPECT_EQ(reg.Number_of_Observations(), 2) << "unchanged by a failed pairing";
-  for (int mode : {0, 5, -1})
-    expectErrorNumber([&] { reg.r_Pearson(handSet(), mode); }, 1010);
+  for (int mode : {0, 5, -1}) expectErrorNumber([&] { reg.r_Pearson(handSet(), mode); }, 1010);
   expectErrorNumber([&] { reg.r_Pearson(makeData({{1, kMissing}}, {{kMissing, 1}}), Paired_Columns); }, 9);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "statistics/core/tests/TestData.h"
 #include "statistics/core/ODRINobj_DistrFunctions.h"
+#include "statistics/core/tests/TestData.h"
 
 using namespace odrin;
 using namespace odrin::testing;
@@ -30,8 +30,7 @@ TEST(CumDistFunctions, SortedSeriesPlottingPositionsAndResiduals) {
 
 TEST(CumDistFunctions, ColumnsAndPairsAndResidualSigns) {
   // Row 3 of column 2 is missing, so row 3 leaves every column.
-  const ODRINobj_DataObject d =
-      makeData({{5, 1, 9, 3}, {2, 8, 4, 6}}, {{4, 4, 1, 1}, {1, 2, kMissing, 7}});
+  const ODRINobj_DataObject d = makeData({{5, 1, 9, 3}, {2, 8, 4, 6}}, {{4, 4, 1, 1}, {1, 2, kMissing, 7}});
   ODRINobj_DistrFunctions f;
   const ODRINvar_CDF r = f.CumDistFunctions(d, 0);
   EXPECT_EQ(f.Number_of_Observations(), 3);
@@ -49,9 +48,12 @@ TEST(CumDistFunctions, ColumnsAndPairsAndResidualSigns) {
 TEST(CumDistFunctions, LayoutErrorLeavesThePreviousCount) {
   ODRINobj_DistrFunctions f;
   f.CumDistFunctions(makeData({{1, 2}}, {{2, 1}}));
-  expectError([&] { f.CumDistFunctions(makeData({{1, 2}, {1, 2}}, {{1, 2}})); }, 1010,
-              "Class : ODRINobj_Regression; Method: Initialize",
-              "The user has selected the wrong number of columns for this computation mode.");
+  expectError(
+      [&] {
+        f.CumDistFunctions(makeData({{1, 2}, {1, 2}}, {{1, 2}}));
+      },
+      1010, "Class : ODRINobj_Regression; Method: Initialize",
+      "The user has selected the wrong number of columns for this computation mode.");
   EXPECT_EQ(f.Number_of_Observations(), 2);
   expectErrorNumber([&] { f.CumDistFunctions(makeData({{1, kMissing}}, {{kMissing, 2}})); }, 9);
 }

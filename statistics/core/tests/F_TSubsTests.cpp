@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "statistics/core/tests/TestData.h"
 #include "statistics/core/F_TSubs.h"
+#include "statistics/core/tests/TestData.h"
 
 using namespace odrin;
 using namespace odrin::testing;
@@ -81,8 +81,7 @@ TEST(F_Probability, ClosedForms) {
       EXPECT_EQ(p, 1.0);
       EXPECT_EQ(mark, "ns");
     }
-  for (double F : {0.5, 3.0, 40.0})
-    EXPECT_REL(F_Probability(F, 1, 1), 1 - 2 * std::atan(std::sqrt(F)) / M_PI);
+  for (double F : {0.5, 3.0, 40.0}) EXPECT_REL(F_Probability(F, 1, 1), 1 - 2 * std::atan(std::sqrt(F)) / M_PI);
   EXPECT_REL(F_Probability(3, 2, 10), std::pow(1.6, -5));
   // Both even: either series gives the same tail.
   EXPECT_NEAR(seriesTail(2.0, 6, 4), F_Probability(2.0, 6, 4), 1e-12);

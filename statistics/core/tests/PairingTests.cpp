@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "statistics/core/tests/TestData.h"
 #include "statistics/core/PublicRoutines.h"
+#include "statistics/core/tests/TestData.h"
 
 using namespace odrin;
 using namespace odrin::testing;
@@ -27,14 +27,20 @@ TEST(Pairing, ColumnLayoutPerMode) {
     bool fits;
   };
   const Case cases[] = {
-      {2, 2, Paired_Columns, true},       {2, 2, Unpaired_Average, false},
-      {2, 3, Paired_Columns, false},      {3, 3, Paired_rows, true},
-      {2, 2, Paired_rows, false},         {1, 4, Unpaired_Average, true},
-      {1, 4, Unpaired_One_to_One, true},  {4, 1, Unpaired_One_to_One, true},
-      {1, 1, Unpaired_Average, false},    {1, 1, Unpaired_One_to_One, false},
+      {2, 2, Paired_Columns, true},
+      {2, 2, Unpaired_Average, false},
+      {2, 3, Paired_Columns, false},
+      {3, 3, Paired_rows, true},
+      {2, 2, Paired_rows, false},
+      {1, 4, Unpaired_Average, true},
+      {1, 4, Unpaired_One_to_One, true},
+      {4, 1, Unpaired_One_to_One, true},
+      {1, 1, Unpaired_Average, false},
+      {1, 1, Unpaired_One_to_One, false},
       {2, 3, Unpaired_Average, false},
       // Modes outside 1 to 4 form no series, so no layout fits them.
-      {2, 2, 0, false},                   {2, 2, 5, false},
+      {2, 2, 0, false},
+      {2, 2, 5, false},
   };
   for (const Case& c : cases) {
     const ODRINobj_DataObject d = layout(c.e, c.m);
@@ -50,13 +56,13 @@ TEST(Pairing, ColumnLayoutPerMode) {
 
 TEST(Pairing, UnpairedTagNeedsTwoColumnsOnEachSide) {
   const std::string text =
-      "The Unpaired test is executed if at least two columns\r\n  are selected either for the measured or estimated series";
+      "The Unpaired test is executed if at least two columns\r\n  are selected either for the measured or estimated "
+      "series";
   for (int mode : {int(Paired_Columns), int(Unpaired_Average), 7})
     expectError([&] { Initialize(layout(1, 3), mode, 0, "UnpairedTest"); }, 1003, "ODRIN_DLL", text);
   EXPECT_TRUE(Check_ColumnLayout(layout(2, 5), Paired_Columns, "UnpairedTest"));
   // An empty side is a layout error, not the unpaired one.
-  expectError([&] { Initialize(layout(0, 3), Paired_Columns, 0, "UnpairedTest"); }, 1010, kLayoutSource,
-              kLayoutText);
+  expectError([&] { Initialize(layout(0, 3), Paired_Columns, 0, "UnpairedTest"); }, 1010, kLayoutSource, kLayoutText);
 }
 
 TEST(Pairing, RowLagPairsEstimateOfRowIWithMeasurementOfRowIPlusShift) {
@@ -88,8 +94,8 @@ TEST(Pairing, RowLagPairsEstimateOfRowIWithMeasurementOfRowIPlusShift) {
 TEST(Pairing, RowsWithAMissingCellAreDroppedWhole) {
   // Row 2 lacks measured column 2, row 4 estimated column 1, row 5 holds a
   // measured value at the missing marker.
-  const ODRINobj_DataObject d = makeData({{1, 2, 3, kMissing, 5}, {1, 3, 5, 7, 9}},
-                                         {{2, 2, 2, 2, 2}, {4, kMissing, 4, 4, 1E+41}});
+  const ODRINobj_DataObject d =
+      makeData({{1, 2, 3, kMissing, 5}, {1, 3, 5, 7, 9}}, {{2, 2, 2, 2, 2}, {4, kMissing, 4, 4, 1E+41}});
   const Paired_Series p = Initialize(d, Paired_Columns, 0);
   ASSERT_EQ(p.N_Pairs, 2);
   EXPECT_EQ(p.Est_Values(1, 1), 1);
@@ -129,8 +135,11 @@ TEST(Pairing, RowAverageAndWiderEstimatedSide) {
 }
 
 TEST(Pairing, NoCompleteRowIsASubscriptError) {
-  expectError([] { Initialize(makeData({{1, kMissing}}, {{kMissing, 2}}), Paired_Columns, 0); }, 9,
-              "ODRIN_DLL", "Subscript out of range");
+  expectError(
+      [] {
+        Initialize(makeData({{1, kMissing}}, {{kMissing, 2}}), Paired_Columns, 0);
+      },
+      9, "ODRIN_DLL", "Subscript out of range");
   // Every estimate lagged beyond the measurements.
   expectErrorNumber([] { Initialize(makeData({{1, 2}}, {{1, 2}}), Paired_Columns, -5); }, 9);
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "statistics/core/tests/TestData.h"
 #include "statistics/core/F_TSubs.h"
 #include "statistics/core/ODRINobj_Regression.h"
+#include "statistics/core/tests/TestData.h"
 
 using namespace odrin;
 using namespace odrin::testing;
@@ -118,8 +118,7 @@ TEST(Regression, ConstantAbscissa) {
   const ODRINvar_Regression rma = reg.Regression_RMA(d, Paired_Columns, Estimated_Variable);
   for (const ODRINvar_Regression* r : {&ls, &rma})
     for (const Array1* a : {&r->Intercept, &r->Slope, &r->Slope_StandError, &r->Intercept_StandError,
-                            &r->Slope_Prob_Tvs0, &r->Slope_Prob_Tvs1, &r->Intercept_Prob_Tvs0, &r->F,
-                            &r->Prob_F})
+                            &r->Slope_Prob_Tvs0, &r->Slope_Prob_Tvs1, &r->Intercept_Prob_Tvs0, &r->F, &r->Prob_F})
       EXPECT_EQ((*a)(1), kMissing);
   EXPECT_EQ(ls.Slope_Tvs0(1), 0);
   EXPECT_EQ(ls.Intercept_Tvs0(1), 0);
@@ -176,12 +175,12 @@ TEST(Regression, PooledReplicatesEqualTheStackedPairs) {
   const ODRINvar_Regression pooledRma = reg.Regression_RMA(makeData(est, {meas}), Unpaired_Average, 0);
   ASSERT_EQ(pooled.Slope.ubound(), 1);
   auto same = [](const ODRINvar_Regression& a, const ODRINvar_Regression& b) {
-    for (auto f : {&ODRINvar_Regression::Intercept, &ODRINvar_Regression::Intercept_StandError,
-                   &ODRINvar_Regression::Intercept_Tvs0, &ODRINvar_Regression::Intercept_Prob_Tvs0,
-                   &ODRINvar_Regression::Slope, &ODRINvar_Regression::Slope_StandError,
-                   &ODRINvar_Regression::Slope_Tvs0, &ODRINvar_Regression::Slope_Tvs1,
-                   &ODRINvar_Regression::Slope_Prob_Tvs0, &ODRINvar_Regression::Slope_Prob_Tvs1,
-                   &ODRINvar_Regression::F, &ODRINvar_Regression::Prob_F})
+    for (auto f :
+         {&ODRINvar_Regression::Intercept, &ODRINvar_Regression::Intercept_StandError,
+          &ODRINvar_Regression::Intercept_Tvs0, &ODRINvar_Regression::Intercept_Prob_Tvs0, &ODRINvar_Regression::Slope,
+          &ODRINvar_Regression::Slope_StandError, &ODRINvar_Regression::Slope_Tvs0, &ODRINvar_Regression::Slope_Tvs1,
+          &ODRINvar_Regression::Slope_Prob_Tvs0, &ODRINvar_Regression::Slope_Prob_Tvs1, &ODRINvar_Regression::F,
+          &ODRINvar_Regression::Prob_F})
       EXPECT_REL((a.*f)(1), (b.*f)(1));
   };
   same(pooled, stacked);
@@ -193,8 +192,11 @@ TEST(Regression, PooledReplicatesEqualTheStackedPairs) {
 
 TEST(Regression, CountCheckAndLayout) {
   ODRINobj_Regression reg;
-  expectError([&] { reg.Regression_LS(makeData({{1, 2}}, {{1, 3}}), Paired_Columns, 1); }, 1002,
-              "ODRIN_DLL", "Insufficient number of data for regression computing");
+  expectError(
+      [&] {
+        reg.Regression_LS(makeData({{1, 2}}, {{1, 3}}), Paired_Columns, 1);
+      },
+      1002, "ODRIN_DLL", "Insufficient number of data for regression computing");
   expectErrorNumber([&] { reg.Regression_RMA(makeData({{1, 2}}, {{1, 3}}), Paired_Columns, 1); }, 1002);
   expectErrorNumber([&] { reg.Regression_LS(handSet(), 9, 1); }, 1010);
   // Paired rows: two usable rows of three columns each are enough.
@@ -216,8 +218,8 @@ TEST(RegressionRMA, ConstantOrdinateOfDecimals) {
     EXPECT_NEAR(r.Slope(1), 0, 1e-12) << y;
     EXPECT_EQ(r.Intercept_StandError(1), 0) << y;
     EXPECT_EQ(r.Slope_StandError(1), 0) << y;
-    for (const Array1* a : {&r.Intercept_Tvs0, &r.Intercept_Prob_Tvs0, &r.Slope_Tvs0, &r.Slope_Tvs1,
-                            &r.Slope_Prob_Tvs0, &r.Slope_Prob_Tvs1})
+    for (const Array1* a : {&r.Intercept_Tvs0, &r.Intercept_Prob_Tvs0, &r.Slope_Tvs0, &r.Slope_Tvs1, &r.Slope_Prob_Tvs0,
+                            &r.Slope_Prob_Tvs1})
       EXPECT_EQ((*a)(1), kMissing) << y;
   }
 }

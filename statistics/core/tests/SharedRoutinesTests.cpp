@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <random>
 
-#include "statistics/core/tests/TestData.h"
 #include "statistics/core/SharedRoutines.h"
+#include "statistics/core/tests/TestData.h"
 
 using namespace odrin;
 using namespace odrin::testing;

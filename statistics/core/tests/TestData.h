@@ -15,8 +15,7 @@ namespace odrin::testing {
 // A cell given as kMissing is left unset.
 using Columns = std::vector<std::vector<double>>;
 
-inline ODRINobj_DataObject makeData(const Columns& est, const Columns& meas,
-                                    const std::vector<double>& ind = {}) {
+inline ODRINobj_DataObject makeData(const Columns& est, const Columns& meas, const std::vector<double>& ind = {}) {
   ODRINobj_DataObject d;
   for (std::size_t c = 0; c < est.size(); ++c)
     for (std::size_t r = 0; r < est[c].size(); ++r)
@@ -55,20 +54,23 @@ inline void expectErrorNumber(const std::function<void()>& call, long number) {
 }
 
 // Relative agreement to 1e-9 (absolute near zero).
-#define EXPECT_REL(actual, expected)                                                   \
-  EXPECT_NEAR((actual), (expected), 1e-9 * std::max(1.0, std::abs(double(expected))))
+#define EXPECT_REL(actual, expected) EXPECT_NEAR((actual), (expected), 1e-9 * std::max(1.0, std::abs(double(expected))))
 
 // Two-tailed Student t probabilities in closed form for small df.
 inline double tTwoTailed(double t, int df) {
   t = std::abs(t);
   switch (df) {
-    case 1: return 1 - 2 * std::atan(t) / M_PI;
-    case 2: return 1 - t / std::sqrt(t * t + 2);
+    case 1:
+      return 1 - 2 * std::atan(t) / M_PI;
+    case 2:
+      return 1 - t / std::sqrt(t * t + 2);
     case 3: {
       const double u = t / std::sqrt(3.0);
       return 1 - 2 / M_PI * (std::atan(u) + u / (1 + u * u));
     }
-    default: ADD_FAILURE() << "no closed form for df " << df; return 0;
+    default:
+      ADD_FAILURE() << "no closed form for df " << df;
+      return 0;
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "statistics/core/tests/TestData.h"
 #include "statistics/core/F_TSubs.h"
 #include "statistics/core/ODRINobj_Tests.h"
+#include "statistics/core/tests/TestData.h"
 
 using namespace odrin;
 using namespace odrin::testing;
@@ -64,8 +64,8 @@ TEST(UnpairedTest, EqualVariancesAndZeroVariance) {
   // Row 1: equal positive variances, F = 1 on (2, 2) with tail 0.5.
   // Row 2: constant estimates: no F and no test of the means.
   // Row 3: a missing measured replicate drops the row.
-  const ODRINvar_UnpairedTest r = t.Unpaired_Test(
-      byRows({{1, 2, 3}, {5, 5, 5}, {1, 2, 3}}, {{4, 5, 6}, {1, 2, 3}, {1, kMissing, 3}}));
+  const ODRINvar_UnpairedTest r =
+      t.Unpaired_Test(byRows({{1, 2, 3}, {5, 5, 5}, {1, 2, 3}}, {{4, 5, 6}, {1, 2, 3}, {1, kMissing, 3}}));
   EXPECT_EQ(t.Number_of_Observations(), 2);
   ASSERT_EQ(r.t.ubound(), 2);
   EXPECT_EQ(r.F(1), 1);
@@ -82,12 +82,19 @@ TEST(UnpairedTest, EqualVariancesAndZeroVariance) {
 
 TEST(UnpairedTest, ColumnErrors) {
   ODRINobj_Tests t;
-  expectError([&] { t.Unpaired_Test(byRows({{1}}, {{1, 2, 3, 4}})); }, 1003, "ODRIN_DLL",
-              "The Unpaired test is executed if at least two columns\r\n"
-              "  are selected either for the measured or estimated series");
-  expectError([&] { t.Unpaired_Test(byRows({{1, 2}}, {{}})); }, 1010,
-              "Class : ODRINobj_Regression; Method: Initialize",
-              "The user has selected the wrong number of columns for this computation mode.");
+  expectError(
+      [&] {
+        t.Unpaired_Test(byRows({{1}}, {{1, 2, 3, 4}}));
+      },
+      1003, "ODRIN_DLL",
+      "The Unpaired test is executed if at least two columns\r\n"
+      "  are selected either for the measured or estimated series");
+  expectError(
+      [&] {
+        t.Unpaired_Test(byRows({{1, 2}}, {{}}));
+      },
+      1010, "Class : ODRINobj_Regression; Method: Initialize",
+      "The user has selected the wrong number of columns for this computation mode.");
 }
 
 TEST(PairedTest, MeanDifferenceOverItsStandardError) {
@@ -113,8 +120,8 @@ TEST(PairedTest, ConstantDifferenceAndManyRows) {
   ODRINobj_Tests t;
   // Row 1: every estimate the measurement plus 2. Row 2: a missing
   // estimate. Row 3: four columns.
-  const ODRINvar_PairedTest r = t.Paired_Test(byRows({{3, 5, 9, 2}, {1, kMissing, 1, 1}, {1, 2, 3, 5}},
-                                                     {{1, 3, 7, 0}, {1, 1, 1, 1}, {2, 2, 2, 2}}));
+  const ODRINvar_PairedTest r = t.Paired_Test(
+      byRows({{3, 5, 9, 2}, {1, kMissing, 1, 1}, {1, 2, 3, 5}}, {{1, 3, 7, 0}, {1, 1, 1, 1}, {2, 2, 2, 2}}));
   EXPECT_EQ(t.Number_of_Observations(), 2);
   ASSERT_EQ(r.t.ubound(), 2);
   EXPECT_EQ(r.Average_D(1), 2);
@@ -134,11 +141,17 @@ TEST(PairedTest, ConstantDifferenceAndManyRows) {
 
 TEST(PairedTest, ColumnErrors) {
   ODRINobj_Tests t;
-  expectError([&] { t.Paired_Test(byRows({{1, 2}}, {{1, 2}})); }, 1004, "ODRIN_DLL",
-              "Paired_test requires at least three columns either for the measured or estimated series.");
-  expectError([&] { t.Paired_Test(byRows({{1, 2, 3}}, {{1, 2, 3, 4}})); }, 1010,
-              "Class : ODRINobj_Regression; Method: Initialize",
-              "The user has selected the wrong number of columns for this computation mode.");
+  expectError(
+      [&] {
+        t.Paired_Test(byRows({{1, 2}}, {{1, 2}}));
+      },
+      1004, "ODRIN_DLL", "Paired_test requires at least three columns either for the measured or estimated series.");
+  expectError(
+      [&] {
+        t.Paired_Test(byRows({{1, 2, 3}}, {{1, 2, 3, 4}}));
+      },
+      1010, "Class : ODRINobj_Regression; Method: Initialize",
+      "The user has selected the wrong number of columns for this computation mode.");
 }
 
 TEST(PairedTest, DifferencesOfDecimalsThatRoundAlike) {

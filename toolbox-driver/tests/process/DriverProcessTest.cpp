@@ -2,8 +2,8 @@
 // is asked anything: the usage text and parameter files that cannot be read.
 #include <gtest/gtest.h>
 
-#include "toolbox-driver/tests/process/ProcessRun.h"
 #include "toolbox-driver/tests/TestSupport.h"
+#include "toolbox-driver/tests/process/ProcessRun.h"
 
 using namespace qelm::driver::testing;
 namespace fs = std::filesystem;
@@ -41,8 +41,7 @@ TEST(DriverProcess, AMissingParameterFileFailsWithoutEchoInEveryMode) {
   for (const char* mode : {"1", "2"}) {
     const ProcessResult r = runQuorvi({mode, file});
     EXPECT_EQ(r.exitCode, 1) << "mode " << mode;
-    EXPECT_EQ(withoutUnloadLine(r.out),
-              failedParseOutput(mode, file, "", "cannot open the parameter file " + file));
+    EXPECT_EQ(withoutUnloadLine(r.out), failedParseOutput(mode, file, "", "cannot open the parameter file " + file));
   }
   EXPECT_TRUE(fs::is_empty(folder));
 }
@@ -51,36 +50,39 @@ TEST(DriverProcess, ATabSeparatedFactorLineStopsBeforeTheToolbox) {
   const fs::path folder = testFolder();
   const std::string sample = (folder / "SAsample.txt").string();
   const std::string line = "par1\tnormal\t3\t0.5\t0.01\t0.99";
-  const std::string file = writeFile(folder / "QUORVIconfig.txt", " 1\r\n" + line + "\r\nlhs\r\n12345 1000\r\n" + sample + "\r\n");
+  const std::string file =
+      writeFile(folder / "QUORVIconfig.txt", " 1\r\n" + line + "\r\nlhs\r\n12345 1000\r\n" + sample + "\r\n");
 
   const ProcessResult r = runQuorvi({"1", file});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(withoutUnloadLine(r.out),
             failedParseOutput("1", file, echoed(" 1") + "num fac read 1\n" + echoed(line),
                               "factor line 1 holds 1 blank-separated fields, at least 4 needed (name, type, "
-                              "parameters): " + line));
+                              "parameters): " +
+                                  line));
   EXPECT_FALSE(fs::exists(sample));
 }
 
 TEST(DriverProcess, ACountLineWithoutIntegerStopsBeforeTheToolbox) {
   const fs::path folder = testFolder();
   const std::string sample = (folder / "SAsample.txt").string();
-  const std::string file =
-      writeFile(folder / "QUORVIconfig.txt", "eleven\r\npar1 normal 3 0.5 0.01 0.99\r\nlhs\r\n12345 1000\r\n" + sample + "\r\n");
+  const std::string file = writeFile(
+      folder / "QUORVIconfig.txt", "eleven\r\npar1 normal 3 0.5 0.01 0.99\r\nlhs\r\n12345 1000\r\n" + sample + "\r\n");
 
   const ProcessResult r = runQuorvi({"1", file});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(withoutUnloadLine(r.out),
-            failedParseOutput("1", file, echoed("eleven"),
-                              "the factor count line does not begin with an integer: eleven"));
+  EXPECT_EQ(
+      withoutUnloadLine(r.out),
+      failedParseOutput("1", file, echoed("eleven"), "the factor count line does not begin with an integer: eleven"));
   EXPECT_FALSE(fs::exists(sample));
 }
 
 TEST(DriverProcess, AnAnalysisFileWithoutOutputCountStopsBeforeTheToolbox) {
   const fs::path folder = testFolder();
   const std::string result = (folder / "qelmSAindex.txt").string();
-  const std::string file = writeFile(folder / "qelmSA_2.txt", (folder / "SAsample.txt").string() + "\nlhs\n12345 1000\n11\n" +
-                                                                   (folder / "qelmSAout.txt").string() + "\n" + result + "\n");
+  const std::string file =
+      writeFile(folder / "qelmSA_2.txt", (folder / "SAsample.txt").string() + "\nlhs\n12345 1000\n11\n" +
+                                             (folder / "qelmSAout.txt").string() + "\n" + result + "\n");
   const ProcessResult r = runQuorvi({"2", file});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("error reading the parameter file: the counts line needs the factor count and the output "
@@ -102,9 +104,8 @@ TEST(DriverProcess, EveryModeButOneReadsAnAnalysisFile) {
   for (const auto& m : modes) {
     const ProcessResult r = runQuorvi({m.argument, file});
     EXPECT_EQ(r.exitCode, 1) << m.argument;
-    EXPECT_EQ(withoutUnloadLine(r.out),
-              failedParseOutput(m.mode, file, echoed("SAsample.txt") + "sample file read\n",
-                                "the parameter file ends before the method keyword line"))
+    EXPECT_EQ(withoutUnloadLine(r.out), failedParseOutput(m.mode, file, echoed("SAsample.txt") + "sample file read\n",
+                                                          "the parameter file ends before the method keyword line"))
         << m.argument;
   }
   const ProcessResult sample = runQuorvi({"1", file});

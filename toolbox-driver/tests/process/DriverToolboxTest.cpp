@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "toolbox-driver/tests/process/ProcessRun.h"
 #include "toolbox-driver/tests/TestSupport.h"
+#include "toolbox-driver/tests/process/ProcessRun.h"
 #include "toolbox/api/pelmux.h"
 
 using namespace qelm::driver::testing;
@@ -54,8 +54,8 @@ SampleFile readSample(const fs::path& path) {
 
 // The lines that a successful sample generation writes after its parse.
 std::string generationOutput(int settingsCount) {
-  return "control creato\ncreazione fattori\ncreazione correlazione\ncreazione metodo\n" + std::to_string(settingsCount) +
-         "\ncreazione sample\ncreazione sam file\n";
+  return "control creato\ncreazione fattori\ncreazione correlazione\ncreazione metodo\n" +
+         std::to_string(settingsCount) + "\ncreazione sample\ncreazione sam file\n";
 }
 
 // Model outputs as the front end writes them: one value per line, a blank before a non-negative value.
@@ -209,8 +209,10 @@ TEST_F(DriverToolboxRefusal, SampleParametersTheToolboxRefuses) {
   };
   for (const RefusedSample& c : cases) {
     const ProcessResult r = runRefusedSample(c);
-    EXPECT_TRUE(withoutUnloadLine(r.out).ends_with("creazione sample\n" + std::string(c.text) + "\nerror creating sample\n"))
-        << c.label << '\n' << r.out;
+    EXPECT_TRUE(
+        withoutUnloadLine(r.out).ends_with("creazione sample\n" + std::string(c.text) + "\nerror creating sample\n"))
+        << c.label << '\n'
+        << r.out;
   }
 }
 
@@ -356,8 +358,8 @@ TEST_F(DriverAnalysis, AnalysesACustomSobolSample) {
   // Whatever keyword the analysis file names, the tables hold what the loaded design fills.
   for (const char* method : {"sobol\r\n3 0 1", "lhs\r\n12345 1000"}) {
     fs::remove(file("qelmSAindex.txt"));
-    const ProcessResult r =
-        runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), "11 1", file("qelmSAout.txt").string(), method)});
+    const ProcessResult r = runQuorvi(
+        {"2", analysisParameters(file("SAsample.txt").string(), "11 1", file("qelmSAout.txt").string(), method)});
     EXPECT_EQ(r.exitCode, 0) << method << '\n' << r.out;
     EXPECT_TRUE(fs::exists(file("qelmSAindex.txt"))) << method;
   }
@@ -371,7 +373,9 @@ TEST_F(DriverWithToolbox, SampleBuffersFitEachMethod) {
     int settingsCount;
     std::size_t rows;
   } cases[] = {
-      {"morris", "1 4 4", 3, 12 * 4}, {"sobol", "1 0", 2, 32 * 12}, {"lptau", "1024", 1, 1024},
+      {"morris", "1 4 4", 3, 12 * 4},
+      {"sobol", "1 0", 2, 32 * 12},
+      {"lptau", "1024", 1, 1024},
       {"random", "7 100", 2, 100},
       // FAST shrinks its executions to whole curves: 1000 div 11 = 90 rows per factor,
       // curves of 8 * ((90 - 1) div 8) + 1 = 89 points, 11 * 89 rows.

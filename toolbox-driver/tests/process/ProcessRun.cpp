@@ -87,9 +87,7 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-ProcessResult runQuorvi(const std::vector<std::string>& arguments) {
-  return runProgram(QELMQUORVI_PROGRAM, arguments);
-}
+ProcessResult runQuorvi(const std::vector<std::string>& arguments) { return runProgram(QELMQUORVI_PROGRAM, arguments); }
 
 std::string withoutUnloadLine(const std::string& out) {
   const std::string unload = "fine\n";

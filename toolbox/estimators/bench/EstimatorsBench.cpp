@@ -19,49 +19,49 @@ constexpr int kFactors = 11;
 
 // A smooth model with interactions: every factor matters, some together.
 double model(const double *x) {
-    double y = 0;
-    for (int i = 0; i < kFactors; ++i) y += (i + 1) * std::sin(3 * x[i]);
-    return y + 4 * x[0] * x[1] + 2 * x[2] * x[3] * x[4];
+  double y = 0;
+  for (int i = 0; i < kFactors; ++i) y += (i + 1) * std::sin(3 * x[i]);
+  return y + 4 * x[0] * x[1] + 2 * x[2] * x[3] * x[4];
 }
 
 struct SobolCase {
-    Designed design;
-    SampleDesign outputs;
-    SobolCase() {
-        SobolMethod sobol;
-        sobol.computation = 1;
-        sobol.baseSize = 2048;
-        sobol.setExecutions((sobolTerms(1, 0, kFactors) + 2) * sobol.baseSize);
-        sobol.setFactorCount(kFactors);
-        design = generateWith(sobol, makeFactors(std::string(kFactors, 'u')));
-        outputs = outputsOf(design.sample, model);
-    }
+  Designed design;
+  SampleDesign outputs;
+  SobolCase() {
+    SobolMethod sobol;
+    sobol.computation = 1;
+    sobol.baseSize = 2048;
+    sobol.setExecutions((sobolTerms(1, 0, kFactors) + 2) * sobol.baseSize);
+    sobol.setFactorCount(kFactors);
+    design = generateWith(sobol, makeFactors(std::string(kFactors, 'u')));
+    outputs = outputsOf(design.sample, model);
+  }
 };
 
 void SobolIndicesElevenFactors(benchmark::State &state) {
-    static SobolCase c;
-    AnalysisInput input{*c.design.factors, c.design.sample, c.design.layout};
-    for (auto _ : state) {
-        SobolEstimator e;
-        e.setFactorCount(kFactors);
-        e.setOutputCount(1);
-        benchmark::DoNotOptimize(e.compute(input, c.outputs));
-    }
-    state.counters["runs"] = c.outputs.filled();
+  static SobolCase c;
+  AnalysisInput input{*c.design.factors, c.design.sample, c.design.layout};
+  for (auto _ : state) {
+    SobolEstimator e;
+    e.setFactorCount(kFactors);
+    e.setOutputCount(1);
+    benchmark::DoNotOptimize(e.compute(input, c.outputs));
+  }
+  state.counters["runs"] = c.outputs.filled();
 }
 BENCHMARK(SobolIndicesElevenFactors)->Unit(benchmark::kMillisecond);
 
 void RegressionIndicesElevenFactors(benchmark::State &state) {
-    auto factors = makeFactors(std::string(kFactors, 'u'));
-    SampleDesign sample = latinHypercube(static_cast<int>(state.range(0)), kFactors, 7);
-    SampleDesign outputs = outputsOf(sample, model);
-    for (auto _ : state) {
-        RegressionEstimator e;
-        e.setFactorCount(kFactors);
-        e.setOutputCount(1);
-        benchmark::DoNotOptimize(e.compute(*factors, sample, outputs));
-    }
+  auto factors = makeFactors(std::string(kFactors, 'u'));
+  SampleDesign sample = latinHypercube(static_cast<int>(state.range(0)), kFactors, 7);
+  SampleDesign outputs = outputsOf(sample, model);
+  for (auto _ : state) {
+    RegressionEstimator e;
+    e.setFactorCount(kFactors);
+    e.setOutputCount(1);
+    benchmark::DoNotOptimize(e.compute(*factors, sample, outputs));
+  }
 }
 BENCHMARK(RegressionIndicesElevenFactors)->Arg(1000)->Arg(49152)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

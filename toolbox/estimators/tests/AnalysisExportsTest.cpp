@@ -3,8 +3,8 @@
 #include "toolbox/api/Library.h"
 #include "toolbox/api/pelmux.h"
 #include "toolbox/estimators/SobolEstimator.h"
-#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
 
 #include <gtest/gtest.h>
 
@@ -26,399 +26,403 @@ namespace {
 const double kPi = std::numbers::pi;
 
 class AnalysisExports : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = freshTestDirectory("pelmux-analysis-");
-        pelmux_cleanError();
+ protected:
+  void SetUp() override {
+    dir_ = freshTestDirectory("pelmux-analysis-");
+    pelmux_cleanError();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const char *name) const { return (dir_ / name).string(); }
+  static std::string error() { return pelmux_getError() ? pelmux_getError() : ""; }
+
+  // k uniform factors on [low, high], a design, the sample it makes.
+  std::vector<double> prepare(int k, double low, double high, const char *method, std::vector<int> parameters,
+                              long capacity) {
+    names_.clear();
+    params_.assign(k, {low, high});
+    std::vector<FactorRecord> records(k);
+    for (int i = 0; i < k; ++i) names_.push_back("x" + std::to_string(i + 1));
+    for (int i = 0; i < k; ++i) records[i] = {"uniform", names_[i].c_str(), nullptr, params_[i].data()};
+    std::vector<double> sample(capacity);
+    int ok = pelmux_prep(k, records.data(), "no-method", 0, nullptr, method, parameters.data(), sample.data(),
+                         static_cast<int>(capacity));
+    EXPECT_EQ(ok, 1) << error();
+    const SampleDesign &s = toolboxState().prep().sample();
+    sample.resize(static_cast<std::size_t>(s.filled()) * k);
+    return sample;
+  }
+
+  template <class Model>
+  std::vector<double> outputs(const std::vector<double> &sample, int k, Model model) {
+    std::vector<double> y;
+    for (std::size_t r = 0; r * k < sample.size(); ++r) y.push_back(model(&sample[r * k]));
+    return y;
+  }
+
+  int load(const std::vector<double> &y, const char *name = "y") {
+    const char *names[] = {name};
+    return pelmux_loadMdlOut(static_cast<int>(y.size()), 1, names, y.data());
+  }
+
+  // Index tables of one output: kinds x n doubles behind the pointers.
+  struct Tables {
+    std::vector<std::vector<double>> a, b;
+    std::vector<double *> aKinds, bKinds;
+    double **aOut, **bOut;
+    Tables(int kinds, int n) : a(kinds, std::vector<double>(n, -9)), b(kinds, std::vector<double>(n, -9)) {
+      for (auto &v : a) aKinds.push_back(v.data());
+      for (auto &v : b) bKinds.push_back(v.data());
+      aOut = aKinds.data();
+      bOut = bKinds.data();
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string path(const char *name) const { return (dir_ / name).string(); }
-    static std::string error() { return pelmux_getError() ? pelmux_getError() : ""; }
+    double ***tableA() { return &aOut; }
+    double ***tableB() { return &bOut; }
+  };
 
-    // k uniform factors on [low, high], a design, the sample it makes.
-    std::vector<double> prepare(int k, double low, double high, const char *method, std::vector<int> parameters,
-                                long capacity) {
-        names_.clear();
-        params_.assign(k, {low, high});
-        std::vector<FactorRecord> records(k);
-        for (int i = 0; i < k; ++i) names_.push_back("x" + std::to_string(i + 1));
-        for (int i = 0; i < k; ++i) records[i] = {"uniform", names_[i].c_str(), nullptr, params_[i].data()};
-        std::vector<double> sample(capacity);
-        int ok = pelmux_prep(k, records.data(), "no-method", 0, nullptr, method, parameters.data(), sample.data(),
-                             static_cast<int>(capacity));
-        EXPECT_EQ(ok, 1) << error();
-        const SampleDesign &s = toolboxState().prep().sample();
-        sample.resize(static_cast<std::size_t>(s.filled()) * k);
-        return sample;
-    }
-
-    template <class Model> std::vector<double> outputs(const std::vector<double> &sample, int k, Model model) {
-        std::vector<double> y;
-        for (std::size_t r = 0; r * k < sample.size(); ++r) y.push_back(model(&sample[r * k]));
-        return y;
-    }
-
-    int load(const std::vector<double> &y, const char *name = "y") {
-        const char *names[] = {name};
-        return pelmux_loadMdlOut(static_cast<int>(y.size()), 1, names, y.data());
-    }
-
-    // Index tables of one output: kinds x n doubles behind the pointers.
-    struct Tables {
-        std::vector<std::vector<double>> a, b;
-        std::vector<double *> aKinds, bKinds;
-        double **aOut, **bOut;
-        Tables(int kinds, int n) : a(kinds, std::vector<double>(n, -9)), b(kinds, std::vector<double>(n, -9)) {
-            for (auto &v : a) aKinds.push_back(v.data());
-            for (auto &v : b) bKinds.push_back(v.data());
-            aOut = aKinds.data();
-            bOut = bKinds.data();
-        }
-        double ***tableA() { return &aOut; }
-        double ***tableB() { return &bOut; }
-    };
-
-    fs::path dir_;
-    std::vector<std::string> names_;
-    std::vector<std::vector<double>> params_;
+  fs::path dir_;
+  std::vector<std::string> names_;
+  std::vector<std::vector<double>> params_;
 };
 
 double ishigamiValues(const double *x) {
-    return std::sin(x[0]) + 7 * std::sin(x[1]) * std::sin(x[1]) + 0.1 * std::pow(x[2], 4) * std::sin(x[0]);
+  return std::sin(x[0]) + 7 * std::sin(x[1]) * std::sin(x[1]) + 0.1 * std::pow(x[2], 4) * std::sin(x[0]);
 }
 
 TEST_F(AnalysisExports, SobolIndicesOfIshigamiSurviveTheUaSaFile) {
-    std::vector<double> sample = prepare(3, -kPi, kPi, "sobol", {1, 7, 0}, 8 * 2048 * 3);
-    ASSERT_EQ(sample.size(), 8u * 2048 * 3);
-    ASSERT_EQ(load(outputs(sample, 3, ishigamiValues)), 1) << error();
-    Tables t(2, 3);
-    ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
-    IshigamiIndices exact = ishigamiIndices();
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(t.a[0][i], exact.first[i], 0.03) << i;
-        EXPECT_NEAR(t.a[1][i], exact.total[i], 0.03) << i;
-    }
-    std::string file = path("indexes.txt");
-    ASSERT_EQ(pelmux_saveUASAConf(file.c_str()), 1) << error();
-    Seq<SaIndexRecord> before = toolboxState().spop().estimator()->records();
-    // Another analysis replaces the results; loading the file restores them.
-    ASSERT_EQ(pelmux_getUAValues(nullptr, nullptr, nullptr, 1), 0);
-    ASSERT_EQ(pelmux_loadUASAConf(file.c_str()), 1) << error();
-    SaEstimator *loaded = toolboxState().spop().estimator();
-    ASSERT_NE(loaded, nullptr);
-    ASSERT_EQ(loaded->type(), kSobolEstimator);
-    ASSERT_EQ(loaded->records().size(), before.size());
-    for (std::size_t v = 0; v < before.size(); ++v)
-        for (std::size_t k = 0; k < before[v].values.size(); ++k)
-            EXPECT_NEAR(loaded->records()[v].values[k], before[v].values[k], 1e-9);
-    EXPECT_EQ(toolboxState().model().runs(), 8 * 2048);
-    EXPECT_EQ(toolboxState().uaSaFileName(), file.c_str());
+  std::vector<double> sample = prepare(3, -kPi, kPi, "sobol", {1, 7, 0}, 8 * 2048 * 3);
+  ASSERT_EQ(sample.size(), 8u * 2048 * 3);
+  ASSERT_EQ(load(outputs(sample, 3, ishigamiValues)), 1) << error();
+  Tables t(2, 3);
+  ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
+  IshigamiIndices exact = ishigamiIndices();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(t.a[0][i], exact.first[i], 0.03) << i;
+    EXPECT_NEAR(t.a[1][i], exact.total[i], 0.03) << i;
+  }
+  std::string file = path("indexes.txt");
+  ASSERT_EQ(pelmux_saveUASAConf(file.c_str()), 1) << error();
+  Seq<SaIndexRecord> before = toolboxState().spop().estimator()->records();
+  // Another analysis replaces the results; loading the file restores them.
+  ASSERT_EQ(pelmux_getUAValues(nullptr, nullptr, nullptr, 1), 0);
+  ASSERT_EQ(pelmux_loadUASAConf(file.c_str()), 1) << error();
+  SaEstimator *loaded = toolboxState().spop().estimator();
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->type(), kSobolEstimator);
+  ASSERT_EQ(loaded->records().size(), before.size());
+  for (std::size_t v = 0; v < before.size(); ++v)
+    for (std::size_t k = 0; k < before[v].values.size(); ++k)
+      EXPECT_NEAR(loaded->records()[v].values[k], before[v].values[k], 1e-9);
+  EXPECT_EQ(toolboxState().model().runs(), 8 * 2048);
+  EXPECT_EQ(toolboxState().uaSaFileName(), file.c_str());
 }
 
 TEST_F(AnalysisExports, SobolGroupsNeedRoomForTermsAndTotals) {
-    std::vector<double> sample = prepare(3, 0, 1, "sobol", {3, 2, 2}, 8 * 64 * 3);
-    ASSERT_EQ(load(outputs(sample, 3, [](const double *x) { return x[0] + x[1] * x[2]; })), 1) << error();
-    Tables small(2, 3);
-    EXPECT_EQ(pelmux_getSAValues(small.tableA(), small.tableB(), 1, 3), 0);
-    EXPECT_EQ(error(), "PELMUX-5005: Error not enough space for saving the SA indices");
-    // Six groups of one or two factors, then the three totals.
-    Tables room(2, 9);
-    ASSERT_EQ(pelmux_getSAValues(room.tableA(), room.tableB(), 1, 9), 1) << error();
-    EXPECT_NE(room.a[0][6], -9);
-    EXPECT_NE(room.a[0][8], -9);
-    EXPECT_NE(room.a[1][5], -9);
-    EXPECT_EQ(room.a[1][6], -9);
+  std::vector<double> sample = prepare(3, 0, 1, "sobol", {3, 2, 2}, 8 * 64 * 3);
+  ASSERT_EQ(load(outputs(sample, 3, [](const double *x) { return x[0] + x[1] * x[2]; })), 1) << error();
+  Tables small(2, 3);
+  EXPECT_EQ(pelmux_getSAValues(small.tableA(), small.tableB(), 1, 3), 0);
+  EXPECT_EQ(error(), "PELMUX-5005: Error not enough space for saving the SA indices");
+  // Six groups of one or two factors, then the three totals.
+  Tables room(2, 9);
+  ASSERT_EQ(pelmux_getSAValues(room.tableA(), room.tableB(), 1, 9), 1) << error();
+  EXPECT_NE(room.a[0][6], -9);
+  EXPECT_NE(room.a[0][8], -9);
+  EXPECT_NE(room.a[1][5], -9);
+  EXPECT_EQ(room.a[1][6], -9);
 }
 
 TEST_F(AnalysisExports, FastFirstOrderOfIshigami) {
-    std::vector<double> sample = prepare(3, -kPi, kPi, "fast", {1, 3, 6000}, 6000 * 3);
-    ASSERT_EQ(load(outputs(sample, 3, ishigamiValues)), 1) << error();
-    Tables t(2, 3);
-    ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
-    IshigamiIndices exact = ishigamiIndices();
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(t.a[0][i], exact.first[i], 0.03) << i;
+  std::vector<double> sample = prepare(3, -kPi, kPi, "fast", {1, 3, 6000}, 6000 * 3);
+  ASSERT_EQ(load(outputs(sample, 3, ishigamiValues)), 1) << error();
+  Tables t(2, 3);
+  ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
+  IshigamiIndices exact = ishigamiIndices();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(t.a[0][i], exact.first[i], 0.03) << i;
 }
 
 TEST_F(AnalysisExports, RegressionOfALinearModelOnALatinHypercube) {
-    std::vector<double> sample = prepare(3, 0, 1, "lhs", {7, 1000}, 3000);
-    std::mt19937 random(17);
-    std::normal_distribution<double> noise(0, 0.05);
-    ASSERT_EQ(load(outputs(sample, 3, [&](const double *x) { return 2 * x[0] + x[1] + 0.5 * x[2] + noise(random); })),
-              1);
-    Tables t(7, 3);
-    ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
-    const double sy = std::sqrt(5.25 / 12 + 0.0025), b[3] = {2, 1, 0.5};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(t.a[4][i], b[i] / std::sqrt(12.0) / sy, 0.01) << i;  // SRC
-        EXPECT_EQ(t.b[4][i], i + 1);                                    // its rank
-    }
+  std::vector<double> sample = prepare(3, 0, 1, "lhs", {7, 1000}, 3000);
+  std::mt19937 random(17);
+  std::normal_distribution<double> noise(0, 0.05);
+  ASSERT_EQ(load(outputs(sample, 3, [&](const double *x) { return 2 * x[0] + x[1] + 0.5 * x[2] + noise(random); })), 1);
+  Tables t(7, 3);
+  ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
+  const double sy = std::sqrt(5.25 / 12 + 0.0025), b[3] = {2, 1, 0.5};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(t.a[4][i], b[i] / std::sqrt(12.0) / sy, 0.01) << i;  // SRC
+    EXPECT_EQ(t.b[4][i], i + 1);                                     // its rank
+  }
 }
 
 TEST_F(AnalysisExports, MorrisMeansAreTheElementaryEffects) {
-    std::vector<double> sample = prepare(2, 0, 1, "morris", {5, 4, 4}, 12 * 2);
-    ASSERT_EQ(sample.size(), 24u);
-    ASSERT_EQ(load(outputs(sample, 2, [](const double *x) { return 3 * x[0]; })), 1);
-    Tables t(2, 2);
-    ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 2), 1) << error();
-    // Values pass through the factors' quantiles, hence the last digits.
-    EXPECT_NEAR(t.a[0][0], 3, 1e-9);
-    EXPECT_NEAR(t.a[1][0], 0, 1e-6);
-    EXPECT_EQ(t.a[0][1], 0);
+  std::vector<double> sample = prepare(2, 0, 1, "morris", {5, 4, 4}, 12 * 2);
+  ASSERT_EQ(sample.size(), 24u);
+  ASSERT_EQ(load(outputs(sample, 2, [](const double *x) { return 3 * x[0]; })), 1);
+  Tables t(2, 2);
+  ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 2), 1) << error();
+  // Values pass through the factors' quantiles, hence the last digits.
+  EXPECT_NEAR(t.a[0][0], 3, 1e-9);
+  EXPECT_NEAR(t.a[1][0], 0, 1e-6);
+  EXPECT_EQ(t.a[0][1], 0);
 }
 
 TEST_F(AnalysisExports, UncertaintyStatisticsOfFourRuns) {
-    std::vector<double> sample = prepare(1, 0, 1, "lhs", {3, 4}, 4);
-    ASSERT_EQ(load({1, 2, 3, 4}), 1);
-    double stats[7], x1[101], n1[101], x2[101], n2[101];
-    double *statsOut[] = {stats};
-    double *curve1[] = {x1, n1}, *curve2[] = {x2, n2};
-    double **c1[] = {curve1}, **c2[] = {curve2};
-    ASSERT_EQ(pelmux_getUAValues(statsOut, c1, c2, 1), 1) << error();
-    EXPECT_DOUBLE_EQ(stats[0], 2.5);
-    EXPECT_DOUBLE_EQ(stats[1], 1.25);
-    EXPECT_DOUBLE_EQ(stats[2], std::sqrt(1.25));
-    EXPECT_NEAR(stats[3], 0, 1e-15);
-    EXPECT_NEAR(stats[4], 10.25 / (1.5625 * 3) - 3, 1e-12);
-    EXPECT_DOUBLE_EQ(stats[5], 2 * std::sqrt(1.25) / 2);
-    EXPECT_NEAR(stats[6], 0.741 * std::sqrt(1.25) / 2, 1e-12);
-    EXPECT_EQ(n1[0] + n1[33] + n1[66] + n1[100], 4);
-    EXPECT_DOUBLE_EQ(x2[100], std::log(4.0));
+  std::vector<double> sample = prepare(1, 0, 1, "lhs", {3, 4}, 4);
+  ASSERT_EQ(load({1, 2, 3, 4}), 1);
+  double stats[7], x1[101], n1[101], x2[101], n2[101];
+  double *statsOut[] = {stats};
+  double *curve1[] = {x1, n1}, *curve2[] = {x2, n2};
+  double **c1[] = {curve1}, **c2[] = {curve2};
+  ASSERT_EQ(pelmux_getUAValues(statsOut, c1, c2, 1), 1) << error();
+  EXPECT_DOUBLE_EQ(stats[0], 2.5);
+  EXPECT_DOUBLE_EQ(stats[1], 1.25);
+  EXPECT_DOUBLE_EQ(stats[2], std::sqrt(1.25));
+  EXPECT_NEAR(stats[3], 0, 1e-15);
+  EXPECT_NEAR(stats[4], 10.25 / (1.5625 * 3) - 3, 1e-12);
+  EXPECT_DOUBLE_EQ(stats[5], 2 * std::sqrt(1.25) / 2);
+  EXPECT_NEAR(stats[6], 0.741 * std::sqrt(1.25) / 2, 1e-12);
+  EXPECT_EQ(n1[0] + n1[33] + n1[66] + n1[100], 4);
+  EXPECT_DOUBLE_EQ(x2[100], std::log(4.0));
 
-    // Names but no selection yet: the file still reads back.
-    std::string file = path("ua.txt");
-    ASSERT_EQ(pelmux_saveUASAConf(file.c_str()), 1);
-    ASSERT_EQ(pelmux_loadUASAConf(file.c_str()), 1) << error();
-    EXPECT_EQ(toolboxState().spop().names().size(), 1u);
-    EXPECT_NEAR(toolboxState().spop().uaStatistics().kurtosis(0), stats[4], 1e-9);
+  // Names but no selection yet: the file still reads back.
+  std::string file = path("ua.txt");
+  ASSERT_EQ(pelmux_saveUASAConf(file.c_str()), 1);
+  ASSERT_EQ(pelmux_loadUASAConf(file.c_str()), 1) << error();
+  EXPECT_EQ(toolboxState().spop().names().size(), 1u);
+  EXPECT_NEAR(toolboxState().spop().uaStatistics().kurtosis(0), stats[4], 1e-9);
 }
 
 TEST_F(AnalysisExports, ConstantAndZeroMinimumOutputs) {
-    prepare(1, 0, 1, "lhs", {3, 4}, 4);
-    const char *names[] = {"flat", "fromZero"};
-    const double values[] = {2, 0, 2, 1, 2, 2, 2, 3};
-    ASSERT_EQ(pelmux_loadMdlOut(4, 2, names, values), 1) << error();
-    double stats[2][7], curves[2][2][2][101];
-    double *statsOut[] = {stats[0], stats[1]};
-    double *c1[2][2] = {{curves[0][0][0], curves[0][0][1]}, {curves[1][0][0], curves[1][0][1]}};
-    double *c2[2][2] = {{curves[0][1][0], curves[0][1][1]}, {curves[1][1][0], curves[1][1][1]}};
-    double **curve1[] = {c1[0], c1[1]}, **curve2[] = {c2[0], c2[1]};
-    ASSERT_EQ(pelmux_getUAValues(statsOut, curve1, curve2, 2), 1) << error();
-    EXPECT_EQ(stats[0][0], 2);
-    EXPECT_EQ(stats[0][1], 0);  // variance
-    EXPECT_EQ(stats[0][2], 0);  // standard deviation
-    // Minimum 0: no logarithmic curve, 101 points (0, 0).
-    for (int j = 0; j <= 100; ++j) {
-        EXPECT_EQ(curves[1][1][0][j], 0) << j;
-        EXPECT_EQ(curves[1][1][1][j], 0) << j;
-    }
-    EXPECT_EQ(curves[1][0][1][0] + curves[1][0][1][33] + curves[1][0][1][66] + curves[1][0][1][100], 4);
+  prepare(1, 0, 1, "lhs", {3, 4}, 4);
+  const char *names[] = {"flat", "fromZero"};
+  const double values[] = {2, 0, 2, 1, 2, 2, 2, 3};
+  ASSERT_EQ(pelmux_loadMdlOut(4, 2, names, values), 1) << error();
+  double stats[2][7], curves[2][2][2][101];
+  double *statsOut[] = {stats[0], stats[1]};
+  double *c1[2][2] = {{curves[0][0][0], curves[0][0][1]}, {curves[1][0][0], curves[1][0][1]}};
+  double *c2[2][2] = {{curves[0][1][0], curves[0][1][1]}, {curves[1][1][0], curves[1][1][1]}};
+  double **curve1[] = {c1[0], c1[1]}, **curve2[] = {c2[0], c2[1]};
+  ASSERT_EQ(pelmux_getUAValues(statsOut, curve1, curve2, 2), 1) << error();
+  EXPECT_EQ(stats[0][0], 2);
+  EXPECT_EQ(stats[0][1], 0);  // variance
+  EXPECT_EQ(stats[0][2], 0);  // standard deviation
+  // Minimum 0: no logarithmic curve, 101 points (0, 0).
+  for (int j = 0; j <= 100; ++j) {
+    EXPECT_EQ(curves[1][1][0][j], 0) << j;
+    EXPECT_EQ(curves[1][1][1][j], 0) << j;
+  }
+  EXPECT_EQ(curves[1][0][1][0] + curves[1][0][1][33] + curves[1][0][1][66] + curves[1][0][1][100], 4);
 }
 
 TEST_F(AnalysisExports, SensitivityAfterUncertaintyLeavesEmptyStatistics) {
-    std::vector<double> sample = prepare(3, 0, 1, "lhs", {5, 20}, 60);
-    ASSERT_EQ(load(outputs(sample, 3, [](const double *x) { return x[0] + 2 * x[1] - x[2]; })), 1);
-    double stats[7], x[101], n[101];
-    double *statsOut[] = {stats}, *curve[] = {x, n};
-    double **curves[] = {curve};
-    ASSERT_EQ(pelmux_getUAValues(statsOut, curves, curves, 1), 1) << error();
-    // A Latin hypercube of 3 factors and 1 output: 7 kinds of 3 doubles each.
-    Tables t(7, 3);
-    ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
-    for (int k = 0; k < 7; ++k)
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NE(t.a[k][i], -9) << k;
-            EXPECT_NE(t.b[k][i], -9) << k;
-        }
-    std::string file = path("analysis.txt");
-    ASSERT_EQ(pelmux_saveUASAConf(file.c_str()), 1) << error();
-    std::ifstream in(file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t prep = text.find("Prep Configuration\n"), model = text.find("\nModel Configuration\n"),
-                      spop = text.find("\nSpop Configuration\n");
-    ASSERT_EQ(prep, 0u);
-    ASSERT_NE(model, std::string::npos);
-    ASSERT_NE(spop, std::string::npos);
-    EXPECT_LT(model, spop);
-    // One selection of weight 1, then the regression section (type 0) and
-    // statistics that the sensitivity analysis emptied.
-    EXPECT_NE(text.find("1\ny\n1\n\n0\n3\n1\n0.95\nindexes = yes\n", spop), std::string::npos);
-    const std::string emptyStatistics = "\t \t0\n0\n0.9\t0.75\n\n\n\n\n\n\n";
-    ASSERT_GE(text.size(), emptyStatistics.size());
-    EXPECT_EQ(text.substr(text.size() - emptyStatistics.size()), emptyStatistics);
-    ASSERT_EQ(pelmux_loadUASAConf(file.c_str()), 1) << error();
-    EXPECT_EQ(toolboxState().spop().uaStatistics().outputs(), 0);
+  std::vector<double> sample = prepare(3, 0, 1, "lhs", {5, 20}, 60);
+  ASSERT_EQ(load(outputs(sample, 3, [](const double *x) { return x[0] + 2 * x[1] - x[2]; })), 1);
+  double stats[7], x[101], n[101];
+  double *statsOut[] = {stats}, *curve[] = {x, n};
+  double **curves[] = {curve};
+  ASSERT_EQ(pelmux_getUAValues(statsOut, curves, curves, 1), 1) << error();
+  // A Latin hypercube of 3 factors and 1 output: 7 kinds of 3 doubles each.
+  Tables t(7, 3);
+  ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
+  for (int k = 0; k < 7; ++k)
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NE(t.a[k][i], -9) << k;
+      EXPECT_NE(t.b[k][i], -9) << k;
+    }
+  std::string file = path("analysis.txt");
+  ASSERT_EQ(pelmux_saveUASAConf(file.c_str()), 1) << error();
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t prep = text.find("Prep Configuration\n"), model = text.find("\nModel Configuration\n"),
+                    spop = text.find("\nSpop Configuration\n");
+  ASSERT_EQ(prep, 0u);
+  ASSERT_NE(model, std::string::npos);
+  ASSERT_NE(spop, std::string::npos);
+  EXPECT_LT(model, spop);
+  // One selection of weight 1, then the regression section (type 0) and
+  // statistics that the sensitivity analysis emptied.
+  EXPECT_NE(text.find("1\ny\n1\n\n0\n3\n1\n0.95\nindexes = yes\n", spop), std::string::npos);
+  const std::string emptyStatistics = "\t \t0\n0\n0.9\t0.75\n\n\n\n\n\n\n";
+  ASSERT_GE(text.size(), emptyStatistics.size());
+  EXPECT_EQ(text.substr(text.size() - emptyStatistics.size()), emptyStatistics);
+  ASSERT_EQ(pelmux_loadUASAConf(file.c_str()), 1) << error();
+  EXPECT_EQ(toolboxState().spop().uaStatistics().outputs(), 0);
 }
 
 TEST_F(AnalysisExports, RefusedLoadLeavesNoTemporaryFile) {
-    const char *old = std::getenv("TEMP");
-    const std::string saved = old ? old : "";
-    const fs::path temp = dir_ / "temp";
-    fs::create_directories(temp);
-    setenv("TEMP", temp.c_str(), 1);
-    const char *names[] = {"y"};
-    const double values[] = {1};
-    EXPECT_EQ(pelmux_loadMdlOut(0, 1, names, values), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-4001: Wrong number of model's runs");
-    EXPECT_TRUE(fs::is_empty(temp));
-    if (old) setenv("TEMP", saved.c_str(), 1);
-    else unsetenv("TEMP");
+  const char *old = std::getenv("TEMP");
+  const std::string saved = old ? old : "";
+  const fs::path temp = dir_ / "temp";
+  fs::create_directories(temp);
+  setenv("TEMP", temp.c_str(), 1);
+  const char *names[] = {"y"};
+  const double values[] = {1};
+  EXPECT_EQ(pelmux_loadMdlOut(0, 1, names, values), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-4001: Wrong number of model's runs");
+  EXPECT_TRUE(fs::is_empty(temp));
+  if (old)
+    setenv("TEMP", saved.c_str(), 1);
+  else
+    unsetenv("TEMP");
 }
 
 TEST_F(AnalysisExports, LongOutputNamesReadBackWhole) {
-    prepare(1, 0, 1, "lhs", {3, 2}, 2);
-    const std::string name(255, 'q');
-    ASSERT_EQ(load({1, 2}, name.c_str()), 1);
-    std::string file = path("long.txt");
-    ASSERT_EQ(pelmux_saveUASAConf(file.c_str()), 1);
-    ASSERT_EQ(load({5, 6}, "other"), 1);
-    ASSERT_EQ(pelmux_loadUASAConf(file.c_str()), 1) << error();
-    int runs = 0, count = 0;
-    std::vector<char> buffer(300, 'x');
-    char *names[] = {buffer.data()};
-    double values[2];
-    ASSERT_EQ(pelmux_getMdlOut(&runs, &count, names, 0, 300, values, 1), 1) << error();
-    EXPECT_EQ(std::string(buffer.data()), name);
-    EXPECT_EQ(values[1], 2);
+  prepare(1, 0, 1, "lhs", {3, 2}, 2);
+  const std::string name(255, 'q');
+  ASSERT_EQ(load({1, 2}, name.c_str()), 1);
+  std::string file = path("long.txt");
+  ASSERT_EQ(pelmux_saveUASAConf(file.c_str()), 1);
+  ASSERT_EQ(load({5, 6}, "other"), 1);
+  ASSERT_EQ(pelmux_loadUASAConf(file.c_str()), 1) << error();
+  int runs = 0, count = 0;
+  std::vector<char> buffer(300, 'x');
+  char *names[] = {buffer.data()};
+  double values[2];
+  ASSERT_EQ(pelmux_getMdlOut(&runs, &count, names, 0, 300, values, 1), 1) << error();
+  EXPECT_EQ(std::string(buffer.data()), name);
+  EXPECT_EQ(values[1], 2);
 }
 
 TEST_F(AnalysisExports, ModelOutputRefusals) {
-    prepare(1, 0, 1, "lhs", {3, 3}, 3);
-    ASSERT_EQ(load({1, 2, 3}), 1);
-    const char *names[] = {"y"};
-    const double values[] = {1, 2, 3};
-    const std::string missing = path("missing.txt");
-    struct Case {
-        std::function<int()> call;
-        const char *error;
-    } cases[] = {
-        {[&] { return pelmux_loadMdlOut(0, 1, names, values); }, "PELMUX-4001: Wrong number of model's runs"},
-        {[&] { return pelmux_loadMdlOut(3, 1, nullptr, values); }, "PELMUX-4002: Wrong model outputs names"},
-        {[&] { return pelmux_loadMdlOut(3, 0, names, values); }, "PELMUX-4002: Wrong model outputs names"},
-        {[&] { return pelmux_loadMdlOut(3, 1, names, nullptr); }, "PELMUX-4003: Wrong model outputs"},
-        {[&] { return pelmux_loadMdlOutFile(nullptr); }, "PELMUX-4004: Wrong model outputs file"},
-        {[&] { return pelmux_loadMdlOutFile(missing.c_str()); }, "PELMUX-4004: Wrong model outputs file"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(c.call(), 0);
-        EXPECT_STREQ(pelmux_getError(), c.error);
-    }
-    // The earlier outputs stay after every refusal.
-    EXPECT_EQ(toolboxState().model().runs(), 3);
+  prepare(1, 0, 1, "lhs", {3, 3}, 3);
+  ASSERT_EQ(load({1, 2, 3}), 1);
+  const char *names[] = {"y"};
+  const double values[] = {1, 2, 3};
+  const std::string missing = path("missing.txt");
+  struct Case {
+    std::function<int()> call;
+    const char *error;
+  } cases[] = {
+      {[&] { return pelmux_loadMdlOut(0, 1, names, values); }, "PELMUX-4001: Wrong number of model's runs"},
+      {[&] { return pelmux_loadMdlOut(3, 1, nullptr, values); }, "PELMUX-4002: Wrong model outputs names"},
+      {[&] { return pelmux_loadMdlOut(3, 0, names, values); }, "PELMUX-4002: Wrong model outputs names"},
+      {[&] { return pelmux_loadMdlOut(3, 1, names, nullptr); }, "PELMUX-4003: Wrong model outputs"},
+      {[&] { return pelmux_loadMdlOutFile(nullptr); }, "PELMUX-4004: Wrong model outputs file"},
+      {[&] { return pelmux_loadMdlOutFile(missing.c_str()); }, "PELMUX-4004: Wrong model outputs file"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.call(), 0);
+    EXPECT_STREQ(pelmux_getError(), c.error);
+  }
+  // The earlier outputs stay after every refusal.
+  EXPECT_EQ(toolboxState().model().runs(), 3);
 
-    std::ofstream(path("time.txt")) << "1\ny\nTime = yes\n1\n2\n";
-    EXPECT_EQ(pelmux_loadMdlOutFile(path("time.txt").c_str()), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-4004: Wrong model outputs file");
+  std::ofstream(path("time.txt")) << "1\ny\nTime = yes\n1\n2\n";
+  EXPECT_EQ(pelmux_loadMdlOutFile(path("time.txt").c_str()), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-4004: Wrong model outputs file");
 
-    int runs = -1, count = -1;
-    char buffer[8];
-    char *bufferOut[] = {buffer};
-    double out[3] = {-1, -1, -1};
-    EXPECT_EQ(pelmux_getMdlOut(&runs, &count, bufferOut, 0, 8, out, 0), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-4007: Too many model outputs variable for the stored matrix");
-    EXPECT_EQ(runs, 3);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(out[0], -1);
-    EXPECT_EQ(pelmux_getMdlOut(nullptr, &count, bufferOut, 0, 8, out, 1), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-4005: Wrong model configuration");
-    EXPECT_EQ(pelmux_getMdlOut(&runs, &count, bufferOut, 0, 8, nullptr, 1), 0);
-    EXPECT_EQ(pelmux_getMdlOut(&runs, &count, bufferOut, 0, 8, out, 1), 1);
-    EXPECT_EQ(out[2], 3);
+  int runs = -1, count = -1;
+  char buffer[8];
+  char *bufferOut[] = {buffer};
+  double out[3] = {-1, -1, -1};
+  EXPECT_EQ(pelmux_getMdlOut(&runs, &count, bufferOut, 0, 8, out, 0), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-4007: Too many model outputs variable for the stored matrix");
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(out[0], -1);
+  EXPECT_EQ(pelmux_getMdlOut(nullptr, &count, bufferOut, 0, 8, out, 1), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-4005: Wrong model configuration");
+  EXPECT_EQ(pelmux_getMdlOut(&runs, &count, bufferOut, 0, 8, nullptr, 1), 0);
+  EXPECT_EQ(pelmux_getMdlOut(&runs, &count, bufferOut, 0, 8, out, 1), 1);
+  EXPECT_EQ(out[2], 3);
 }
 
 TEST_F(AnalysisExports, AnalysisRefusals) {
-    prepare(2, 0, 1, "lhs", {3, 100}, 200);
-    std::vector<double> y(99, 1.0);
-    ASSERT_EQ(load(y), 1);
-    const char *cardinality = "PELMUX-5004: The cardinality of the sample set differs from the number of runs of the model";
-    Tables t(7, 2);
-    double stats[7], a[101], b[101];
-    double *statsOut[] = {stats}, *curve[] = {a, b};
-    double **curves[] = {curve};
-    EXPECT_EQ(pelmux_getUAValues(statsOut, curves, curves, 1), 0);
-    EXPECT_STREQ(pelmux_getError(), cardinality);
-    EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 2), 0);
-    EXPECT_STREQ(pelmux_getError(), cardinality);
+  prepare(2, 0, 1, "lhs", {3, 100}, 200);
+  std::vector<double> y(99, 1.0);
+  ASSERT_EQ(load(y), 1);
+  const char *cardinality =
+      "PELMUX-5004: The cardinality of the sample set differs from the number of runs of the model";
+  Tables t(7, 2);
+  double stats[7], a[101], b[101];
+  double *statsOut[] = {stats}, *curve[] = {a, b};
+  double **curves[] = {curve};
+  EXPECT_EQ(pelmux_getUAValues(statsOut, curves, curves, 1), 0);
+  EXPECT_STREQ(pelmux_getError(), cardinality);
+  EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 2), 0);
+  EXPECT_STREQ(pelmux_getError(), cardinality);
 
-    y.push_back(2);
-    ASSERT_EQ(load(y), 1);
-    EXPECT_EQ(pelmux_getUAValues(statsOut, curves, curves, 0), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5005: Error not enough space for saving the UA indices");
-    EXPECT_EQ(pelmux_getUAValues(nullptr, curves, curves, 1), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5005: Error not enough space for saving the UA indices");
-    EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 1), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5005: Error not enough space for saving the SA indices");
-    EXPECT_EQ(pelmux_getSAValues(nullptr, t.tableB(), 1, 2), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5005: Error not enough space for saving the SA indices");
+  y.push_back(2);
+  ASSERT_EQ(load(y), 1);
+  EXPECT_EQ(pelmux_getUAValues(statsOut, curves, curves, 0), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5005: Error not enough space for saving the UA indices");
+  EXPECT_EQ(pelmux_getUAValues(nullptr, curves, curves, 1), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5005: Error not enough space for saving the UA indices");
+  EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 1), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5005: Error not enough space for saving the SA indices");
+  EXPECT_EQ(pelmux_getSAValues(nullptr, t.tableB(), 1, 2), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5005: Error not enough space for saving the SA indices");
 
-    EXPECT_EQ(pelmux_saveUASAConf(nullptr), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5008: Error saving the UA/SA configuration file");
-    EXPECT_EQ(pelmux_saveUASAConf(path("no/such/dir/file.txt").c_str()), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5008: Error saving the UA/SA configuration file");
-    EXPECT_EQ(pelmux_loadUASAConf(nullptr), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5007: Error reading the UA/SA configuration file");
-    EXPECT_EQ(pelmux_loadUASAConf(path("missing.txt").c_str()), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5007: Error reading the UA/SA configuration file");
+  EXPECT_EQ(pelmux_saveUASAConf(nullptr), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5008: Error saving the UA/SA configuration file");
+  EXPECT_EQ(pelmux_saveUASAConf(path("no/such/dir/file.txt").c_str()), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5008: Error saving the UA/SA configuration file");
+  EXPECT_EQ(pelmux_loadUASAConf(nullptr), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5007: Error reading the UA/SA configuration file");
+  EXPECT_EQ(pelmux_loadUASAConf(path("missing.txt").c_str()), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5007: Error reading the UA/SA configuration file");
 
-    FactorRecord none[1] = {};
-    EXPECT_EQ(pelmux_spop(0, none, "no-method", 0, nullptr, "lhs", nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, nullptr, nullptr),
-              0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5002: Wrong number of factors for sample configuration");
+  FactorRecord none[1] = {};
+  EXPECT_EQ(pelmux_spop(0, none, "no-method", 0, nullptr, "lhs", nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, nullptr),
+            0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5002: Wrong number of factors for sample configuration");
 }
 
 TEST_F(AnalysisExports, ConstantFactorsOnlyIsReportedByTheEstimator) {
-    std::vector<double> constant = {3};
-    FactorRecord record = {"constant", "c", nullptr, constant.data()};
-    std::vector<int> lhs = {3, 5};
-    double sample[5];
-    ASSERT_EQ(pelmux_prep(1, &record, "no-method", 0, nullptr, "lhs", lhs.data(), sample, 5), 1) << error();
-    ASSERT_EQ(load({1, 2, 3, 4, 5}), 1);
-    Tables t(7, 1);
-    EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 1), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5006: All input factors are constant");
+  std::vector<double> constant = {3};
+  FactorRecord record = {"constant", "c", nullptr, constant.data()};
+  std::vector<int> lhs = {3, 5};
+  double sample[5];
+  ASSERT_EQ(pelmux_prep(1, &record, "no-method", 0, nullptr, "lhs", lhs.data(), sample, 5), 1) << error();
+  ASSERT_EQ(load({1, 2, 3, 4, 5}), 1);
+  Tables t(7, 1);
+  EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 1), 0);
+  EXPECT_STREQ(pelmux_getError(), "PELMUX-5006: All input factors are constant");
 }
 
 TEST_F(AnalysisExports, FrozenReplicatedHypercubeReportsItsFailure) {
-    std::vector<double> range = {0, 1};
-    FactorRecord records[2] = {{"uniform", "a", nullptr, range.data()}, {"uniform", "b", nullptr, range.data()}};
-    const double identity[4] = {1, 0, 0, 1};
-    std::vector<int> rlhs = {5, 20, 3};
-    std::vector<double> sample(120);
-    ASSERT_EQ(pelmux_prep(2, records, "iman-conover", 4, identity, "rlhs", rlhs.data(), sample.data(), 120), 1)
-        << error();
-    ASSERT_EQ(load(outputs(sample, 2, [](const double *x) { return x[0] + 2 * x[1]; })), 1);
-    Tables t(1, 2);
-    ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 2), 1) << error();
-    EXPECT_LT(t.a[0][0], t.a[0][1]);
-    // A design read as frozen has no strata: no index may pass for a result.
-    auto *design = dynamic_cast<ReplicatedLatinHypercubeMethod *>(toolboxState().prep().method());
-    ASSERT_NE(design, nullptr);
-    design->frozen = 1;
-    Tables frozen(1, 2);
-    EXPECT_EQ(pelmux_getSAValues(frozen.tableA(), frozen.tableB(), 1, 2), 0);
-    EXPECT_STREQ(pelmux_getError(), "PELMUX-5006: The replicated Latin hypercube design is frozen: no strata, no indices");
-    EXPECT_EQ(frozen.a[0][0], -9);
+  std::vector<double> range = {0, 1};
+  FactorRecord records[2] = {{"uniform", "a", nullptr, range.data()}, {"uniform", "b", nullptr, range.data()}};
+  const double identity[4] = {1, 0, 0, 1};
+  std::vector<int> rlhs = {5, 20, 3};
+  std::vector<double> sample(120);
+  ASSERT_EQ(pelmux_prep(2, records, "iman-conover", 4, identity, "rlhs", rlhs.data(), sample.data(), 120), 1)
+      << error();
+  ASSERT_EQ(load(outputs(sample, 2, [](const double *x) { return x[0] + 2 * x[1]; })), 1);
+  Tables t(1, 2);
+  ASSERT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 2), 1) << error();
+  EXPECT_LT(t.a[0][0], t.a[0][1]);
+  // A design read as frozen has no strata: no index may pass for a result.
+  auto *design = dynamic_cast<ReplicatedLatinHypercubeMethod *>(toolboxState().prep().method());
+  ASSERT_NE(design, nullptr);
+  design->frozen = 1;
+  Tables frozen(1, 2);
+  EXPECT_EQ(pelmux_getSAValues(frozen.tableA(), frozen.tableB(), 1, 2), 0);
+  EXPECT_STREQ(pelmux_getError(),
+               "PELMUX-5006: The replicated Latin hypercube design is frozen: no strata, no indices");
+  EXPECT_EQ(frozen.a[0][0], -9);
 }
 
 TEST_F(AnalysisExports, WholeChainInOneCall) {
-    std::vector<double> sample = prepare(2, 0, 1, "lhs", {11, 50}, 100);
-    std::vector<double> y =
-        outputs(sample, 2, [](const double *x) { return x[0] - 3 * x[1] + 0.05 * std::sin(1000 * x[0]); });
-    std::vector<FactorRecord> records(2);
-    for (int i = 0; i < 2; ++i) records[i] = {"uniform", names_[i].c_str(), nullptr, params_[i].data()};
-    std::vector<int> lhs = {11, 50};
-    const char *names[] = {"y"};
-    double stats[7], a[101], b[101];
-    double *statsOut[] = {stats}, *curve[] = {a, b};
-    double **curves[] = {curve};
-    Tables t(7, 2);
-    ASSERT_EQ(pelmux_spop(2, records.data(), "no-method", 0, nullptr, "lhs", lhs.data(), sample.data(), 50, 1, names,
-                          y.data(), statsOut, curves, curves, t.tableA(), t.tableB()),
-              1)
-        << error();
-    EXPECT_LT(t.a[0][1], -0.9);  // CC of the second factor: y falls with it
-    EXPECT_EQ(t.b[0][1], 1);
-    EXPECT_NEAR(stats[0], 0.5 - 1.5, 0.05);
+  std::vector<double> sample = prepare(2, 0, 1, "lhs", {11, 50}, 100);
+  std::vector<double> y =
+      outputs(sample, 2, [](const double *x) { return x[0] - 3 * x[1] + 0.05 * std::sin(1000 * x[0]); });
+  std::vector<FactorRecord> records(2);
+  for (int i = 0; i < 2; ++i) records[i] = {"uniform", names_[i].c_str(), nullptr, params_[i].data()};
+  std::vector<int> lhs = {11, 50};
+  const char *names[] = {"y"};
+  double stats[7], a[101], b[101];
+  double *statsOut[] = {stats}, *curve[] = {a, b};
+  double **curves[] = {curve};
+  Tables t(7, 2);
+  ASSERT_EQ(pelmux_spop(2, records.data(), "no-method", 0, nullptr, "lhs", lhs.data(), sample.data(), 50, 1, names,
+                        y.data(), statsOut, curves, curves, t.tableA(), t.tableB()),
+            1)
+      << error();
+  EXPECT_LT(t.a[0][1], -0.9);  // CC of the second factor: y falls with it
+  EXPECT_EQ(t.b[0][1], 1);
+  EXPECT_NEAR(stats[0], 0.5 - 1.5, 0.05);
 }
 
-} // namespace
+}  // namespace

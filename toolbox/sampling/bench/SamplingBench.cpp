@@ -18,46 +18,47 @@ constexpr int kRows = 1 << 16;
 constexpr int kFactors = 11;
 
 FactorSet elevenFactors() {
-    FactorSet set;
-    for (int i = 0; i < kFactors; ++i) {
-        Owned<Factor> f(new Uniform);
-        std::string name = "par";
-        name += std::to_string(i + 1);
-        f->setName(name);
-        FactorLink link;
-        link.name = f->name;
-        link.sampled = 1;
-        set.add(std::move(f), std::move(link));
-    }
-    set.buildGenerationOrder();
-    return set;
+  FactorSet set;
+  for (int i = 0; i < kFactors; ++i) {
+    Owned<Factor> f(new Uniform);
+    std::string name = "par";
+    name += std::to_string(i + 1);
+    f->setName(name);
+    FactorLink link;
+    link.name = f->name;
+    link.sampled = 1;
+    set.add(std::move(f), std::move(link));
+  }
+  set.buildGenerationOrder();
+  return set;
 }
 
-template <class Method> void generateDesign(benchmark::State &state, Method &method) {
-    FactorSet set = elevenFactors();
-    method.setFactorCount(kFactors);
-    method.setExecutions(kRows);
-    for (auto _ : state) {
-        SampleDesign sample(kRows, kFactors);
-        method.reset();
-        float done = method.generate(50, sample, set);
-        benchmark::DoNotOptimize(done);
-        benchmark::DoNotOptimize(sample.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+template <class Method>
+void generateDesign(benchmark::State &state, Method &method) {
+  FactorSet set = elevenFactors();
+  method.setFactorCount(kFactors);
+  method.setExecutions(kRows);
+  for (auto _ : state) {
+    SampleDesign sample(kRows, kFactors);
+    method.reset();
+    float done = method.generate(50, sample, set);
+    benchmark::DoNotOptimize(done);
+    benchmark::DoNotOptimize(sample.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_LpTauSample(benchmark::State &state) {
-    LpTauMethod method;
-    generateDesign(state, method);
+  LpTauMethod method;
+  generateDesign(state, method);
 }
 BENCHMARK(BM_LpTauSample)->Unit(benchmark::kMillisecond);
 
 void BM_LatinHypercubeSample(benchmark::State &state) {
-    LatinHypercubeMethod method;
-    method.setSeed(1);
-    generateDesign(state, method);
+  LatinHypercubeMethod method;
+  method.setSeed(1);
+  generateDesign(state, method);
 }
 BENCHMARK(BM_LatinHypercubeSample)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -13,235 +13,236 @@ using namespace pelmux::testing;
 namespace {
 
 struct ClassicCase {
-    int D;
-    std::vector<std::int32_t> frequencies;
-    long minimum;
+  int D;
+  std::vector<std::int32_t> frequencies;
+  long minimum;
 };
 
 TEST(FastDesign, ClassicFrequencySetsAndMinimumSizes) {
-    // From the Omega and d tables: w1 = Omega(D), w(i+1) = wi + d(D-1-i);
-    // minimum 8 (Omega(D) + d(0) + ... + d(D-2)) + 1.
-    const ClassicCase cases[] = {
-        {2, {5, 9}, 73},
-        {3, {1, 9, 15}, 105},
-        {4, {5, 11, 19, 23}, 185},
-        {5, {11, 21, 27, 35, 39}, 313},
-        {6, {1, 21, 31, 37, 45, 49}, 393},
-        {7, {17, 39, 59, 69, 75, 83, 87}, 697},
-        {8, {23, 55, 77, 97, 107, 113, 121, 125}, 1001},
-        {9, {19, 59, 91, 113, 133, 143, 149, 157, 161}, 1289},
-        {10, {25, 63, 103, 135, 157, 177, 187, 193, 201, 205}, 1641},
-        {11, {41, 67, 105, 145, 177, 199, 219, 229, 235, 243, 247}, 1977},
-        {12, {31, 87, 113, 151, 191, 223, 245, 265, 275, 281, 289, 293}, 2345},
-    };
-    for (const auto &c : cases) {
-        auto w = fastClassicFrequencies(c.D);
-        EXPECT_EQ(std::vector<std::int32_t>(w.begin(), w.end()), c.frequencies) << c.D;
-        EXPECT_EQ(fastClassicMinimum(c.D), c.minimum) << c.D;
-        FastMethod fast;
-        fast.setExecutions(static_cast<int>(c.minimum));
-        EXPECT_EQ(fast.checkSampleSize(c.D), 1);
-        fast.setExecutions(static_cast<int>(c.minimum - 1));
-        EXPECT_EQ(fast.checkSampleSize(c.D), 0);
-        EXPECT_EQ(std::string(fast.errorText),
-                  "Sample size too small\nChoose sample size greater than or equal to " + std::to_string(c.minimum));
-    }
+  // From the Omega and d tables: w1 = Omega(D), w(i+1) = wi + d(D-1-i);
+  // minimum 8 (Omega(D) + d(0) + ... + d(D-2)) + 1.
+  const ClassicCase cases[] = {
+      {2, {5, 9}, 73},
+      {3, {1, 9, 15}, 105},
+      {4, {5, 11, 19, 23}, 185},
+      {5, {11, 21, 27, 35, 39}, 313},
+      {6, {1, 21, 31, 37, 45, 49}, 393},
+      {7, {17, 39, 59, 69, 75, 83, 87}, 697},
+      {8, {23, 55, 77, 97, 107, 113, 121, 125}, 1001},
+      {9, {19, 59, 91, 113, 133, 143, 149, 157, 161}, 1289},
+      {10, {25, 63, 103, 135, 157, 177, 187, 193, 201, 205}, 1641},
+      {11, {41, 67, 105, 145, 177, 199, 219, 229, 235, 243, 247}, 1977},
+      {12, {31, 87, 113, 151, 191, 223, 245, 265, 275, 281, 289, 293}, 2345},
+  };
+  for (const auto &c : cases) {
+    auto w = fastClassicFrequencies(c.D);
+    EXPECT_EQ(std::vector<std::int32_t>(w.begin(), w.end()), c.frequencies) << c.D;
+    EXPECT_EQ(fastClassicMinimum(c.D), c.minimum) << c.D;
+    FastMethod fast;
+    fast.setExecutions(static_cast<int>(c.minimum));
+    EXPECT_EQ(fast.checkSampleSize(c.D), 1);
+    fast.setExecutions(static_cast<int>(c.minimum - 1));
+    EXPECT_EQ(fast.checkSampleSize(c.D), 0);
+    EXPECT_EQ(std::string(fast.errorText),
+              "Sample size too small\nChoose sample size greater than or equal to " + std::to_string(c.minimum));
+  }
 }
 
 TEST(FastDesign, ClassicRefusesNoneOrMoreThanFiftyFactors) {
-    FastMethod fast;
-    fast.setExecutions(1000000);
-    EXPECT_EQ(fast.checkSampleSize(51), 0);
-    EXPECT_NE(fast.errorText, "No errors");
-    EXPECT_EQ(fast.checkSampleSize(0), 0);
-    EXPECT_EQ(fast.checkSampleSize(1), 1);
-    FactorSet wide = makeSet(std::string(51, 'n'));
-    SampleDesign sample(1000, 51);
-    fast.setExecutions(1000);
-    EXPECT_EQ(fast.generate(50, sample, wide), -1.0f);
-    EXPECT_NE(fast.errorText, "No errors");
+  FastMethod fast;
+  fast.setExecutions(1000000);
+  EXPECT_EQ(fast.checkSampleSize(51), 0);
+  EXPECT_NE(fast.errorText, "No errors");
+  EXPECT_EQ(fast.checkSampleSize(0), 0);
+  EXPECT_EQ(fast.checkSampleSize(1), 1);
+  FactorSet wide = makeSet(std::string(51, 'n'));
+  SampleDesign sample(1000, 51);
+  fast.setExecutions(1000);
+  EXPECT_EQ(fast.generate(50, sample, wide), -1.0f);
+  EXPECT_NE(fast.errorText, "No errors");
 }
 
 TEST(FastDesign, ClassicCurveValues) {
-    FactorSet set = makeSet("ncnn");
-    FastMethod fast;
-    fast.setExecutions(105);
-    fast.setFactorCount(4);
-    SampleDesign sample;
-    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f);
-    // Phases are K draws in factor order; x = 0.5 + asin(sin(w s + phi))/pi.
-    Draws u(1);
-    double phi[4];
-    for (double &p : phi) p = 2 * M_PI * u();
-    const int w[4] = {1, 0, 9, 15};
-    for (int j : {0, 51, 104}) {
-        double s = M_PI * (2.0 * j + 1 - 105) / 105;
-        for (int i : {0, 2, 3}) EXPECT_NEAR(sample.row(j)[i], 0.5 + std::asin(std::sin(w[i] * s + phi[i])) / M_PI, 1e-12);
-        EXPECT_EQ(sample.row(j)[1], kConstantValue);
-    }
-    ASSERT_EQ(fast.unitRecords.size(), 3u);
-    EXPECT_EQ(fast.unitRecords[2].omega, 15);
-    EXPECT_EQ(fast.unitRecords[2].curveLength, 105);
+  FactorSet set = makeSet("ncnn");
+  FastMethod fast;
+  fast.setExecutions(105);
+  fast.setFactorCount(4);
+  SampleDesign sample;
+  ASSERT_EQ(generateFresh(fast, set, sample), 50.0f);
+  // Phases are K draws in factor order; x = 0.5 + asin(sin(w s + phi))/pi.
+  Draws u(1);
+  double phi[4];
+  for (double &p : phi) p = 2 * M_PI * u();
+  const int w[4] = {1, 0, 9, 15};
+  for (int j : {0, 51, 104}) {
+    double s = M_PI * (2.0 * j + 1 - 105) / 105;
+    for (int i : {0, 2, 3}) EXPECT_NEAR(sample.row(j)[i], 0.5 + std::asin(std::sin(w[i] * s + phi[i])) / M_PI, 1e-12);
+    EXPECT_EQ(sample.row(j)[1], kConstantValue);
+  }
+  ASSERT_EQ(fast.unitRecords.size(), 3u);
+  EXPECT_EQ(fast.unitRecords[2].omega, 15);
+  EXPECT_EQ(fast.unitRecords[2].curveLength, 105);
 }
 
 TEST(FastDesign, ClassicSeedOneCurveWorkedOutFromTheGenerator) {
-    // D = 3 (frequencies 1, 9, 15), N = 105, seed 1: phases 2 pi u of the
-    // first three draws, rows 0, 52 and 104 of the curve.
-    const double expected[3][3] = {{0.0802856077131816, 0.09243066424611984, 0.17020579512446887},
-                                   {0.9292382018106278, 0.9932836214681654, 0.6869370620183881},
-                                   {0.06123798866556279, 0.0789979071824522, 0.45592008083875574}};
-    FactorSet set = makeSet("nnn");
-    FastMethod fast;
-    fast.setExecutions(105);
-    fast.setFactorCount(3);
-    SampleDesign sample;
-    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
-    const int rows[3] = {0, 52, 104};
-    for (int n = 0; n < 3; ++n)
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(sample.row(rows[n])[i], expected[n][i], 1e-14) << rows[n] << "," << i;
+  // D = 3 (frequencies 1, 9, 15), N = 105, seed 1: phases 2 pi u of the
+  // first three draws, rows 0, 52 and 104 of the curve.
+  const double expected[3][3] = {{0.0802856077131816, 0.09243066424611984, 0.17020579512446887},
+                                 {0.9292382018106278, 0.9932836214681654, 0.6869370620183881},
+                                 {0.06123798866556279, 0.0789979071824522, 0.45592008083875574}};
+  FactorSet set = makeSet("nnn");
+  FastMethod fast;
+  fast.setExecutions(105);
+  fast.setFactorCount(3);
+  SampleDesign sample;
+  ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
+  const int rows[3] = {0, 52, 104};
+  for (int n = 0; n < 3; ++n)
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(sample.row(rows[n])[i], expected[n][i], 1e-14) << rows[n] << "," << i;
 }
 
 TEST(FastDesign, ClassicWithOneFactorIsAConstantColumn) {
-    // Omega(1) = 0: frequency 0, minimum 8 x 0 + 1 = 1; every row is
-    // 0.5 + asin(sin(phi)) / pi with phi = 2 pi u, u the first draw of seed 1.
-    FactorSet set = makeSet("nc");
-    FastMethod fast;
-    fast.setExecutions(1);
-    EXPECT_EQ(fast.checkSampleSize(1), 1);
-    fast.setExecutions(5);
-    fast.setFactorCount(2);
-    SampleDesign sample;
-    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
-    EXPECT_EQ(fast.frequencies[0], 0);
-    for (int r = 0; r < 5; ++r) EXPECT_DOUBLE_EQ(sample.row(r)[0], 0.9292382018106278) << r;
+  // Omega(1) = 0: frequency 0, minimum 8 x 0 + 1 = 1; every row is
+  // 0.5 + asin(sin(phi)) / pi with phi = 2 pi u, u the first draw of seed 1.
+  FactorSet set = makeSet("nc");
+  FastMethod fast;
+  fast.setExecutions(1);
+  EXPECT_EQ(fast.checkSampleSize(1), 1);
+  fast.setExecutions(5);
+  fast.setFactorCount(2);
+  SampleDesign sample;
+  ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
+  EXPECT_EQ(fast.frequencies[0], 0);
+  for (int r = 0; r < 5; ++r) EXPECT_DOUBLE_EQ(sample.row(r)[0], 0.9292382018106278) << r;
 }
 
 TEST(FastDesign, ExtendedVariantLayout) {
-    FactorSet set = makeSet("nnn");
-    FastMethod fast;
-    fast.setVariant(1);
-    fast.setExecutions(600);
-    fast.setFactorCount(3);
-    fast.sampledCount = 3;
-    ASSERT_EQ(fast.checkSampleSize(3), 1);
-    SampleDesign sample;
-    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
-    EXPECT_EQ(sample.filled(), 579);
-    EXPECT_EQ(sample.rows(), 579);
-    EXPECT_EQ(fast.sampleSize(), 579);
-    EXPECT_EQ(fast.executions, 600);
-    for (const auto &r : fast.unitRecords) {
-        EXPECT_EQ(r.omega, 24);
-        EXPECT_EQ(r.curveLength, 193);
-        EXPECT_EQ(r.unitRows, 193);
-    }
-    // The last unit is factor 3 at 24; the others get W = 1, 3.
-    EXPECT_EQ(std::vector<std::int32_t>(fast.frequencies.begin(), fast.frequencies.end()),
-              (std::vector<std::int32_t>{1, 3, 24}));
-    ASSERT_EQ(fast.prepareAnalysis(set), 1) << fast.errorText;
-    EXPECT_EQ(fast.sampleSize(), 579);
+  FactorSet set = makeSet("nnn");
+  FastMethod fast;
+  fast.setVariant(1);
+  fast.setExecutions(600);
+  fast.setFactorCount(3);
+  fast.sampledCount = 3;
+  ASSERT_EQ(fast.checkSampleSize(3), 1);
+  SampleDesign sample;
+  ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
+  EXPECT_EQ(sample.filled(), 579);
+  EXPECT_EQ(sample.rows(), 579);
+  EXPECT_EQ(fast.sampleSize(), 579);
+  EXPECT_EQ(fast.executions, 600);
+  for (const auto &r : fast.unitRecords) {
+    EXPECT_EQ(r.omega, 24);
+    EXPECT_EQ(r.curveLength, 193);
+    EXPECT_EQ(r.unitRows, 193);
+  }
+  // The last unit is factor 3 at 24; the others get W = 1, 3.
+  EXPECT_EQ(std::vector<std::int32_t>(fast.frequencies.begin(), fast.frequencies.end()),
+            (std::vector<std::int32_t>{1, 3, 24}));
+  ASSERT_EQ(fast.prepareAnalysis(set), 1) << fast.errorText;
+  EXPECT_EQ(fast.sampleSize(), 579);
 }
 
 TEST(FastDesign, GroupsKeepTheirLayoutForTheAnalysis) {
-    FactorSet set = makeSet("nnn");
-    FastMethod fast;
-    fast.setVariant(2);
-    fast.setExecutions(260);
-    fast.addGroup("group1");
-    ASSERT_EQ(fast.assignToGroup("group1", "f1"), 1);
-    ASSERT_EQ(fast.assignToGroup("group1", "f2"), 1);
-    EXPECT_EQ(fast.assignToGroup("group9", "f3"), 0);
-    ASSERT_EQ(fast.checkSampleSize(3), 1);
-    fast.setFactorCount(3);
-    fast.reset();
-    EXPECT_EQ(fast.unitCount(), 2);
-    SampleDesign sample(260, 3);
-    ASSERT_EQ(fast.generate(50, sample, set), 50.0f) << fast.errorText;
-    EXPECT_EQ(sample.filled(), 259);
-    ASSERT_EQ(fast.unitRecords.size(), 2u);
-    EXPECT_EQ(fast.unitRecords[0].omega, 8);
-    EXPECT_EQ(fast.unitRecords[0].resamplings, 2);
-    EXPECT_EQ(fast.unitRecords[0].unitRows, 130);
-    EXPECT_EQ(fast.unitRecords[1].omega, 16);
-    EXPECT_EQ(fast.unitRecords[1].unitRows, 129);
-    // A second generation and the analysis see the layout of the first.
-    SampleDesign again;
-    ASSERT_EQ(generateFresh(fast, set, again), 50.0f);
-    EXPECT_EQ(again.filled(), 259);
-    ASSERT_EQ(fast.prepareAnalysis(set), 1) << fast.errorText;
-    EXPECT_EQ(fast.unitRecords[0].unitRows, 130);
-    EXPECT_EQ(fast.sampleSize(), 259);
-    // Saved and read back, the records travel with the part.
-    std::stringstream text;
-    fast.writePart(text);
-    auto back = readMethodPart(text);
-    ASSERT_TRUE(back && !text.fail());
-    auto *read = dynamic_cast<FastMethod *>(back.get());
-    ASSERT_EQ(read->unitRecords.size(), 2u);
-    EXPECT_EQ(read->unitRecords[1].unitRows, 129);
-    EXPECT_EQ(read->prepareAnalysis(set), 1) << read->errorText;
-    EXPECT_EQ(read->sampleSize(), 259);
+  FactorSet set = makeSet("nnn");
+  FastMethod fast;
+  fast.setVariant(2);
+  fast.setExecutions(260);
+  fast.addGroup("group1");
+  ASSERT_EQ(fast.assignToGroup("group1", "f1"), 1);
+  ASSERT_EQ(fast.assignToGroup("group1", "f2"), 1);
+  EXPECT_EQ(fast.assignToGroup("group9", "f3"), 0);
+  ASSERT_EQ(fast.checkSampleSize(3), 1);
+  fast.setFactorCount(3);
+  fast.reset();
+  EXPECT_EQ(fast.unitCount(), 2);
+  SampleDesign sample(260, 3);
+  ASSERT_EQ(fast.generate(50, sample, set), 50.0f) << fast.errorText;
+  EXPECT_EQ(sample.filled(), 259);
+  ASSERT_EQ(fast.unitRecords.size(), 2u);
+  EXPECT_EQ(fast.unitRecords[0].omega, 8);
+  EXPECT_EQ(fast.unitRecords[0].resamplings, 2);
+  EXPECT_EQ(fast.unitRecords[0].unitRows, 130);
+  EXPECT_EQ(fast.unitRecords[1].omega, 16);
+  EXPECT_EQ(fast.unitRecords[1].unitRows, 129);
+  // A second generation and the analysis see the layout of the first.
+  SampleDesign again;
+  ASSERT_EQ(generateFresh(fast, set, again), 50.0f);
+  EXPECT_EQ(again.filled(), 259);
+  ASSERT_EQ(fast.prepareAnalysis(set), 1) << fast.errorText;
+  EXPECT_EQ(fast.unitRecords[0].unitRows, 130);
+  EXPECT_EQ(fast.sampleSize(), 259);
+  // Saved and read back, the records travel with the part.
+  std::stringstream text;
+  fast.writePart(text);
+  auto back = readMethodPart(text);
+  ASSERT_TRUE(back && !text.fail());
+  auto *read = dynamic_cast<FastMethod *>(back.get());
+  ASSERT_EQ(read->unitRecords.size(), 2u);
+  EXPECT_EQ(read->unitRecords[1].unitRows, 129);
+  EXPECT_EQ(read->prepareAnalysis(set), 1) << read->errorText;
+  EXPECT_EQ(read->sampleSize(), 259);
 }
 
 TEST(FastDesign, GroupUnitWithOneComplementaryFrequencyDoesNotDivideByZero) {
-    // Group of two out of three: the ungrouped factor is the only other one
-    // (m = 1) while w div 8 = 1; and a larger single unit with m = 1 too.
-    FactorSet set = makeSet("nn");
-    FastMethod fast;
-    fast.setVariant(1);
-    fast.setExecutions(400);
-    fast.setFactorCount(2);
-    ASSERT_EQ(fast.checkSampleSize(2), 1);
-    SampleDesign sample;
-    ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
-    EXPECT_EQ(std::vector<std::int32_t>(fast.frequencies.begin(), fast.frequencies.end()),
-              (std::vector<std::int32_t>{1, 24}));
+  // Group of two out of three: the ungrouped factor is the only other one
+  // (m = 1) while w div 8 = 1; and a larger single unit with m = 1 too.
+  FactorSet set = makeSet("nn");
+  FastMethod fast;
+  fast.setVariant(1);
+  fast.setExecutions(400);
+  fast.setFactorCount(2);
+  ASSERT_EQ(fast.checkSampleSize(2), 1);
+  SampleDesign sample;
+  ASSERT_EQ(generateFresh(fast, set, sample), 50.0f) << fast.errorText;
+  EXPECT_EQ(std::vector<std::int32_t>(fast.frequencies.begin(), fast.frequencies.end()),
+            (std::vector<std::int32_t>{1, 24}));
 }
 
 TEST(FastDesign, ExtendedNeedsTwoUnitsAndEnoughRows) {
-    FastMethod fast;
-    fast.setVariant(1);
-    fast.setExecutions(1000);
-    EXPECT_EQ(fast.checkSampleSize(1), 0);
-    EXPECT_EQ(fast.checkSampleSize(0), 0);
-    fast.setExecutions(129);
-    EXPECT_EQ(fast.checkSampleSize(2), 0);
-    EXPECT_EQ(fast.errorText, "Sample size too small\nThe sample size must be >= 65 per factor/group");
-    EXPECT_EQ(fast.setVariant(3), 0);
-    EXPECT_EQ(fast.variant, 1);
+  FastMethod fast;
+  fast.setVariant(1);
+  fast.setExecutions(1000);
+  EXPECT_EQ(fast.checkSampleSize(1), 0);
+  EXPECT_EQ(fast.checkSampleSize(0), 0);
+  fast.setExecutions(129);
+  EXPECT_EQ(fast.checkSampleSize(2), 0);
+  EXPECT_EQ(fast.errorText, "Sample size too small\nThe sample size must be >= 65 per factor/group");
+  EXPECT_EQ(fast.setVariant(3), 0);
+  EXPECT_EQ(fast.variant, 1);
 }
 
 TEST(FastDesign, ExtendedWithoutRowsPerUnitFailsWithItsMessage) {
-    // One execution over two units: no row for either; the first unit
-    // reports it instead of an empty sample passing as generated.
-    FactorSet set = makeSet("nn");
-    FastMethod fast;
-    fast.setVariant(1);
-    fast.setExecutions(1);
-    fast.setFactorCount(2);
-    fast.sampledCount = 2;
-    fast.reset();
-    SampleDesign sample(1, 2);
-    EXPECT_EQ(fast.generate(50, sample, set), -1.0f);
-    EXPECT_EQ(fast.errorText, "Sample set to generate too small");
-    EXPECT_EQ(sample.filled(), 0);
+  // One execution over two units: no row for either; the first unit
+  // reports it instead of an empty sample passing as generated.
+  FactorSet set = makeSet("nn");
+  FastMethod fast;
+  fast.setVariant(1);
+  fast.setExecutions(1);
+  fast.setFactorCount(2);
+  fast.sampledCount = 2;
+  fast.reset();
+  SampleDesign sample(1, 2);
+  EXPECT_EQ(fast.generate(50, sample, set), -1.0f);
+  EXPECT_EQ(fast.errorText, "Sample set to generate too small");
+  EXPECT_EQ(sample.filled(), 0);
 }
 
 TEST(FastDesign, MethodPartWithEmptyGroupNameFails) {
-    std::stringstream text("0\nFast\n1\n200\n3\n3\n2\n1 groups:\n\n0 elements in groups\nno group information\n");
-    readMethodPart(text);
-    EXPECT_TRUE(text.fail());
-    std::stringstream good("0\nFast\n1\n200\n3\n3\n2\n1 groups:\ngroup1\n2 elements in groups\n0\tf1\n0\tf2\n"
-                           "no group information\nsource\n");
-    auto back = readMethodPart(good);
-    ASSERT_TRUE(back && !good.fail());
-    auto *fast = dynamic_cast<FastMethod *>(back.get());
-    EXPECT_EQ(fast->groupNames.size(), 1u);
-    EXPECT_EQ(fast->containsFactor("f2"), 1);
-    EXPECT_EQ(*fast->groupMember("group1", 1), "f2");
-    Text rest;
-    std::getline(good, rest);
-    EXPECT_EQ(rest, "source");
+  std::stringstream text("0\nFast\n1\n200\n3\n3\n2\n1 groups:\n\n0 elements in groups\nno group information\n");
+  readMethodPart(text);
+  EXPECT_TRUE(text.fail());
+  std::stringstream good(
+      "0\nFast\n1\n200\n3\n3\n2\n1 groups:\ngroup1\n2 elements in groups\n0\tf1\n0\tf2\n"
+      "no group information\nsource\n");
+  auto back = readMethodPart(good);
+  ASSERT_TRUE(back && !good.fail());
+  auto *fast = dynamic_cast<FastMethod *>(back.get());
+  EXPECT_EQ(fast->groupNames.size(), 1u);
+  EXPECT_EQ(fast->containsFactor("f2"), 1);
+  EXPECT_EQ(*fast->groupMember("group1", 1), "f2");
+  Text rest;
+  std::getline(good, rest);
+  EXPECT_EQ(rest, "source");
 }
 
-} // namespace
+}  // namespace

@@ -90,8 +90,9 @@ TEST_F(BatchTest, ADamagedConfigurationIsNamed) {
 TEST_F(BatchTest, CropValuesTheModelCannotUseStopTheBatch) {
   form.txtTSUM2.setText("0");
   EXPECT_EQ(batch(config(), dir / "r.xlsx"), kBatchStopped);
-  EXPECT_EQ(err.str(), "QELM: The crop parameters cannot be simulated:\nGDDs flowering - maturity (°C-days) must be "
-                       "greater than 0.\n");
+  EXPECT_EQ(err.str(),
+            "QELM: The crop parameters cannot be simulated:\nGDDs flowering - maturity (°C-days) must be "
+            "greater than 0.\n");
 }
 
 TEST_F(BatchTest, AReportThatCannotBeWrittenHasItsOwnStatus) {

@@ -61,14 +61,13 @@ TEST_F(SimulationCommandsTest, ToolbarOpenAndSaveFollowTheTab) {
 }
 
 TEST_F(SimulationCommandsTest, MenuItemsReachTheirCommands) {
-  const std::pair<MenuItem*, const char*> items[] = {
-      {&form.mnuOpenSimFile, "Open a configuration file"},
-      {&form.mnuSaveSimConfig, "Save the simulation configuration"},
-      {&form.mnuOpenCrop, "QELM - Open a Crop file"},
-      {&form.mnuSaveCrop, "QELM - Save a Crop file"},
-      {&form.mnuOpenWeather, "QELM - Open a Weather file"},
-      {&form.mnuOpenSoilPhysicsData, "QELM - Open a Soil physics file"},
-      {&form.mnuSaveSimReport, "QELM - Save a Report file"}};
+  const std::pair<MenuItem*, const char*> items[] = {{&form.mnuOpenSimFile, "Open a configuration file"},
+                                                     {&form.mnuSaveSimConfig, "Save the simulation configuration"},
+                                                     {&form.mnuOpenCrop, "QELM - Open a Crop file"},
+                                                     {&form.mnuSaveCrop, "QELM - Save a Crop file"},
+                                                     {&form.mnuOpenWeather, "QELM - Open a Weather file"},
+                                                     {&form.mnuOpenSoilPhysicsData, "QELM - Open a Soil physics file"},
+                                                     {&form.mnuSaveSimReport, "QELM - Save a Report file"}};
   for (auto [item, title] : items) {
     item->click();
     EXPECT_EQ(lastFileTitle(), title) << item->name();

@@ -31,8 +31,8 @@ class CropWorkbookTest : public WindowTest {
   }
   // The sterility inputs and their labels, enabled with the module.
   std::vector<const Control*> sterilityInputs() const {
-    return {&form.txtStSen, &form.txtStTempThreshold, &form.cmbSenDuration,
-            &form.Label30,  &form.Label31,            &form.Label32};
+    return {&form.txtStSen, &form.txtStTempThreshold, &form.cmbSenDuration, &form.Label30, &form.Label31,
+            &form.Label32};
   }
 
   ScratchFolder scratch{"qelm-crop-"};
@@ -44,7 +44,7 @@ TEST_F(CropWorkbookTest, SavingTheDefaultsWritesTheirCodes) {
   ASSERT_EQ(doubles.dialogs.files.size(), 1u);
   EXPECT_EQ(doubles.dialogs.files[0].title, "QELM - Save a Crop file");
   const Grid& g = form.sprCropNotVisible;
-  const std::pair<int, double> values[] = {{2, 12}, {8, 12}, {3, 42}, {9, 42}, {7, 0},
+  const std::pair<int, double> values[] = {{2, 12}, {8, 12}, {3, 42},   {9, 42}, {7, 0},
                                            {29, 0}, {32, 1}, {20, 1.8}, {12, 0}, {15, 2.3}};
   for (auto [row, v] : values) EXPECT_EQ(g.value(1, row), v) << row;
   EXPECT_EQ(g.text(1, 1), "Development parameters");
@@ -137,8 +137,7 @@ TEST_F(CropWorkbookTest, ChoiceCodesSetTheirListItems) {
   EXPECT_EQ(form.cmbIDSL.text(), "Photoperiod based");
   EXPECT_EQ(form.cmbSenDuration.text(), "High sensitivity only in a restricted period");
   EXPECT_EQ(form.chkSterilityActive.value(), 1);
-  for (const Control* c : sterilityInputs())
-    EXPECT_TRUE(c->enabled()) << c->name();
+  for (const Control* c : sterilityInputs()) EXPECT_TRUE(c->enabled()) << c->name();
 }
 
 TEST_F(CropWorkbookTest, AnUnknownMethodCodeLeavesTheMethodAndFillsTheRest) {
@@ -240,8 +239,7 @@ TEST_F(CropWorkbookTest, NewEmptiesEveryCropField) {
   EXPECT_EQ(form.cmbIDSL.text(), "");
   EXPECT_EQ(form.cmbSenDuration.text(), "");
   EXPECT_EQ(form.chkSterilityActive.value(), 0);
-  for (const Control* c : sterilityInputs())
-    EXPECT_FALSE(c->enabled()) << c->name();
+  for (const Control* c : sterilityInputs()) EXPECT_FALSE(c->enabled()) << c->name();
   EXPECT_EQ(form.SSTab1.tab(), kTabCrop);
 }
 

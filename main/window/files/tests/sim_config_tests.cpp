@@ -42,12 +42,31 @@ class SimConfigTest : public WindowTest {
   // Distinct values in every saved field of the first window.
   void fillEveryField() {
     FillExampleWindow(form);
-    TextBox* boxes[] = {&form.txtTbase, &form.txtTcutoff, &form.txtTSUMEM, &form.txtDLC, &form.txtDLO,
-                        &form.txtTbaseAE, &form.txtTcutoffAE, &form.txtTSUM1, &form.txtTSUM2, &form.txtDVSEND,
-                        &form.txtRUE, &form.txtK, &form.txtTb, &form.txtTopt, &form.txtTmax,
-                        &form.txtLAIemergence, &form.txtSLA0, &form.txtSLA035, &form.txtRipL0,
-                        &form.txtLeafDuration, &form.txtPanicleHeight, &form.txtKcFullCanopy, &form.txtStSen,
-                        &form.txtStTempThreshold, &form.txtInitialWaterLevel};
+    TextBox* boxes[] = {&form.txtTbase,
+                        &form.txtTcutoff,
+                        &form.txtTSUMEM,
+                        &form.txtDLC,
+                        &form.txtDLO,
+                        &form.txtTbaseAE,
+                        &form.txtTcutoffAE,
+                        &form.txtTSUM1,
+                        &form.txtTSUM2,
+                        &form.txtDVSEND,
+                        &form.txtRUE,
+                        &form.txtK,
+                        &form.txtTb,
+                        &form.txtTopt,
+                        &form.txtTmax,
+                        &form.txtLAIemergence,
+                        &form.txtSLA0,
+                        &form.txtSLA035,
+                        &form.txtRipL0,
+                        &form.txtLeafDuration,
+                        &form.txtPanicleHeight,
+                        &form.txtKcFullCanopy,
+                        &form.txtStSen,
+                        &form.txtStTempThreshold,
+                        &form.txtInitialWaterLevel};
     int k = 0;
     for (TextBox* b : boxes) b->setText(std::to_string(++k) + ".5");
     form.cmbIDSL.setText("Both");
@@ -132,17 +151,36 @@ TEST_F(SimConfigTest, OpeningAFileWithoutSterilityUnticksAndDisablesItsInputs) {
 }
 
 TEST_F(SimConfigTest, EachFieldHasItsOwnLine) {
-  const std::pair<int, TextBox*> boxes[] = {
-      {1, &form.txtInitialDate},   {2, &form.txtFinalDate},        {4, &form.txtTbase},
-      {5, &form.txtTcutoff},       {6, &form.txtTSUMEM},           {7, &form.txtDLC},
-      {8, &form.txtDLO},           {10, &form.txtTbaseAE},         {11, &form.txtTcutoffAE},
-      {12, &form.txtTSUM1},        {13, &form.txtTSUM2},           {14, &form.txtDVSEND},
-      {15, &form.txtRUE},          {16, &form.txtK},               {17, &form.txtTb},
-      {18, &form.txtTopt},         {19, &form.txtTmax},            {20, &form.txtLAIemergence},
-      {21, &form.txtSLA0},         {22, &form.txtSLA035},          {23, &form.txtRipL0},
-      {24, &form.txtLeafDuration}, {25, &form.txtPanicleHeight},   {26, &form.txtKcFullCanopy},
-      {28, &form.txtStSen},        {29, &form.txtStTempThreshold}, {31, &form.txtSowingDate},
-      {32, &form.txtLatitude},     {35, &form.txtWaterLevel},      {37, &form.txtInitialWaterLevel}};
+  const std::pair<int, TextBox*> boxes[] = {{1, &form.txtInitialDate},
+                                            {2, &form.txtFinalDate},
+                                            {4, &form.txtTbase},
+                                            {5, &form.txtTcutoff},
+                                            {6, &form.txtTSUMEM},
+                                            {7, &form.txtDLC},
+                                            {8, &form.txtDLO},
+                                            {10, &form.txtTbaseAE},
+                                            {11, &form.txtTcutoffAE},
+                                            {12, &form.txtTSUM1},
+                                            {13, &form.txtTSUM2},
+                                            {14, &form.txtDVSEND},
+                                            {15, &form.txtRUE},
+                                            {16, &form.txtK},
+                                            {17, &form.txtTb},
+                                            {18, &form.txtTopt},
+                                            {19, &form.txtTmax},
+                                            {20, &form.txtLAIemergence},
+                                            {21, &form.txtSLA0},
+                                            {22, &form.txtSLA035},
+                                            {23, &form.txtRipL0},
+                                            {24, &form.txtLeafDuration},
+                                            {25, &form.txtPanicleHeight},
+                                            {26, &form.txtKcFullCanopy},
+                                            {28, &form.txtStSen},
+                                            {29, &form.txtStTempThreshold},
+                                            {31, &form.txtSowingDate},
+                                            {32, &form.txtLatitude},
+                                            {35, &form.txtWaterLevel},
+                                            {37, &form.txtInitialWaterLevel}};
   for (auto [line, box] : boxes) box->setText("line " + std::to_string(line));
   form.cmbIDSL.setText("Photoperiod based");
   form.cmbSenDuration.setText("High sensitivity only in a restricted period");

@@ -14,20 +14,35 @@ using CropReaderTest = WindowTest;
 TEST_F(CropReaderTest, ReadsTheCropTabDefaultsAndTheFixedValues) {
   clsInputCrop crop(form);
   crop.ReadCropParameters();
-  const std::pair<float, float> expected[] = {
-      {crop.GetTbase(), 12},       {crop.GetTcutoff(), 42},      {crop.GetTSUMEM(), 80},
-      {crop.GetIDSL(), 0},         {crop.GetTbaseAfterEmerg(), 12}, {crop.GetTcutoffAfterEmerg(), 42},
-      {crop.GetTSUM1(), 900},      {crop.GetTSUM2(), 500},       {crop.GetDVSEND(), 2.0f},
-      {crop.GetRUE(), 2.3f},       {crop.GetK(), 0.5f},          {crop.GetTb(), 12},
-      {crop.GetTopt(), 28},        {crop.GetTmaxG(), 35},        {crop.GetC(), 1.8f},
-      {crop.GetLAIemerg(), 0.02f}, {crop.GetSLA0(), 27},         {crop.GetSLA035(), 18},
-      {crop.GetRipL0(), 0.8f},     {crop.GetGDDLeafLife(), 950}, {crop.GetPanicleHmax(), 100},
-      {crop.GetStSen(), 1},        {crop.GetTempStThreshold(), 13}, {crop.GetSenDuration(), 1},
-      {crop.GetKcFullCanopy(), 1.05f}};
+  const std::pair<float, float> expected[] = {{crop.GetTbase(), 12},
+                                              {crop.GetTcutoff(), 42},
+                                              {crop.GetTSUMEM(), 80},
+                                              {crop.GetIDSL(), 0},
+                                              {crop.GetTbaseAfterEmerg(), 12},
+                                              {crop.GetTcutoffAfterEmerg(), 42},
+                                              {crop.GetTSUM1(), 900},
+                                              {crop.GetTSUM2(), 500},
+                                              {crop.GetDVSEND(), 2.0f},
+                                              {crop.GetRUE(), 2.3f},
+                                              {crop.GetK(), 0.5f},
+                                              {crop.GetTb(), 12},
+                                              {crop.GetTopt(), 28},
+                                              {crop.GetTmaxG(), 35},
+                                              {crop.GetC(), 1.8f},
+                                              {crop.GetLAIemerg(), 0.02f},
+                                              {crop.GetSLA0(), 27},
+                                              {crop.GetSLA035(), 18},
+                                              {crop.GetRipL0(), 0.8f},
+                                              {crop.GetGDDLeafLife(), 950},
+                                              {crop.GetPanicleHmax(), 100},
+                                              {crop.GetStSen(), 1},
+                                              {crop.GetTempStThreshold(), 13},
+                                              {crop.GetSenDuration(), 1},
+                                              {crop.GetKcFullCanopy(), 1.05f}};
   for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(expected[i].first, expected[i].second) << i;
   EXPECT_EQ(crop.GetSterilityActive(), 0);
-  for (float never : {crop.GetDLC(), crop.GetDLO(), crop.GetFunctionOfTcutoffAE(), crop.GetDVSI(), crop.GetSLA(),
-                      crop.GetSLP()})
+  for (float never :
+       {crop.GetDLC(), crop.GetDLO(), crop.GetFunctionOfTcutoffAE(), crop.GetDVSI(), crop.GetSLA(), crop.GetSLP()})
     EXPECT_EQ(never, 0.0f);
   EXPECT_TRUE(crop.GetProblems().empty());
   EXPECT_TRUE(doubles.dialogs.messages.empty());  // the crop reader shows nothing itself
@@ -49,9 +64,8 @@ TEST_F(CropReaderTest, ChoiceTextsMapExactlyAndCaseSensitively) {
     crop.ReadCropParameters();
     EXPECT_EQ(crop.GetIDSL(), code) << text;
   }
-  const std::pair<const char*, float> durations[] = {{"High sensitivity for many days", 1},
-                                                     {"High sensitivity only in a restricted period", 0},
-                                                     {"anything", 0}};
+  const std::pair<const char*, float> durations[] = {
+      {"High sensitivity for many days", 1}, {"High sensitivity only in a restricted period", 0}, {"anything", 0}};
   for (auto [text, code] : durations) {
     form.cmbSenDuration.setText(text);
     clsInputCrop crop(form);
@@ -105,8 +119,9 @@ TEST_F(CommaCropReaderTest, RegionalDecimalSeparatorGivesAFraction) {
   crop.ReadCropParameters();
   EXPECT_EQ(crop.GetRUE(), 2.3f);
   const auto& p = crop.GetProblems();
-  EXPECT_NE(std::find(p.begin(), p.end(), "Extinction coefficient for solar radiation holds \"0.5\", which is not a number."),
-            p.end());
+  EXPECT_NE(
+      std::find(p.begin(), p.end(), "Extinction coefficient for solar radiation holds \"0.5\", which is not a number."),
+      p.end());
 }
 
 }  // namespace

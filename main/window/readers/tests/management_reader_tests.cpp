@@ -36,9 +36,9 @@ TEST_F(ManagementReaderTest, MissingFieldsGiveTheirMessagesInOrder) {
   form.cmbFlooded.setText("");
   const auto m = read();
   EXPECT_FALSE(m.GetAllInputSpecifiedManag());
-  EXPECT_EQ(messages(), (std::vector<std::string>{"You have not specified the sowing date",
-                                                  "You have to specify the irrigation strategy",
-                                                  "You have to specify Latitude"}));
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"You have not specified the sowing date",
+                                      "You have to specify the irrigation strategy", "You have to specify Latitude"}));
 }
 
 TEST_F(ManagementReaderTest, FloodedFieldNeedsItsWaterLevelMode) {
@@ -102,9 +102,9 @@ TEST_F(ManagementReaderTest, UnreadableOrOutOfYearWaterInputIsRefusedByRow) {
     for (int c = 0; c < 4; ++c) form.sprDynWaterInput.setText(c + 1, r + 1, rows[r][c]);
   const auto m = read();
   EXPECT_FALSE(m.GetAllInputSpecifiedManag());
-  EXPECT_EQ(messages(), (std::vector<std::string>{
-                            "Water input, event 1, Daily input (mm) holds \"2O\", which is not a number.",
-                            "Water input, event 2: the days must lie within 1 to 365."}));
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"Water input, event 1, Daily input (mm) holds \"2O\", which is not a number.",
+                                      "Water input, event 2: the days must lie within 1 to 365."}));
   EXPECT_EQ(m.GetWinputmm(11), 0.0);
   EXPECT_EQ(m.GetWinputmm(30), 7.0);
 }
@@ -143,9 +143,9 @@ TEST_F(ManagementReaderTest, TextsThatAreNotNumbersAreNamedAndKept) {
   form.sprBlastTreatment.setText(1, 2, "170");  // row 1 left empty
   const auto m = read();
   EXPECT_FALSE(m.GetAllInputSpecifiedManag());
-  EXPECT_EQ(messages(), (std::vector<std::string>{
-                            "Latitude (degrees) holds \"45N\", which is not a number.",
-                            "Chemical treatments, treatment 1, DOY is empty: a number is needed."}));
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"Latitude (degrees) holds \"45N\", which is not a number.",
+                                      "Chemical treatments, treatment 1, DOY is empty: a number is needed."}));
   EXPECT_EQ(form.txtLatitude.text(), "45N");
 }
 

@@ -40,8 +40,8 @@ TEST_F(SoilReaderTest, EmptyEstimableCellsAskForAnEstimate) {
   layer(1);
   layer(2, {"0.02", "1.5", "0.05", "0.35", "0.15", "0.45", "5", "0.9"});
   const auto s = read();
-  for (double v : {s.GetAlpha(1), s.Getn(1), s.GetSWCres(1), s.GetFieldCapacity(1), s.GetWiltingPoint(1),
-                   s.GetSat(1), s.GetSatK(1), s.GetSWCstartmm(1)})
+  for (double v : {s.GetAlpha(1), s.Getn(1), s.GetSWCres(1), s.GetFieldCapacity(1), s.GetWiltingPoint(1), s.GetSat(1),
+                   s.GetSatK(1), s.GetSWCstartmm(1)})
     EXPECT_EQ(v, -1.0);
   EXPECT_EQ(s.GetAlpha(2), 0.02);
   EXPECT_EQ(s.Getn(2), 1.5);

@@ -88,7 +88,8 @@ TEST_F(WeatherReaderTest, ACellThatIsNotANumberIsNamedAndNothingIsKept) {
   form.sprWeather.setText(4, 41, "n/a");
   const auto w = read();
   EXPECT_FALSE(w.GetWeatherCorrectlyOpen());
-  EXPECT_EQ(messages(), std::vector<std::string>{"Weather, day 40 (row 41), Tmin(°C) holds \"n/a\", which is not a number."});
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"Weather, day 40 (row 41), Tmin(°C) holds \"n/a\", which is not a number."});
   EXPECT_EQ(w.GetRain(10), 0.0f);
   EXPECT_EQ(form.sprWeather.text(4, 41), "n/a");
 }

@@ -25,8 +25,7 @@ void RunSeason(benchmark::State& state, RunState& s) {
   }
   state.counters["days"] = days;
   state.counters["per_day_ns"] =
-      benchmark::Counter(days, benchmark::Counter::kIsIterationInvariantRate |
-                                   benchmark::Counter::kInvert);
+      benchmark::Counter(days, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 RunState ExampleSeason() {

@@ -60,8 +60,7 @@ void ReadWeatherCsv(std::istream& in, const std::string& name, RunState& s) {
     if (t.empty() || t.front() == '#') continue;
     const std::vector<std::string> fields = split(t);
     double v[7];
-    if (fields.size() != 7) fail("expected 7 comma-separated values, found " +
-                                 std::to_string(fields.size()) + ".");
+    if (fields.size() != 7) fail("expected 7 comma-separated values, found " + std::to_string(fields.size()) + ".");
     if (!headerSkipped && !parseNumber(fields[0], v[0])) {
       headerSkipped = true;  // the column titles
       continue;
@@ -141,9 +140,8 @@ void SetSoilLayers(RunState& s, std::span<const SoilLayerTexts> layers) {
 
 void SwitchAllModulesOn(RunState& s) {
   s.SoilSimulation = true;
-  const SoilLayerTexts layers[] = {
-      {"300", "1.35", "1.2", "35", "25", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"},
-      {"500", "1.5", "0.5", "40", "20", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}};
+  const SoilLayerTexts layers[] = {{"300", "1.35", "1.2", "35", "25", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"},
+                                   {"500", "1.5", "0.5", "40", "20", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}};
   SetSoilLayers(s, layers);
   s.Flooded = 1;
   s.DynamicLevel = true;
@@ -167,8 +165,7 @@ void PrintSeasonTable(const RunState& s, std::ostream& out, int every) {
   char buf[96];
   out << "  DOY  stage  biomass (t/ha)   LAI\n";
   auto row = [&](int d) {
-    std::snprintf(buf, sizeof buf, "  %3d  %5.2f  %14.2f  %5.2f\n", d, s.DVS[d], s.AGB[d] / 100.0,
-                  s.LAI[d]);
+    std::snprintf(buf, sizeof buf, "  %3d  %5.2f  %14.2f  %5.2f\n", d, s.DVS[d], s.AGB[d] / 100.0, s.LAI[d]);
     out << buf;
   };
   int d = s.InitialDate;
@@ -181,8 +178,7 @@ void PrintSeasonTable(const RunState& s, std::ostream& out, int every) {
       break;
     }
   if (s.Harvested) {
-    std::snprintf(buf, sizeof buf,
-                  "Maturity on day %d: above-ground biomass %.2f t/ha, panicles %.2f t/ha.\n",
+    std::snprintf(buf, sizeof buf, "Maturity on day %d: above-ground biomass %.2f t/ha, panicles %.2f t/ha.\n",
                   s.MaturityDay, s.AGB[s.MaturityDay] / 100.0, s.PaniclesAGB[s.MaturityDay] / 100.0);
     out << buf;
   } else {

@@ -6,12 +6,12 @@
 #include <exception>
 #include <iostream>
 
-#include "platform/numeric/Numeric.h"
 #include "main/window/run/CropParameterCheck.h"
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/EngineOptionalSteps.h"
 #include "main/window/run/RunState.h"
 #include "main/window/run/example/ExampleSeason.h"
+#include "platform/numeric/Numeric.h"
 
 namespace {
 
@@ -22,10 +22,9 @@ void PrintModules(const qelm::window::RunState& s, std::ostream& out) {
     risk = std::max(risk, s.RiskLevel[d]);
     lowLevel = std::min(lowLevel, s.DailyWaterLevel[d]);
   }
-  out << "Water level from " << s.DailyWaterLevel[s.InitialDate] << " cm to "
-      << s.DailyWaterLevel[last] << " cm (lowest " << lowLevel << " cm); highest blast risk "
-      << risk << "; cold sterility " << s.SterilityCum[last]
-      << ".\n";
+  out << "Water level from " << s.DailyWaterLevel[s.InitialDate] << " cm to " << s.DailyWaterLevel[last]
+      << " cm (lowest " << lowLevel << " cm); highest blast risk " << risk << "; cold sterility "
+      << s.SterilityCum[last] << ".\n";
 }
 
 }  // namespace

@@ -30,12 +30,9 @@ TEST(CropParameterProblems, ValuesTheModelCannotUseAreNamed) {
       {&RunState::TmaxG, 28,
        "Maximum T for biomass accumulation (°C) must be greater than Optimum T for biomass "
        "accumulation (°C)."},
-      {&RunState::C, 0,
-       "The shape coefficient of the temperature response of growth must be greater than 0."},
-      {&RunState::RUE, std::numeric_limits<float>::quiet_NaN(),
-       "Radiation use efficiency (g/MJ) is not a number."},
-      {&RunState::GDDLeafLife, std::numeric_limits<float>::infinity(),
-       "Leaf life (°C-days) is not a number."},
+      {&RunState::C, 0, "The shape coefficient of the temperature response of growth must be greater than 0."},
+      {&RunState::RUE, std::numeric_limits<float>::quiet_NaN(), "Radiation use efficiency (g/MJ) is not a number."},
+      {&RunState::GDDLeafLife, std::numeric_limits<float>::infinity(), "Leaf life (°C-days) is not a number."},
   };
   for (const auto& c : cases) {
     RunState s;

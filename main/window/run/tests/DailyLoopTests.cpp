@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "evapotranspiration/PAVU_dll.h"
-#include "platform/numeric/Numeric.h"
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/example/ExampleSeason.h"
 #include "main/window/run/tests/RunTestSupport.h"
+#include "platform/numeric/Numeric.h"
 
 using namespace qelm::window;
 using namespace qelm::window::testing;
@@ -111,8 +111,8 @@ TEST(DailyLoop, HarvestAtTheEndStage) {
   EXPECT_FLOAT_EQ(s.DVS[213], 1 + (1469.0f - 980) / 500);
   EXPECT_FLOAT_EQ(s.DVS[214], 1 + (1482.0f - 980) / 500);
   EXPECT_GT(s.AGB[213], 0.0f);
-  for (SingleDays* a : {&s.GDDcum, &s.AGB, &s.LAI, &s.LeavesAGB, &s.PaniclesAGB, &s.StemsAGB,
-                        &s.PanicleHeight, &s.SterilityCum})
+  for (SingleDays* a :
+       {&s.GDDcum, &s.AGB, &s.LAI, &s.LeavesAGB, &s.PaniclesAGB, &s.StemsAGB, &s.PanicleHeight, &s.SterilityCum})
     EXPECT_EQ((*a)[214], 0.0f);
   for (int d = 215; d <= 300; ++d) {
     EXPECT_EQ(s.DVS[d], 0.0f) << d;
@@ -133,12 +133,10 @@ TEST(DailyLoop, WaterRegime) {
     float dvsYesterday;
     double level;
   } cases[] = {
-      {0, false, 1, 0.7f, 0},      // unflooded
-      {1, false, 0, 0.7f, 10},     // fixed level
-      {1, false, 1, 0.6f, 15},     // pre-flowering level, both ends inclusive
-      {1, false, 1, 0.9f, 15},
-      {1, false, 1, 0.5999f, 10},
-      {1, false, 1, 0.9001f, 10},
+      {0, false, 1, 0.7f, 0},   // unflooded
+      {1, false, 0, 0.7f, 10},  // fixed level
+      {1, false, 1, 0.6f, 15},  // pre-flowering level, both ends inclusive
+      {1, false, 1, 0.9f, 15}, {1, false, 1, 0.5999f, 10}, {1, false, 1, 0.9001f, 10},
   };
   for (const auto& c : cases) {
     RunState s = constantSeason();
@@ -220,13 +218,9 @@ class RecordingSteps : public OptionalSteps {
     calls.push_back("blast " + std::to_string(d));
     s.Infection = 1;
   }
-  void BlastGrowthReduction(RunState&, int d) override {
-    calls.push_back("growth " + std::to_string(d));
-  }
+  void BlastGrowthReduction(RunState&, int d) override { calls.push_back("growth " + std::to_string(d)); }
   void ColdSterility(RunState&, int d) override { calls.push_back("sterility " + std::to_string(d)); }
-  void BlastSenescence(RunState&, int d, float&) override {
-    calls.push_back("senescence " + std::to_string(d));
-  }
+  void BlastSenescence(RunState&, int d, float&) override { calls.push_back("senescence " + std::to_string(d)); }
 };
 
 TEST(DailyLoop, OptionalStepsRunAtTheirPlaces) {
@@ -241,9 +235,8 @@ TEST(DailyLoop, OptionalStepsRunAtTheirPlaces) {
   RunDailyLoop(s, steps);
   // Day 100: no blast on the first day; the crop is not active yet, so the
   // apex step waits. Blast sets Infection, which turns on its effects.
-  const std::vector<std::string> expected{
-      "start",       "water 100", "water 101",  "blast 101",      "growth 101",
-      "senescence 101", "water 102", "blast 102", "growth 102", "senescence 102"};
+  const std::vector<std::string> expected{"start",          "water 100", "water 101", "blast 101",  "growth 101",
+                                          "senescence 101", "water 102", "blast 102", "growth 102", "senescence 102"};
   EXPECT_EQ(steps.calls, expected);
 }
 
@@ -289,7 +282,7 @@ TEST(DailyLoop, FailedWaterBalanceEndsThePass) {
   RunDailyLoop(s, steps);
   EXPECT_EQ(s.Day, 100);
   EXPECT_EQ(s.GDDday[100], -1.0f);  // development of day 100 never ran
-  EXPECT_NE(s.PTR[100], 0.0);      // evapotranspiration came first
+  EXPECT_NE(s.PTR[100], 0.0);       // evapotranspiration came first
 }
 
 TEST(DailyLoop, FloodedValueOtherThanZeroOrOneSkipsTheApexStep) {

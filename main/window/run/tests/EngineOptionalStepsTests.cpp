@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/numeric/Numeric.h"
 #include "main/engine/Soil.h"
 #include "main/engine/clsCalculateSterility.h"
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/EngineOptionalSteps.h"
 #include "main/window/run/example/ExampleSeason.h"
 #include "main/window/run/tests/RunTestSupport.h"
+#include "platform/numeric/Numeric.h"
 
 using namespace qelm::window;
 using namespace qelm::window::testing;
@@ -83,8 +83,8 @@ TEST(WaterRegime, OtherRegimesHaveTheirRule) {
 
 TEST(InputHours, NearestWholeHourHalvesToEven) {
   const std::pair<double, std::int32_t> cases[] = {
-      {2.5, 2}, {3.5, 4}, {0.5, 0}, {1.5, 2}, {-0.5, 0}, {-1.5, -2}, {6.49, 6}, {6.51, 7},
-      {24, 24}, {1e12, std::numeric_limits<std::int32_t>::max()}};
+      {2.5, 2},   {3.5, 4},  {0.5, 0},  {1.5, 2}, {-0.5, 0},
+      {-1.5, -2}, {6.49, 6}, {6.51, 7}, {24, 24}, {1e12, std::numeric_limits<std::int32_t>::max()}};
   for (const auto& [hours, whole] : cases) EXPECT_EQ(InputHours(hours), whole) << hours;
   EXPECT_THROW(InputHours(std::nan("")), NumericError);
 }
@@ -145,8 +145,8 @@ TEST(DynamicWaterLevel, EachDayStartsFromYesterdaysLevelInMillimetres) {
   const int hoursOf[] = {2, 4};  // 2.5 and 3.5 hours
   for (int d = 100; d <= 160; ++d) {
     const double pond = d == 100 ? 80.0 : 10 * s.DailyWaterLevel[d - 1];
-    soil.WaterBalanceDarcy(double(s.Rain[d]) + s.Winputmm[d], d == 130 ? 0 : hoursOf[d % 2 == 0],
-                           pond, s.PEV[d - 1], s.PTR[d - 1]);
+    soil.WaterBalanceDarcy(double(s.Rain[d]) + s.Winputmm[d], d == 130 ? 0 : hoursOf[d % 2 == 0], pond, s.PEV[d - 1],
+                           s.PTR[d - 1]);
     ASSERT_EQ(s.DailyWaterLevel[d], soil.OutW(24) / 10) << d;
   }
 }
@@ -182,7 +182,7 @@ TEST(DynamicWaterLevel, UnusableLayersAreNamedBeforeAPass) {
 // Checks the soil's account of every day the water balance runs.
 class WaterAccount : public EngineOptionalSteps {
  public:
-  double worst = 0;    // largest |input - output - change in storage|, mm
+  double worst = 0;     // largest |input - output - change in storage|, mm
   double chainGap = 0;  // largest gap between one day's end and the next day's start
   double totalIn = 0, totalOut = 0, first = -1, last = 0;
   int days = 0, overdrawnDays = 0;
@@ -257,10 +257,8 @@ TEST(ApexTemperature, SubmergedDaysSeeTheFloodwaterAndChartsKeepTheAir) {
       }
       ++submerged;
       const int next = d < 365 ? d + 1 : d;
-      EXPECT_FLOAT_EQ(s.Tmax[d], float(floodwaterMax(s.TmaxAir[d], s.Tmax[d - 1], s.TmaxAir[next], d)))
-          << d;
-      EXPECT_FLOAT_EQ(s.Tmin[d], float(0.6 * s.TminAir[d] + 0.2 * s.Tmin[d - 1] + 0.2 * s.TminAir[next] + 3))
-          << d;
+      EXPECT_FLOAT_EQ(s.Tmax[d], float(floodwaterMax(s.TmaxAir[d], s.Tmax[d - 1], s.TmaxAir[next], d))) << d;
+      EXPECT_FLOAT_EQ(s.Tmin[d], float(0.6 * s.TminAir[d] + 0.2 * s.Tmin[d - 1] + 0.2 * s.TminAir[next] + 3)) << d;
     }
     EXPECT_GT(submerged, 60) << initial;
     if (final == 365) {
@@ -323,8 +321,8 @@ TEST(ApexTemperature, ARestartedPassStartsFromTheAirTemperatures) {
 
 qelm::engine::clsCalculateSterility& sterilityOf(const RunState& s, int d, int tomorrow) {
   static qelm::engine::clsCalculateSterility model;
-  model.CalculateSterilityKUVETday(s.TmaxAir[d], s.TminAir[d], s.TmaxAir[d - 1], s.TminAir[tomorrow],
-                                   s.Latitude, d, s.StSen, s.TempStThreshold, s.SenDuration, s.DVS[d]);
+  model.CalculateSterilityKUVETday(s.TmaxAir[d], s.TminAir[d], s.TmaxAir[d - 1], s.TminAir[tomorrow], s.Latitude, d,
+                                   s.StSen, s.TempStThreshold, s.SenDuration, s.DVS[d]);
   return model;
 }
 

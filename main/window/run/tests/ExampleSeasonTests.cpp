@@ -49,8 +49,7 @@ TEST(ExampleWeather, ReadsEveryDayWithAirCopies) {
 
 TEST(ExampleWeather, BadFilesGetAMessageNamingTheLine) {
   EXPECT_EQ(errorOf(fullYear(0, "12,0,abc,1,1,1,1\n")), "w.csv, line 368: \"abc\" is not a number.");
-  EXPECT_EQ(errorOf(fullYear(0, "12,0,1,1\n")),
-            "w.csv, line 368: expected 7 comma-separated values, found 4.");
+  EXPECT_EQ(errorOf(fullYear(0, "12,0,1,1\n")), "w.csv, line 368: expected 7 comma-separated values, found 4.");
   EXPECT_EQ(errorOf(fullYear(0, "12,0,1,1,1,1,1\n")), "w.csv, line 368: day 12 appears twice.");
   EXPECT_EQ(errorOf(fullYear(0, "366,0,1,1,1,1,1\n")),
             "w.csv, line 368: the day of year must be a whole number from 1 to 365.");
@@ -74,8 +73,7 @@ TEST(ExampleSeason, BundledSeasonRunsFromSowingToMaturity) {
   // Organ totals add up to the total biomass, less the last day's biomass
   // still waiting to be partitioned.
   const int m = s.MaturityDay;
-  EXPECT_NEAR(s.LeavesAGB[m] + s.StemsAGB[m] + s.PaniclesAGB[m] + s.AGBday[m], s.AGB[m],
-              1e-3 * s.AGB[m]);
+  EXPECT_NEAR(s.LeavesAGB[m] + s.StemsAGB[m] + s.PaniclesAGB[m] + s.AGBday[m], s.AGB[m], 1e-3 * s.AGB[m]);
 
   std::ostringstream table;
   example::PrintSeasonTable(s, table);

@@ -34,10 +34,10 @@ TEST(ResetRunStart, StartingSlotsHoldNothingFromEarlierPasses) {
   RunState s;
   s.InitialDate = 120;
   s.LAIemerg = 0.03f;
-  SingleDays* singles[] = {&s.GDDday, &s.GDDcum, &s.DVS, &s.VarRUE, &s.AGBday, &s.AGB,
-                           &s.LeavesAGBday, &s.LeavesAGB, &s.StemsAGBday, &s.StemsAGB,
-                           &s.PaniclesAGBday, &s.PaniclesAGB, &s.LAIday, &s.LAI,
-                           &s.PanicleHeight, &s.SterilityDay, &s.SterilityCum};
+  SingleDays* singles[] = {
+      &s.GDDday,       &s.GDDcum,    &s.DVS,           &s.VarRUE,       &s.AGBday,         &s.AGB,
+      &s.LeavesAGBday, &s.LeavesAGB, &s.StemsAGBday,   &s.StemsAGB,     &s.PaniclesAGBday, &s.PaniclesAGB,
+      &s.LAIday,       &s.LAI,       &s.PanicleHeight, &s.SterilityDay, &s.SterilityCum};
   DoubleDays* doubles[] = {&s.PTR, &s.PEV, &s.DailyWaterLevel, &s.BlastDVStoday, &s.MF4, &s.MF12};
   for (auto* a : singles) a->fill(7);
   for (auto* a : doubles) a->fill(7);

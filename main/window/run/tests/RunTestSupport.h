@@ -27,17 +27,27 @@ inline void RunPass(RunState& s) {
 // Every day array a pass writes holds the same values on days from..to, and
 // the season ends alike (maturity, harvest, blast carry-over).
 inline void ExpectSameDays(const RunState& a, const RunState& b, int from, int to) {
-  const SingleDays RunState::*singles[] = {
-      &RunState::GDDday,       &RunState::GDDcum,         &RunState::DVS,
-      &RunState::VarRUE,       &RunState::AGBday,         &RunState::AGB,
-      &RunState::LeavesAGBday, &RunState::LeavesAGB,      &RunState::StemsAGBday,
-      &RunState::StemsAGB,     &RunState::PaniclesAGBday, &RunState::PaniclesAGB,
-      &RunState::LAIday,       &RunState::LAI,            &RunState::PanicleHeight,
-      &RunState::SterilityDay, &RunState::SterilityCum,   &RunState::Tmax,
-      &RunState::Tmin};
-  const DoubleDays RunState::*doubles[] = {&RunState::PTR,       &RunState::PEV,
-                                           &RunState::DailyWaterLevel, &RunState::RiskLevel,
-                                           &RunState::BlastDVStoday,   &RunState::MF4,
+  const SingleDays RunState::*singles[] = {&RunState::GDDday,
+                                           &RunState::GDDcum,
+                                           &RunState::DVS,
+                                           &RunState::VarRUE,
+                                           &RunState::AGBday,
+                                           &RunState::AGB,
+                                           &RunState::LeavesAGBday,
+                                           &RunState::LeavesAGB,
+                                           &RunState::StemsAGBday,
+                                           &RunState::StemsAGB,
+                                           &RunState::PaniclesAGBday,
+                                           &RunState::PaniclesAGB,
+                                           &RunState::LAIday,
+                                           &RunState::LAI,
+                                           &RunState::PanicleHeight,
+                                           &RunState::SterilityDay,
+                                           &RunState::SterilityCum,
+                                           &RunState::Tmax,
+                                           &RunState::Tmin};
+  const DoubleDays RunState::*doubles[] = {&RunState::PTR,       &RunState::PEV,           &RunState::DailyWaterLevel,
+                                           &RunState::RiskLevel, &RunState::BlastDVStoday, &RunState::MF4,
                                            &RunState::MF12};
   for (int d = from; d <= to; ++d) {
     for (std::size_t i = 0; i < std::size(singles); ++i)

@@ -104,8 +104,9 @@ TEST_F(DailyReportTest, NothingTickedIsReportedWhenSavingIsAsked) {
   form.optReportAsk.setValue(true);
   ASSERT_TRUE(RunSimulation(form, state));  // OK to the question
   ASSERT_EQ(messages().size(), 2u);
-  EXPECT_EQ(messages()[1], "You have not selected variables to be introduced in the report. Go back to the Control "
-                           "section, select the variables and rerun the simulation");
+  EXPECT_EQ(messages()[1],
+            "You have not selected variables to be introduced in the report. Go back to the Control "
+            "section, select the variables and rerun the simulation");
   EXPECT_EQ(doubles.dialogs.messages[1].icon, MsgIcon::Exclamation);
   EXPECT_TRUE(doubles.dialogs.files.empty());
 }

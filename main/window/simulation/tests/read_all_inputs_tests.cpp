@@ -87,10 +87,12 @@ TEST_F(ReadAllInputsTest, CropValuesTheModelCannotUseAreRefusedByName) {
     const char* line;
   } cases[] = {
       {&form.txtTSUM2, "0", "GDDs flowering - maturity (°C-days) must be greater than 0."},
-      {&form.txtTopt, "12", "Optimum T for biomass accumulation (°C) must be greater than Base T for biomass "
-                            "accumulation (°C)."},
-      {&form.txtTmax, "28", "Maximum T for biomass accumulation (°C) must be greater than Optimum T for biomass "
-                            "accumulation (°C)."},
+      {&form.txtTopt, "12",
+       "Optimum T for biomass accumulation (°C) must be greater than Base T for biomass "
+       "accumulation (°C)."},
+      {&form.txtTmax, "28",
+       "Maximum T for biomass accumulation (°C) must be greater than Optimum T for biomass "
+       "accumulation (°C)."},
       {&form.txtRUE, "fast", "Radiation use efficiency (g/MJ) holds \"fast\", which is not a number."},
   };
   for (const auto& k : cases) {

@@ -151,7 +151,7 @@ TEST_F(RunSimulationTest, AWholeSeasonReachesMaturity) {
   EXPECT_LT(state.MaturityDay, 300);
   float peak = 0;
   for (const auto& row : state.ChartMainData) peak = std::max(peak, row[1]);
-  EXPECT_GT(peak, 5.0f);   // t/ha of above-ground biomass
+  EXPECT_GT(peak, 5.0f);  // t/ha of above-ground biomass
   EXPECT_LT(peak, 40.0f);
 }
 
