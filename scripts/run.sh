@@ -4,7 +4,7 @@
 # window, writing its report and a picture of the main chart into out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/build.sh qelm  # the program, its desktop library and the guide
 BUILD_DIR=${BUILD_DIR:-build}
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$BUILD_DIR/bin/qelm" examples/example.sim --run

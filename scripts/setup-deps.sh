@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; does nothing when
-# they are all present already.
+# Installs the Debian packages the build and the tests need, and one locale
+# with a decimal comma (the tests check that files read the same in it);
+# does nothing when all is present already. The package manager's output goes
+# to a log, so the console keeps to what the build says.
 set -euo pipefail
 
 packages=(
@@ -8,8 +10,22 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   libboost-dev liborcus-dev libixion-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core python3 valgrind
+  xvfb xauth fonts-dejavu-core python3 valgrind locales
 )
+comma_locale="de_DE.UTF-8"
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+log=$(mktemp -t qelm-setup-XXXXXX.log)
+trap 'rm -f "$log"' EXIT
+
+quietly() {
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "setup failed: $*" >&2
+    exit 1
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,14 +33,16 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  quietly $SUDO apt-get update -qq
+  quietly $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if ! locale -a 2>/dev/null | grep -qix "de_DE.utf8"; then
+  echo "Generating the locale $comma_locale"
+  quietly $SUDO sed -i "s/^# *\($comma_locale UTF-8\)/\1/" /etc/locale.gen
+  grep -q "^$comma_locale UTF-8" /etc/locale.gen || echo "$comma_locale UTF-8" | quietly $SUDO tee -a /etc/locale.gen
+  quietly $SUDO locale-gen
+fi

@@ -1,11 +1,10 @@
 #include "app/src/Application.h"
 
-#include <QLocale>
-
 #include "app/src/DiseasesView.h"
 #include "app/src/SplashView.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmSplash.h"
+#include "platform/format/SystemLocale.h"
 
 namespace qelm::app {
 
@@ -20,13 +19,8 @@ QtWindowManager::Factory viewFactory() {
 }  // namespace
 
 // Typed numbers follow the user's regional decimal separator.
-char regionalDecimalSeparator() {
-  const QString point = QLocale::system().decimalPoint();
-  return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
-}
-
 Application::Application(platform::Dialogs* dialogs)
-    : dialogs_(dialogs ? dialogs : &qtDialogs_), numbers_(regionalDecimalSeparator()) {
+    : dialogs_(dialogs ? dialogs : &qtDialogs_), numbers_(platform::systemDecimalSeparator()) {
   services_ = std::make_unique<platform::Services>(
       platform::Services{*dialogs_, cursor_, help_, events_, random_, numbers_, processes_, windows_});
   form_ = std::make_unique<window::frmMain>(*services_);

@@ -11,9 +11,6 @@
 
 namespace qelm::app {
 
-// The user's regional decimal separator, for numbers typed in the window.
-char regionalDecimalSeparator();
-
 class Application {
  public:
   // dialogs: the dialogs service to use (the real one when null).

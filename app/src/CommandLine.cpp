@@ -1,13 +1,11 @@
 #include "app/src/CommandLine.h"
 
-#include <QApplication>
 #include <iostream>
-#include <memory>
 
-#include "app/src/Application.h"
-#include "app/src/ChartView.h"
+#include "app/src/GuiLibrary.h"
 #include "main/window/batch/Batch.h"
 #include "main/window/frmMain.h"
+#include "platform/format/SystemLocale.h"
 
 namespace qelm::app {
 
@@ -48,26 +46,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 namespace {
 
-// Draws the main chart of the run into a picture, without a display.
-bool WriteChartPicture(platform::Chart& chart, const std::string& path) {
-  std::unique_ptr<QApplication> qt;
-  if (!QCoreApplication::instance()) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "qelm";
-    static char* argv[] = {name, nullptr};
-    qt = std::make_unique<QApplication>(argc, argv);
+// Draws the main chart of the run into a picture through the desktop
+// library, loaded only now; the reason goes to standard error on failure.
+bool WriteChartPicture(const platform::Chart& chart, const std::string& path) {
+  const GuiLibrary& gui = GuiLibrary::instance();
+  if (!gui.writeChart) {
+    std::cerr << "QELM: " << gui.problem << '\n';
+    return false;
   }
-  ChartView view(chart);
-  view.resize(1200, 700);
-  QApplication::processEvents();
-  return view.savePicture(QString::fromStdString(path));
+  return gui.writeChart(&chart, path.c_str()) == 1;
 }
 
 }  // namespace
 
 int RunBatchMode(const CommandLine& line) {
-  window::BatchSession session(std::cerr, regionalDecimalSeparator());
+  window::BatchSession session(std::cerr, platform::systemDecimalSeparator());
   const int status = session.Run(line.config, line.report);
   if (status != window::kBatchDone) return status;
   window::PrintBatchSummary(std::cout, session.state(), line.report);
@@ -79,6 +72,15 @@ int RunBatchMode(const CommandLine& line) {
     std::cout << "Main chart written to " << line.chart << '\n';
   }
   return 0;
+}
+
+int RunWindow(int argc, char** argv, const CommandLine& line) {
+  const GuiLibrary& gui = GuiLibrary::instance();
+  if (!gui.main) {
+    std::cerr << "qelm: " << gui.problem << '\n';
+    return 5;
+  }
+  return gui.main(argc, argv, line.config.c_str(), line.run ? 1 : 0);
 }
 
 }  // namespace qelm::app

@@ -30,4 +30,8 @@ inline constexpr const char* kUsage =
 // when the report (and the picture) were written.
 int RunBatchMode(const CommandLine& line);
 
+// The main window, from the desktop library loaded now; the window's exit
+// status, or 5 when the library cannot be loaded (the reason is printed).
+int RunWindow(int argc, char** argv, const CommandLine& line);
+
 }  // namespace qelm::app

@@ -1,10 +1,8 @@
-// The QELM desktop program: starts with the main window shown and ends when
-// its last window is closed. With --batch it runs a configuration file
-// without a display and writes the report (see CommandLine.h).
-#include <QApplication>
+// The QELM program: the main window, or with --batch a season run without a
+// display that writes the report (see CommandLine.h). The program itself
+// links no desktop toolkit, so a batch run loads none.
 #include <iostream>
 
-#include "app/src/Application.h"
 #include "app/src/CommandLine.h"
 
 int main(int argc, char** argv) {
@@ -14,12 +12,6 @@ int main(int argc, char** argv) {
     std::cerr << "qelm: " << problem << '\n' << qelm::app::kUsage << '\n';
     return 2;
   }
-  // The batch mode creates no window.
   if (line->batch) return qelm::app::RunBatchMode(*line);
-  QApplication qt(argc, argv);
-  QApplication::setApplicationName("QELM");
-  qelm::app::Application app;
-  app.start();
-  if (!line->config.empty() && app.commands().OpenConfiguration(line->config) && line->run) app.commands().Run();
-  return QApplication::exec();
+  return qelm::app::RunWindow(argc, argv, *line);
 }

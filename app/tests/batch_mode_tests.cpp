@@ -11,6 +11,7 @@
 #include "app/src/Application.h"
 #include "app/src/CommandLine.h"
 #include "main/window/batch/Batch.h"
+#include "platform/format/SystemLocale.h"
 #include "platform/services/SystemServices.h"
 #include "platform/testing/ScriptedServices.h"
 
@@ -114,7 +115,7 @@ TEST_F(BatchModeTest, TheDesktopWindowAndTheBatchSimulateTheSameSeason) {
   ASSERT_TRUE(app.commands().OpenConfiguration(kExample.string()));
   app.form().mnuRun.click();
   std::ostringstream messages;
-  qelm::window::BatchSession session(messages, regionalDecimalSeparator());
+  qelm::window::BatchSession session(messages, qelm::platform::systemDecimalSeparator());
   ASSERT_EQ(session.Run(kExample, dir / "r.xlsx"), qelm::window::kBatchDone) << messages.str();
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(app.form().ChartMain.data(), session.form().ChartMain.data());
@@ -134,6 +135,38 @@ TEST_F(BatchModeTest, TheProgramRunsTheBatchWithoutADisplay) {
   EXPECT_TRUE(fs::exists(dir / "c.png"));
   EXPECT_NE(processes.run(QELM_PROGRAM, {"--batch", (dir / "none.sim").string(), "--report", "x.xlsx"}), 0);
   EXPECT_NE(processes.run(QELM_PROGRAM, {"--batch", kExample.string()}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Everything the command prints on both streams (tests only: the paths are
+// the build's own).
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+TEST(BatchProcess, TheProgramLoadsNoDesktopLibrary) {
+  // The dynamic loader lists what the program loads at start, then stops.
+  const std::string loaded = Output("LD_TRACE_LOADED_OBJECTS=1 '" + std::string(QELM_PROGRAM) + "'");
+  ASSERT_NE(loaded.find("libPAVU_dll"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("libQt"), std::string::npos) << loaded;
+}
+
+TEST_F(BatchModeTest, ABatchRunPrintsNothingAboutTheDesktop) {
+  const std::string quoted = "'" + std::string(QELM_PROGRAM) + "' --batch '" + kExample.string() + "' --report '" +
+                             (dir / "r.xlsx").string() + "' --chart '" + (dir / "c.png").string() + "'";
+  const std::string printed =
+      Output("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR " + quoted);
+  EXPECT_EQ(printed, "Simulated days 120 to 300; report written to " + (dir / "r.xlsx").string() +
+                         "\nMain chart written to " + (dir / "c.png").string() + "\n");
 }
 
 }  // namespace

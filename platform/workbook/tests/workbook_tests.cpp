@@ -13,6 +13,8 @@
 #include <optional>
 #include <ostream>
 
+#include "platform/testing/Unprivileged.h"
+
 namespace qelm::platform::workbook {
 // Readable failure output.
 void PrintTo(const Cell& cell, std::ostream* os) {
@@ -416,12 +418,37 @@ TEST_F(WorkbookFiles, TruncatedWorkbooksAreRefusedWithoutCrashing) {
   }
 }
 
-TEST_F(WorkbookFiles, UnreadableFileIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+// Refusals that rest on file permissions run without privileges, in a
+// folder of /tmp that user can reach (see Unprivileged.h).
+class WorkbookPermissions : public ::testing::Test {
+ protected:
+  WorkbookPermissions() {
+    char name[] = "/tmp/qelm-workbook-XXXXXX";
+    dir = ::mkdtemp(name);
+  }
+  ~WorkbookPermissions() override {
+    std::error_code ignored;
+    fs::permissions(dir, fs::perms::owner_all, ignored);
+    fs::remove_all(dir, ignored);
+  }
+  fs::path dir;
+};
+
+TEST_F(WorkbookPermissions, UnreadableFileIsRefused) {
+  fs::copy_file(fixtures / "sample.ods", dir / "open.ods");
   fs::copy_file(fixtures / "sample.ods", dir / "locked.ods");
   fs::permissions(dir / "locked.ods", fs::perms::none);
-  EXPECT_THROW(wb::readWorkbook(dir / "locked.ods"), wb::WorkbookError);
-  EXPECT_FALSE(wb::isWorkbook(dir / "locked.ods"));
+  qelm::platform::testing::HandOver(dir);
+  EXPECT_TRUE(qelm::platform::testing::RunWithoutPrivileges([&] {
+    // The same file with its permissions is read: the refusal is the permission's.
+    if (wb::readWorkbook(dir / "open.ods") != sampleWorkbook(N(42))) return false;
+    try {
+      wb::readWorkbook(dir / "locked.ods");
+      return false;
+    } catch (const wb::WorkbookError&) {
+    }
+    return !wb::isWorkbook(dir / "locked.ods");
+  }));
 }
 
 // ---- failed writes ------------------------------------------------------------
@@ -465,18 +492,26 @@ TEST_F(WorkbookFiles, WritingOverAFolderIsRefused) {
   EXPECT_TRUE(fs::is_directory(dir / "taken.xlsx"));
 }
 
-TEST_F(WorkbookFiles, ReadOnlyTargetsAndFoldersAreRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+TEST_F(WorkbookPermissions, ReadOnlyTargetsAndFoldersAreRefused) {
   const fs::path file = dir / "ro.xlsx";
   wb::writeWorkbook(file, sampleWorkbook(N(42)));
   fs::permissions(file, fs::perms::owner_read);
-  EXPECT_THROW(wb::writeWorkbook(file, {{{"QELM", {{N(1)}}}}}), wb::WorkbookError);
-  EXPECT_EQ(wb::readWorkbook(file), sampleWorkbook(N(42)));
-
   fs::create_directory(dir / "closed");
   fs::permissions(dir / "closed", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(wb::writeWorkbook(dir / "closed" / "x.xlsx", {{{"QELM", {{N(1)}}}}}), wb::WorkbookError);
-  fs::permissions(dir / "closed", fs::perms::owner_all);
+  qelm::platform::testing::HandOver(dir);
+  const auto refused = [](const fs::path& target) {
+    try {
+      wb::writeWorkbook(target, {{{"QELM", {{N(1)}}}}});
+      return false;
+    } catch (const wb::WorkbookError&) {
+      return true;
+    }
+  };
+  EXPECT_TRUE(qelm::platform::testing::RunWithoutPrivileges([&] {
+    // A writable neighbour is written: the refusals are the permissions'.
+    wb::writeWorkbook(dir / "free.xlsx", {{{"QELM", {{N(1)}}}}});
+    return refused(file) && wb::readWorkbook(file) == sampleWorkbook(N(42)) && refused(dir / "closed" / "x.xlsx");
+  }));
 }
 
 TEST_F(WorkbookFiles, WritingThroughASymbolicLinkKeepsTheLink) {

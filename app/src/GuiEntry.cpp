@@ -1,0 +1,61 @@
+// The desktop library's entry points (see GuiEntry.h).
+#include "app/src/GuiEntry.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+#include <type_traits>
+
+#include "app/src/Application.h"
+#include "app/src/ChartView.h"
+
+namespace {
+
+int GuiMain(int argc, char** argv, const char* config, int run) {
+  QApplication qt(argc, argv);
+  QApplication::setApplicationName("QELM");
+  qelm::app::Application app;
+  app.start();
+  if (config && *config && app.commands().OpenConfiguration(config) && run) app.commands().Run();
+  return QApplication::exec();
+}
+
+// The batch mode prints only its own messages: the toolkit's notes about the
+// desktop session (none exists there) are dropped, its errors kept.
+void QuietDesktopNotes(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// Draws the chart offscreen; a Qt application is made for it when the
+// caller has none (the batch mode).
+int WriteChart(const qelm::platform::Chart* chart, const char* path) {
+  if (!chart || !path) return 0;
+  std::unique_ptr<QApplication> qt;
+  if (!QCoreApplication::instance()) {
+    qInstallMessageHandler(QuietDesktopNotes);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "qelm";
+    static char* argv[] = {name, nullptr};
+    qt = std::make_unique<QApplication>(argc, argv);
+  }
+  qelm::app::ChartView view(const_cast<qelm::platform::Chart&>(*chart));
+  view.resize(1200, 700);
+  QApplication::processEvents();
+  return view.savePicture(QString::fromUtf8(path)) ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int qelm_gui_main(int argc, char** argv, const char* config,
+                                                                    int run) {
+  return GuiMain(argc, argv, config, run);
+}
+
+extern "C" __attribute__((visibility("default"))) int qelm_gui_write_chart(const qelm::platform::Chart* chart,
+                                                                           const char* path) {
+  return WriteChart(chart, path);
+}
+
+static_assert(std::is_same_v<decltype(&qelm_gui_main), QelmGuiMainFn>);
+static_assert(std::is_same_v<decltype(&qelm_gui_write_chart), QelmGuiWriteChartFn>);
