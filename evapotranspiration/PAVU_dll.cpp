@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/component/ComponentError.h"
 #include "platform/numeric/Numeric.h"
 
 namespace qelm::evapotranspiration {
@@ -205,101 +204,6 @@ std::int32_t PAVU_dll::start_PET(const ET_QXinputs& in) {
   ptr_ = finite(kc * refPET_ * intercepted, "start_PET");
   pev_ = finite(kc * refPET_ * (1 - intercepted), "start_PET");
   return cropPET_ > 0 ? 111111 : 0;
-}
-
-// ---- late-bound calls ------------------------------------------------------
-
-namespace {
-
-ET_QXinputs recordFromVariant(const platform::Variant& v) {
-  const auto* ref = std::get_if<platform::RecordRef>(&v);
-  if (!ref || !*ref) throw platform::runtimeError(platform::runtime_errors::TypeMismatch, "PAVU_dll");
-  const platform::Record& r = **ref;
-  auto num = [&](const char* name) {
-    const platform::Variant* f = r.field(name);
-    return f ? platform::toDouble(*f) : 0.0;
-  };
-  ET_QXinputs in{};
-  if (const platform::Variant* m = r.field("ET_Method"))
-    in.ET_Method = static_cast<ET_QXmethods>(platform::toInt32(*m));
-  if (const platform::Variant* d = r.field("DOY")) {
-    const std::int32_t doy = platform::toInt32(*d);
-    if (doy < -32768 || doy > 32767) throw platform::runtimeError(platform::runtime_errors::Overflow, "PAVU_dll");
-    in.DOY = static_cast<std::int16_t>(doy);
-  }
-  in.Tmax = num("Tmax");
-  in.Tmin = num("Tmin");
-  in.Tdew = num("Tdew");
-  in.RAD = num("RAD");
-  in.WSpeed = num("WSpeed");
-  in.Hmax = num("Hmax");
-  in.Hmin = num("Hmin");
-  in.WMeasHeight = num("WMeasHeight");
-  in.LAI = num("LAI");
-  in.Kc = num("Kc");
-  in.k = num("k");
-  in.PTconstant = num("PTconstant");
-  in.aridity_factor = num("aridity_factor");
-  in.latitude = num("latitude");
-  in.elevation = num("elevation");
-  return in;
-}
-
-using Getter = double (PAVU_dll::*)() const;
-
-struct NamedGetter {
-  const char* name;
-  Getter get;
-};
-
-constexpr NamedGetter kGetters[] = {
-    {"get_AirHumidityCorrFact", &PAVU_dll::get_AirHumidityCorrFact},
-    {"get_Aereoynamic_Resistance", &PAVU_dll::get_Aereoynamic_Resistance},
-    {"get_ActualVapourPressure", &PAVU_dll::get_ActualVapourPressure},
-    {"get_Isothermal_LWNR", &PAVU_dll::get_Isothermal_LWNR},
-    {"get_Latent_Heat_Vapour", &PAVU_dll::get_Latent_Heat_Vapour},
-    {"get_LightInterception", &PAVU_dll::get_LightInterception},
-    {"get_NetRadiation", &PAVU_dll::get_NetRadiation},
-    {"get_SVP", &PAVU_dll::get_SVP},
-    {"get_slopeSVP", &PAVU_dll::get_slopeSVP},
-    {"get_Vol_Heat_Capacity", &PAVU_dll::get_Vol_Heat_Capacity},
-    {"get_VPD", &PAVU_dll::get_VPD},
-    {"get_VPDmax", &PAVU_dll::get_VPDmax},
-    {"get_DayLenght", &PAVU_dll::get_DayLenght},
-    {"get_PotRad", &PAVU_dll::get_PotRad},
-    {"get_PEV", &PAVU_dll::get_PEV},
-    {"get_PTR", &PAVU_dll::get_PTR},
-    {"get_cropPET", &PAVU_dll::get_cropPET},
-    {"get_refPET", &PAVU_dll::get_refPET},
-};
-
-void expectArguments(const std::vector<platform::Variant>& args, std::size_t n) {
-  if (args.size() != n) throw platform::runtimeError(platform::runtime_errors::WrongArgumentCount, "PAVU_dll");
-}
-
-}  // namespace
-
-platform::Variant PAVU_dll::invoke(const std::string& member, std::vector<platform::Variant>& args) {
-  using platform::sameMemberName;
-  for (const NamedGetter& getter : kGetters) {
-    if (!sameMemberName(member, getter.name)) continue;
-    expectArguments(args, 0);
-    return (this->*getter.get)();
-  }
-  if (sameMemberName(member, "start_PET")) {
-    expectArguments(args, 1);
-    try {
-      return start_PET(recordFromVariant(args[0]));
-    } catch (const qelm::NumericError& e) {
-      throw platform::ComponentError(ArithmeticErrorNumber, "PAVU_dll", e.what());
-    }
-  }
-  if (sameMemberName(member, "get_info")) {
-    expectArguments(args, 0);
-    get_info();
-    return platform::Variant{};
-  }
-  throw platform::runtimeError(platform::runtime_errors::MemberNotFound, "PAVU_dll", member);
 }
 
 }  // namespace qelm::evapotranspiration

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "evapotranspiration/ET_QXinputs.h"
-#include "platform/component/ComponentObject.h"
 
 namespace qelm::evapotranspiration {
 
-class PAVU_dll : public platform::ComponentObject {
+// Created by name through the component factory, an object of this class
+// also answers its members by name (evapotranspiration/component/).
+class PAVU_dll {
  public:
   static constexpr const char* ClassId = "{ea1a86ee-ba96-494d-adde-bf58c985feaa}";
   static constexpr const char* ProgId = "PAVU_100.PAVU_dll";
@@ -49,9 +50,6 @@ class PAVU_dll : public platform::ComponentObject {
   // Shows the library's About window once it exists; until then it returns
   // without showing anything.
   void get_info() const {}
-
-  std::string className() const override { return "PAVU_dll"; }
-  platform::Variant invoke(const std::string& member, std::vector<platform::Variant>& args) override;
 
   // Inverse sine and cosine as the formulas use them, with the argument
   // clamped to [-1, 1] so that polar day and night give the limits.
@@ -94,12 +92,9 @@ class PAVU_dll : public platform::ComponentObject {
   double dayLength_ = 0, potRad_ = 0, pev_ = 0, ptr_ = 0, cropPET_ = 0, refPET_ = 0;
 };
 
-// Registers PAVU_dll with the component factory under its class identifier
-// and ProgID; runs when the library is loaded.
-void RegisterPAVU_dll();
-
 }  // namespace qelm::evapotranspiration
 
-// Makes sure PAVU_dll is registered (registers it when nothing is registered
-// under its class identifier); clients call it before creating the class.
+// Makes sure PAVU_dll and its input record are registered (registers each
+// when nothing is registered under its name); clients call it before creating
+// the class. Defined with the component registration.
 extern "C" void PAVU_dll_EnsureRegistered(void);

@@ -15,23 +15,28 @@
  *      is given one argument more than its reader takes. An optional argument
  *      is left out by passing fewer arguments or an empty variant.
  *   4. Read returned records with the qelm_record_* functions.
- *   5. Release what you received: qelm_variant_clear for result variants,
+ *   5. A member that takes a record (e.g. "start_PET" of "PAVU_100.PAVU_dll",
+ *      which takes an "ET_QXinputs"): build one by type name with
+ *      qelm_record_create, fill it with qelm_record_set_number and
+ *      qelm_record_set_text, and pass it with qelm_variant_from_record.
+ *   6. Release what you received: qelm_variant_clear for result variants,
  *      qelm_object_release and qelm_record_release for handles.
  *
  * Errors: every function that can fail returns 0 on success and otherwise the
  * error number (a component's own number, or the runtime's: 5 invalid argument,
  * 6 overflow, 9 subscript out of range, 11 division by zero, 13 type mismatch,
  * 48 library not loaded, 51 internal failure, 91 no object given,
- * 429 class not registered, 438 no such member, 450 wrong number of
- * arguments, 457 duplicate key). The last error of the
+ * 429 class or record type not registered, 438 no such member or field,
+ * 450 wrong number of arguments, 457 duplicate key). The last error of the
  * calling thread stays readable through qelm_error_number, qelm_error_source
  * and qelm_error_description until the next failing call on that thread.
  *
  * Ownership: input variants are only read; the caller keeps what it passed.
- * Output variants (results, record fields) own their string, array, object
- * and record contents until qelm_variant_clear. Arguments that a member
- * changes by reference are written back only when they hold a boolean, a
- * 32-bit integer or a double.
+ * Output variants (results, record fields, qelm_variant_from_record) own
+ * their string, array, object and record contents until qelm_variant_clear.
+ * Arguments that a member changes by reference are written back only when
+ * they hold a boolean, a 32-bit integer or a double; a record argument is
+ * passed by reference (the member sees, and may change, the record itself).
  *
  * Threads: each object serves one thread at a time.
  */
@@ -101,7 +106,55 @@ QELM_C_API int32_t qelm_record_field_count(qelm_record rec);
 QELM_C_API const char* qelm_record_field_name(qelm_record rec, int32_t index); /* 0-based; NULL outside */
 QELM_C_API int qelm_record_field(qelm_record rec, int32_t index, qelm_variant* out);
 QELM_C_API int qelm_record_field_by_name(qelm_record rec, const char* name, qelm_variant* out);
+/* Releases a record handle: one received in an output variant's copy, or one
+ * from qelm_record_create. The record itself lives while any handle or any
+ * object that keeps it does. NULL is ignored. */
 QELM_C_API void qelm_record_release(qelm_record rec);
+
+/* Building a record by type name, for a member that takes one.
+ *
+ * A component library registers the record types its members take when it
+ * is loaded, as it registers its classes (the evapotranspiration library
+ * registers "ET_QXinputs"). Each field holds a number or a text; a number
+ * field holds a 32-bit integer (some hold only 16 bits) or a double. Names of
+ * types and fields are matched in any letter case.
+ *
+ * qelm_record_create: type_name is a NUL-terminated registered type name
+ *   (the record gets the name as registered, e.g. "ET_QXinputs"). On success
+ *   *out receives a new record, every number 0 and every text empty, with its
+ *   fields in declaration order (read them with qelm_record_field_count and
+ *   qelm_record_field_name); the caller owns it and releases it with
+ *   qelm_record_release. On failure *out is NULL. Errors: 91 type_name or out
+ *   is NULL, 429 no record type of that name is registered (load its library
+ *   first).
+ *
+ * qelm_record_set_number: sets the number field `field` (NUL-terminated) to
+ *   value. A double field takes any value; an integer field takes only a
+ *   whole number within its range (a 16-bit field from -32768 to 32767, a
+ *   32-bit one from -2147483648 to 2147483647). Errors: 91 rec or field is
+ *   NULL, 438 the record has no such field, 13 the field holds a text or the
+ *   value is not a whole number for an integer field, 6 a whole number
+ *   outside the field's range.
+ *
+ * qelm_record_set_text: sets the text field `field` to a copy of value, a
+ *   NUL-terminated UTF-8 text of any length (the caller keeps its buffer).
+ *   Errors: 91 rec, field or value is NULL, 438 no such field, 13 the field
+ *   holds a number.
+ *
+ * A refused value leaves the record as it was. The setters also work on a
+ * record a member returned, each field keeping the kind it holds. Field
+ * strings read back through qelm_record_field_name stay valid while the
+ * record lives.
+ *
+ * qelm_variant_from_record: makes *out a QELM_RECORD argument holding a new
+ *   handle to the same record, for qelm_invoke's args. Clear it with
+ *   qelm_variant_clear after the call; the caller's own handle stays valid
+ *   and is released separately. Errors: 91 rec or out is NULL (out is then
+ *   left empty when given). */
+QELM_C_API int qelm_record_create(const char* type_name, qelm_record* out);
+QELM_C_API int qelm_record_set_number(qelm_record rec, const char* field, double value);
+QELM_C_API int qelm_record_set_text(qelm_record rec, const char* field, const char* value);
+QELM_C_API int qelm_variant_from_record(qelm_record rec, qelm_variant* out);
 
 /* Frees what an output variant owns and sets it to QELM_EMPTY. */
 QELM_C_API void qelm_variant_clear(qelm_variant* v);

@@ -11,12 +11,14 @@
 
 #include "platform/component/ComponentError.h"
 #include "platform/component/ComponentFactory.h"
+#include "platform/component/RecordTypes.h"
 
 using qelm::platform::ComponentError;
 using qelm::platform::ComponentFactory;
 using qelm::platform::DoubleArray;
 using qelm::platform::ObjectRef;
 using qelm::platform::RecordRef;
+using qelm::platform::RecordTypes;
 using qelm::platform::runtimeError;
 using qelm::platform::Variant;
 namespace rt = qelm::platform::runtime_errors;
@@ -227,6 +229,41 @@ int qelm_record_field_by_name(qelm_record rec, const char* name, qelm_variant* o
 }
 
 void qelm_record_release(qelm_record rec) { delete rec; }
+
+int qelm_record_create(const char* type_name, qelm_record* out) {
+  if (out) *out = nullptr;
+  return guarded([&] {
+    require(type_name, "record type name");
+    require(out, "output handle");
+    *out = new qelm_record_s{RecordTypes::instance().create(type_name)};
+  });
+}
+
+int qelm_record_set_number(qelm_record rec, const char* field, double value) {
+  return guarded([&] {
+    require(rec, "record");
+    require(field, "field name");
+    qelm::platform::setField(*rec->ref, field, value);
+  });
+}
+
+int qelm_record_set_text(qelm_record rec, const char* field, const char* value) {
+  return guarded([&] {
+    require(rec, "record");
+    require(field, "field name");
+    require(value, "text");
+    qelm::platform::setField(*rec->ref, field, std::string(value));
+  });
+}
+
+int qelm_variant_from_record(qelm_record rec, qelm_variant* out) {
+  if (out) *out = qelm_variant{};
+  return guarded([&] {
+    require(rec, "record");
+    require(out, "output variant");
+    toC(rec->ref, *out);
+  });
+}
 
 void qelm_variant_clear(qelm_variant* v) {
   if (!v) return;

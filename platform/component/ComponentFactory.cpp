@@ -16,6 +16,8 @@ std::string lower(std::string s) {
 
 bool sameMemberName(const std::string& a, const std::string& b) { return a.size() == b.size() && lower(a) == lower(b); }
 
+std::string memberKey(std::string name) { return lower(std::move(name)); }
+
 const Variant* Record::field(const std::string& name) const {
   for (const auto& [n, v] : fields)
     if (sameMemberName(n, name)) return &v;

@@ -23,5 +23,7 @@ class ComponentObject {
 
 // Case-insensitive comparison of member names.
 bool sameMemberName(const std::string& a, const std::string& b);
+// The form under which a member name is looked up: letters in lower case.
+std::string memberKey(std::string name);
 
 }  // namespace qelm::platform

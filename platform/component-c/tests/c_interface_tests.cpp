@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/component-c/qelm_component.h"
+#include "platform/component-c/tests/c_client.h"
 #include "platform/component/ComponentError.h"
 #include "platform/component/ComponentFactory.h"
-
-extern "C" double c_client_record_sum(const char* prog_id);
+#include "platform/component/RecordTypes.h"
 
 using namespace qelm::platform;
 
@@ -31,17 +32,35 @@ class Accumulator : public ComponentObject {
       r->fields = {{"Count", std::int32_t{3}}, {"Values", DoubleArray{1, {1.5, 2.5, 3}}}};
       return r;
     }
+    // Takes a sample record and keeps it: adds Count x Weight, answers the
+    // number of samples taken so far.
+    if (sameMemberName(member, "Load")) {
+      kept_ = std::get<RecordRef>(args.at(0));
+      total_ += toInt32(*kept_->field("Count")) * toDouble(*kept_->field("Weight"));
+      return ++loads_;
+    }
+    if (sameMemberName(member, "Total")) return total_;
+    if (sameMemberName(member, "LastLabel")) return toString(*kept_->field("Label"));
+    // Writes into the record it is given.
+    if (sameMemberName(member, "Stamp")) {
+      setField(*std::get<RecordRef>(args.at(0)), "Label", std::string("stamped"));
+      return Variant{};
+    }
     if (sameMemberName(member, "Fail")) throw ComponentError(1234, "Class: Accumulator", "Failed on purpose");
     throw ComponentError(runtime_errors::MemberNotFound, className(), "Object doesn't support this property or method");
   }
 
  private:
   double total_ = 0;
+  std::int32_t loads_ = 0;
+  RecordRef kept_;
 };
 
 const bool registered = [] {
   ComponentFactory::instance().registerClass("{C0FFEE00-0000-4000-8000-000000000001}", "CTest.Accumulator",
                                              [] { return std::make_shared<Accumulator>(); });
+  RecordTypes::instance().registerType(
+      "CTest_Sample", {{"Count", FieldKind::Integer16}, {"Weight", FieldKind::Double}, {"Label", FieldKind::Text}});
   return true;
 }();
 
@@ -49,6 +68,21 @@ struct Handle {
   qelm_object obj = nullptr;
   ~Handle() { qelm_object_release(obj); }
 };
+
+struct RecordHandle {
+  qelm_record rec = nullptr;
+  ~RecordHandle() { qelm_record_release(rec); }
+};
+
+// A sample record built by type name: Count, Weight and Label set.
+RecordHandle sample(double count, double weight, const char* label) {
+  RecordHandle h;
+  EXPECT_EQ(qelm_record_create("ctest_sample", &h.rec), 0);
+  EXPECT_EQ(qelm_record_set_number(h.rec, "count", count), 0);
+  EXPECT_EQ(qelm_record_set_number(h.rec, "Weight", weight), 0);
+  EXPECT_EQ(qelm_record_set_text(h.rec, "Label", label), 0);
+  return h;
+}
 
 qelm_variant dbl(double d) {
   qelm_variant v{};
@@ -160,4 +194,118 @@ TEST_F(ComponentC, ErrorsCarryNumberSourceAndDescription) {
   EXPECT_NE(std::string(qelm_error_description()).find("Error in loading DLL"), std::string::npos);
   qelm_error_clear();
   EXPECT_EQ(qelm_error_number(), 0);
+}
+
+TEST_F(ComponentC, BuildsARecordByTypeNameAndPassesItToAMember) {
+  RecordHandle s = sample(3, 2.5, "north");
+  EXPECT_STREQ(qelm_record_type_name(s.rec), "CTest_Sample");
+  ASSERT_EQ(qelm_record_field_count(s.rec), 3);
+  EXPECT_STREQ(qelm_record_field_name(s.rec, 0), "Count");
+  qelm_variant f{};
+  ASSERT_EQ(qelm_record_field_by_name(s.rec, "Count", &f), 0);
+  EXPECT_EQ(f.type, QELM_INT32) << "an integer field holds a whole number";
+  EXPECT_EQ(f.value.i, 3);
+
+  qelm_variant arg{}, result{};
+  ASSERT_EQ(qelm_variant_from_record(s.rec, &arg), 0);
+  EXPECT_EQ(arg.type, QELM_RECORD);
+  ASSERT_EQ(qelm_invoke(h.obj, "Load", &arg, 1, &result), 0);
+  qelm_variant_clear(&arg);
+  EXPECT_EQ(result.type, QELM_INT32);
+  EXPECT_EQ(result.value.i, 1);
+  ASSERT_EQ(qelm_invoke(h.obj, "Total", nullptr, 0, &result), 0);
+  EXPECT_DOUBLE_EQ(result.value.d, 7.5);
+
+  // The object keeps the record after the caller released its handle.
+  qelm_record_release(s.rec);
+  s.rec = nullptr;
+  ASSERT_EQ(qelm_invoke(h.obj, "LastLabel", nullptr, 0, &result), 0);
+  ASSERT_EQ(result.type, QELM_STRING);
+  EXPECT_STREQ(result.value.s, "north");
+  qelm_variant_clear(&result);
+}
+
+TEST_F(ComponentC, ARecordArgumentIsPassedByReference) {
+  RecordHandle s = sample(1, 1, "plain");
+  qelm_variant arg{};
+  ASSERT_EQ(qelm_variant_from_record(s.rec, &arg), 0);
+  ASSERT_EQ(qelm_invoke(h.obj, "Stamp", &arg, 1, nullptr), 0);
+  qelm_variant_clear(&arg);
+  qelm_variant label{};
+  ASSERT_EQ(qelm_record_field_by_name(s.rec, "Label", &label), 0);
+  EXPECT_STREQ(label.value.s, "stamped");
+  qelm_variant_clear(&label);
+}
+
+TEST_F(ComponentC, CClientBuildsTheRecordAndCallsTheMember) {
+  const char* names[] = {"Count", "Weight"};
+  const double values[] = {4, 1.5};
+  int32_t status = 0;
+  double total = 0;
+  ASSERT_EQ(c_client_call_with_record("CTest.Accumulator", "CTest_Sample", names, values, 2, "Load", "Total", &status,
+                                      &total),
+            0);
+  EXPECT_EQ(status, 1);
+  EXPECT_DOUBLE_EQ(total, 6.0);
+  const char* wrong[] = {"Count", "Height"};
+  EXPECT_EQ(c_client_call_with_record("CTest.Accumulator", "CTest_Sample", wrong, values, 2, "Load", "Total", &status,
+                                      &total),
+            runtime_errors::MemberNotFound);
+}
+
+TEST_F(ComponentC, RecordBuildingErrors) {
+  RecordHandle s = sample(0, 0, "");
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+    long number;
+    const char* mentions;
+  } cases[] = {
+      {"unknown type",
+       [] {
+         qelm_record r = nullptr;
+         return qelm_record_create("No_Such_Record", &r);
+       },
+       runtime_errors::ClassNotRegistered, "No_Such_Record"},
+      {"no type name",
+       [] {
+         qelm_record r = nullptr;
+         return qelm_record_create(nullptr, &r);
+       },
+       runtime_errors::ObjectNotSet, "record type name"},
+      {"no output handle", [] { return qelm_record_create("CTest_Sample", nullptr); }, runtime_errors::ObjectNotSet,
+       "output handle"},
+      {"unknown field", [&] { return qelm_record_set_number(s.rec, "Height", 1); }, runtime_errors::MemberNotFound,
+       "Height"},
+      {"text into a number field", [&] { return qelm_record_set_text(s.rec, "Weight", "heavy"); },
+       runtime_errors::TypeMismatch, "Weight"},
+      {"number into a text field", [&] { return qelm_record_set_number(s.rec, "Label", 2); },
+       runtime_errors::TypeMismatch, "Label"},
+      {"fraction into an integer field", [&] { return qelm_record_set_number(s.rec, "Count", 2.5); },
+       runtime_errors::TypeMismatch, "whole number"},
+      {"beyond 16 bits", [&] { return qelm_record_set_number(s.rec, "Count", 40000); }, runtime_errors::Overflow,
+       "32767"},
+      {"no record", [] { return qelm_record_set_number(nullptr, "Count", 1); }, runtime_errors::ObjectNotSet, "record"},
+      {"no text", [&] { return qelm_record_set_text(s.rec, "Label", nullptr); }, runtime_errors::ObjectNotSet, "text"},
+      {"no record to pass",
+       [] {
+         qelm_variant v{};
+         return qelm_variant_from_record(nullptr, &v);
+       },
+       runtime_errors::ObjectNotSet, "record"},
+  };
+  for (const Case& c : cases) {
+    qelm_error_clear();
+    EXPECT_EQ(c.call(), c.number) << c.what;
+    EXPECT_EQ(qelm_error_number(), c.number) << c.what;
+    EXPECT_NE(std::string(qelm_error_description()).find(c.mentions), std::string::npos)
+        << c.what << ": " << qelm_error_description();
+  }
+  // Nothing refused was stored.
+  qelm_variant f{};
+  ASSERT_EQ(qelm_record_field_by_name(s.rec, "Count", &f), 0);
+  EXPECT_EQ(f.value.i, 0);
+  qelm_record none = s.rec;  // any earlier value
+  EXPECT_NE(qelm_record_create("No_Such_Record", &none), 0);
+  EXPECT_EQ(none, nullptr) << "no handle after a failure";
 }
