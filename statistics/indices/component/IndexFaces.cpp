@@ -1,7 +1,8 @@
-// Component face of the agreement-index class and its registration when the
-// library is loaded.
+// Component faces of the agreement-index and residual-pattern classes and
+// their registration when the library is loaded.
 #include "statistics/core/component/Dispatch.h"
 #include "statistics/indices/ODRINobj_Index.h"
+#include "statistics/indices/ODRINobj_Pattern.h"
 #include "statistics/indices/component/IndexRecordVariants.h"
 
 namespace odrin::component {
@@ -94,8 +95,34 @@ const IndexComponent::Table& IndexComponent::members() {
 #undef ODRIN_BASIC
 #undef ODRIN_COMPONENTS
 
+class PatternComponent : public Dispatched<PatternComponent> {
+ public:
+  static const ClassIdentity& identity() { return kPattern; }
+  static const Table& members() {
+    static const Table table = makeTable({
+        // (Sel, PatternType, Groups_Number, p_Level, ShiftN[, MinDataPerc])
+        {"Pattern",
+         [](PatternComponent& o, Args& a) -> Variant {
+           a.expect(5, 6);
+           return toRecord(
+               o.pattern_.Pattern(*a.DataObject(0), a.Long(1), a.Long(2), a.Long(3), a.Long(4), a.optLong(5, perc_5)));
+         }},
+        {"Number_of_Observations",
+         [](PatternComponent& o, Args& a) -> Variant {
+           a.expect(0, 0);
+           return o.pattern_.Number_of_Observations();
+         }},
+    });
+    return table;
+  }
+
+ private:
+  ODRINobj_Pattern pattern_;
+};
+
 [[maybe_unused]] const bool registered = [] {
   registerComponent<IndexComponent>(kIndex);
+  registerComponent<PatternComponent>(kPattern);
   return true;
 }();
 
