@@ -26,6 +26,10 @@ std::int32_t Args::optLong(std::size_t i, std::int32_t fallback) const { return 
 double Args::Double(std::size_t i) const { return qelm::platform::toDouble(at(i)); }
 double Args::optDouble(std::size_t i, double fallback) const { return omitted(i) ? fallback : Double(i); }
 std::string Args::String(std::size_t i) const { return qelm::platform::toString(at(i)); }
+std::string Args::optString(std::size_t i, const std::string& fallback) const {
+  return omitted(i) ? fallback : String(i);
+}
+ObjectRef Args::Object(std::size_t i) const { return qelm::platform::toObject(at(i)); }
 
 std::shared_ptr<DataObjectComponent> Args::DataObjectFace(std::size_t i) const {
   const ObjectRef ref = qelm::platform::toObject(at(i));

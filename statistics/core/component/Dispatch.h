@@ -45,6 +45,9 @@ class Args {
   double Double(std::size_t i) const;
   double optDouble(std::size_t i, double fallback) const;
   std::string String(std::size_t i) const;
+  std::string optString(std::size_t i, const std::string& fallback) const;
+  // Any object reference (no object allowed).
+  ObjectRef Object(std::size_t i) const;
   std::shared_ptr<ODRINobj_DataObject> DataObject(std::size_t i) const;
   // The data set's component face itself, for members that keep it.
   std::shared_ptr<DataObjectComponent> DataObjectFace(std::size_t i) const;
