@@ -18,6 +18,10 @@ std::int32_t CallArgs::optLong(std::size_t i, std::int32_t fallback) const { ret
 double CallArgs::Double(std::size_t i) const { return toDouble(at(i)); }
 double CallArgs::optDouble(std::size_t i, double fallback) const { return omitted(i) ? fallback : Double(i); }
 std::string CallArgs::String(std::size_t i) const { return toString(at(i)); }
+std::string CallArgs::optString(std::size_t i, const std::string& fallback) const {
+  return omitted(i) ? fallback : String(i);
+}
+ObjectRef CallArgs::Object(std::size_t i) const { return toObject(at(i)); }
 
 const Record& CallArgs::RecordArg(std::size_t i) const {
   const auto* ref = std::get_if<RecordRef>(&at(i));

@@ -43,6 +43,9 @@ class CallArgs {
   double Double(std::size_t i) const;
   double optDouble(std::size_t i, double fallback) const;
   std::string String(std::size_t i) const;
+  std::string optString(std::size_t i, const std::string& fallback) const;
+  // Any object reference (no object allowed).
+  ObjectRef Object(std::size_t i) const;
   // A record argument; a type mismatch when it is anything else or empty.
   const Record& RecordArg(std::size_t i) const;
 

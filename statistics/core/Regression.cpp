@@ -193,7 +193,9 @@ ODRINvar_Regression ODRINobj_Regression::Regression_RMA(const ODRINobj_DataObjec
     r.Intercept(s) = a;
     r.Slope(s) = b;
     if (sx2 > 1E-14) {
-      r.Intercept_StandError(s) = fsqrt(checked((m.meanX * m.meanX * (rr + 1) + 2) * (1 - rr) * fdiv(sy2, sx2)));
+      // Kermack and Haldane (1950): the intercept's variance is
+      // s_y^2 / n (1 - r) (2 + xbar^2 (1 + r) / s_x^2).
+      r.Intercept_StandError(s) = fsqrt(checked(sy2 / m.n * (1 - rr) * (2 + fdiv(m.meanX * m.meanX * (1 + rr), sx2))));
       r.Slope_StandError(s) = fsqrt(std::abs(checked((1 - rr * rr) / m.n * fdiv(sy2, sx2))));
     } else {
       r.Intercept_StandError(s) = r.Slope_StandError(s) = kMissing;

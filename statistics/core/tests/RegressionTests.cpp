@@ -64,7 +64,9 @@ TEST(RegressionRMA, HandSet) {
   const double sx2 = 10.0 / 4, sy2 = 6.0 / 4;
   EXPECT_REL(r.Slope(1), b);
   EXPECT_REL(r.Intercept(1), a);
-  const double seA = std::sqrt((9 * (rr + 1) + 2) * (1 - rr) * sy2 / sx2);
+  // Kermack and Haldane's intercept error: 0.753 here.
+  const double seA = std::sqrt(sy2 / 5 * (1 - rr) * (2 + 9 * (1 + rr) / sx2));
+  EXPECT_NEAR(r.Intercept_StandError(1), 0.7531, 1e-4);
   const double seB = std::sqrt((1 - rr * rr) / 5 * sy2 / sx2);
   EXPECT_REL(r.Intercept_StandError(1), seA);
   EXPECT_REL(r.Slope_StandError(1), seB);

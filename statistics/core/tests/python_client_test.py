@@ -1,5 +1,6 @@
 """A Python client of the statistics library through the plain C interface
-(ctypes): fills a data set, calls a regression by name and reads the record.
+(ctypes): fills a data set, calls a regression, agreement indices, a residual
+pattern, a fuzzy module and a fuzzy indicator by name and reads their records.
 
 Usage: python_client_test.py <libqelmcomponent_c.so> <ODRIN_DLL.so>
 """
@@ -28,6 +29,10 @@ class Library:
         lib.qelm_invoke.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(Variant),
                                     ctypes.c_int32, ctypes.POINTER(Variant)]
         lib.qelm_object_release.argtypes = [ctypes.c_void_p]
+        lib.qelm_object_duplicate.argtypes = [ctypes.c_void_p]
+        lib.qelm_object_duplicate.restype = ctypes.c_void_p
+        lib.qelm_object_class_name.argtypes = [ctypes.c_void_p]
+        lib.qelm_object_class_name.restype = ctypes.c_char_p
         lib.qelm_record_type_name.argtypes = [ctypes.c_void_p]
         lib.qelm_record_type_name.restype = ctypes.c_char_p
         lib.qelm_record_field_count.argtypes = [ctypes.c_void_p]
@@ -57,6 +62,8 @@ class Library:
             v.type, v.value.i = INT32, value
         elif isinstance(value, float):
             v.type, v.value.d = DOUBLE, value
+        elif isinstance(value, str):
+            v.type, v.value.s = STRING, value.encode()
         elif isinstance(value, ctypes.c_void_p):
             v.type, v.value.o = OBJECT, value
         return v
@@ -68,6 +75,9 @@ class Library:
             return v.value.d
         if v.type == STRING:
             return v.value.s.decode()
+        if v.type == OBJECT:
+            # A handle of our own: the result's is released with the result.
+            return ctypes.c_void_p(self.lib.qelm_object_duplicate(v.value.o)) if v.value.o else None
         if v.type == ARRAY:
             return (v.lower_bound, [v.value.a[k] for k in range(v.count)])
         if v.type == RECORD:
@@ -127,10 +137,73 @@ def main():
                              "Specification of the Independent Variable is required in Paired-Mode"),
                "error 1001 with its source and description: %r" % (e.args[0],))
 
-    for handle in (reg, data):
+    # Reduced-major-axis intercept error of Kermack and Haldane.
+    _, rma = lib.call(reg, "Regression_RMA", data, 1, 2)
+    expect(abs(rma["Intercept_StandError"][1][0] - 0.7531) < 1e-4, "axis intercept standard error")
+
+    handles = [reg, data] + check_indices(lib, data, expect)
+    for handle in handles:
         lib.lib.qelm_object_release(handle)
     print("python client: %s" % ("all checks passed" if not failures else "%d checks failed" % failures))
     return 1 if failures else 0
+
+
+def check_indices(lib, data, expect):
+    """Agreement indices, their decomposition, the lack-of-fit test, a residual
+    pattern, a fuzzy module and an indicator, all called by name."""
+    index = lib.create("ODRIN_DLL.ODRINobj_Index")
+    type_name, rmse = lib.call(index, "RMSE", data, 1)  # differences 1, 2, 2, 0, 0
+    expect(type_name == "ODRINvar_Index" and list(rmse)[0] == "Value" and list(rmse)[-1] == "Note", "index record")
+    expect(abs(rmse["Value"][1][0] - math.sqrt(9 / 5)) < 1e-12, "RMSE")
+    expect(rmse["StandardError"] == 1e40 and rmse["Note"] == "", "one series: no standard error")
+    _, parts = lib.call(index, "rmse_components", data, 1, 2)
+    expect(list(parts) == ["Systematic_LS", "Unsystematic_LS", "Systematic_RMA", "Unsystematic_RMA"],
+           "decomposition record")
+    sys_ls, unsys_ls = parts["Systematic_LS"][1]["Value"][1][0], parts["Unsystematic_LS"][1]["Value"][1][0]
+    expect(abs(sys_ls ** 2 + unsys_ls ** 2 - 9 / 5) < 1e-12, "least-squares parts add up")
+    expect(lib.call(index, "Number_of_Observations") == 5, "index observations")
+
+    replicated = lib.create("ODRIN_DLL.ODRINobj_DataObject")
+    for row in range(1, 5):
+        lib.call(replicated, "Estimated", row, 1, 3.0)
+        for col, value in enumerate((1.0, 2.0, 3.0), start=1):
+            lib.call(replicated, "Measured", row, col, value)
+        lib.call(replicated, "Independent", row, float(row))
+    _, lofit = lib.call(index, "LOFIT", replicated, 0)
+    expect(lofit["F_LOFIT"] == 3.0 and abs(lofit["p_F_LOFIT"] - 0.08704) < 5e-6, "lack of fit")
+
+    pattern_data = lib.create("ODRIN_DLL.ODRINobj_DataObject")
+    for row, residual in enumerate([1, 2, 1.5, 3, 4, 3.5, 6, 5, 7, 6.5], start=1):
+        lib.call(pattern_data, "Estimated", row, 1, float(residual))
+        lib.call(pattern_data, "Measured", row, 1, 0.0)
+        lib.call(pattern_data, "Independent", row, float(row))
+    pattern = lib.create("ODRIN_DLL.ODRINobj_Pattern")
+    _, fixed = lib.call(pattern, "Pattern", pattern_data, 1, 3, 1, 0)
+    expect(fixed["Gaps_by_Independent"][1] == [5.0, 8.0], "fixed groups start at rows 5 and 8")
+    expect(abs(fixed["Range_based_Value"][1][0] - (18.5 / 3 - 7.5 / 4)) < 1e-12, "range of the group means")
+
+    module = lib.create("ODRIN_DLL.ODRINobj_Module")
+    lib.call(module, "Add_Index", 11, 1.0, 3.0, 1.0, data)  # RMSE between 1 and 3
+    lib.call(module, "Name", "yield")
+    expect(lib.call(module, "Name") == "yield" and lib.call(data, "Name") == "1", "module and data set names")
+    t = (math.sqrt(9 / 5) - 1) / 2
+    expect(abs(lib.call(module, "ModuleValue") - 2 * t * t) < 1e-12, "module value")
+    expect(lib.call(module, "IndicesCount") == 1, "indices count")
+    try:
+        lib.call(module, "Add_Index", 11, 3.0, 1.0, 1.0, data)
+        expect(False, "error 1012 raised")
+    except RuntimeError as e:
+        expect(e.args[0][0] == 1012, "limits refused")
+
+    lib.call(module, "ModuleExpWeight", 1.0)
+    indicator = lib.create("ODRIN_DLL.ODRINobj_Indicator")
+    lib.call(indicator, "Add_Module", module, "Crop")
+    item = lib.call(indicator, "Item", "CROP")
+    expect(item is not None and lib.call(item, "Name") == "Crop", "module found by name")
+    expect(lib.call(indicator, "Item", "none") is None, "no module under another name")
+    v = 2 * t * t
+    expect(abs(lib.call(indicator, "IndicatorValue") - 2 * v * v) < 1e-12, "indicator value")
+    return [index, replicated, pattern_data, pattern, module, indicator, item]
 
 
 if __name__ == "__main__":
