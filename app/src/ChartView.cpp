@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/src/Bindings.h"
 #include "app/src/QtServices.h"
@@ -40,14 +41,93 @@ void ChartView::scheduleRebuild() {
 
 namespace {
 
-QValueAxis* valueAxis(const AxisStyle& style, double lo, double hi) {
+constexpr int kChartMargin = 4;
+// Scatter markers: sizes come in the old units, ten to a pixel; the old marker
+// numbers 12 and 13 are triangles, every other one a circle.
+constexpr double kDefaultMarkerSize = 60;
+constexpr double kMarkerUnitsPerPixel = 10.0;
+constexpr double kSmallestMarkerPixels = 5.0;
+constexpr double kLargestMarkerPixels = 14.0;
+constexpr int kMarkerUpTriangle = 12;
+constexpr int kMarkerDownTriangle = 13;
+constexpr int kBorderDarkerPercent = 130;
+constexpr double kAxisPadding = 0.05;  // share of the data's range added beyond it
+constexpr int kXLabels = 8;            // about this many point labels along the x axis
+
+// The values of the points on one value axis.
+struct ValueRange {
+  double lo = 0, hi = 0;
+  bool any = false;
+  void add(double v) {
+    if (!any) lo = hi = v, any = true;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+};
+enum ValueAxisSide { kPrimary = 0, kSecondary = 1 };
+
+// Distinct colours for up to ten series, in the series' order.
+QColor seriesColour(int column) {
+  static const QColor palette[] = {
+      QColor(31, 119, 180), QColor(44, 160, 44),  QColor(255, 127, 14), QColor(148, 103, 189), QColor(140, 86, 75),
+      QColor(214, 39, 40),  QColor(23, 190, 207), QColor(188, 189, 34), QColor(227, 119, 194), QColor(127, 127, 127)};
+  return palette[column % std::size(palette)];
+}
+
+QChart* newChart(const Chart& model) {
+  auto* qc = new QChart;
+  qc->setTitle(toQt(model.title()));
+  qc->legend()->setAlignment(Qt::AlignBottom);
+  qc->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
+  return qc;
+}
+
+// A line (markers optional) or a scatter of markers, as the series' style says.
+QXYSeries* newSeries(const SeriesStyle& style) {
+  if (style.showLine) {
+    auto* line = new QLineSeries;
+    line->setPointsVisible(style.markerVisible);
+    return line;
+  }
+  auto* points = new QScatterSeries;
+  const double size = style.markerSize > 0 ? style.markerSize : kDefaultMarkerSize;
+  points->setMarkerSize(std::clamp(size / kMarkerUnitsPerPixel, kSmallestMarkerPixels, kLargestMarkerPixels));
+  const bool triangle = style.markerStyle == kMarkerUpTriangle || style.markerStyle == kMarkerDownTriangle;
+  points->setMarkerShape(triangle ? QScatterSeries::MarkerShapeTriangle : QScatterSeries::MarkerShapeCircle);
+  return points;
+}
+
+// One point per row (x = row number from 1); values that are not finite are skipped.
+void addPoints(QXYSeries& s, const Chart::Table& data, int column, ValueRange& range) {
+  for (std::size_t r = 0; r < data.size(); ++r) {
+    const double v = data[r][static_cast<std::size_t>(column)];
+    if (!std::isfinite(v)) continue;
+    s.append(static_cast<double>(r + 1), v);
+    range.add(v);
+  }
+}
+
+void colourSeries(QXYSeries& s, const SeriesStyle& style, int column) {
+  const QColor colour = seriesColour(column);
+  if (style.showLine) {
+    QPen pen(colour);
+    pen.setWidthF(std::max(1.0, style.penWidth));
+    s.setPen(pen);
+  } else {
+    s.setColor(colour);
+    static_cast<QScatterSeries&>(s).setBorderColor(colour.darker(kBorderDarkerPercent));
+  }
+}
+
+QValueAxis* valueAxis(const AxisStyle& style, const ValueRange& range) {
+  double lo = range.lo, hi = range.hi;
   auto* axis = new QValueAxis;
   if (!style.autoScale && style.maximum > style.minimum) {
     axis->setRange(style.minimum, style.maximum);
     if (style.majorDivision > 0) axis->setTickCount(static_cast<int>(style.majorDivision) + 1);
   } else {
     if (hi <= lo) hi = lo + 1;
-    const double pad = (hi - lo) * 0.05;
+    const double pad = (hi - lo) * kAxisPadding;
     axis->setRange(lo < 0 ? lo - pad : lo, hi + pad);
     axis->applyNiceNumbers();
   }
@@ -57,101 +137,77 @@ QValueAxis* valueAxis(const AxisStyle& style, double lo, double hi) {
   return axis;
 }
 
+bool hasRowLabels(const Chart& model) {
+  for (int r = 1; r <= model.rowCount(); ++r)
+    if (!model.rowLabel(r).empty()) return true;
+  return false;
+}
+
+// The points' own labels (days of year, say), a few of them spread along the axis.
+QAbstractAxis* rowLabelAxis(const Chart& model) {
+  const int rows = model.rowCount();
+  auto* categories = new QCategoryAxis;
+  categories->setRange(0.5, rows + 0.5);
+  categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  const int step = std::max(1, rows / kXLabels);
+  for (int r = 1; r <= rows; r += step)
+    if (!model.rowLabel(r).empty()) categories->append(toQt(model.rowLabel(r)), r);
+  return categories;
+}
+
+QAbstractAxis* rowNumberAxis(const Chart& model) {
+  auto* values = new QValueAxis;
+  values->setRange(0, std::max(2, model.rowCount()));
+  values->applyNiceNumbers();
+  values->setLabelFormat("%g");
+  return values;
+}
+
+QAbstractAxis* xAxis(const Chart& model) {
+  QAbstractAxis* x = hasRowLabels(model) ? rowLabelAxis(model) : rowNumberAxis(model);
+  const AxisStyle& style = model.axis(Chart::kAxisX);
+  x->setLabelsVisible(style.visible);
+  x->setGridLineVisible(style.gridStyle != 0);
+  x->setTitleText(style.titleVisible ? toQt(style.title) : QString());
+  return x;
+}
+
 }  // namespace
 
+// Series of the model's columns, the legend, the x axis and one or two value
+// axes, in a new chart that replaces the one shown.
 void ChartView::rebuild() {
-  auto* qc = new QChart;
-  qc->setTitle(toQt(chart_.title()));
-  qc->legend()->setAlignment(Qt::AlignBottom);
-  qc->setMargins(QMargins(4, 4, 4, 4));
+  QChart* qc = newChart(chart_);
 
-  const auto& data = chart_.data();
-  double lo[2] = {0, 0}, hi[2] = {0, 0};
-  bool any[2] = {false, false};
+  ValueRange ranges[2];
   std::vector<QXYSeries*> series;
   bool anyLegend = false;
   for (int c = 0; c < chart_.columnCount(); ++c) {
     const SeriesStyle& style = chart_.series(c + 1);
-    QXYSeries* s = nullptr;
-    if (style.showLine) {
-      auto* line = new QLineSeries;
-      line->setPointsVisible(style.markerVisible);
-      s = line;
-    } else {
-      auto* points = new QScatterSeries;
-      const double size = style.markerSize > 0 ? style.markerSize : 60;
-      points->setMarkerSize(std::clamp(size / 10.0, 5.0, 14.0));
-      points->setMarkerShape(style.markerStyle == 12 || style.markerStyle == 13 ? QScatterSeries::MarkerShapeTriangle
-                                                                                : QScatterSeries::MarkerShapeCircle);
-      s = points;
-    }
+    QXYSeries* s = newSeries(style);
     const std::string legend = chart_.legend(c + 1);
     s->setName(toQt(legend));
     anyLegend = anyLegend || !legend.empty();
-    const int axisSide = style.secondaryAxis ? 1 : 0;
-    for (std::size_t r = 0; r < data.size(); ++r) {
-      const double v = data[r][static_cast<std::size_t>(c)];
-      if (!std::isfinite(v)) continue;
-      s->append(static_cast<double>(r + 1), v);
-      if (!any[axisSide]) lo[axisSide] = hi[axisSide] = v, any[axisSide] = true;
-      lo[axisSide] = std::min(lo[axisSide], v);
-      hi[axisSide] = std::max(hi[axisSide], v);
-    }
+    addPoints(*s, chart_.data(), c, ranges[style.secondaryAxis ? kSecondary : kPrimary]);
     qc->addSeries(s);
-    // Distinct colours for up to ten series, in the series' order.
-    static const QColor palette[] = {
-        QColor(31, 119, 180), QColor(44, 160, 44),  QColor(255, 127, 14), QColor(148, 103, 189), QColor(140, 86, 75),
-        QColor(214, 39, 40),  QColor(23, 190, 207), QColor(188, 189, 34), QColor(227, 119, 194), QColor(127, 127, 127)};
-    const QColor colour = palette[c % 10];
-    if (style.showLine) {
-      QPen pen(colour);
-      pen.setWidthF(std::max(1.0, style.penWidth));
-      s->setPen(pen);
-    } else {
-      s->setColor(colour);
-      static_cast<QScatterSeries*>(s)->setBorderColor(colour.darker(130));
-    }
+    colourSeries(*s, style, c);
     series.push_back(s);
   }
-
   // A chart without legends shows none.
   qc->legend()->setVisible(chart_.showLegend() && anyLegend);
-  const AxisStyle& xStyle = chart_.axis(Chart::kAxisX);
-  const int rows = chart_.rowCount();
-  bool labelled = false;
-  for (int r = 1; r <= rows && !labelled; ++r) labelled = !chart_.rowLabel(r).empty();
-  QAbstractAxis* x = nullptr;
-  if (labelled) {
-    // The points' own labels (days of year, say), a few of them spread
-    // along the axis.
-    auto* categories = new QCategoryAxis;
-    categories->setRange(0.5, rows + 0.5);
-    categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    const int step = std::max(1, rows / 8);
-    for (int r = 1; r <= rows; r += step)
-      if (!chart_.rowLabel(r).empty()) categories->append(toQt(chart_.rowLabel(r)), r);
-    x = categories;
-  } else {
-    auto* values = new QValueAxis;
-    values->setRange(0, std::max(2, rows));
-    values->applyNiceNumbers();
-    values->setLabelFormat("%g");
-    x = values;
-  }
-  x->setLabelsVisible(xStyle.visible);
-  x->setGridLineVisible(xStyle.gridStyle != 0);
-  x->setTitleText(xStyle.titleVisible ? toQt(xStyle.title) : QString());
+
+  QAbstractAxis* x = xAxis(chart_);
   qc->addAxis(x, Qt::AlignBottom);
-  QValueAxis* y = valueAxis(chart_.axis(Chart::kAxisY), lo[0], hi[0]);
+  QValueAxis* y = valueAxis(chart_.axis(Chart::kAxisY), ranges[kPrimary]);
   qc->addAxis(y, Qt::AlignLeft);
   QValueAxis* y2 = nullptr;
-  if (any[1]) {
-    y2 = valueAxis(chart_.axis(Chart::kAxisY2), lo[1], hi[1]);
+  if (ranges[kSecondary].any) {
+    y2 = valueAxis(chart_.axis(Chart::kAxisY2), ranges[kSecondary]);
     qc->addAxis(y2, Qt::AlignRight);
   }
-  for (int c = 0; c < static_cast<int>(series.size()); ++c) {
-    series[static_cast<std::size_t>(c)]->attachAxis(x);
-    series[static_cast<std::size_t>(c)]->attachAxis(chart_.series(c + 1).secondaryAxis && y2 ? y2 : y);
+  for (std::size_t c = 0; c < series.size(); ++c) {
+    series[c]->attachAxis(x);
+    series[c]->attachAxis(chart_.series(static_cast<int>(c) + 1).secondaryAxis && y2 ? y2 : y);
   }
 
   QChart* old = chart();

@@ -19,15 +19,12 @@ using qelm::platform::Variant;
 
 namespace {
 
-double es(double T) { return 0.6108 * std::exp(17.27 * T / (T + 237.3)); }
-
-// Declination and day length for a latitude already in degrees.
-double dayLengthAt(double latitudeDegrees, int doy) {
-  const double x = 0.39785 * std::sin(0.0172 * doy + 4.869 + 0.03345 * std::sin(0.0172 * doy + 6.224));
-  const double delta = std::asin(x);
-  const double phi = latitudeDegrees * 3.141592654 / 180;
-  return 7.64 * std::acos(-std::tan(delta) * std::tan(phi));
-}
+// Saturation vapour pressures (kPa) worked out from 0.6108 exp(17.27 T / (T + 237.3)).
+constexpr double kEs15 = 1.7053462321157722, kEs30 = 4.243065058759013, kEs32 = 4.754775396261813;
+// The summer day's estimated dew point 0.6 Tmax + 0.52 Tmin - 0.009 Tmax^2 - 2 = 16.26 and its pressure.
+constexpr double kSummerDayEa = 1.9698881005108686;
+// es(30) - es(18), the summer day's largest deficit without aridity.
+constexpr double kSummerDaySpan = 2.179075856098528;
 
 std::vector<double> allResults(const PAVU_dll& p) {
   return {p.get_AirHumidityCorrFact(),
@@ -62,12 +59,11 @@ TEST(PAVU_dll, PriestleyTaylorSummerDay) {
   // Worked through the formulas by hand for DOY 180 at 45 N.
   EXPECT_NEAR(p.get_DayLenght(), 15.3991710, 1e-6);
   EXPECT_NEAR(p.get_PotRad(), 41.5693530, 1e-6);
-  const double dew = 0.6 * 30 + 0.52 * 18 - 0.009 * 900 - 2;
-  EXPECT_NEAR(p.get_ActualVapourPressure(), es(dew), 1e-12);
-  EXPECT_NEAR(p.get_Latent_Heat_Vapour(), 2.501 - 0.002361 * 24, 1e-12);
-  EXPECT_NEAR(p.get_slopeSVP(), 4098 * es(24) / (261.3 * 261.3), 1e-12);
-  EXPECT_NEAR(p.get_VPDmax(), es(30) - es(18), 1e-12);  // aridity factor 0
-  EXPECT_NEAR(p.get_VPD(), 0.475 * (es(30) - es(18)), 1e-12);
+  EXPECT_NEAR(p.get_ActualVapourPressure(), kSummerDayEa, 1e-12);
+  EXPECT_NEAR(p.get_Latent_Heat_Vapour(), 2.444336, 1e-12);  // 2.501 - 0.002361 x 24
+  EXPECT_NEAR(p.get_slopeSVP(), 0.1790935490264018, 1e-12);  // 4098 es(24) / 261.3^2
+  EXPECT_NEAR(p.get_VPDmax(), kSummerDaySpan, 1e-12);        // aridity factor 0
+  EXPECT_NEAR(p.get_VPD(), 1.0350610316468007, 1e-12);       // 0.475 of it
   EXPECT_NEAR(p.get_Isothermal_LWNR(), 4.02017577, 1e-7);
   EXPECT_NEAR(p.get_NetRadiation(), 0.77 * 25 - 4.02017577, 1e-7);
   EXPECT_NEAR(p.get_refPET(), 5.82649970, 1e-7);
@@ -78,7 +74,7 @@ TEST(PAVU_dll, PriestleyTaylorSummerDay) {
   EXPECT_NEAR(p.get_PTR(), 3.80581859, 1e-7);
   EXPECT_NEAR(p.get_PEV(), 2.21489777, 1e-7);
   EXPECT_NEAR(p.get_PTR() + p.get_PEV(), p.get_cropPET(), 1e-12);
-  EXPECT_DOUBLE_EQ(p.get_SVP(), es(30));  // the last saturation pressure evaluated
+  EXPECT_DOUBLE_EQ(p.get_SVP(), kEs30);  // the last saturation pressure evaluated
   EXPECT_EQ(p.get_Aereoynamic_Resistance(), 0.0);
   EXPECT_EQ(p.get_Vol_Heat_Capacity(), 0.0);
 }
@@ -100,16 +96,15 @@ TEST(PAVU_dll, PenmanMonteithWithHumidityAndWind) {
   in.latitude = 45.5;
   in.elevation = 100;
   EXPECT_EQ(p.start_PET(in), 111111);
-  EXPECT_NEAR(p.get_ActualVapourPressure(), (0.4 * es(32) + 0.9 * es(20)) / 2, 1e-12);
-  EXPECT_NEAR(p.get_VPD(), (es(20) + es(32)) / 2 - p.get_ActualVapourPressure(), 1e-12);
-  const double d = 0.08, zom = 0.01476, zoh = 0.001476;
-  EXPECT_NEAR(p.get_Aereoynamic_Resistance(), std::log((2 - d) / zoh) * std::log((2 - d) / zom) / (0.41 * 0.41 * 2.5),
-              1e-9);
-  const double P = 101.3 * std::pow((293 - 0.65) / 293, 5.26);
-  EXPECT_NEAR(p.get_Vol_Heat_Capacity(), 3.486 * P / (1.01 * 299) * 0.001013, 1e-12);
+  // Worked out: ea = (0.4 es(32) + 0.9 es(20)) / 2; the deficit (es(20) + es(32)) / 2 - ea; ra with z 2 m,
+  // d 0.08 m, zom 0.01476 m, zoh 0.001476 m and wind 2.5 m/s; rho cp at 100 m and 26 degrees.
+  EXPECT_NEAR(p.get_ActualVapourPressure(), 2.0031816511697134, 1e-12);
+  EXPECT_NEAR(p.get_VPD(), 1.5433466824249162, 1e-12);
+  EXPECT_NEAR(p.get_Aereoynamic_Resistance(), 83.06562800315473, 1e-9);
+  EXPECT_NEAR(p.get_Vol_Heat_Capacity(), 0.0011707935594701265, 1e-12);
   EXPECT_NEAR(p.get_refPET(), 5.90159379, 1e-7);
   EXPECT_NEAR(p.get_cropPET(), 1.1 * p.get_refPET(), 1e-12);  // Kc 1.2, LAI 1.5: Kc' 1.1
-  EXPECT_DOUBLE_EQ(p.get_SVP(), es(32));
+  EXPECT_DOUBLE_EQ(p.get_SVP(), kEs32);
 }
 
 TEST(PAVU_dll, AdjustedCropCoefficient) {
@@ -186,15 +181,14 @@ TEST(PAVU_dll, DewPointPaths) {
   in.Tdew = 15;
   PAVU_dll given;
   given.start_PET(in);
-  EXPECT_DOUBLE_EQ(given.get_ActualVapourPressure(), es(15));
+  EXPECT_DOUBLE_EQ(given.get_ActualVapourPressure(), kEs15);
   // Only one humidity given: the dew-point path is used.
   in.Tdew = 0;
   in.Hmax = 90;
   PAVU_dll oneHumidity;
   oneHumidity.start_PET(in);
-  EXPECT_DOUBLE_EQ(oneHumidity.get_ActualVapourPressure(), es(0.6 * 30 + 0.52 * 18 - 8.1 - 2));
-  EXPECT_NEAR(oneHumidity.get_AirHumidityCorrFact(), 0.34 - 0.14 * std::sqrt(oneHumidity.get_ActualVapourPressure()),
-              1e-12);
+  EXPECT_DOUBLE_EQ(oneHumidity.get_ActualVapourPressure(), kSummerDayEa);
+  EXPECT_NEAR(oneHumidity.get_AirHumidityCorrFact(), 0.14350621696854368, 1e-12);  // 0.34 - 0.14 sqrt(ea)
 }
 
 TEST(PAVU_dll, EstimatedDewPointSquaresTheMaximumBeforeScaling) {
@@ -204,11 +198,9 @@ TEST(PAVU_dll, EstimatedDewPointSquaresTheMaximumBeforeScaling) {
   ET_QXinputs in = summerDay();
   in.Tmax = 18;
   in.Tmin = 9;
-  const double square = 18.0 * 18.0;
-  const double dew = 0.6 * 18.0 + 0.52 * 9.0 - 0.009 * square - 2;
   PAVU_dll p;
   p.start_PET(in);
-  EXPECT_EQ(p.get_ActualVapourPressure(), es(dew));
+  EXPECT_EQ(p.get_ActualVapourPressure(), 1.2751505179916744);  // es(10.563999999999998), worked out
 }
 
 TEST(PAVU_dll, AridityFactorWidensTheMaximumDeficit) {
@@ -216,8 +208,7 @@ TEST(PAVU_dll, AridityFactorWidensTheMaximumDeficit) {
   in.aridity_factor = 0.2;
   PAVU_dll p;
   p.start_PET(in);
-  const double span = es(30) - es(18);
-  EXPECT_NEAR(p.get_VPDmax(), span / (1 - span * 0.2), 1e-12);
+  EXPECT_NEAR(p.get_VPDmax(), 3.8623439428696633, 1e-12);  // span / (1 - 0.2 span)
 }
 
 TEST(PAVU_dll, LatentHeatAndPsychrometricConstantAtTwentyDegrees) {
@@ -234,15 +225,16 @@ TEST(PAVU_dll, LatentHeatAndPsychrometricConstantAtTwentyDegrees) {
 }
 
 TEST(PAVU_dll, FractionOfADegreeIsScaledBySixTenths) {
+  // Day lengths of day 180 worked out at 45.3, -45.7 and 45 degrees.
   struct Case {
-    double latitude, degrees;
-  } cases[] = {{45.5, 45.3}, {-45.5, -45.7}, {45, 45}};
+    double latitude, dayLength;
+  } cases[] = {{45.5, 15.437553799037964}, {-45.5, 8.51225194294796}, {45, 15.399170980966915}};
   for (const auto& c : cases) {
     ET_QXinputs in = summerDay();
     in.latitude = c.latitude;
     PAVU_dll p;
     p.start_PET(in);
-    EXPECT_NEAR(p.get_DayLenght(), dayLengthAt(c.degrees, 180), 1e-6) << c.latitude;
+    EXPECT_NEAR(p.get_DayLenght(), c.dayLength, 1e-6) << c.latitude;
   }
 }
 
@@ -263,8 +255,8 @@ TEST(PAVU_dll, PolarDayAndNightGiveLimitsNotNaN) {
   EXPECT_EQ(night.get_DayLenght(), 0.0);
   EXPECT_NEAR(night.get_PotRad(), 0.0, 1e-12);
   // With no clear-sky radiation the relative radiation is taken as 1.
-  const double tk4 = (std::pow(253.0, 4) + std::pow(243.0, 4)) / 2;
-  EXPECT_NEAR(night.get_Isothermal_LWNR(), 4.903E-09 * tk4 * night.get_AirHumidityCorrFact(), 1e-12);
+  // Worked out: 4.903e-9 x (253^4 + 243^4) / 2 x (0.34 - 0.14 sqrt(es(-33.2))) x (1.35 - 0.35).
+  EXPECT_NEAR(night.get_Isothermal_LWNR(), 5.821957168188605, 1e-12);
   EXPECT_TRUE(std::isfinite(night.get_refPET()));
 }
 

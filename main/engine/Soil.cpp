@@ -15,6 +15,24 @@ constexpr double kCmPerKPa = 10.2;
 constexpr double kMinLayerWaterMm = 0.0005;
 constexpr double kResidualDefault = 0.01;
 
+// Units of the water balance: potentials in kPa, water in mm, conductivity in mm/h.
+constexpr double kKPaPerMetreOfWater = 9.81;  // pressure of a metre of water
+constexpr double kPaPerMetreOfWater = 9810.0;
+constexpr double kMmPerMetre = 1000.0;
+constexpr double kDepthStepM = 0.05;  // depth term of a layer's potential, per layer number
+// The top layer's depth term (kDepthStepM x kKPaPerMetreOfWater) as infiltration writes it.
+constexpr double kTopLayerDepthKPa = 0.4905;
+constexpr double kLayerFluxScale = 1000.0;  // between layers: a thousand times the surface form
+constexpr int kTopLayer = 1;
+constexpr int kDayStartSlot = 0;  // the pond before hour 1
+// Evaporation and transpiration are drawn in hours 7 to 18; input arrives from hour 14.
+constexpr int kFirstDaylightHour = 7;
+constexpr int kLastDaylightHour = 18;
+constexpr double kDaylightHours = kLastDaylightHour - kFirstDaylightHour + 1;
+constexpr int kInputStartHour = 14;
+
+std::size_t slot(int i) { return static_cast<std::size_t>(i); }
+
 bool estimated(double v) { return v == Soil::kEstimate; }
 
 std::string layerText(int i) { return "Soil layer " + std::to_string(i) + ": "; }
@@ -201,101 +219,134 @@ double Soil::drawPond(double pond, double input, double evaporation, double tran
 
 // Potential of layer i (kPa) from its water in mm: depth term plus matric suction.
 double Soil::layerPotential(int i, double water) const {
-  const SoilLayer& L = Layers_[static_cast<std::size_t>(i)];
-  return 0.05 * 9.81 * i - PsifromTeta(water / L.Thickness(), L.ThetaSat(), L.SWCres(), L.Alpha(), L.n());
+  const SoilLayer& L = Layers_[slot(i)];
+  return kDepthStepM * kKPaPerMetreOfWater * i -
+         PsifromTeta(water / L.Thickness(), L.ThetaSat(), L.SWCres(), L.Alpha(), L.n());
 }
 
-void Soil::WaterBalanceDarcy(double Qing, int HQin, double h, double Evg, double WUg) {
-  const int N = LayerCount_;
-  const auto idx = [](int i) { return static_cast<std::size_t>(i); };
-  std::vector<double> W(idx(N) + 1);
-  for (int i = 1; i <= N; ++i) W[idx(i)] = Layers_[idx(i)].Thickness() * Layers_[idx(i)].SWC();
-
-  std::array<double, kHours + 1> I{}, E{}, T{};
-  if (Evg > 0.0)
-    for (int t = 7; t <= 18; ++t) E[idx(t)] = Evg / 12.0;
+// The hourly input and draws of one day. Evaporation and transpiration are drawn
+// evenly over the daylight hours; every millimetre of input enters: it runs from
+// the input start hour at its own rate, starting earlier when its hours would pass
+// midnight; without input hours it comes in one hour.
+Soil::DayForcing Soil::dayForcing(double Qing, int HQin, double Evg, double WUg) {
+  DayForcing f;
+  const auto spreadOverDaylight = [](double total, Hourly& hourly) {
+    for (int t = kFirstDaylightHour; t <= kLastDaylightHour; ++t) hourly[slot(t)] = total / kDaylightHours;
+  };
+  if (Evg > 0.0) spreadOverDaylight(Evg, f.evaporation);
   if (Qing > 0.0) {
-    // Every millimetre enters: the input runs from hour 14 at its own rate, starting
-    // earlier when its hours would pass midnight; without input hours it comes in one hour.
     const int hours = HQin <= 0 ? 1 : std::min(HQin, kHours);
-    const int first = std::min(14, kHours + 1 - hours);
-    for (int t = first; t < first + hours; ++t) I[idx(t)] = Qing / hours;
+    const int first = std::min(kInputStartHour, kHours + 1 - hours);
+    for (int t = first; t < first + hours; ++t) f.input[slot(t)] = Qing / hours;
   }
-  if (WUg > 0.0)
-    for (int t = 7; t <= 18; ++t) T[idx(t)] = WUg / 12.0;
+  if (WUg > 0.0) spreadOverDaylight(WUg, f.transpiration);
+  return f;
+}
 
+std::vector<double> Soil::layerWater() const {
+  std::vector<double> W(slot(LayerCount_) + 1);
+  for (int i = 1; i <= LayerCount_; ++i) W[slot(i)] = Layers_[slot(i)].Thickness() * Layers_[slot(i)].SWC();
+  return W;
+}
+
+void Soil::startDay(double h) {
   PondDepth_ = {};
-  PondDepth_[0] = h < 0.0 ? 0.0 : h;
+  PondDepth_[kDayStartSlot] = h < 0.0 ? 0.0 : h;
   for (auto& row : HourlyFlux_) row = {};
   for (auto& row : HourlySWC_) row = {};
   DailyInput_ = DailyEvaporation_ = DailyTranspiration_ = DailyDrainage_ = 0.0;
+}
 
-  for (int t = 1; t <= kHours; ++t) {
-    const double pond = PondDepth_[idx(t - 1)];
-    double pondSum = 0.0;
-    double q0 = 0.0;
-    double outflowAbove = 0.0;  // Q(i - 1, t)
-    for (int i = 1; i <= N; ++i) {
-      const SoilLayer& L = Layers_[idx(i)];
-      const double K = L.ksat();
-      const double Wprev = W[idx(i)];
-      double held = 0.0;  // what the pond keeps this hour (layer 1)
-      if (i == 1) {
-        const double psiSat = PsifromTeta(L.ThetaSat(), L.ThetaSat(), L.SWCres(), L.Alpha(), L.n());
-        const double H0 = -9.81 * (I[idx(t)] + pond - E[idx(t)] - T[idx(t)]) / 1000.0 - psiSat;
-        const double H1 = 0.4905 - PsifromTeta(Wprev / L.Thickness(), L.ThetaSat(), L.SWCres(), L.Alpha(), L.n());
-        // A thousandth of the flux form between layers, kept in its own order of operations.
-        q0 = (I[idx(t)] + pond - E[idx(t)] <= 0.0) ? 0.0 : (H1 - H0) / 9810.0 * (K / 1000.0) * 1000.0;
-        held = drawPond(pond, I[idx(t)], E[idx(t)], T[idx(t)], q0);
-      }
+// Infiltration from the pond into the top layer: a thousandth of the flux form
+// between layers, kept in its own order of operations. Nothing enters from a pond
+// that input and evaporation leave empty (both potentials are still evaluated).
+double Soil::surfaceFlux(double pond, double input, double evaporation, double transpiration, double topWater) const {
+  const SoilLayer& L = Layers_[slot(kTopLayer)];
+  const double psiSat = PsifromTeta(L.ThetaSat(), L.ThetaSat(), L.SWCres(), L.Alpha(), L.n());
+  const double H0 = -kKPaPerMetreOfWater * (input + pond - evaporation - transpiration) / kMmPerMetre - psiSat;
+  const double H1 =
+      kTopLayerDepthKPa - PsifromTeta(topWater / L.Thickness(), L.ThetaSat(), L.SWCres(), L.Alpha(), L.n());
+  return (input + pond - evaporation <= 0.0) ? 0.0
+                                             : (H1 - H0) / kPaPerMetreOfWater * (L.ksat() / kMmPerMetre) * kMmPerMetre;
+}
 
-      double Q;
-      if (i < N) {
-        const double Hi = layerPotential(i, Wprev);
-        const double Hnext = layerPotential(i + 1, W[idx(i + 1)]);
-        Q = std::max(0.0, std::fabs(Hi - Hnext) / 9810.0 * K * 1000.0);
-      } else {
-        Q = N > 1 ? outflowAbove : q0;
-      }
-      const double inflow = i == 1 ? q0 : outflowAbove;
-      if (Q > inflow) Q = inflow;
-      double Wt = Wprev - Q + inflow;
-      if (Wt < FCmm_[idx(i)]) {  // a layer below field capacity passes nothing down
-        Wt = Wprev + inflow;
-        Q = 0.0;
-      }
-      if (Wt < kMinLayerWaterMm) Wt = kMinLayerWaterMm;
+// Darcy flux out of layer i into the one below, driven by the difference of their
+// potentials at the end of the previous hour; never upwards.
+double Soil::fluxBetweenLayers(int i, const std::vector<double>& W) const {
+  const double here = layerPotential(i, W[slot(i)]);
+  const double below = layerPotential(i + 1, W[slot(i + 1)]);
+  return std::max(0.0, std::fabs(here - below) / kPaPerMetreOfWater * Layers_[slot(i)].ksat() * kLayerFluxScale);
+}
 
-      double excess = 0.0;
-      const bool aboveSaturation = Wt > SATmm_[idx(i)];
-      if (aboveSaturation) {
-        const double tau = (SATmm_[idx(i)] - FCmm_[idx(i)]) / K;  // hours
-        const double f = std::exp(-1.0 / tau);
-        // The recession drains, but never below the floor a layer keeps.
-        const double d = std::min(Wt - (1.0 - f) * SATmm_[idx(i)], Wt - kMinLayerWaterMm);
-        Q += d;
-        Wt -= d;
-        excess = std::max(0.0, Wt - SATmm_[idx(i)]);
-        Wt -= excess;  // returned to the pond
-      }
-      if (i == 1)
-        pondSum += held + excess;
-      else if (aboveSaturation)
-        pondSum += excess;
+// Water above saturation drains with an exponential recession, but never below the
+// floor a layer keeps; what is still above saturation afterwards is returned.
+double Soil::saturationRecession(int i, double& water, double& outflow) const {
+  const double sat = SATmm_[slot(i)];
+  const double tau = (sat - FCmm_[slot(i)]) / Layers_[slot(i)].ksat();  // hours
+  const double f = std::exp(-1.0 / tau);
+  const double d = std::min(water - (1.0 - f) * sat, water - kMinLayerWaterMm);
+  outflow += d;
+  water -= d;
+  const double excess = std::max(0.0, water - sat);
+  water -= excess;
+  return excess;
+}
 
-      W[idx(i)] = checkFinite(Wt, "WaterBalanceDarcy");
-      Layers_[idx(i)].SWC(Wt);
-      HourlySWC_[idx(i)][idx(t)] = Layers_[idx(i)].SWC();
-      HourlyFlux_[idx(i)][idx(t)] = Q;
-      outflowAbove = Q;
-      if (i == N) DailyDrainage_ += Q;
-    }
-    if (N == 0) {  // no profile: the pond alone takes input and losses
-      double noInfiltration = 0.0;
-      pondSum = drawPond(pond, I[idx(t)], E[idx(t)], T[idx(t)], noInfiltration);
-    }
-    PondDepth_[idx(t)] = checkFinite(pondSum < 0.0 ? 0.0 : pondSum, "WaterBalanceDarcy");
+// Hour t of layer i, which receives `inflow` from above: the flux out of it (the
+// bottom layer passes on what it receives), its new water, and what it gives back
+// to the pond.
+Soil::LayerHour Soil::layerHour(int i, int t, double inflow, std::vector<double>& W) {
+  const double before = W[slot(i)];
+  LayerHour r;
+  r.outflow = std::min(i < LayerCount_ ? fluxBetweenLayers(i, W) : inflow, inflow);
+  double water = before - r.outflow + inflow;
+  if (water < FCmm_[slot(i)]) {  // a layer below field capacity passes nothing down
+    water = before + inflow;
+    r.outflow = 0.0;
   }
+  if (water < kMinLayerWaterMm) water = kMinLayerWaterMm;
+  r.aboveSaturation = water > SATmm_[slot(i)];
+  if (r.aboveSaturation) r.excess = saturationRecession(i, water, r.outflow);
+
+  W[slot(i)] = checkFinite(water, "WaterBalanceDarcy");
+  SoilLayer& L = Layers_[slot(i)];
+  L.SWC(water);
+  HourlySWC_[slot(i)][slot(t)] = L.SWC();
+  HourlyFlux_[slot(i)][slot(t)] = r.outflow;
+  if (i == LayerCount_) DailyDrainage_ += r.outflow;
+  return r;
+}
+
+// Hour t: the pond feeds the top layer, water moves down layer by layer, and the
+// pond ends the hour with what it kept plus what the layers returned.
+void Soil::simulateHour(int t, const DayForcing& f, std::vector<double>& W) {
+  const double pond = PondDepth_[slot(t - 1)];
+  const double input = f.input[slot(t)], evaporation = f.evaporation[slot(t)];
+  const double transpiration = f.transpiration[slot(t)];
+  double pondSum = 0.0;
+  if (LayerCount_ == 0) {  // no profile: the pond alone takes input and losses
+    double noInfiltration = 0.0;
+    pondSum = drawPond(pond, input, evaporation, transpiration, noInfiltration);
+  } else {
+    double inflow = surfaceFlux(pond, input, evaporation, transpiration, W[slot(kTopLayer)]);
+    const double held = drawPond(pond, input, evaporation, transpiration, inflow);
+    for (int i = 1; i <= LayerCount_; ++i) {
+      const LayerHour r = layerHour(i, t, inflow, W);
+      if (i == kTopLayer)
+        pondSum += held + r.excess;
+      else if (r.aboveSaturation)
+        pondSum += r.excess;
+      inflow = r.outflow;
+    }
+  }
+  PondDepth_[slot(t)] = checkFinite(pondSum < 0.0 ? 0.0 : pondSum, "WaterBalanceDarcy");
+}
+
+void Soil::WaterBalanceDarcy(double Qing, int HQin, double h, double Evg, double WUg) {
+  std::vector<double> W = layerWater();
+  const DayForcing forcing = dayForcing(Qing, HQin, Evg, WUg);
+  startDay(h);
+  for (int t = 1; t <= kHours; ++t) simulateHour(t, forcing, W);
 }
 
 }  // namespace qelm::engine

@@ -63,6 +63,18 @@ class Soil {
   double StoredWater() const;  // water held by all layers now, mm
 
  private:
+  using Hourly = std::array<double, kHours + 1>;
+  // What reaches the pond and what is drawn from it, hour by hour (slot 0 unused).
+  struct DayForcing {
+    Hourly input{}, evaporation{}, transpiration{};
+  };
+  // One layer's hour: the flux out of it, and its excess over saturation, if any,
+  // returned to the pond.
+  struct LayerHour {
+    double outflow = 0.0, excess = 0.0;
+    bool aboveSaturation = false;
+  };
+
   static SoilLayer buildLayer(const SoilLayerInput& in);
   static double AlphaPTF(double C, double S, double carbon, double D);
   static double nPTF(double C, double S, double carbon, double D);
@@ -73,11 +85,21 @@ class Soil {
   double layerPotential(int i, double water) const;
   double drawPond(double pond, double input, double evaporation, double transpiration, double& infiltration);
 
+  // The steps of WaterBalanceDarcy.
+  static DayForcing dayForcing(double Qing, int HQin, double Evg, double WUg);
+  std::vector<double> layerWater() const;
+  void startDay(double h);
+  void simulateHour(int t, const DayForcing& f, std::vector<double>& W);
+  double surfaceFlux(double pond, double input, double evaporation, double transpiration, double topWater) const;
+  double fluxBetweenLayers(int i, const std::vector<double>& W) const;
+  LayerHour layerHour(int i, int t, double inflow, std::vector<double>& W);
+  double saturationRecession(int i, double& water, double& outflow) const;
+
   std::vector<SoilLayer> Layers_;  // index 0 unused: layers 1..LayerCount
   int LayerCount_ = 0;
   std::vector<double> FCmm_, WPmm_, SATmm_;
-  std::vector<std::array<double, kHours + 1>> HourlyFlux_, HourlySWC_;
-  std::array<double, kHours + 1> PondDepth_{};
+  std::vector<Hourly> HourlyFlux_, HourlySWC_;
+  Hourly PondDepth_{};
   double DailyInput_ = 0, DailyEvaporation_ = 0, DailyTranspiration_ = 0, DailyDrainage_ = 0;
 };
 

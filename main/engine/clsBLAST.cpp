@@ -8,6 +8,9 @@
 namespace qelm::engine {
 
 namespace {
+// Days without infection, once infected, after which the infection is cleared.
+constexpr std::int32_t kDaysToClearInfection = 14;
+
 double meanTemperature(float Tmax, float Tmin) { return static_cast<float>((static_cast<double>(Tmax) + Tmin) / 2.0); }
 }  // namespace
 
@@ -46,7 +49,7 @@ void clsBLAST::BLAST(std::int32_t VarRes, std::int32_t NoBlastYesterday, std::in
   else if (InfectionYesterday == 1)
     NoBlast_ = NoBlastYesterday + 1;
   if (infectionDay) Latency_ = ComputeLatency(Tmax, Tmin, LatencyYesterday);
-  if (NoBlast_ == 14) {
+  if (NoBlast_ == kDaysToClearInfection) {
     Latency_ = 0;
     NoBlast_ = 0;
     Infection_ = 0;

@@ -30,7 +30,8 @@ void clsDRAL::DRALempiric(float TmaxD, float TmaxDmeno1, float TmaxDpiu1, float 
 }
 
 namespace {
-constexpr int kHours = 24;
+constexpr int kHours = clsHourlyMeteoGenerator::kHours;
+constexpr int kTopCanopyLayer = 1;
 constexpr float kNotComputed = 9999.0f;
 
 // From 11 July to 30 September the canopy's top layer sets the day's extremes.
@@ -138,7 +139,7 @@ void clsDRAL::DRAL(float TmaxD, float TmaxDmeno1, float TmaxDpiu1, float TminD, 
     const float Tw = storeSingle(T[k] - (LE + G + Rn) / rs, op, DOY);
 
     // Without a canopy there is no layer temperature: the water's is tracked all year.
-    running.add(trackCanopy ? layerT[1] : Tw);
+    running.add(trackCanopy ? layerT[kTopCanopyLayer] : Tw);
     for (int i = 1; i <= N; ++i) table[static_cast<std::size_t>(i)][k] = layerT[static_cast<std::size_t>(i)];
   }
 

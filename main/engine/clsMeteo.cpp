@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/engine/DayArray.h"
 #include "platform/numeric/Numeric.h"
 
 namespace qelm::engine {
@@ -183,11 +184,12 @@ float clsMeteo::ArcSin(float X) {
 }
 
 void clsMeteo::RL_BRUNT(float AT, float UO, float CO) {
-  // Cloud coefficients by cloud class; the fourth is the one this formula uses.
+  // Cloud coefficients by cloud class; the formula reads one of them.
   static constexpr double kCloudCoefficients[5] = {0.0, 0.2, 0.65, 0.85, 0.85};
+  static constexpr int kBruntCloudClass = 3;
   const double ea = ea1(AT, UO);
   RL_ = storeSingle(-5.6703271e-8 * std::pow(static_cast<double>(AT) + 273.02, 4) * (0.56 - 0.08 * std::sqrt(ea)) *
-                        (1.0 - kCloudCoefficients[3] * CO),
+                        (1.0 - kCloudCoefficients[kBruntCloudClass] * CO),
                     "RL_BRUNT");
 }
 
@@ -204,7 +206,7 @@ float clsMeteo::es1(float Ta) const {
 
 void clsMeteo::DOYtoMMeGG(int DOY) {
   static constexpr int kBounds[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-  if (DOY > 365) return;
+  if (DOY > LastDayOfYear) return;
   for (int m = 1; m <= 12; ++m) {
     if (DOY <= kBounds[m]) {
       MM_ = m;

@@ -79,12 +79,10 @@ TEST(AGBaccumulation, BiomassFromInterceptedRadiation) {
 }
 
 TEST(AGBaccumulation, ProductIsTakenIn64BitAndRoundedOnce) {
-  // Chained in 32-bit this day would give 12.5694695 instead of 12.5694714.
-  const float tl = clsCalculateAGBaccumulation::TlimBeta(1, 30, 14, 12, 28, 42);
+  // Worked out: chained in 32-bit this day would give 12.5694695 instead of 12.5694714.
   clsCalculateAGBaccumulation agb;
   agb.CalculateAGBaccumRad(2.2f, 17.3f, 0.55f, 2.7f, 12, 28, 42, 30, 14, 1);
-  const double expected = double(2.2f) * 0.5 * double(17.3f) * (1 - std::exp(-double(0.55f) * double(2.7f))) * tl;
-  EXPECT_EQ(agb.GetAGBdayRad(), static_cast<float>(expected));
+  EXPECT_EQ(agb.GetAGBdayRad(), 12.5694714f);
 }
 
 TEST(AGBaccumulation, InactiveCropGrowsNothingAndKeepsRadiationValue) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace qelm::engine {
 namespace {
 
@@ -28,16 +26,15 @@ TEST(PenmanMonteithTerms, ExtraterrestrialRadiation) {
 TEST(PenmanMonteithTerms, RadiationResistanceAndPsychrometrics) {
   PMETClass p;
   EXPECT_NEAR(p.NetRad(35.0, 20.0, 1.5, 30.0, 18.0), 11.02642, 1e-5);
-  EXPECT_NEAR(p.AeroRes(2.0, 2.0), std::log(1.92 / 0.01476) * std::log(1.92 / 0.001476) / (0.1681 * 2 * 86400), 1e-15);
+  EXPECT_NEAR(p.AeroRes(2.0, 2.0), 0.001201759664397493, 1e-15);
   EXPECT_NEAR(p.AeroRes(2.0, 10.0) * 0.74795, p.AeroRes(2.0, 2.0), 1e-8);  // wind scaled by 4.87/ln(672.58)
   EXPECT_NEAR(p.Lambda(20.0), 2.45378, 1e-12);
   EXPECT_NEAR(p.Gamma(2.45, 0.0), 0.0673, 1e-4);
-  EXPECT_NEAR(p.Delta(20.0, 2.338), 4098 * 2.338 / (257.3 * 257.3), 1e-12);
+  EXPECT_NEAR(p.Delta(20.0, 2.338), 0.14472277737254446, 1e-12);
+  // Delta 0.145, gamma 0.0673, lambda 2.45, rc 70 and ra 200 (1 + rc/ra = 1.35); sea level.
   const double d = 0.145, g = 0.0673, l = 2.45;
-  EXPECT_NEAR(p.ETRadTerm(d, g, l, 12.0, 70.0, 200.0), d * 12.0 / (d + g * 1.35) / l, 1e-12);
-  const double P = 101.3, rho = 3.486 * P / (1.01 * 293.0);
-  EXPECT_NEAR(p.ETAeroTerm(d, g, l, 70.0, 200.0, 1.2, 20.0, 0.0), (rho * 0.001013 * 1.2 / 200.0) / (d + g * 1.35) / l,
-              1e-12);
+  EXPECT_NEAR(p.ETRadTerm(d, g, l, 12.0, 70.0, 200.0), 3.01118942414896, 1e-12);
+  EXPECT_NEAR(p.ETAeroTerm(d, g, l, 70.0, 200.0, 1.2, 20.0, 0.0), 1.2551549925367541e-05, 1e-12);
 }
 
 TEST(UnitConversions, RadiationAndEvaporation) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 namespace qelm::engine {
@@ -28,8 +27,7 @@ TEST(SoilHydraulics, RetentionCurveAndItsInverse) {
   EXPECT_NEAR(s.PsifromTeta(kSat, kSat, kRes, kAlpha, kN), -0.01, 1e-15);
   EXPECT_EQ(s.PsifromTeta(kRes + 1e-9, kSat, kRes, kAlpha, kN), -1500.0);  // clipped at the dry end
   EXPECT_EQ(s.vanGProfile(kAlpha, kN, kRes, 0.37, 0.0), 0.37);
-  EXPECT_NEAR(s.vanGProfile(kAlpha, kN, kRes, kSat, 33.0),
-              kRes + (kSat - kRes) * std::pow(1 + std::pow(kAlpha * 336.6, kN), -(1 - 1 / kN)), 1e-12);
+  EXPECT_NEAR(s.vanGProfile(kAlpha, kN, kRes, kSat, 33.0), 0.20133122782001256, 1e-12);  // the curve at 336.6 cm
 }
 
 TEST(SoilLayerProperties, WaterIsGivenInMillimetres) {
@@ -169,9 +167,8 @@ TEST(SoilWaterBalance, SaturatedLayerDrainsByRecession) {
   s.SoilInitVal(1, givenLayer(10.0, 2.5));  // 2.5 x field capacity: above saturation
   const double W0 = 2.5 * kFC * 100.0;
   s.WaterBalanceDarcy(0.0, 0, 0.0, 0.0, 0.0);
-  const double tau = (45.0 - kFC * 100.0) / 10.0;
-  const double f = std::exp(-1.0 / tau);
-  EXPECT_NEAR(s.SWCtimestep(1, 1) * 100.0, (1.0 - f) * 45.0, 1e-9);
+  // Worked out: tau = (45 - 100 FC) / 10 hours; the layer keeps (1 - exp(-1 / tau)) x 45 mm.
+  EXPECT_NEAR(s.SWCtimestep(1, 1) * 100.0, 14.895986539115443, 1e-9);
   EXPECT_NEAR(s.DailyDrainage(), W0 - s.StoredWater(), 1e-9);
   EXPECT_EQ(s.OutW(1), 0.0);
 }

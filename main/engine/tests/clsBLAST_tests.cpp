@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <vector>
 
 namespace qelm::engine {
@@ -119,14 +118,14 @@ TEST(BlastCycle, SporulationSeverityAndMultipliers) {
   // Tavg 20: cycle of 50 - 1.25*20 = 25 days, stage 0.04; severity (0.045*20 - 0.7) * MxSev(0.04) = 0.2 * 0.08.
   EXPECT_NEAR(s.model.GetBlastDVSrate(), 0.04, 1e-12);
   EXPECT_NEAR(s.model.GetBlastDVStoday(), 0.04, 1e-12);
-  const double sev = 0.016;
-  EXPECT_NEAR(s.model.GetMF1(), 1 - 2.8 * sev, 1e-9);
-  EXPECT_NEAR(s.model.GetMF2(), 1 - 2.5333 * sev, 1e-9);
-  EXPECT_NEAR(s.model.GetMF3(), 1 + 3.3333 * sev, 1e-9);
-  EXPECT_NEAR(s.model.GetMF4(), 0.25 * sev, 1e-9);
-  EXPECT_NEAR(s.model.GetMF12(), (0.551789 * (1 - 2.5333 * sev) + 0.019844 * (1 - 2.8 * sev)) / 0.571633, 1e-9);
-  // Mndvs = 100 / (100 + (3 - 2.5) / 0.02) = 0.8; Teff = 2^-0.5.
-  EXPECT_NEAR(s.model.GetLeavesRespBLAST(), 3.3333 * sev * 0.02 * 100 * std::pow(2.0, -0.5) * 0.8, 1e-9);
+  // Worked out at severity 0.016, the first multiplier form, Mndvs = 100 / (100 + (3 - 2.5) / 0.02) = 0.8
+  // and Teff = 2^-0.5.
+  EXPECT_NEAR(s.model.GetMF1(), 0.9552, 1e-9);
+  EXPECT_NEAR(s.model.GetMF2(), 0.9594672, 1e-9);
+  EXPECT_NEAR(s.model.GetMF3(), 1.0533328, 1e-9);
+  EXPECT_NEAR(s.model.GetMF4(), 0.004, 1e-9);
+  EXPECT_NEAR(s.model.GetMF12(), 0.9593190659405599, 1e-9);
+  EXPECT_NEAR(s.model.GetLeavesRespBLAST(), 0.060339174993728255, 1e-9);
 }
 
 TEST(BlastCycle, StageAboveOneEndsTheCycle) {

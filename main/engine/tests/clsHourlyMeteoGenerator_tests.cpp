@@ -10,8 +10,6 @@
 namespace qelm::engine {
 namespace {
 
-constexpr double kPi = clsMeteo::Pi;
-
 TEST(HumidityEstimate, TableOfCases) {
   struct Case {
     float tmin, tmax, rhmin;
@@ -77,17 +75,6 @@ TEST(HourlyTemperature, EquatorSunriseIsSix) {
   EXPECT_THROW(g.GetHourlyT(25), std::out_of_range);
 }
 
-// Daily potential radiation in cal/cm2 as the generator forms it.
-float potentialCal(float lat, int doy) {
-  clsMeteo m;
-  m.CalculateSolarDeclination(doy);
-  const double d = m.GetSolarDeclination();
-  const double phi = static_cast<float>(lat * kPi / 180.0);
-  const double ws = clsMeteo::ArCos(static_cast<float>(-std::tan(phi) * std::tan(d)));
-  return static_cast<float>((ws * std::sin(phi) * std::sin(d) + std::cos(d) * std::cos(phi) * std::sin(ws)) *
-                            (24.0 / kPi) * 120.0);
-}
-
 TEST(HourlyWeather, RadiationSplitAndNightHours) {
   clsHourlyMeteoGenerator g;
   g.WTHR(6, 18, 30.0f, 29.0f, 31.0f, 20.0f, 19.0f, 21.0f, 400.0f, 0.0f, 2.5f, 0.0f, 80);
@@ -108,7 +95,7 @@ TEST(HourlyWeather, RadiationSplitAndNightHours) {
 }
 
 TEST(HourlyWeather, FullTransmissivityHasNoDiffuseLight) {
-  const float P = potentialCal(45.0f, 172);
+  const float P = 1056.78992f;  // the day's potential radiation in cal/cm2 at 45 N, worked out
   clsHourlyMeteoGenerator g;
   g.WTHR(4, 20, 30.0f, 29.0f, 31.0f, 20.0f, 19.0f, 21.0f, P, P, 2.0f, 45.0f, 172);
   for (int h = 1; h <= 24; ++h) {
@@ -138,20 +125,14 @@ TEST(HourlyWeather, HumidityCurvesAroundSunriseAndSunset) {
   const float tmax = 30.0f, tmin = 15.0f;
   clsHourlyMeteoGenerator g;
   g.WTHR(L, T, tmax, 29.0f, 31.0f, tmin, 14.0f, 16.0f, 400.0f, 0.0f, 2.0f, 0.0f, 80);
-  clsRH rh;
-  rh.STIMAUR2(tmin, tmax);
-  const double Hx = rh.GetRHmax(), Hn = rh.GetRHmin();
-  const double X = Hn + 0.35 * (Hx - Hn), Y = Hx - 0.45 * (Hx - Hn);
-  const double S = 6.0;  // real sunrise on the equator
-  auto th = [&](int h) { return (h - (S - 6.0)) * kPi / 12.0; };
-  auto D = [&](int h) { return 0.5 * (X - Hn) * std::sin(th(h)) + 0.5 * (X + Hn); };
-  auto N = [&](int h) { return 0.5 * (Hx - Y) * std::sin(th(h)) + 0.5 * (Hx + Y); };
-  EXPECT_NEAR(g.GetWTHRhourlyUnidRel(3), N(3), 1e-3);
-  EXPECT_NEAR(g.GetWTHRhourlyUnidRel(L), N(L), 1e-3);
-  EXPECT_NEAR(g.GetWTHRhourlyUnidRel(L + 1), (N(L) + D(L + 2)) / 2, 1e-3);
-  EXPECT_NEAR(g.GetWTHRhourlyUnidRel(12), D(12), 1e-3);
-  EXPECT_NEAR(g.GetWTHRhourlyUnidRel(T), (N(T - 1) + D(T - 3)) / 2, 1e-3);
-  EXPECT_NEAR(g.GetWTHRhourlyUnidRel(22), N(22), 1e-3);
+  // Worked out from the night curve N and the day curve D (real sunrise at 6 on
+  // the equator): N before sunrise and after sunset, (N(L) + D(L + 2)) / 2 the
+  // hour after sunrise, D through the day, (N(T - 1) + D(T - 3)) / 2 at sunset.
+  const struct {
+    int hour;
+    double RH;
+  } hours[] = {{3, 95.745285}, {L, 100.0}, {L + 1, 78.260437}, {12, 46.736187}, {T, 55.0945053}, {22, 78.2102585}};
+  for (const auto& h : hours) EXPECT_NEAR(g.GetWTHRhourlyUnidRel(h.hour), h.RH, 1e-3) << h.hour;
 }
 
 }  // namespace

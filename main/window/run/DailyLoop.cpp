@@ -22,6 +22,10 @@ using qelm::storeSingle;
 
 namespace {
 
+// The day's evapotranspiration: Priestley-Taylor with its usual coefficient, at sea level.
+constexpr double kPriestleyTaylorCoefficient = 1.26;
+constexpr double kSiteElevationM = 0;
+
 std::shared_ptr<et::PAVU_dll> CreateEvapotranspiration() {
   auto pet = platform::createAs<et::PAVU_dll>(et::PAVU_dll::ClassId);
   if (!pet) throw std::runtime_error("The evapotranspiration component could not be created.");
@@ -53,9 +57,9 @@ void Evapotranspiration(RunState& s, PassObjects& o, int d) {
   r.Tmax = s.Tmax[d];
   r.Tmin = s.Tmin[d];
   r.RAD = s.Rad[d];
-  r.PTconstant = 1.26;
+  r.PTconstant = kPriestleyTaylorCoefficient;
   r.latitude = s.Latitude;
-  r.elevation = 0;
+  r.elevation = kSiteElevationM;
   r.k = s.K;
   r.Kc = s.KcFullCanopy;
   r.LAI = s.LAI[d - 1];

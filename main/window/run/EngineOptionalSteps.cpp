@@ -17,6 +17,10 @@ using qelm::storeSingle;
 
 namespace {
 
+// A threshold above every risk level the blast model gives: no infection under protection.
+constexpr std::int32_t kProtectedThreshold = 5;
+constexpr double kMmPerCm = 10;  // levels are cm in the run state and mm in the soil profile
+
 // A decimal text as the input copy writes it, with the window's decimal
 // separator: a point, or a comma when the text holds no point.
 std::optional<double> parseDecimal(std::string_view text) {
@@ -60,7 +64,7 @@ std::int32_t BlastThreshold(const RunState& s, int d) {
     for (int i = 1; i <= s.NumBeamDOY; ++i) {
       const auto row = static_cast<std::size_t>(i);
       if (s.NoBlastWindowsStart.at(row) <= d && d <= s.NoBlastWindowsEnd.at(row)) {
-        threshold = 5;  // above every risk level: no infection under protection
+        threshold = kProtectedThreshold;
         break;
       }
     }
@@ -150,11 +154,10 @@ void EngineOptionalSteps::StartPass(RunState& s) {
 bool EngineOptionalSteps::DynamicWaterBalance(RunState& s, int d) {
   // The soil reader has already told the user why the sheet is unusable.
   if (!s.SoilCorrectlyOpen) return false;
-  // Levels are cm in the run state and mm in the soil profile.
-  const double pond = d == s.InitialDate ? 10 * s.IniWaterLevel : 10 * s.DailyWaterLevel[d - 1];
+  const double pond = d == s.InitialDate ? kMmPerCm * s.IniWaterLevel : kMmPerCm * s.DailyWaterLevel[d - 1];
   soil_.WaterBalanceDarcy(double(s.Rain[d]) + s.Winputmm[d], InputHours(s.WinputH[d]), pond, s.PEV[d - 1],
                           s.PTR[d - 1]);
-  s.DailyWaterLevel[d] = soil_.OutW(engine::Soil::kHours) / 10;
+  s.DailyWaterLevel[d] = soil_.OutW(engine::Soil::kHours) / kMmPerCm;
   return true;
 }
 

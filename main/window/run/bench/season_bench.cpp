@@ -30,8 +30,7 @@ void RunSeason(benchmark::State& state, RunState& s) {
 
 RunState ExampleSeason() {
   RunState s;
-  example::SetExampleInputs(s);
-  example::ReadWeatherCsv(QELM_EXAMPLE_SEASON, s);
+  example::ReadExampleSeason(QELM_EXAMPLE_SEASON, s);
   return s;
 }
 

@@ -1,19 +1,33 @@
 #include "main/window/run/example/ExampleSeason.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <istream>
+#include <iterator>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "main/engine/DayArray.h"
+#include "main/window/GridTitles.h"
+#include "main/window/frmMain.h"
+#include "main/window/simulation/Simulation.h"
+#include "platform/testing/ScriptedServices.h"
+
 namespace qelm::window::example {
 
 namespace {
+
+using platform::Grid;
+
+constexpr int kLastDay = engine::LastDayOfYear;
+constexpr int kWeatherColumns = static_cast<int>(std::size(kWeatherTitles));  // the day and six values
+constexpr int kTitleRow = 1;                                                  // day d is in row d + 1
+constexpr int kDaysBetweenWaterInputs = 7;
 
 std::string trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r");
@@ -38,16 +52,44 @@ std::vector<std::string> split(const std::string& line) {
   return fields;
 }
 
-}  // namespace
+// A main window as the program opens it, on scripted services that keep what
+// it shows.
+struct DefaultWindow {
+  platform::scripted::ScriptedServices doubles;
+  platform::Services services = doubles.services();
+  frmMain form{services};
+  DefaultWindow() { form.load(); }
+};
 
-void ReadWeatherCsv(const std::string& path, RunState& state) {
-  std::ifstream in(path);
-  if (!in) throw WeatherFileError("Cannot open the weather file \"" + path + "\".");
-  ReadWeatherCsv(in, path, state);
+// The example management and control, typed as a user would; the crop tab
+// keeps its defaults.
+void TypeExampleManagement(frmMain& f) {
+  f.txtInitialDate.setText("120");
+  f.txtFinalDate.setText("320");
+  f.txtSowingDate.setText("120");
+  f.txtLatitude.setText("45");
+  f.cmbFlooded.setText("Flooded");
+  f.OptionFixWlevel.setValue(true);
+  f.txtWaterLevel.setText("10");
 }
 
-void ReadWeatherCsv(std::istream& in, const std::string& name, RunState& s) {
-  std::array<bool, 366> seen{};
+void WriteWeatherTitles(Grid& g) {
+  for (int c = 1; c <= kWeatherColumns; ++c) g.setText(c, kTitleRow, kWeatherTitles[c - 1]);
+}
+
+void FillZeroWeather(Grid& g) {
+  Grid::Batch batch(g);
+  WriteWeatherTitles(g);
+  for (int d = 1; d <= kLastDay; ++d) {
+    g.setNumber(1, d + 1, d);
+    for (int c = 2; c <= kWeatherColumns; ++c) g.setNumber(c, d + 1, 0);
+  }
+}
+
+void ReadWeatherCsv(std::istream& in, const std::string& name, Grid& g) {
+  Grid::Batch batch(g);
+  WriteWeatherTitles(g);
+  engine::DayArray<bool> seen{};
   std::string line;
   int lineNo = 0;
   bool headerSkipped = false;
@@ -59,73 +101,55 @@ void ReadWeatherCsv(std::istream& in, const std::string& name, RunState& s) {
     const std::string t = trim(line);
     if (t.empty() || t.front() == '#') continue;
     const std::vector<std::string> fields = split(t);
-    double v[7];
-    if (fields.size() != 7) fail("expected 7 comma-separated values, found " + std::to_string(fields.size()) + ".");
+    double v[kWeatherColumns];
+    if (fields.size() != static_cast<std::size_t>(kWeatherColumns))
+      fail("expected " + std::to_string(kWeatherColumns) + " comma-separated values, found " +
+           std::to_string(fields.size()) + ".");
     if (!headerSkipped && !parseNumber(fields[0], v[0])) {
       headerSkipped = true;  // the column titles
       continue;
     }
     headerSkipped = true;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < kWeatherColumns; ++i)
       if (!parseNumber(fields[i], v[i])) fail("\"" + trim(fields[i]) + "\" is not a number.");
     const int d = static_cast<int>(v[0]);
-    if (v[0] != d || d < 1 || d > 365) fail("the day of year must be a whole number from 1 to 365.");
+    if (v[0] != d || d < 1 || d > kLastDay) fail("the day of year must be a whole number from 1 to 365.");
     if (seen[d]) fail("day " + std::to_string(d) + " appears twice.");
     seen[d] = true;
-    s.Rain[d] = static_cast<float>(v[1]);
-    s.Tmax[d] = s.TmaxAir[d] = static_cast<float>(v[2]);
-    s.Tmin[d] = s.TminAir[d] = static_cast<float>(v[3]);
-    s.Rad[d] = static_cast<float>(v[4]);
-    s.RHmax[d] = static_cast<float>(v[5]);
-    s.RHmin[d] = static_cast<float>(v[6]);
+    for (int i = 0; i < kWeatherColumns; ++i) g.setNumber(i + 1, d + 1, v[i]);
   }
-  for (int d = 1; d <= 365; ++d)
+  for (int d = 1; d <= kLastDay; ++d)
     if (!seen[d]) throw WeatherFileError(name + ": day " + std::to_string(d) + " is missing.");
 }
 
-void SetExampleInputs(RunState& s) {
-  // Crop tab defaults.
-  s.Tbase = 12;
-  s.Tcutoff = 42;
-  s.TSUMEM = 80;
-  s.DLC = 0;
-  s.DLO = 0;
-  s.IDSL = 0;
-  s.TbaseAfterEmerg = 12;
-  s.TcutoffAfterEmerg = 42;
-  s.TSUM1 = 900;
-  s.TSUM2 = 500;
-  s.DVSEND = 2.0f;
-  s.RUE = 2.3f;
-  s.K = 0.5f;
-  s.Tb = 12;
-  s.Topt = 28;
-  s.TmaxG = 35;
-  s.C = 1.8f;
-  s.LAIemerg = 0.02f;
-  s.SLA0 = 27;
-  s.SLA035 = 18;
-  s.RipL0 = 0.8f;
-  s.GDDLeafLife = 950;
-  s.PanicleHmax = 100;
-  s.SterilityActive = 0;
-  s.StSen = 1;
-  s.TempStThreshold = 13;
-  s.SenDuration = 1;
-  s.KcFullCanopy = 1.05f;
-  // Example management and control.
-  s.InitialDate = 120;
-  s.FinalDate = 320;
-  s.SowingDate = 120;
-  s.Flooded = 1;
-  s.WaterLevel = 10;
-  s.DynamicLevel = false;
-  s.AvoidSterility = 0;
-  s.PreFlowWaterLevel = 15;
-  s.Latitude = 45;
-  s.SoilSimulation = false;
-  s.BLASTsimulation = false;
-  s.NumBeamDOY = 0;
+// The window through the five readers into the run state, as a run reads it.
+void ReadWindow(DefaultWindow& w, RunState& state) {
+  if (ReadAllInputs(w.form, state)) return;
+  std::string text = "The example inputs were refused:";
+  for (const auto& m : w.doubles.dialogs.messages) text += "\n" + m.text;
+  throw ExampleInputError(text);
+}
+
+}  // namespace
+
+void SetExampleInputs(RunState& state) {
+  const auto w = std::make_unique<DefaultWindow>();
+  TypeExampleManagement(w->form);
+  FillZeroWeather(w->form.sprWeather);
+  ReadWindow(*w, state);
+}
+
+void ReadExampleSeason(const std::string& weatherPath, RunState& state) {
+  std::ifstream in(weatherPath);
+  if (!in) throw WeatherFileError("Cannot open the weather file \"" + weatherPath + "\".");
+  ReadExampleSeason(in, weatherPath, state);
+}
+
+void ReadExampleSeason(std::istream& weather, const std::string& name, RunState& state) {
+  const auto w = std::make_unique<DefaultWindow>();
+  TypeExampleManagement(w->form);
+  ReadWeatherCsv(weather, name, w->form.sprWeather);
+  ReadWindow(*w, state);
 }
 
 void SetSoilLayers(RunState& s, std::span<const SoilLayerTexts> layers) {
@@ -146,8 +170,8 @@ void SwitchAllModulesOn(RunState& s) {
   s.Flooded = 1;
   s.DynamicLevel = true;
   s.IniWaterLevel = 5;
-  for (int d = 1; d <= 365; ++d) {
-    s.Winputmm[d] = d % 7 == 0 ? 40 : 0;
+  for (int d = 1; d <= kLastDay; ++d) {
+    s.Winputmm[d] = d % kDaysBetweenWaterInputs == 0 ? 40 : 0;
     s.WinputH[d] = 6;
   }
   s.BLASTsimulation = true;

@@ -1,8 +1,9 @@
 #pragma once
-// The bundled example season: weather read from the example CSV, the crop
-// defaults of the main window's crop tab and a flooded field at 45 N, and the
-// short table the run command prints. Serves the run command, the season
-// benchmark and the tests until the main window exists.
+// The bundled example season: a main window as the program opens it (crop tab
+// defaults), the example management typed in and the weather of the example
+// CSV in its weather sheet, all read into a run state through the window's
+// input readers; and the short table the run command prints. Serves the run
+// command, the season benchmark and the run tests.
 #include <array>
 #include <iosfwd>
 #include <span>
@@ -19,17 +20,27 @@ class WeatherFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads "DOY,Rain,Tmax,Tmin,Rad,RHmax,RHmin" rows for days 1..365 (lines
-// starting with '#' and one header line are skipped) into the weather arrays,
-// air copies included. Throws WeatherFileError on a missing file, a malformed
-// or non-numeric field, a day outside 1..365, a repeated or a missing day.
-void ReadWeatherCsv(const std::string& path, RunState& state);
-void ReadWeatherCsv(std::istream& in, const std::string& name, RunState& state);
+// The window's input readers refused the example: the message holds what they
+// showed.
+class ExampleInputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
-// Crop values as the crop tab shows them at start (shape coefficient 1.8 as
-// the crop reader fixes it) and the example management: sowing and start on
-// day 120, end on day 320, flooded at a fixed 10 cm, latitude 45 N.
+// The example inputs: a default window with the example management (sowing
+// and start on day 120, end on day 320, flooded at a fixed 10 cm, latitude
+// 45 N) read through the input readers, over a year whose weather is 0
+// everywhere, as a fresh run state holds it; callers set their own weather.
 void SetExampleInputs(RunState& state);
+
+// The example season: the inputs of SetExampleInputs over the weather of a
+// "DOY,Rain,Tmax,Tmin,Rad,RHmax,RHmin" file for days 1..365 (lines starting
+// with '#' and one header line are skipped), typed into the weather sheet and
+// read by the weather reader. Throws WeatherFileError on a missing file, a
+// malformed or non-numeric field, a day outside 1..365, a repeated or a
+// missing day, and ExampleInputError when a reader refuses a value.
+void ReadExampleSeason(const std::string& weatherPath, RunState& state);
+void ReadExampleSeason(std::istream& weather, const std::string& name, RunState& state);
 
 // One row of soil layer texts: thickness (mm), bulk density, organic carbon,
 // clay, sand, Alpha, n, residual water, field capacity, wilting point,

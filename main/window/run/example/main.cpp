@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
   }
   RunState state;
   try {
-    example::SetExampleInputs(state);
-    example::ReadWeatherCsv(argv[1], state);
+    example::ReadExampleSeason(argv[1], state);
     if (allModules) example::SwitchAllModulesOn(state);
     auto problems = CropParameterProblems(state);
     const auto optional = OptionalStepProblems(state);

@@ -143,6 +143,7 @@ TEST(DailyLoop, WaterRegime) {
     s.Flooded = c.flooded;
     s.DynamicLevel = c.dynamic;
     s.AvoidSterility = c.avoid;
+    s.PreFlowWaterLevel = 15;
     s.IniWaterLevel = 7.5;
     s.FinalDate = 100;
     s.ResetRunStart();

@@ -25,7 +25,7 @@ std::string errorOf(const std::string& text) {
   RunState s;
   std::istringstream in(text);
   try {
-    example::ReadWeatherCsv(in, "w.csv", s);
+    example::ReadExampleSeason(in, "w.csv", s);
   } catch (const WeatherFileError& e) {
     return e.what();
   }
@@ -35,7 +35,7 @@ std::string errorOf(const std::string& text) {
 TEST(ExampleWeather, ReadsEveryDayWithAirCopies) {
   RunState s;
   std::istringstream in(fullYear());
-  example::ReadWeatherCsv(in, "w.csv", s);
+  example::ReadExampleSeason(in, "w.csv", s);
   EXPECT_EQ(s.Tmax[3], 23.0f);
   EXPECT_EQ(s.TmaxAir[3], 23.0f);
   EXPECT_EQ(s.Tmin[365], 10.5f);
@@ -59,7 +59,7 @@ TEST(ExampleWeather, BadFilesGetAMessageNamingTheLine) {
   EXPECT_EQ(errorOf(fullYear(40)), "w.csv: day 40 is missing.");
   EXPECT_EQ(errorOf(""), "w.csv: day 1 is missing.");
   RunState s;
-  EXPECT_THROW(example::ReadWeatherCsv("/nonexistent/weather.csv", s), WeatherFileError);
+  EXPECT_THROW(example::ReadExampleSeason("/nonexistent/weather.csv", s), WeatherFileError);
 }
 
 TEST(ExampleSeason, BundledSeasonRunsFromSowingToMaturity) {

@@ -12,8 +12,7 @@ namespace qelm::window::testing {
 // The example inputs over the bundled weather.
 inline RunState ExampleSeasonState() {
   RunState s;
-  example::SetExampleInputs(s);
-  example::ReadWeatherCsv(QELM_EXAMPLE_SEASON, s);
+  example::ReadExampleSeason(QELM_EXAMPLE_SEASON, s);
   return s;
 }
 
