@@ -2,7 +2,8 @@
 // or from a model-output file, uncertainty statistics, sensitivity indices,
 // the whole chain in one call, and the UA/SA configuration file.
 #include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/Library.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/api/pelmux.h"
 #include "toolbox/estimators/FastEstimator.h"
 #include "toolbox/estimators/MorrisEstimator.h"

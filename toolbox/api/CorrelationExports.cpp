@@ -1,7 +1,8 @@
 // Correlation export: records the correlation kind and its data in the factor
 // set of the current preparation.
 #include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/Library.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/api/pelmux.h"
 #include "toolbox/numerics/Matrix.h"
 

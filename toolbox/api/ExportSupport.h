@@ -1,8 +1,8 @@
 // Helpers shared by the exported functions.
 #pragma once
 
-#include "toolbox/api/Heap.h"
-#include "toolbox/api/LastError.h"
+#include "toolbox/core/CallerText.h"
+#include "toolbox/core/LastError.h"
 
 #include <new>
 #include <string_view>
@@ -22,13 +22,6 @@ int guardExport(F &&body) {
     return fail(1023, "Unexpected internal error");
   }
 }
-
-// A lower-cased copy of a keyword (null gives "").
-Text lowerCased(const char *text);
-
-// Bounded copy into a caller's buffer: NUL-padded when shorter than the
-// length, cut without a terminating NUL when not.
-void boundedCopy(char *buffer, int length, std::string_view text);
 
 // Error codes of the steps a one-call export takes before the exports it calls.
 struct OneCallCodes {

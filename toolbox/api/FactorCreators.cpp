@@ -1,18 +1,14 @@
 #include "toolbox/api/FactorCreators.h"
 
 #include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/Library.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/factors/Bounded.h"
 #include "toolbox/factors/Discrete.h"
 #include "toolbox/factors/Truncatable.h"
 
-#include <cstring>
-
 namespace pelmux {
 namespace {
-
-constexpr const char *kWrongName =
-    "Wrong factor name, the name must begin with a letter and can contain only numbers and letters";
 
 // Steps 1 to 3 of every creator: a fresh factor with name and note, or 0.
 template <class F>
@@ -62,16 +58,6 @@ int createPiecewise(int code, const char *name, int count, const double *triples
 }
 
 }  // namespace
-
-int checkFactorName(const char *name) {
-  char buffer[1024] = {};
-  if (name) std::strncpy(buffer, name, 1023);
-  std::string_view text(buffer);
-  // The first word must start the name: a leading blank is refused.
-  std::string_view word = firstWord(text);
-  if (word.empty() || word.data() != text.data() || !isValidNameWord(word)) return fail(1003, kWrongName);
-  return 1;
-}
 
 int createNormalFactor(const char *name, double mu, double sigma, double left, double right, const char *note) {
   return createTruncatable<Normal>(1032, name, mu, sigma, left, right, note);

@@ -2,7 +2,8 @@
 // save or load them as a factors file.
 #include "toolbox/api/ExportSupport.h"
 #include "toolbox/api/FactorCreators.h"
-#include "toolbox/api/Library.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/api/pelmux.h"
 #include "toolbox/factors/Bounded.h"
 #include "toolbox/factors/Discrete.h"

@@ -1,7 +1,8 @@
 // Exports of the method and sample families: the sampling design, sample
 // generation and the sample configuration file.
 #include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/Library.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/api/pelmux.h"
 #include "toolbox/sampling/FastMethod.h"
 #include "toolbox/sampling/MethodConfigurators.h"

@@ -1,6 +1,6 @@
 #include "toolbox/configuration/ModelConfiguration.h"
 
-#include "toolbox/api/LastError.h"
+#include "toolbox/core/LastError.h"
 #include "toolbox/configuration/TextIo.h"
 
 #include <unistd.h>

@@ -4,7 +4,7 @@
 // or destroyed; readValues brings them back as a matrix.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 #include "toolbox/configuration/SampleDesign.h"
 
 #include <cstdio>

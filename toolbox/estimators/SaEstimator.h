@@ -2,7 +2,7 @@
 // per Sobol term) record in which each keeps its indices.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 #include "toolbox/configuration/FactorSet.h"
 #include "toolbox/configuration/SampleDesign.h"
 #include "toolbox/estimators/DesignLayout.h"

@@ -3,7 +3,7 @@
 // and two half-widths of an interval for the mean.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 #include "toolbox/configuration/SampleDesign.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "toolbox/sampling/MethodConfigurators.h"
 
-#include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/LastError.h"
+#include "toolbox/core/CallerText.h"
+#include "toolbox/core/LastError.h"
 #include "toolbox/configuration/FactorSet.h"
 #include "toolbox/sampling/FastMethod.h"
 #include "toolbox/sampling/LatinHypercubeMethod.h"

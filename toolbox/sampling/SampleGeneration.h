@@ -3,7 +3,7 @@
 // and computes the relations last, column by column in generation order.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 #include "toolbox/configuration/SampleStatistics.h"
 
 #include <istream>

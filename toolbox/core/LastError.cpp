@@ -1,6 +1,6 @@
-#include "toolbox/api/LastError.h"
+#include "toolbox/core/LastError.h"
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <cstdio>
 
