@@ -7,8 +7,6 @@
 #include <new>
 #include <string_view>
 
-struct FactorRecord;
-
 namespace pelmux {
 
 // Runs an export's body; nothing thrown may cross the C interface.
@@ -17,16 +15,16 @@ int guardExport(F &&body) {
   try {
     return body();
   } catch (const std::bad_alloc &) {
-    return fail(1023, "Allocation memory error");
+    return fail(PELMUX_E_INTERNAL, "Allocation memory error");
   } catch (...) {
-    return fail(1023, "Unexpected internal error");
+    return fail(PELMUX_E_INTERNAL, "Unexpected internal error");
   }
 }
 
 // Error codes of the steps a one-call export takes before the exports it calls.
 struct OneCallCodes {
-  int clear;                 // the old factors could not be deleted
-  int count;                 // no factors given
+  PelmuxErrorCode clear;     // the old factors could not be deleted
+  PelmuxErrorCode count;     // no factors given
   const char *countMessage;  // the text of that refusal
 };
 

@@ -48,7 +48,8 @@ int checkFactorName(const char *name) {
   std::string_view text(buffer);
   // The first word must start the name: a leading blank is refused.
   std::string_view word = firstWord(text);
-  if (word.empty() || word.data() != text.data() || !isValidNameWord(word)) return fail(1003, kWrongName);
+  if (word.empty() || word.data() != text.data() || !isValidNameWord(word))
+    return fail(PELMUX_E_FACTOR_NAME, kWrongName);
   return 1;
 }
 
