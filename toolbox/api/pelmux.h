@@ -16,12 +16,13 @@
  *   A failure leaves "PELMUX-nnnn: message" as the one last-error text of the
  *   process, nnnn being a PELMUX_E_* code below; a code marked "inner"
  *   carries the refusing object's own message (a factor, an interval, a
- *   sampling design, an estimator) after "PELMUX-nnnn: ". Any export may also
- *   fail with PELMUX_E_INTERNAL. The exports marked "Resets" first replace the
- *   last-error text by "", so it reads "" after they succeed; the others
- *   leave an older text in place when they succeed. A composed export
- *   (pelmux_prep, pelmux_spop) stops at its first failing step with that
- *   step's text and keeps what the earlier steps changed.
+ *   sampling design, an estimator) after "PELMUX-nnnn: ". Any export that
+ *   can fail may also fail with PELMUX_E_INTERNAL. The exports marked
+ *   "Resets" first replace the last-error text by "", so it reads "" after
+ *   they succeed; the others leave an older text in place when they
+ *   succeed. A composed export (pelmux_prep, pelmux_spop) stops at its
+ *   first failing step with that step's text and keeps what the earlier
+ *   steps changed.
  * - The library keeps one state for the whole process and takes no lock:
  *   calls must come from one thread at a time.
  *
@@ -51,7 +52,7 @@
 extern "C" {
 #endif
 
-/* ----- Sizes of the caller's buffers and tables ------------------------- */
+/* ----- Sizes of the caller's buffers and tables -------------------------- */
 
 enum {
   /* Doubles of one output's statistics row of pelmux_getUAValues, and the
@@ -126,7 +127,7 @@ enum {
 #define PELMUX_PIECEWISE_PARAMS(n) (1 + 3 * (n))
 #define PELMUX_DISCRETE_PARAMS(n) (1 + 2 * (n))
 
-/* ----- Error codes: the nnnn of "PELMUX-nnnn: message" ------------------ */
+/* ----- Error codes: the nnnn of "PELMUX-nnnn: message" ------------------- */
 
 typedef enum PelmuxErrorCode {
   /* The model-output file reader's own refusals, "Incorrect model variable
@@ -280,9 +281,9 @@ typedef enum PelmuxErrorCode {
  * and sum to 1; every number must be finite. A name is case-sensitive,
  * starts with a letter and holds no blank, punctuation or accented letter
  * before any trailing blanks, which stay part of it. Adding or deleting a
- * factor drops a Stein
- * correlation set (the correlation kind becomes "no-method"); a sampling
- * method already set keeps the factor counts it took. */
+ * factor drops a Stein correlation set (the correlation kind becomes
+ * "no-method"); a sampling method already set keeps the factor counts it
+ * took. */
 
 /* One factor for pelmux_prep and pelmux_spop: the four arguments of
  * pelmux_addFactor. */
@@ -350,7 +351,7 @@ PELMUX_API int pelmux_saveFactorCfg(const char *fileName);
  * PELMUX_E_FACTORS_FILE_OPEN or PELMUX_E_FACTORS_FILE_READ. */
 PELMUX_API int pelmux_loadFactorCfg(const char *fileName);
 
-/* ----- Correlation and sampling method ---------------------------------- */
+/* ----- Correlation and sampling method ----------------------------------- */
 
 /* Sets how the sampled factors are correlated. kind (any letter case) and
  * the layout of the count doubles of params, read only:
@@ -403,7 +404,7 @@ PELMUX_API int pelmux_getMethod(char *buffer, int length);
  * PELMUX_E_METHOD_PARAMS_CAPACITY (nothing written). */
 PELMUX_API int pelmux_getMethodParams(int *params, int capacity);
 
-/* ----- Sample ------------------------------------------------------------- */
+/* ----- Sample ------------------------------------------------------------ */
 
 /* All in one call: pelmux_delAllFactors, pelmux_addFactor for each of the
  * factorCount records of factors, pelmux_setCorrelation with the three
@@ -434,7 +435,7 @@ PELMUX_API int pelmux_saveSampleCfg(const char *fileName);
  * PELMUX_E_SAMPLE_FILE_OPEN or PELMUX_E_SAMPLE_FILE_READ. */
 PELMUX_API int pelmux_loadSampleCfg(const char *fileName);
 
-/* ----- Model outputs and results ------------------------------------------ */
+/* ----- Model outputs and results ----------------------------------------- */
 
 /* Replaces the model outputs by a copy of the caller's: runs R, outputs M,
  * names (M non-empty texts) and values (R x M doubles, one row per run, in
@@ -446,8 +447,8 @@ PELMUX_API int pelmux_loadMdlOut(int runs, int outputs, const char *const *names
  * 0: the previous outputs stay; PELMUX_E_OUTPUT_FILE. */
 PELMUX_API int pelmux_loadMdlOutFile(const char *fileName);
 
-/* Reads the stored model outputs back. runs and outputs receive R and M
- * first, whatever follows. names: at least M pointers (capacity counts them)
+/* Reads the stored model outputs back. *runs receives R and then, when R is
+ * at least 1, *outputs receives M, before the buffers are checked. names: at least M pointers (capacity counts them)
  * to buffers of nameLength bytes each, filled as pelmux_getFactorType fills
  * its buffer (PELMUX_OUTPUT_NAME_SIZE bytes hold any name read from a
  * model-output file); notRead is ignored; values: room for R x M doubles. 1:
@@ -480,7 +481,8 @@ PELMUX_API int pelmux_getUAValues(double **stats, double ***curve1, double ***cu
  * Sobol computation 3 (its groups of factors). Kinds filled per output:
  *   Latin hypercube, random, LpTau, fixed samples (regression estimator):
  *       tableA PELMUX_KIND_CC ... PELMUX_KIND_SMIRNOV (7), the values;
- *       tableB the same 7 kinds, each factor's importance rank
+ *       tableB the same 7 kinds, each factor's importance rank (1 for
+ *       the largest magnitude)
  *   FAST variant 0:          tableA first order (1)
  *   FAST variants 1, 2:      tableA first order, total (2)
  *   Sobol computation 1:     tableA first order, total (2)
@@ -518,7 +520,7 @@ PELMUX_API int pelmux_saveUASAConf(const char *fileName);
  * 0: PELMUX_E_UASA_FILE_READ. */
 PELMUX_API int pelmux_loadUASAConf(const char *fileName);
 
-/* ----- Error text ----------------------------------------------------------- */
+/* ----- Error text -------------------------------------------------------- */
 
 /* The last-error text: owned by the library (neither freed nor kept by the
  * caller), valid until the next call of any export. NULL after loading and
