@@ -188,8 +188,9 @@ typedef enum PelmuxErrorCode {
    * number of factors in the loaded configuration" */
   PELMUX_E_STEIN_FACTOR_MISMATCH = 1038,
 
-  /* Sampling method. The "_SETTINGS" codes and PELMUX_E_FAST_VARIANT also
-   * carry "Method parameters missing" when MethodParameters is NULL. */
+  /* Sampling method. When MethodParameters is NULL, the design's first code
+   * that reads them carries "Method parameters missing": the "_SETTINGS"
+   * codes, PELMUX_E_FAST_VARIANT and PELMUX_E_SOBOL_COMPUTATION. */
   PELMUX_E_METHOD_NOT_ALLOWED = 2001, /* "method not allowed with the factor configuration selected" */
   /* "invalid method" (pelmux_setMethod), "no method selected"
    * (pelmux_getMethodParams) */

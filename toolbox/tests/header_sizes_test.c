@@ -1,6 +1,7 @@
 /* A client that knows the library through its header alone: every buffer and
  * table below is sized from the header's constants and from the counts the
- * library reports, then filled by the exports and checked for sense. Prints
+ * library reports, then filled by the exports and checked for sense; one
+ * element less is refused with the header's error code. Prints
  * "header sizes: ok" and exits 0 when all holds. */
 #include "toolbox/api/pelmux.h"
 
@@ -28,6 +29,19 @@ static int failures = 0;
       ++failures;                                                                            \
     }                                                                                        \
   } while (0)
+
+/* An export refused with the named code: 0 and "PELMUX-nnnn: ..." */
+#define REFUSED(call, code) refused((call), (code), #call, __LINE__)
+static void refused(int result, PelmuxErrorCode code, const char *call, int line) {
+  char prefix[16];
+  const char *error = pelmux_getError();
+  snprintf(prefix, sizeof prefix, "PELMUX-%04d: ", (int)code);
+  if (result != 0 || !error || strncmp(error, prefix, strlen(prefix)) != 0) {
+    printf("line %d: %s answered %d with \"%s\", expected code %d\n", line, call, result, error ? error : "(null)",
+           (int)code);
+    ++failures;
+  }
+}
 
 enum { FACTORS = 3, OUTPUTS = 2, LHS_RUNS = 400 };
 
@@ -92,10 +106,12 @@ static void factorTextsAndParameters(void) {
   CHECK(memchr(type, '\0', sizeof type) != NULL && strcmp(type, "Exponential") == 0);
 
   SUCCEEDS(pelmux_addFactor("normal", "n1", NULL, normal));
+  REFUSED(pelmux_getFactorParams("n1", params, PELMUX_FACTOR_FIXED_PARAMS_OUT - 1), PELMUX_E_FACTOR_PARAMS_CAPACITY);
   SUCCEEDS(pelmux_getFactorParams("n1", params, PELMUX_FACTOR_FIXED_PARAMS_OUT));
   CHECK(params[0] == PELMUX_FACTOR_FIXED_PARAMS_OUT && params[1] == 10 && params[2] == 2);
 
   SUCCEEDS(pelmux_addFactor("piecewise uniform", "p1", NULL, pieces));
+  REFUSED(pelmux_getFactorParams("p1", piecesBack, PELMUX_PIECEWISE_PARAMS(2) - 1), PELMUX_E_FACTOR_PARAMS_CAPACITY);
   SUCCEEDS(pelmux_getFactorParams("p1", piecesBack, PELMUX_PIECEWISE_PARAMS(2)));
   CHECK(memcmp(piecesBack + 1, pieces + 1, sizeof pieces - sizeof pieces[0]) == 0);
   CHECK(piecesBack[0] == PELMUX_PIECEWISE_PARAMS(2));
@@ -104,6 +120,7 @@ static void factorTextsAndParameters(void) {
   SUCCEEDS(pelmux_getFactorParams("d1", pointsBack, PELMUX_DISCRETE_PARAMS(3)));
   CHECK(memcmp(pointsBack + 1, points + 1, sizeof points - sizeof points[0]) == 0);
   CHECK(pointsBack[0] == PELMUX_DISCRETE_PARAMS(3));
+  REFUSED(pelmux_getFactorType("absent", type, sizeof type), PELMUX_E_FACTOR_NOT_FOUND);
 }
 
 /* Installs a design and answers its executions as the library reports them. */
@@ -135,6 +152,7 @@ static double *sampleAndOutputs(int runs) {
     free(sample);
     return NULL;
   }
+  REFUSED(pelmux_createSample(sample, runs * FACTORS - 1), PELMUX_E_SAMPLE_CAPACITY);
   SUCCEEDS(pelmux_createSample(sample, runs * FACTORS));
   for (int r = 0; r < runs * FACTORS; ++r) CHECK(sample[r] >= 0 && sample[r] <= 1);
   for (int r = 0; r < runs; ++r) model(sample + r * FACTORS, values + r * OUTPUTS);
@@ -173,6 +191,7 @@ static void uncertainty(int runs, const double *sample) {
   double **stats = rowsOf(OUTPUTS, PELMUX_UA_STAT_COUNT);
   double ***linear = tableOf(OUTPUTS, PELMUX_CURVE_ROWS, PELMUX_CURVE_POINTS);
   double ***logarithmic = tableOf(OUTPUTS, PELMUX_CURVE_ROWS, PELMUX_CURVE_POINTS);
+  REFUSED(pelmux_getUAValues(stats, linear, logarithmic, OUTPUTS - 1), PELMUX_E_ANALYSIS_CAPACITY);
   SUCCEEDS(pelmux_getUAValues(stats, linear, logarithmic, OUTPUTS));
   for (int o = 0; o < OUTPUTS; ++o) {
     double mean = 0, low = HUGE_VAL, high = -HUGE_VAL, y[OUTPUTS];
@@ -207,6 +226,8 @@ static void uncertainty(int runs, const double *sample) {
 static void regressionIndices(void) {
   double ***values = tableOf(OUTPUTS, PELMUX_MAX_INDEX_KINDS, FACTORS);
   double ***ranks = tableOf(OUTPUTS, PELMUX_MAX_INDEX_KINDS, FACTORS);
+  REFUSED(pelmux_getSAValues(values, ranks, OUTPUTS, FACTORS - 1), PELMUX_E_ANALYSIS_CAPACITY);
+  REFUSED(pelmux_getSAValues(values, NULL, OUTPUTS, FACTORS), PELMUX_E_ANALYSIS_CAPACITY);
   SUCCEEDS(pelmux_getSAValues(values, ranks, OUTPUTS, FACTORS));
   const double *src = values[0][PELMUX_KIND_SRC];
   CHECK(fabs(src[0] - 1 / sqrt(5)) < 0.05 && fabs(src[1] - 2 / sqrt(5)) < 0.05 && fabs(src[2]) < 0.05);
@@ -255,6 +276,8 @@ int main(void) {
   addUniformFactors();
   {
     const int runs = installMethod("sobol", 1, 5, 0, "Sobol");
+    int params[PELMUX_METHOD_PARAMS_MAX];
+    REFUSED(pelmux_getMethodParams(params, PELMUX_METHOD_PARAMS_MAX - 1), PELMUX_E_METHOD_PARAMS_CAPACITY);
     double *sample = sampleAndOutputs(runs);
     CHECK(runs == (2 * FACTORS + 2) << (5 + 4));
     if (sample) varianceIndices();
