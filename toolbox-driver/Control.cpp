@@ -101,10 +101,10 @@ int Control::generateSample() {
 
 // The order of the loaded sample's design when it is a custom Sobol design, else 0.
 int Control::loadedSobolOrder() {
-  char design[32] = {};
-  int parameters[4] = {};  // count, computation, executions, order
+  char design[PELMUX_METHOD_NAME_SIZE] = {};
+  int parameters[PELMUX_METHOD_PARAMS_MAX] = {};  // count, computation, executions, order
   if (pelmux_getMethod(design, sizeof design - 1) != 1 || std::string_view(design) != "Sobol") return 0;
-  if (pelmux_getMethodParams(parameters, 4) != 1 || parameters[1] != 3) return 0;
+  if (pelmux_getMethodParams(parameters, PELMUX_METHOD_PARAMS_MAX) != 1 || parameters[1] != 3) return 0;
   return parameters[3];
 }
 
@@ -114,23 +114,25 @@ int Control::analyse() {
 
   // Every output gets both tables. They have room for whatever the loaded
   // design fills, which the parameter file's keyword need not match: the most
-  // kinds of any design, and a custom Sobol design's groups.
+  // kinds of any design (2 for the FAST, Sobol and Morris designs, 7 for the
+  // regression estimator of the others), and a custom Sobol design's groups.
   const std::size_t outputs = std::max(settings_.outputCount(), 0);
   const std::optional<std::size_t> values = indexValuesPerKind(settings_.factorCount(), loadedSobolOrder());
   std::vector<std::vector<double>> storage;
   std::vector<std::vector<double*>> kindRows;
   std::vector<double**> tableA, tableB;
+  constexpr std::size_t kinds = PELMUX_MAX_INDEX_KINDS;
   try {
     if (!values) throw std::bad_alloc();
-    storage.assign(2 * outputs * maxIndexKinds, std::vector<double>(*values));
-    kindRows.assign(2 * outputs, std::vector<double*>(maxIndexKinds));
+    storage.assign(2 * outputs * kinds, std::vector<double>(*values));
+    kindRows.assign(2 * outputs, std::vector<double*>(kinds));
   } catch (const std::bad_alloc&) {
     out_ << "not enough memory for the index tables of " << outputs << " outputs and " << settings_.factorCount()
          << " factors\n";
     return 0;
   }
   for (std::size_t t = 0; t < 2 * outputs; ++t) {
-    for (std::size_t k = 0; k < maxIndexKinds; ++k) kindRows[t][k] = storage[t * maxIndexKinds + k].data();
+    for (std::size_t k = 0; k < kinds; ++k) kindRows[t][k] = storage[t * kinds + k].data();
     (t < outputs ? tableA : tableB).push_back(kindRows[t].data());
   }
 

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <string_view>
 
+#include "toolbox/api/pelmux.h"
+
 namespace qelm::driver {
 namespace {
 
-// Highest position any design reads at a fixed place, plus one.
-constexpr std::size_t fixedSettings = 3;
+// Positions any design reads at a fixed place.
+constexpr std::size_t fixedSettings = PELMUX_METHOD_FIXED_SETTINGS;
 // Longest fixed factor layout (mean, deviation and two truncations).
-constexpr std::size_t fixedFactorParameters = 4;
+constexpr std::size_t fixedFactorParameters = PELMUX_FACTOR_FIXED_PARAMS_IN;
 // Index values per kind beyond which the tables would not fit memory.
 constexpr std::int64_t maxIndexValues = std::int64_t{1} << 26;
 // Large enough for any capacity the toolbox can be told, small enough to stay exact.
@@ -67,7 +69,7 @@ std::optional<std::vector<double>> toolboxParameters(const std::string& type, co
   if (std::ranges::equal(type, std::string_view("discrete"), [](char a, char b) { return std::tolower(a) == b; })) {
     const double points = parameters.empty() ? 0 : std::trunc(parameters[0]);
     if (points > maxDiscretePoints) return std::nullopt;
-    if (points > 0) needed = 1 + 2 * static_cast<std::size_t>(points);
+    if (points > 0) needed = PELMUX_DISCRETE_PARAMS(static_cast<std::size_t>(points));
   }
   std::vector<double> padded = parameters;
   padded.resize(std::max(parameters.size(), needed), 0.0);

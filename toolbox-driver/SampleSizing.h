@@ -14,11 +14,6 @@ namespace qelm::driver {
 // setting beyond the end of P counts as 0, and a negative result gives 0.
 std::int64_t sampleCapacity(const std::string& keyword, int factorCount, const std::vector<int>& settings);
 
-// Index kinds per output the toolbox fills: 2 for the FAST, Sobol and Morris
-// designs, 7 for the regression estimator of the others. The tables always have
-// room for 7, as the loaded sample's design decides, not the file's keyword.
-inline constexpr int maxIndexKinds = 7;
-
 // Doubles per index kind: one per factor, except for a custom Sobol design of
 // the given order (0 for any other design), whose records are its groups of
 // 1 to order factors, followed in the first kind by the factors' total indices.

@@ -2,8 +2,9 @@
 // or from a model-output file, uncertainty statistics, sensitivity indices,
 // the whole chain in one call, and the UA/SA configuration file.
 #include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/Library.h"
 #include "toolbox/api/pelmux.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/estimators/FastEstimator.h"
 #include "toolbox/estimators/MorrisEstimator.h"
 #include "toolbox/estimators/RegressionEstimator.h"
@@ -19,7 +20,9 @@ namespace {
 
 ToolboxState &state() { return toolboxState(); }
 
-int fail5004() { return fail(5004, "The cardinality of the sample set differs from the number of runs of the model"); }
+int fail5004() {
+  return fail(PELMUX_E_ANALYSIS_RUNS, "The cardinality of the sample set differs from the number of runs of the model");
+}
 
 // Runs of the installed design's sample, or -1 without a design. An extended
 // FAST sample is shorter than the executions asked for: its units' rows.
@@ -37,25 +40,25 @@ long designRuns(PrepConfiguration &prep) {
 // The model outputs must be one per run of the sample the design made.
 int checkRuns(PrepConfiguration &prep, const ModelConfiguration &model) {
   long runs = designRuns(prep);
-  if (runs < 0) return fail(5004, "No sampling design is installed: prepare or load a sample first");
+  if (runs < 0) return fail(PELMUX_E_ANALYSIS_RUNS, "No sampling design is installed: prepare or load a sample first");
   if (model.runs() != runs || prep.sample().filled() != runs) return fail5004();
   return 1;
 }
 
 int loadModelOutputs(int runs, int outputs, const char *const *names, const double *values) {
   Owned<ModelConfiguration> loaded(new ModelConfiguration);
-  if (!loaded->setRuns(runs)) return fail(4001, "Wrong number of model's runs");
-  if (!names || !loaded->setNames(outputs, names)) return fail(4002, "Wrong model outputs names");
-  if (!loaded->writeValues(outputs, runs, values)) return fail(4003, "Wrong model outputs");
+  if (!loaded->setRuns(runs)) return fail(PELMUX_E_OUTPUT_RUNS, "Wrong number of model's runs");
+  if (!names || !loaded->setNames(outputs, names)) return fail(PELMUX_E_OUTPUT_NAMES, "Wrong model outputs names");
+  if (!loaded->writeValues(outputs, runs, values)) return fail(PELMUX_E_OUTPUT_VALUES, "Wrong model outputs");
   state().replaceModel(*loaded);
   return 1;
 }
 
 int loadModelOutputFile(const char *fileName) {
-  if (!fileName) return fail(4004, "Wrong model outputs file");
+  if (!fileName) return fail(PELMUX_E_OUTPUT_FILE, "Wrong model outputs file");
   Owned<ModelConfiguration> loaded(new ModelConfiguration);
   loaded->setSource(fileName);
-  if (!loaded->readModelOutputFile()) return fail(4004, "Wrong model outputs file");
+  if (!loaded->readModelOutputFile()) return fail(PELMUX_E_OUTPUT_FILE, "Wrong model outputs file");
   state().replaceModel(*loaded);
   return 1;
 }
@@ -63,19 +66,20 @@ int loadModelOutputFile(const char *fileName) {
 int getModelOutputs(int *runs, int *outputs, char **names, int length, double *values, int capacity) {
   const ModelConfiguration &model = state().model();
   if (runs) *runs = model.runs();
-  if (!runs || model.runs() < 1) return fail(4005, "Wrong model configuration");
+  if (!runs || model.runs() < 1) return fail(PELMUX_E_OUTPUT_NO_RUNS, "Wrong model configuration");
   if (outputs) *outputs = model.outputs();
-  if (!outputs || model.outputs() < 1) return fail(4006, "Wrong model configuration");
+  if (!outputs || model.outputs() < 1) return fail(PELMUX_E_OUTPUT_NONE, "Wrong model configuration");
   if (capacity < model.outputs() || !names || !values)
-    return fail(4007, "Too many model outputs variable for the stored matrix");
+    return fail(PELMUX_E_OUTPUT_CAPACITY, "Too many model outputs variable for the stored matrix");
   for (int i = 0; i < model.outputs(); ++i)
-    if (!names[i] && length > 0) return fail(4007, "Too many model outputs variable for the stored matrix");
+    if (!names[i] && length > 0)
+      return fail(PELMUX_E_OUTPUT_CAPACITY, "Too many model outputs variable for the stored matrix");
   for (int i = 0; i < model.outputs(); ++i) {
     const char *name = model.outputName(i);
     boundedCopy(names[i], length, name ? name : "");
   }
   SampleDesign matrix;
-  if (!model.readValues(matrix)) return fail(4006, "Wrong model configuration");
+  if (!model.readValues(matrix)) return fail(PELMUX_E_OUTPUT_NONE, "Wrong model configuration");
   std::copy_n(matrix.data(), static_cast<std::size_t>(matrix.filled()) * matrix.columns(), values);
   return 1;
 }
@@ -93,12 +97,13 @@ int uncertaintyValues(double **stats, double ***curve1, double ***curve2, int ca
   };
   bool tables = stats && curveTable(curve1) && curveTable(curve2) &&
                 std::all_of(stats, stats + std::max(m, 0), [](double *s) { return s != nullptr; });
-  if (capacity < m || !tables) return fail(5005, "Error not enough space for saving the UA indices");
+  if (capacity < m || !tables)
+    return fail(PELMUX_E_ANALYSIS_CAPACITY, "Error not enough space for saving the UA indices");
   SpopConfiguration &spop = state().spop();
   spop.clearResults();
   for (int o = 0; o < m; ++o) spop.addName(model.outputName(o) ? model.outputName(o) : "");
   SampleDesign values;
-  if (!model.readValues(values)) return fail(5003, "Error reading the model output");
+  if (!model.readValues(values)) return fail(PELMUX_E_ANALYSIS_READ, "Error reading the model output");
   UaStatistics &ua = spop.uaStatistics();
   ua.compute(spop.names(), values);
   for (int o = 0; o < m; ++o) {
@@ -185,10 +190,10 @@ int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, in
   if (!checkRuns(prep, model)) return 0;
   const int m = model.outputs(), n = prep.factorSet().factorCount();
   const char *noSpace = "Error not enough space for saving the SA indices";
-  if (outputCapacity < m || factorCapacity < n) return fail(5005, noSpace);
+  if (outputCapacity < m || factorCapacity < n) return fail(PELMUX_E_ANALYSIS_CAPACITY, noSpace);
   SamplingMethod *method = prep.method();
   if (auto *fast = dynamic_cast<FastMethod *>(method))
-    if (!fast->prepareAnalysis(prep.factorSet())) return fail(5006, fast->errorText);
+    if (!fast->prepareAnalysis(prep.factorSet())) return fail(PELMUX_E_ANALYSIS_ESTIMATOR, fast->errorText);
 
   SpopConfiguration &spop = state().spop();
   Seq<const char *> names;
@@ -199,17 +204,20 @@ int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, in
   estimator.setFactorCount(n);
   estimator.setOutputCount(m);
   const KindCounts kinds = kindsOf(estimator, *method);
-  if (!tableHolds(tableA, m, kinds.a) || !tableHolds(tableB, m, kinds.b)) return fail(5005, noSpace);
+  if (!tableHolds(tableA, m, kinds.a) || !tableHolds(tableB, m, kinds.b))
+    return fail(PELMUX_E_ANALYSIS_CAPACITY, noSpace);
 
   SampleDesign values;
-  if (!model.readValues(values)) return fail(5003, "Error reading the model output");
+  if (!model.readValues(values)) return fail(PELMUX_E_ANALYSIS_READ, "Error reading the model output");
   DesignLayout layout = describeDesign(method, prep.factorSet(), prep.sample());
-  if (!estimator.compute({prep.factorSet(), prep.sample(), layout}, values)) return fail(5006, estimator.errorText());
+  if (!estimator.compute({prep.factorSet(), prep.sample(), layout}, values))
+    return fail(PELMUX_E_ANALYSIS_ESTIMATOR, estimator.errorText());
   // Sobol groups may need more room than one value per factor.
   if (auto *sobol = dynamic_cast<SobolEstimator *>(&estimator))
-    if (sobol->requiredCapacity(n) > factorCapacity) return fail(5005, noSpace);
+    if (sobol->requiredCapacity(n) > factorCapacity) return fail(PELMUX_E_ANALYSIS_CAPACITY, noSpace);
   for (int o = 0; o < m; ++o)
-    if (!copyIndices(estimator, o, tableA, tableB, n, kinds)) return fail(5006, estimator.errorText());
+    if (!copyIndices(estimator, o, tableA, tableB, n, kinds))
+      return fail(PELMUX_E_ANALYSIS_ESTIMATOR, estimator.errorText());
   return 1;
 }
 
@@ -243,13 +251,14 @@ int pelmux_spop(int factorCount, const FactorRecord *factors, const char *correl
                 double ***curve2, double ***tableA, double ***tableB) {
   return guardExport([&] {
     const char *wrongCount = "Wrong number of factors for sample configuration";
-    if (!installFactorsCorrelationAndMethod({5001, 5002, wrongCount}, factorCount, factors, correlation,
-                                            correlationCount, correlationParams, method, methodParameters))
+    if (!installFactorsCorrelationAndMethod({PELMUX_E_SPOP_CLEAR, PELMUX_E_SPOP_FACTOR_COUNT, wrongCount}, factorCount,
+                                            factors, correlation, correlationCount, correlationParams, method,
+                                            methodParameters))
       return 0;
     // The caller's sample takes the place of a generated one, as it stands.
     PrepConfiguration &prep = state().prep();
     const long e = designRuns(prep);
-    if (e < 1 || !sample) return fail(5002, wrongCount);
+    if (e < 1 || !sample) return fail(PELMUX_E_SPOP_FACTOR_COUNT, wrongCount);
     SampleDesign &s = prep.sample();
     s.clear();
     s.setSize(static_cast<int>(e), factorCount);
@@ -262,14 +271,16 @@ int pelmux_spop(int factorCount, const FactorRecord *factors, const char *correl
 
 int pelmux_saveUASAConf(const char *fileName) {
   return guardExport([&] {
-    if (!state().writeUaSaFile(fileName)) return fail(5008, "Error saving the UA/SA configuration file");
+    if (!state().writeUaSaFile(fileName))
+      return fail(PELMUX_E_UASA_FILE_WRITE, "Error saving the UA/SA configuration file");
     return 1;
   });
 }
 
 int pelmux_loadUASAConf(const char *fileName) {
   return guardExport([&] {
-    if (!state().readUaSaFile(fileName)) return fail(5007, "Error reading the UA/SA configuration file");
+    if (!state().readUaSaFile(fileName))
+      return fail(PELMUX_E_UASA_FILE_READ, "Error reading the UA/SA configuration file");
     return 1;
   });
 }

@@ -1,8 +1,9 @@
 // Correlation export: records the correlation kind and its data in the factor
 // set of the current preparation.
 #include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/Library.h"
 #include "toolbox/api/pelmux.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/numerics/Matrix.h"
 
 using namespace pelmux;
@@ -11,10 +12,12 @@ namespace {
 
 int imanConover(FactorSet &set, int n, const double *p) {
   int k = set.distributionCount();
-  if (n != k * k || (n > 0 && !p)) return fail(1011, "Wrong number of parameters for iman conover");
+  if (n != k * k || (n > 0 && !p))
+    return fail(PELMUX_E_IMAN_CONOVER_COUNT, "Wrong number of parameters for iman conover");
   Seq<float> matrix(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) matrix[i] = static_cast<float>(p[i]);
-  if (!isPositiveDefinite(matrix.data(), k)) return fail(1012, "The Iman Conover Matrix is not positive defined");
+  if (!isPositiveDefinite(matrix.data(), k))
+    return fail(PELMUX_E_IMAN_CONOVER_NOT_POSITIVE, "The Iman Conover Matrix is not positive defined");
   for (int i = 0; i < k; ++i)
     for (int j = 0; j < k; ++j) set.setCorrelationValue(i, j, matrix[i * k + j]);
   set.setCorrelationKind(kImanConover);
@@ -22,7 +25,7 @@ int imanConover(FactorSet &set, int n, const double *p) {
 }
 
 int dependenceTree(FactorSet &set, int n, const double *p) {
-  if (n % 3 != 0 || (n > 0 && !p)) return fail(1013, "Wrong number of parameters for dependence tree");
+  if (n % 3 != 0 || (n > 0 && !p)) return fail(PELMUX_E_TREE_COUNT, "Wrong number of parameters for dependence tree");
   int count = set.factorCount();
   Seq<FactorLink> links;
   for (int i = 0; i < count; ++i) {
@@ -34,17 +37,18 @@ int dependenceTree(FactorSet &set, int n, const double *p) {
   }
   for (int t = 0; t + 2 < n; t += 3) {
     long a = static_cast<long>(p[t]), b = static_cast<long>(p[t + 1]);
-    if (a < 1 || a > count) return fail(1014, "non-existing factor to correlate");
-    if (b < 1 || b > count) return fail(1015, "non-existing factor to be correlated to");
+    if (a < 1 || a > count) return fail(PELMUX_E_TREE_FACTOR, "non-existing factor to correlate");
+    if (b < 1 || b > count) return fail(PELMUX_E_TREE_PARENT, "non-existing factor to be correlated to");
     int ia = static_cast<int>(a - 1), ib = static_cast<int>(b - 1);
-    if (set.isDistribution(ia) != 1 || set.isDistribution(ib) != 1) return fail(1016, "factor could not be correlated");
-    if (links[ia].parent >= 0) return fail(1017, "factor already correlated");
+    if (set.isDistribution(ia) != 1 || set.isDistribution(ib) != 1)
+      return fail(PELMUX_E_TREE_NOT_SAMPLED, "factor could not be correlated");
+    if (links[ia].parent >= 0) return fail(PELMUX_E_TREE_TWO_PARENTS, "factor already correlated");
     links[ia].parent = ib;
     links[ib].children.push_back(ia);
     links[ia].value = p[t + 2];
     int steps = 0;
     for (int up = links[ia].parent; up >= 0 && steps <= count; up = links[up].parent, ++steps)
-      if (up == ia) return fail(1018, "cyclic redundancy in dependence tree correlation");
+      if (up == ia) return fail(PELMUX_E_TREE_CYCLE, "cyclic redundancy in dependence tree correlation");
   }
   set.setLinks(links);
   set.resetCorrelationMatrix();
@@ -55,13 +59,14 @@ int dependenceTree(FactorSet &set, int n, const double *p) {
 }
 
 int stein(FactorSet &set, int n, const double *p) {
-  if (n < 2 || !p) return fail(1019, "Wrong number of parameters for stein");
+  if (n < 2 || !p) return fail(PELMUX_E_STEIN_COUNT, "Wrong number of parameters for stein");
   long s = static_cast<long>(p[0]), m = static_cast<long>(p[1]);
-  if (s < 1) return fail(1020, "Error loading stein info. Wrong number of samples for stein");
-  if (m < 0) return fail(1036, "Error loading stein info. Wrong number of factors for stein");
-  if (n != m * s + 2) return fail(1037, "Error loading stein info. Wrong number of parameters for stein");
+  if (s < 1) return fail(PELMUX_E_STEIN_SAMPLES, "Error loading stein info. Wrong number of samples for stein");
+  if (m < 0) return fail(PELMUX_E_STEIN_FACTORS, "Error loading stein info. Wrong number of factors for stein");
+  if (n != m * s + 2)
+    return fail(PELMUX_E_STEIN_VALUES, "Error loading stein info. Wrong number of parameters for stein");
   if (m != set.factorCount())
-    return fail(1038,
+    return fail(PELMUX_E_STEIN_FACTOR_MISMATCH,
                 "Error loading stein info. Number of factors for stein different from number of "
                 "factors in the loaded configuration");
   SampleDesign &sample = set.steinSample();
@@ -86,6 +91,6 @@ extern "C" int pelmux_setCorrelation(const char *kind, int count, const double *
     }
     if (keyword == "dependence-tree") return dependenceTree(set, count, params);
     if (keyword == "stein") return stein(set, count, params);
-    return fail(1010, "Wrong correlation method");
+    return fail(PELMUX_E_CORRELATION_KIND, "Wrong correlation method");
   });
 }

@@ -1,13 +1,11 @@
 // Helpers shared by the exported functions.
 #pragma once
 
-#include "toolbox/api/Heap.h"
-#include "toolbox/api/LastError.h"
+#include "toolbox/core/CallerText.h"
+#include "toolbox/core/LastError.h"
 
 #include <new>
 #include <string_view>
-
-struct FactorRecord;
 
 namespace pelmux {
 
@@ -17,23 +15,16 @@ int guardExport(F &&body) {
   try {
     return body();
   } catch (const std::bad_alloc &) {
-    return fail(1023, "Allocation memory error");
+    return fail(PELMUX_E_INTERNAL, "Allocation memory error");
   } catch (...) {
-    return fail(1023, "Unexpected internal error");
+    return fail(PELMUX_E_INTERNAL, "Unexpected internal error");
   }
 }
 
-// A lower-cased copy of a keyword (null gives "").
-Text lowerCased(const char *text);
-
-// Bounded copy into a caller's buffer: NUL-padded when shorter than the
-// length, cut without a terminating NUL when not.
-void boundedCopy(char *buffer, int length, std::string_view text);
-
 // Error codes of the steps a one-call export takes before the exports it calls.
 struct OneCallCodes {
-  int clear;                 // the old factors could not be deleted
-  int count;                 // no factors given
+  PelmuxErrorCode clear;     // the old factors could not be deleted
+  PelmuxErrorCode count;     // no factors given
   const char *countMessage;  // the text of that refusal
 };
 

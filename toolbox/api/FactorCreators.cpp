@@ -1,18 +1,14 @@
 #include "toolbox/api/FactorCreators.h"
 
 #include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/Library.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/factors/Bounded.h"
 #include "toolbox/factors/Discrete.h"
 #include "toolbox/factors/Truncatable.h"
 
-#include <cstring>
-
 namespace pelmux {
 namespace {
-
-constexpr const char *kWrongName =
-    "Wrong factor name, the name must begin with a letter and can contain only numbers and letters";
 
 // Steps 1 to 3 of every creator: a fresh factor with name and note, or 0.
 template <class F>
@@ -31,12 +27,12 @@ int appendFactor(Owned<Factor> factor) {
   link.name = factor->name;
   link.sampled = isSampledType(*factor) ? 1 : 0;
   if (!currentFactorSet().add(std::move(factor), std::move(link)))
-    return fail(1024, "Error adding the factor to the preprocessor configuration");
+    return fail(PELMUX_E_FACTOR_APPEND, "Error adding the factor to the preprocessor configuration");
   return 1;
 }
 
 template <class F>
-int createTruncatable(int code, const char *name, double mu, double sigma, double left, double right,
+int createTruncatable(PelmuxErrorCode code, const char *name, double mu, double sigma, double left, double right,
                       const char *note) {
   auto factor = startFactor<F>(name, note);
   if (!factor) return 0;
@@ -47,7 +43,7 @@ int createTruncatable(int code, const char *name, double mu, double sigma, doubl
 }
 
 template <class F, class I>
-int createPiecewise(int code, const char *name, int count, const double *triples, const char *note) {
+int createPiecewise(PelmuxErrorCode code, const char *name, int count, const double *triples, const char *note) {
   auto factor = startFactor<F>(name, note);
   if (!factor) return 0;
   factor->clearIntervals();
@@ -57,43 +53,34 @@ int createPiecewise(int code, const char *name, int count, const double *triples
     if (!interval->setBounds(t[0], t[1]) || !interval->setWeight(t[2])) return fail(code, interval->errorText);
     if (!factor->addInterval(interval)) return fail(code, factor->errorText);
   }
-  if (!factor->checkWeights()) return fail(1027, "wrong interval weights, the sum of all the weights must be 1");
+  if (!factor->checkWeights())
+    return fail(PELMUX_E_FACTOR_WEIGHTS, "wrong interval weights, the sum of all the weights must be 1");
   return appendFactor(std::move(factor));
 }
 
 }  // namespace
 
-int checkFactorName(const char *name) {
-  char buffer[1024] = {};
-  if (name) std::strncpy(buffer, name, 1023);
-  std::string_view text(buffer);
-  // The first word must start the name: a leading blank is refused.
-  std::string_view word = firstWord(text);
-  if (word.empty() || word.data() != text.data() || !isValidNameWord(word)) return fail(1003, kWrongName);
-  return 1;
-}
-
 int createNormalFactor(const char *name, double mu, double sigma, double left, double right, const char *note) {
-  return createTruncatable<Normal>(1032, name, mu, sigma, left, right, note);
+  return createTruncatable<Normal>(PELMUX_E_FACTOR_NORMAL, name, mu, sigma, left, right, note);
 }
 
 int createLogNormalFactor(const char *name, double mu, double sigma, double left, double right, const char *note) {
-  return createTruncatable<LogNormal>(1030, name, mu, sigma, left, right, note);
+  return createTruncatable<LogNormal>(PELMUX_E_FACTOR_LOGNORMAL, name, mu, sigma, left, right, note);
 }
 
 int createUniformFactor(const char *name, int count, const double *triples, const char *note) {
-  return createPiecewise<Uniform, Interval>(1034, name, count, triples, note);
+  return createPiecewise<Uniform, Interval>(PELMUX_E_FACTOR_UNIFORM, name, count, triples, note);
 }
 
 int createLogUniformFactor(const char *name, int count, const double *triples, const char *note) {
-  return createPiecewise<LogUniform, LogInterval>(1031, name, count, triples, note);
+  return createPiecewise<LogUniform, LogInterval>(PELMUX_E_FACTOR_LOGUNIFORM, name, count, triples, note);
 }
 
 int createWeibullFactor(const char *name, double beta, double n, double b, double right, const char *note) {
   auto factor = startFactor<Weibull>(name, note);
   if (!factor) return 0;
   if (!factor->setBeta(beta) || !factor->setN(n) || !factor->setB(b) || !factor->setRightTruncation(right))
-    return fail(1035, factor->errorText);
+    return fail(PELMUX_E_FACTOR_WEIBULL, factor->errorText);
   return appendFactor(std::move(factor));
 }
 
@@ -108,7 +95,7 @@ int createExponentialFactor(const char *name, double lambda, double b, double ri
   auto factor = startFactor<Exponential>(name, note);
   if (!factor) return 0;
   if (!factor->setLambda(lambda) || !factor->setB(b) || !factor->setRightTruncation(right))
-    return fail(1028, factor->errorText);
+    return fail(PELMUX_E_FACTOR_EXPONENTIAL, factor->errorText);
   return appendFactor(std::move(factor));
 }
 
@@ -116,7 +103,7 @@ int createGammaFactor(const char *name, double r, double lambda, double b, doubl
   auto factor = startFactor<Gamma>(name, note);
   if (!factor) return 0;
   if (!factor->setR(r) || !factor->setLambda(lambda) || !factor->setB(b) || !factor->setRightTruncation(right))
-    return fail(1029, factor->errorText);
+    return fail(PELMUX_E_FACTOR_GAMMA, factor->errorText);
   return appendFactor(std::move(factor));
 }
 
@@ -133,13 +120,13 @@ int createBetaFactor(const char *name, double alpha, double beta, double min, do
     factor->setParameters(alpha, beta, min, max);
     return appendFactor(std::move(factor));
   }
-  return fail(1025, factor->errorText);
+  return fail(PELMUX_E_FACTOR_BETA, factor->errorText);
 }
 
 int createTriangularFactor(const char *name, double lower, double mode, double upper, const char *note) {
   auto factor = startFactor<Triangular>(name, note);
   if (!factor) return 0;
-  if (!factor->setParameters(lower, mode, upper)) return fail(1033, factor->errorText);
+  if (!factor->setParameters(lower, mode, upper)) return fail(PELMUX_E_FACTOR_TRIANGULAR, factor->errorText);
   return appendFactor(std::move(factor));
 }
 
@@ -150,10 +137,12 @@ int createDiscreteFactor(const char *name, int count, const double *pairs, const
   for (int i = 0; i < count; ++i) {
     Owned<Interval> point(new Interval);
     double value = pairs[2 * i], weight = pairs[2 * i + 1];
-    if (!point->setBounds(value, value + 1) || !point->setWeight(weight)) return fail(1026, point->errorText);
-    if (!factor->addPoint(point)) return fail(1026, factor->errorText);
+    if (!point->setBounds(value, value + 1) || !point->setWeight(weight))
+      return fail(PELMUX_E_FACTOR_DISCRETE, point->errorText);
+    if (!factor->addPoint(point)) return fail(PELMUX_E_FACTOR_DISCRETE, factor->errorText);
   }
-  if (!factor->checkWeights()) return fail(1027, "wrong interval weights, the sum of all the weights must be 1");
+  if (!factor->checkWeights())
+    return fail(PELMUX_E_FACTOR_WEIGHTS, "wrong interval weights, the sum of all the weights must be 1");
   return appendFactor(std::move(factor));
 }
 

@@ -7,10 +7,6 @@
 
 namespace pelmux {
 
-// A factor name the creators accept: no leading blank, no leading digit and
-// no forbidden character before any trailing blanks.
-int checkFactorName(const char *name);
-
 int createNormalFactor(const char *name, double mu, double sigma, double left, double right, const char *note);
 int createLogNormalFactor(const char *name, double mu, double sigma, double left, double right, const char *note);
 // Intervals are (left, right, weight) triples.

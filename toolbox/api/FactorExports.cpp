@@ -2,8 +2,9 @@
 // save or load them as a factors file.
 #include "toolbox/api/ExportSupport.h"
 #include "toolbox/api/FactorCreators.h"
-#include "toolbox/api/Library.h"
 #include "toolbox/api/pelmux.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/factors/Bounded.h"
 #include "toolbox/factors/Discrete.h"
 #include "toolbox/factors/Distribution.h"
@@ -34,7 +35,7 @@ bool allFinite(const double *values, long count) {
   return true;
 }
 
-int wrongParameters() { return fail(1006, "Wrong parameters for factor creation"); }
+int wrongParameters() { return fail(PELMUX_E_FACTOR_PARAMS, "Wrong parameters for factor creation"); }
 
 // Number of doubles a keyword reads, or -1 for a count below 1.
 long parameterCount(std::string_view keyword, const double *p) {
@@ -89,12 +90,13 @@ int addFactor(const char *type, const char *name, const char *note, const double
   const char *given = name ? name : "";
   std::string_view clean = trimmed(given);
   for (char c : clean)
-    if (isForbiddenNameCharacter(static_cast<unsigned char>(c))) return fail(1003, kNameRule);
-  if (!clean.empty() && clean.front() >= '0' && clean.front() <= '9') return fail(1003, Text(kNameRule) + ".");
+    if (isForbiddenNameCharacter(static_cast<unsigned char>(c))) return fail(PELMUX_E_FACTOR_NAME, kNameRule);
+  if (!clean.empty() && clean.front() >= '0' && clean.front() <= '9')
+    return fail(PELMUX_E_FACTOR_NAME, Text(kNameRule) + ".");
   FactorSet &set = currentFactorSet();
-  if (set.find(given) >= 0) return fail(1004, "A factor with the specified name already exists");
+  if (set.find(given) >= 0) return fail(PELMUX_E_FACTOR_DUPLICATE, "A factor with the specified name already exists");
   Text keyword = lowerCased(type);
-  if (!isFactorKeyword(keyword)) return fail(1005, "Factor type incorrect");
+  if (!isFactorKeyword(keyword)) return fail(PELMUX_E_FACTOR_TYPE, "Factor type incorrect");
   set.clearSteinSample();
   return dispatch(keyword, given, note, params);
 }
@@ -162,7 +164,7 @@ int copyFactorText(const char *name, char *buffer, int length, Text Factor::*fie
     resetLastError();
     const FactorSet &set = currentFactorSet();
     int index = set.find(name ? name : "");
-    if (index < 0) return fail(1009, "Factor not found");
+    if (index < 0) return fail(PELMUX_E_FACTOR_NOT_FOUND, "Factor not found");
     boundedCopy(buffer, length, set.factor(index)->*field);
     return 1;
   });
@@ -181,10 +183,10 @@ int pelmux_modFactor(const char *oldName, const char *type, const char *name, co
     resetLastError();
     FactorSet &set = currentFactorSet();
     int index = set.find(oldName ? oldName : "");
-    if (index < 0) return fail(1007, "Factor to modify not found");
+    if (index < 0) return fail(PELMUX_E_FACTOR_MODIFY_NOT_FOUND, "Factor to modify not found");
     // A refused replacement must not lose the factor it was to replace.
     FactorSet before(set);
-    if (!set.remove(index)) return fail(1008, "Error modifying factor");
+    if (!set.remove(index)) return fail(PELMUX_E_FACTOR_MODIFY, "Error modifying factor");
     if (addFactor(type, name, note, params)) return 1;
     Text reason(lastError());
     set = before;
@@ -198,9 +200,9 @@ int pelmux_delFactor(const char *name) {
     resetLastError();
     FactorSet &set = currentFactorSet();
     int index = set.find(name ? name : "");
-    if (index < 0) return fail(1001, "Factor to delete not found");
+    if (index < 0) return fail(PELMUX_E_FACTOR_DELETE_NOT_FOUND, "Factor to delete not found");
     set.clearSteinSample();
-    if (!set.remove(index)) return fail(1002, "Error deleting factor");
+    if (!set.remove(index)) return fail(PELMUX_E_FACTOR_DELETE, "Error deleting factor");
     return 1;
   });
 }
@@ -226,12 +228,12 @@ int pelmux_getFactorParams(const char *name, double *params, int capacity) {
     resetLastError();
     const FactorSet &set = currentFactorSet();
     int index = set.find(name ? name : "");
-    if (index < 0) return fail(1009, "Factor not found");
+    if (index < 0) return fail(PELMUX_E_FACTOR_NOT_FOUND, "Factor not found");
     Seq<double> values;
     writeParameters(*set.factor(index), values);
     if (values.empty()) return 0;
     if (!params || capacity < static_cast<long>(values.size()))
-      return fail(1040, "the number of parameters to store exceeds the space allocated");
+      return fail(PELMUX_E_FACTOR_PARAMS_CAPACITY, "the number of parameters to store exceeds the space allocated");
     std::copy(values.begin(), values.end(), params);
     return 1;
   });
@@ -242,11 +244,11 @@ int pelmux_saveFactorCfg(const char *fileName) {
     resetLastError();
     std::ofstream out;
     if (fileName) out.open(fileName, std::ios::out | std::ios::trunc);
-    if (!out.is_open()) return fail(1021, "Error opening file for output");
+    if (!out.is_open()) return fail(PELMUX_E_FACTORS_FILE_WRITE, "Error opening file for output");
     out.imbue(std::locale::classic());
     currentFactorSet().print(out);
     out.close();
-    if (out.fail()) return fail(1021, "Error writing factors file");
+    if (out.fail()) return fail(PELMUX_E_FACTORS_FILE_WRITE, "Error writing factors file");
     return 1;
   });
 }
@@ -256,14 +258,14 @@ int pelmux_loadFactorCfg(const char *fileName) {
     resetLastError();
     std::ifstream in;
     if (fileName) in.open(fileName);
-    if (!in.is_open()) return fail(1022, "Error opening factors file");
+    if (!in.is_open()) return fail(PELMUX_E_FACTORS_FILE_OPEN, "Error opening factors file");
     in.imbue(std::locale::classic());
     // Read aside so that a refused file leaves the current factors as they are.
     Owned<FactorSet> loaded(new FactorSet);
     double left = defaultLeftTruncation(), right = defaultRightTruncation();
     if (!loaded->readFactorsFile(in)) {
       setDefaultTruncations(left, right);
-      return fail(1039, "Error reading factors file");
+      return fail(PELMUX_E_FACTORS_FILE_READ, "Error reading factors file");
     }
     currentFactorSet() = *loaded;
     return 1;

@@ -1,8 +1,9 @@
 // Exports of the method and sample families: the sampling design, sample
 // generation and the sample configuration file.
 #include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/Library.h"
 #include "toolbox/api/pelmux.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/sampling/FastMethod.h"
 #include "toolbox/sampling/MethodConfigurators.h"
 
@@ -19,17 +20,18 @@ PrepConfiguration &prep() { return toolboxState().prep(); }
 int createSample(double *sample, int capacity) {
   PrepConfiguration &p = prep();
   SamplingMethod *method = p.method();
-  if (!method) return fail(3008, "no method selected");
+  if (!method) return fail(PELMUX_E_SAMPLE_NO_METHOD, "no method selected");
   const long E = method->executions, N = p.factorSet().factorCount();
-  if (E == 0) return fail(3009, "No sample to generate");
+  if (E == 0) return fail(PELMUX_E_SAMPLE_EMPTY, "No sample to generate");
   // The extended FAST designs generate fewer rows than their executions.
   long rows = E;
   if (auto *fast = dynamic_cast<FastMethod *>(method)) {
-    if (!fast->checkSampleSize(p.factorSet().distributionCount())) return fail(3010, fast->errorText);
+    if (!fast->checkSampleSize(p.factorSet().distributionCount()))
+      return fail(PELMUX_E_SAMPLE_FAST_SIZE, fast->errorText);
     rows = fast->sampleSize();
   }
   if (N * E > capacity || (!sample && N * E > 0))
-    return fail(3011, "The sample generated is too big for the space allocated in the matrix");
+    return fail(PELMUX_E_SAMPLE_CAPACITY, "The sample generated is too big for the space allocated in the matrix");
   // A preparation read as already generated keeps its sample while that
   // sample still fits the factors and the design's rows; else it is
   // generated anew.
@@ -37,7 +39,7 @@ int createSample(double *sample, int capacity) {
   if (p.generatedFlag() != 1) {
     p.startGeneration();
     if (p.generationStep() < 0) {
-      int result = fail(3012, method->errorText);
+      int result = fail(PELMUX_E_SAMPLE_GENERATION, method->errorText);
       p.endGeneration();
       return result;
     }
@@ -45,7 +47,7 @@ int createSample(double *sample, int capacity) {
   const SampleDesign &s = p.sample();
   // A sample read as generated need not have the executions' row count.
   if (static_cast<long>(s.filled()) * s.columns() > capacity)
-    return fail(3011, "The sample generated is too big for the space allocated in the matrix");
+    return fail(PELMUX_E_SAMPLE_CAPACITY, "The sample generated is too big for the space allocated in the matrix");
   std::copy_n(s.data(), static_cast<std::size_t>(s.filled()) * s.columns(), sample);
   return 1;
 }
@@ -74,8 +76,9 @@ int pelmux_prep(int factorCount, const FactorRecord *factors, const char *correl
                 const double *correlationParams, const char *method, const int *methodParameters, double *sample,
                 int capacity) {
   return guardExport([&] {
-    if (!installFactorsCorrelationAndMethod({3001, 3002, "Wrong number of factors"}, factorCount, factors, correlation,
-                                            correlationCount, correlationParams, method, methodParameters))
+    if (!installFactorsCorrelationAndMethod(
+            {PELMUX_E_PREP_CLEAR, PELMUX_E_PREP_FACTOR_COUNT, "Wrong number of factors"}, factorCount, factors,
+            correlation, correlationCount, correlationParams, method, methodParameters))
       return 0;
     return createSample(sample, capacity);
   });
@@ -87,13 +90,13 @@ int pelmux_createSample(double *sample, int capacity) {
 
 int pelmux_saveSampleCfg(const char *fileName) {
   return guardExport([&] {
-    if (!fileName) return fail(3005, "Wrong sample configuration file name");
+    if (!fileName) return fail(PELMUX_E_SAMPLE_FILE_NAME, "Wrong sample configuration file name");
     std::ofstream out(fileName);
-    if (!out.is_open()) return fail(3006, "output file locked");
+    if (!out.is_open()) return fail(PELMUX_E_SAMPLE_FILE_LOCKED, "output file locked");
     out.imbue(std::locale::classic());
     prep().writeSection(out);
     out.flush();
-    if (!out) return fail(3007, "Error saving sample configuration file");
+    if (!out) return fail(PELMUX_E_SAMPLE_FILE_WRITE, "Error saving sample configuration file");
     return 1;
   });
 }
@@ -102,12 +105,12 @@ int pelmux_loadSampleCfg(const char *fileName) {
   return guardExport([&] {
     std::ifstream in;
     if (fileName) in.open(fileName);
-    if (!in.is_open()) return fail(3003, "Error reading sample configuration file");
+    if (!in.is_open()) return fail(PELMUX_E_SAMPLE_FILE_OPEN, "Error reading sample configuration file");
     in.imbue(std::locale::classic());
     // Read aside: a refused file leaves the current preparation as it was.
     Owned<PrepConfiguration> fresh(new PrepConfiguration);
     fresh->readSection(in);
-    if (in.fail()) return fail(3004, "Error reading sample configuration file");
+    if (in.fail()) return fail(PELMUX_E_SAMPLE_FILE_READ, "Error reading sample configuration file");
     toolboxState().replacePrep(*fresh);
     return 1;
   });

@@ -4,8 +4,8 @@
 // sample. Written and read as the factors file.
 #pragma once
 
-#include "toolbox/api/Heap.h"
 #include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/core/Heap.h"
 #include "toolbox/factors/Factor.h"
 
 #include <istream>

@@ -1,7 +1,7 @@
 #include "toolbox/configuration/ModelConfiguration.h"
 
-#include "toolbox/api/LastError.h"
 #include "toolbox/configuration/TextIo.h"
+#include "toolbox/core/LastError.h"
 
 #include <unistd.h>
 #include <atomic>
@@ -156,8 +156,7 @@ int ModelConfiguration::readModelOutputFile() {
     Text name = line.substr(0, blank);
     if (name.empty()) return 0;
     if (name.front() >= '0' && name.front() <= '9') {
-      setLastError("PELMUX-1000: Incorrect model variable name");
-      return 0;
+      return fail(PELMUX_E_OUTPUT_FILE_CONTENT, "Incorrect model variable name");
     }
     for (char &c : name)
       if (isNameSeparator(static_cast<unsigned char>(c))) c = '_';
@@ -172,8 +171,7 @@ int ModelConfiguration::readModelOutputFile() {
     if (start != Text::npos) flag = line.substr(start, line.find_first_of(" \t", start) - start);
   }
   if (flag == "yes") {
-    setLastError("PELMUX-1000: model outputs cannot depends on time");
-    return 0;
+    return fail(PELMUX_E_OUTPUT_FILE_CONTENT, "model outputs cannot depends on time");
   }
   int runs = 0;
   in >> runs;

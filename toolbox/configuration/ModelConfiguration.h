@@ -4,8 +4,8 @@
 // or destroyed; readValues brings them back as a matrix.
 #pragma once
 
-#include "toolbox/api/Heap.h"
 #include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/core/Heap.h"
 
 #include <cstdio>
 #include <istream>

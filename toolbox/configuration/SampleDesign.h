@@ -3,7 +3,7 @@
 // model outputs and the working matrices of designs and estimators.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <istream>
 #include <ostream>

@@ -4,7 +4,7 @@
 // configuration file.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 #include "toolbox/estimators/SaEstimator.h"
 #include "toolbox/estimators/UaStatistics.h"
 

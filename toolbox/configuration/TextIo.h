@@ -1,7 +1,7 @@
 // Number and line helpers shared by the toolbox's text files.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <istream>
 #include <ostream>

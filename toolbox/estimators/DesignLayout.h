@@ -4,7 +4,7 @@
 // Latin hypercube strata).
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // per Sobol term) record in which each keeps its indices.
 #pragma once
 
-#include "toolbox/api/Heap.h"
 #include "toolbox/configuration/FactorSet.h"
 #include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/core/Heap.h"
 #include "toolbox/estimators/DesignLayout.h"
 
 #include <istream>

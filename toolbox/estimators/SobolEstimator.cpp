@@ -57,11 +57,24 @@ void SobolEstimator::buildTerms(const FactorSet &factors, const Seq<int> &sample
   }
 }
 
-int SobolEstimator::compute(const AnalysisInput &input, const SampleDesign &outputs) {
-  clear();
-  const FactorSet &factors = input.factors;
-  // Every factor of the set has its record (clear forgot the count).
-  const int f = factorCount_ = factors.factorCount();
+namespace {
+
+// (1/B) sums of output o's centred A and B runs against block c.
+void blockProducts(const SampleDesign &outputs, int o, int b, double f0, int c, double &withA, double &withB) {
+  auto y = [&](int run) { return outputs.row(run)[o]; };
+  withA = withB = 0;
+  for (int r = 0; r < b; ++r) {
+    double yc = y(c * b + r) - f0;
+    withA += (y(r) - f0) * yc;
+    withB += (y(b + r) - f0) * yc;
+  }
+  withA /= b;
+  withB /= b;
+}
+
+}  // namespace
+
+int SobolEstimator::validate(const AnalysisInput &input, const SampleDesign &outputs) {
   if (outputs.filled() < 1) return fail("The model outputs hold no runs");
   if (input.design.methodCode != 7) return fail("The sample was not made by the Sobol design");
   const SobolLayout &layout = input.design.sobol;
@@ -72,18 +85,19 @@ int SobolEstimator::compute(const AnalysisInput &input, const SampleDesign &outp
                   layout.executions);
     return fail(text);
   }
-  if (!checkShapes(factors, input.sample, outputs)) return 0;
-  Seq<int> sampled;
-  for (int i = 0; i < factors.factorCount(); ++i)
-    if (factors.isDistribution(i) == 1) sampled.push_back(i);
+  return checkShapes(input.factors, input.sample, outputs);
+}
+
+int SobolEstimator::layOutRecords(const AnalysisInput &input, const SampleDesign &outputs, const Seq<int> &sampled,
+                                  Seq<std::uint32_t> &masks, int &blocks) {
+  const FactorSet &factors = input.factors;
+  const SobolLayout &layout = input.design.sobol;
   const int k = static_cast<int>(sampled.size());
   computation_ = layout.computation;
-  Seq<std::uint32_t> masks;
-  int blocks;
   if (computation_ == 1) {
     order_ = 0;
     appendFactorRecords(factors, 2);
-    for (int i = 0; i < f; ++i) {
+    for (int i = 0; i < factorCount_; ++i) {
       records_[i].termSize = 1;
       records_[i].termFactors.push_back(records_[i].name);
     }
@@ -103,91 +117,109 @@ int SobolEstimator::compute(const AnalysisInput &input, const SampleDesign &outp
     records_.clear();
     return 0;
   }
+  return 1;
+}
 
-  const int b = layout.baseSize, n = layout.executions;
-  for (int o = 0; o < outputCount_; ++o) {
-    auto y = [&](int run) { return outputs.row(run)[o]; };
-    double f0 = 0;
-    for (int r = 0; r < n; ++r) f0 += y(r);
-    f0 /= n;
-    double mA = 0, mB = 0;
-    for (int r = 0; r < b; ++r) {
-      mA += y(r) - f0;
-      mB += y(b + r) - f0;
-    }
-    mA /= b;
-    mB /= b;
-    double dA = 0, dB = 0, u0 = 0;
-    for (int r = 0; r < b; ++r) {
-      dA += (y(r) - f0 - mA) * (y(r) - f0 - mA);
-      dB += (y(b + r) - f0 - mB) * (y(b + r) - f0 - mB);
-      u0 += (y(r) - f0) * (y(b + r) - f0);
-    }
-    dA /= b;
-    dB /= b;
-    u0 /= b;
-    // (1/B) sums of the centred A and B runs against block c.
-    auto products = [&](int c, double &withA, double &withB) {
-      withA = withB = 0;
-      for (int r = 0; r < b; ++r) {
-        double yc = y(c * b + r) - f0;
-        withA += (y(r) - f0) * yc;
-        withB += (y(b + r) - f0) * yc;
-      }
-      withA /= b;
-      withB /= b;
-    };
+SobolEstimator::Moments SobolEstimator::outputMoments(const SampleDesign &outputs, int o, int b, int n) {
+  auto y = [&](int run) { return outputs.row(run)[o]; };
+  Moments m;
+  for (int r = 0; r < n; ++r) m.f0 += y(r);
+  m.f0 /= n;
+  for (int r = 0; r < b; ++r) {
+    m.mA += y(r) - m.f0;
+    m.mB += y(b + r) - m.f0;
+  }
+  m.mA /= b;
+  m.mB /= b;
+  for (int r = 0; r < b; ++r) {
+    m.dA += (y(r) - m.f0 - m.mA) * (y(r) - m.f0 - m.mA);
+    m.dB += (y(b + r) - m.f0 - m.mB) * (y(b + r) - m.f0 - m.mB);
+    m.u0 += (y(r) - m.f0) * (y(b + r) - m.f0);
+  }
+  m.dA /= b;
+  m.dB /= b;
+  m.u0 /= b;
+  return m;
+}
 
-    if (computation_ == 1) {
-      int j = 0;
-      for (SaIndexRecord &record : records_) {
-        if (record.status != kStatusSampled) continue;
-        double uA, wB, wA, uB;
-        products(2 + j, uA, wB);
-        products(2 + k + j, wA, uB);
-        ++j;
-        double first = dA == 0 ? 0 : (uA - u0) / dA;
-        double total = dB == 0 ? 0 : 1 - (wB - mB * mB) / dB;
-        if (dB != 0) first = (first + (uB - u0) / dB) * 0.5;
-        if (dA != 0) total = (total + 1 - (wA - mA * mA) / dA) * 0.5;
-        value(record, o, 0) = first;
-        value(record, o, 1) = total;
-      }
+void SobolEstimator::firstAndTotalOrder(const SampleDesign &outputs, int o, int b, const Moments &m, int k) {
+  int j = 0;
+  for (SaIndexRecord &record : records_) {
+    if (record.status != kStatusSampled) continue;
+    double uA, wB, wA, uB;
+    blockProducts(outputs, o, b, m.f0, 2 + j, uA, wB);
+    blockProducts(outputs, o, b, m.f0, 2 + k + j, wA, uB);
+    ++j;
+    double first = m.dA == 0 ? 0 : (uA - m.u0) / m.dA;
+    double total = m.dB == 0 ? 0 : 1 - (wB - m.mB * m.mB) / m.dB;
+    if (m.dB != 0) first = (first + (uB - m.u0) / m.dB) * 0.5;
+    if (m.dA != 0) total = (total + 1 - (wA - m.mA * m.mA) / m.dA) * 0.5;
+    value(record, o, 0) = first;
+    value(record, o, 1) = total;
+  }
+}
+
+void SobolEstimator::higherOrders(const SampleDesign &outputs, int o, int b, const Moments &m, int blocks,
+                                  const Seq<std::uint32_t> &masks, int k) {
+  // Each group's value: its block's product with A, less what its subgroups
+  // (earlier records) explain, by inclusion and exclusion.
+  for (int u = 0; u < blocks; ++u) {
+    SaIndexRecord &record = records_[u];
+    double uu, wu;
+    blockProducts(outputs, o, b, m.f0, 2 + u, uu, wu);
+    const int s = record.termSize;
+    if (s == 1) {
+      value(record, o, 2) = uu;
+      value(record, o, 1) = m.dB == 0 ? 0 : 1 - (wu - m.mB * m.mB) / m.dB;
+      value(record, o, 0) = m.dA == 0 ? 0 : (uu - m.u0) / m.dA;
       continue;
     }
+    value(record, o, 1) = uu;
+    double v = uu + (s % 2 == 0 ? m.u0 : -m.u0);
+    for (int w = 0; w < u; ++w) {
+      const int size = records_[w].termSize;
+      if (size >= s || (masks[w] & ~masks[u]) != 0) continue;
+      double stored = valueOf(records_[w], o, size == 1 ? 2 : 1);
+      v += (s - size) % 2 == 0 ? stored : -stored;
+    }
+    value(record, o, 0) = m.dA == 0 ? 0 : v / m.dA;
+  }
+  // The stored products become closed indices.
+  for (int u = 0; u < blocks; ++u) {
+    SaIndexRecord &record = records_[u];
+    double &stored = value(record, o, record.termSize == 1 ? 2 : 1);
+    stored = m.dA == 0 ? 0 : (stored - m.u0) / m.dA;
+  }
+  // The group of all factors takes what the others leave.
+  if (order_ == k && k > 1) {
+    double sum = 0;
+    for (int u = 0; u < blocks; ++u) sum += value(records_[u], o, 0);
+    value(records_.back(), o, 0) = 1 - sum;
+    value(records_.back(), o, 1) = 1;
+  }
+}
 
-    for (int u = 0; u < blocks; ++u) {
-      SaIndexRecord &record = records_[u];
-      double uu, wu;
-      products(2 + u, uu, wu);
-      const int s = record.termSize;
-      if (s == 1) {
-        value(record, o, 2) = uu;
-        value(record, o, 1) = dB == 0 ? 0 : 1 - (wu - mB * mB) / dB;
-        value(record, o, 0) = dA == 0 ? 0 : (uu - u0) / dA;
-        continue;
-      }
-      value(record, o, 1) = uu;
-      double v = uu + (s % 2 == 0 ? u0 : -u0);
-      for (int w = 0; w < u; ++w) {
-        const int size = records_[w].termSize;
-        if (size >= s || (masks[w] & ~masks[u]) != 0) continue;
-        double stored = valueOf(records_[w], o, size == 1 ? 2 : 1);
-        v += (s - size) % 2 == 0 ? stored : -stored;
-      }
-      value(record, o, 0) = dA == 0 ? 0 : v / dA;
-    }
-    for (int u = 0; u < blocks; ++u) {
-      SaIndexRecord &record = records_[u];
-      double &stored = value(record, o, record.termSize == 1 ? 2 : 1);
-      stored = dA == 0 ? 0 : (stored - u0) / dA;
-    }
-    if (order_ == k && k > 1) {
-      double sum = 0;
-      for (int u = 0; u < blocks; ++u) sum += value(records_[u], o, 0);
-      value(records_.back(), o, 0) = 1 - sum;
-      value(records_.back(), o, 1) = 1;
-    }
+int SobolEstimator::compute(const AnalysisInput &input, const SampleDesign &outputs) {
+  clear();
+  const FactorSet &factors = input.factors;
+  // Every factor of the set has its record (clear forgot the count).
+  factorCount_ = factors.factorCount();
+  if (!validate(input, outputs)) return 0;
+  Seq<int> sampled;
+  for (int i = 0; i < factors.factorCount(); ++i)
+    if (factors.isDistribution(i) == 1) sampled.push_back(i);
+  const int k = static_cast<int>(sampled.size());
+  Seq<std::uint32_t> masks;
+  int blocks = 0;
+  if (!layOutRecords(input, outputs, sampled, masks, blocks)) return 0;
+
+  const int b = input.design.sobol.baseSize, n = input.design.sobol.executions;
+  for (int o = 0; o < outputCount_; ++o) {
+    const Moments m = outputMoments(outputs, o, b, n);
+    if (computation_ == 1)
+      firstAndTotalOrder(outputs, o, b, m, k);
+    else
+      higherOrders(outputs, o, b, m, blocks, masks, k);
   }
   termCount_ = static_cast<int>(records_.size());
   factorCount_ = factors.factorCount();

@@ -48,6 +48,25 @@ class SobolEstimator : public SaEstimator {
   int sampledCount() const { return sampledCount_; }
 
  private:
+  // Moments of one output: f0 the mean of every run; mA, mB, dA and dB the
+  // centred means and variances of the base blocks A and B (the first two
+  // blocks of B runs each); u0 the mean product of the centred A and B runs.
+  struct Moments {
+    double f0 = 0, mA = 0, mB = 0, dA = 0, dB = 0, u0 = 0;
+  };
+
+  // The steps of compute: the runs fit the design; the records of its
+  // computation, with the number of blocks beyond A and B they read; each
+  // output's moments; then the first-order and total indices (computation 1)
+  // or the indices of every group up to the order (computation 3).
+  int validate(const AnalysisInput &input, const SampleDesign &outputs);
+  int layOutRecords(const AnalysisInput &input, const SampleDesign &outputs, const Seq<int> &sampled,
+                    Seq<std::uint32_t> &masks, int &blocks);
+  static Moments outputMoments(const SampleDesign &outputs, int o, int b, int n);
+  void firstAndTotalOrder(const SampleDesign &outputs, int o, int b, const Moments &m, int k);
+  void higherOrders(const SampleDesign &outputs, int o, int b, const Moments &m, int blocks,
+                    const Seq<std::uint32_t> &masks, int k);
+
   int perOutput(const SaIndexRecord &record) const { return computation_ == 3 && record.termSize == 1 ? 3 : 2; }
   double &value(SaIndexRecord &record, int o, int slot) { return record.values[perOutput(record) * o + slot]; }
   double valueOf(const SaIndexRecord &record, int o, int slot) const {

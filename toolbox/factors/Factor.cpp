@@ -1,8 +1,17 @@
 #include "toolbox/factors/Factor.h"
 
 #include "toolbox/configuration/TextIo.h"
+#include "toolbox/core/LastError.h"
+
+#include <cstring>
 
 namespace pelmux {
+namespace {
+
+constexpr const char *kWrongName =
+    "Wrong factor name, the name must begin with a letter and can contain only numbers and letters";
+
+}  // namespace
 
 bool isForbiddenNameCharacter(unsigned char c) {
   static constexpr unsigned char kForbidden[] = {
@@ -30,6 +39,18 @@ std::string_view firstWord(std::string_view line) {
   std::size_t end = start;
   while (end < line.size() && !blank(line[end])) ++end;
   return line.substr(start, end - start);
+}
+
+int checkFactorName(const char *name) {
+  // Only the head of a long name decides.
+  char buffer[1024] = {};
+  if (name) std::strncpy(buffer, name, 1023);
+  std::string_view text(buffer);
+  // The first word must start the name: a leading blank is refused.
+  std::string_view word = firstWord(text);
+  if (word.empty() || word.data() != text.data() || !isValidNameWord(word))
+    return fail(PELMUX_E_FACTOR_NAME, kWrongName);
+  return 1;
 }
 
 bool Factor::readHead(std::istream &in) {

@@ -2,7 +2,7 @@
 // and the head of its text record.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <cstdint>
 #include <istream>
@@ -39,6 +39,10 @@ bool isForbiddenNameCharacter(unsigned char c);
 bool isValidNameWord(std::string_view word);
 // The first run of non-blank characters of a line (empty when none).
 std::string_view firstWord(std::string_view line);
+// The name rule of the factor creators, on a name as the caller gave it: no
+// leading blank, no leading digit and no forbidden character before any
+// trailing blanks. 0 with the refusal in the last-error text when refused.
+int checkFactorName(const char *name);
 
 class Factor : public HeapObject {
  public:

@@ -1,6 +1,6 @@
 #include "toolbox/numerics/Matrix.h"
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // draws of a dependence tree.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // the subset enumeration the Sobol design and estimator share.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "toolbox/sampling/MethodConfigurators.h"
 
-#include "toolbox/api/ExportSupport.h"
-#include "toolbox/api/LastError.h"
 #include "toolbox/configuration/FactorSet.h"
+#include "toolbox/core/CallerText.h"
+#include "toolbox/core/LastError.h"
 #include "toolbox/sampling/FastMethod.h"
 #include "toolbox/sampling/LatinHypercubeMethod.h"
 #include "toolbox/sampling/LpTauMethod.h"
@@ -35,7 +35,7 @@ bool allowedWith(int kind, std::string_view method) {
 }
 
 // Refusal carrying the new design's own message.
-int refuse(int code, const SamplingMethod &design) { return fail(code, design.errorText); }
+int refuse(PelmuxErrorCode code, const SamplingMethod &design) { return fail(code, design.errorText); }
 
 int install(SamplingMethod *design, FactorSet &set, Owned<SamplingMethod> &installed) {
   design->setFactorCount(set.factorCount());
@@ -45,7 +45,8 @@ int install(SamplingMethod *design, FactorSet &set, Owned<SamplingMethod> &insta
 
 // The Latin hypercube and random designs take a seed and executions alone.
 template <class Design>
-int configureSeeded(int refusalCode, int seed, int executions, FactorSet &set, Owned<SamplingMethod> &installed) {
+int configureSeeded(PelmuxErrorCode refusalCode, int seed, int executions, FactorSet &set,
+                    Owned<SamplingMethod> &installed) {
   Owned<Design> design(new Design);
   if (!design->setSeed(seed) || !design->setExecutions(executions)) return refuse(refusalCode, *design);
   return install(design.release(), set, installed);
@@ -56,54 +57,62 @@ int configureSeeded(int refusalCode, int seed, int executions, FactorSet &set, O
 int configureMethod(const char *keyword, const int *P, FactorSet &set, Owned<SamplingMethod> &installed) {
   Text method = lowerCased(keyword);
   if (!allowedWith(set.correlationKind(), method))
-    return fail(2001, "method not allowed with the factor configuration selected");
-  if (method == "lhs") return P ? configureLhs(P[0], P[1], set, installed) : fail(2013, kMissing);
-  if (method == "morris") return P ? configureMorris(P[0], P[1], P[2], set, installed) : fail(2018, kMissing);
-  if (method == "lptau") return P ? configureLpTau(P[0], set, installed) : fail(2015, kMissing);
-  if (method == "random") return P ? configureRandom(P[0], P[1], set, installed) : fail(2019, kMissing);
-  if (method == "sobol") return P ? configureSobol(P[0], P[1], P[2], set, installed) : fail(2024, kMissing);
+    return fail(PELMUX_E_METHOD_NOT_ALLOWED, "method not allowed with the factor configuration selected");
+  if (method == "lhs") return P ? configureLhs(P[0], P[1], set, installed) : fail(PELMUX_E_LHS_SETTINGS, kMissing);
+  if (method == "morris")
+    return P ? configureMorris(P[0], P[1], P[2], set, installed) : fail(PELMUX_E_MORRIS_SETTINGS, kMissing);
+  if (method == "lptau") return P ? configureLpTau(P[0], set, installed) : fail(PELMUX_E_LPTAU_SETTINGS, kMissing);
+  if (method == "random")
+    return P ? configureRandom(P[0], P[1], set, installed) : fail(PELMUX_E_RANDOM_SETTINGS, kMissing);
+  if (method == "sobol")
+    return P ? configureSobol(P[0], P[1], P[2], set, installed) : fail(PELMUX_E_SOBOL_COMPUTATION, kMissing);
   if (method == "fast")
-    return P ? configureFast(P[0], P[1], P[2], P[0] == 2 ? P + 3 : nullptr, set, installed) : fail(2005, kMissing);
-  if (method == "rlhs") return P ? configureRlhs(P[0], P[1], P[2], set, installed) : fail(2021, kMissing);
-  return fail(2002, "invalid method");
+    return P ? configureFast(P[0], P[1], P[2], P[0] == 2 ? P + 3 : nullptr, set, installed)
+             : fail(PELMUX_E_FAST_VARIANT, kMissing);
+  if (method == "rlhs")
+    return P ? configureRlhs(P[0], P[1], P[2], set, installed) : fail(PELMUX_E_RLHS_SETTINGS, kMissing);
+  return fail(PELMUX_E_METHOD_INVALID, "invalid method");
 }
 
 int configureLhs(int seed, int executions, FactorSet &set, Owned<SamplingMethod> &installed) {
-  if (set.correlationKind() == kStein && set.steinSample().filled() < executions) return fail(2012, kSteinTooShort);
-  return configureSeeded<LatinHypercubeMethod>(2013, seed, executions, set, installed);
+  if (set.correlationKind() == kStein && set.steinSample().filled() < executions)
+    return fail(PELMUX_E_LHS_STEIN_SHORT, kSteinTooShort);
+  return configureSeeded<LatinHypercubeMethod>(PELMUX_E_LHS_SETTINGS, seed, executions, set, installed);
 }
 
 int configureRandom(int seed, int executions, FactorSet &set, Owned<SamplingMethod> &installed) {
-  return configureSeeded<RandomMethod>(2019, seed, executions, set, installed);
+  return configureSeeded<RandomMethod>(PELMUX_E_RANDOM_SETTINGS, seed, executions, set, installed);
 }
 
 int configureLpTau(int executions, FactorSet &set, Owned<SamplingMethod> &installed) {
   bool powerOfTwo = executions >= 16 && executions <= 1048576 && (executions & (executions - 1)) == 0;
-  if (!powerOfTwo) return fail(2014, "wrong number of executions for lptau method");
+  if (!powerOfTwo) return fail(PELMUX_E_LPTAU_EXECUTIONS, "wrong number of executions for lptau method");
   Owned<LpTauMethod> design(new LpTauMethod);
-  if (!design->setExecutions(executions)) return refuse(2015, *design);
+  if (!design->setExecutions(executions)) return refuse(PELMUX_E_LPTAU_SETTINGS, *design);
   return install(design.release(), set, installed);
 }
 
 int configureMorris(int seed, int trajectories, int levels, FactorSet &set, Owned<SamplingMethod> &installed) {
-  if (levels != 4 && levels != 6 && levels != 8) return fail(2016, "wrong number of levels for Morris");
-  if (trajectories < 4 || trajectories > 10) return fail(2017, "wrong number of trajectories for Morris");
+  if (levels != 4 && levels != 6 && levels != 8)
+    return fail(PELMUX_E_MORRIS_LEVELS, "wrong number of levels for Morris");
+  if (trajectories < 4 || trajectories > 10)
+    return fail(PELMUX_E_MORRIS_TRAJECTORIES, "wrong number of trajectories for Morris");
   Owned<MorrisMethod> design(new MorrisMethod);
   int executions = (set.distributionCount() + 1) * trajectories;
   if (!design->setSeed(seed) || !design->setLevels(static_cast<std::uint32_t>(levels)) ||
       !design->setTrajectories(static_cast<std::uint32_t>(trajectories)) || !design->setExecutions(executions))
-    return refuse(2018, *design);
+    return refuse(PELMUX_E_MORRIS_SETTINGS, *design);
   return install(design.release(), set, installed);
 }
 
 int configureFast(int variant, int seed, int executions, const int *groups, FactorSet &set,
                   Owned<SamplingMethod> &installed) {
   Owned<FastMethod> design(new FastMethod);
-  if (!design->setVariant(variant)) return fail(2005, "Fast computation not allowed");
-  if (!design->setExecutions(executions) || !design->setSeed(seed)) return refuse(2006, *design);
+  if (!design->setVariant(variant)) return fail(PELMUX_E_FAST_VARIANT, "Fast computation not allowed");
+  if (!design->setExecutions(executions) || !design->setSeed(seed)) return refuse(PELMUX_E_FAST_SETTINGS, *design);
   const int N = set.factorCount(), k = set.distributionCount();
   if (variant == 2) {
-    if (!groups) return fail(2007, "Fast computation, wrong number of groups");
+    if (!groups) return fail(PELMUX_E_FAST_GROUP_LIST, "Fast computation, wrong number of groups");
     const int G = groups[0], end = G + N + 2;
     int position = 1;
     for (int g = 1; g <= G; ++g) {
@@ -115,32 +124,37 @@ int configureFast(int variant, int seed, int executions, const int *groups, Fact
           ++position;
           break;
         }
-        if (v < 1 || v > N) return fail(2008, "Fast computation, a factor assigned to a group does not exists");
-        if (set.isDistribution(v - 1) != 1) return fail(2009, "Fast computation, wrong element assigned to a group");
+        if (v < 1 || v > N)
+          return fail(PELMUX_E_FAST_GROUP_FACTOR, "Fast computation, a factor assigned to a group does not exists");
+        if (set.isDistribution(v - 1) != 1)
+          return fail(PELMUX_E_FAST_GROUP_NOT_SAMPLED, "Fast computation, wrong element assigned to a group");
         for (int earlier = 1; earlier < position; ++earlier)
-          if (groups[earlier] == v) return fail(2010, "Fast computation, factor already assigned to another group");
+          if (groups[earlier] == v)
+            return fail(PELMUX_E_FAST_GROUP_REPEATED, "Fast computation, factor already assigned to another group");
         if (!design->assignToGroup(name, set.factor(v - 1)->name))
-          return fail(2011, "Fast computation, Error assigning factor to a group");
+          return fail(PELMUX_E_FAST_GROUP_ASSIGN, "Fast computation, Error assigning factor to a group");
       }
     }
   }
-  if (!design->checkSampleSize(k)) return refuse(2006, *design);
+  if (!design->checkSampleSize(k)) return refuse(PELMUX_E_FAST_SETTINGS, *design);
   design->sampledCount = k;
   return install(design.release(), set, installed);
 }
 
 int configureSobol(int computation, int generator, int order, FactorSet &set, Owned<SamplingMethod> &installed) {
-  if (computation != 1 && computation != 3) return fail(2024, "wrong sobol method");
-  if (generator < 0 || generator > 7) return fail(2025, "wrong executions number generator for Sobol");
+  if (computation != 1 && computation != 3) return fail(PELMUX_E_SOBOL_COMPUTATION, "wrong sobol method");
+  if (generator < 0 || generator > 7)
+    return fail(PELMUX_E_SOBOL_GENERATOR, "wrong executions number generator for Sobol");
   const int k = set.distributionCount();
-  if (computation == 3 && (order < 1 || order > k)) return fail(2026, "wrong number of orders for custom Sobol");
+  if (computation == 3 && (order < 1 || order > k))
+    return fail(PELMUX_E_SOBOL_ORDER, "wrong number of orders for custom Sobol");
   Owned<SobolMethod> design(new SobolMethod);
   design->computation = computation;
   design->order = computation == 3 ? order : 0;
   design->baseSize = 1 << (generator + 4);
   long executions = design->expectedExecutions(k);
   // Subsets of many factors would overflow the run count.
-  if (executions > INT32_MAX) return fail(2026, "wrong number of orders for custom Sobol");
+  if (executions > INT32_MAX) return fail(PELMUX_E_SOBOL_ORDER, "wrong number of orders for custom Sobol");
   design->setExecutions(static_cast<int>(executions));
   return install(design.release(), set, installed);
 }
@@ -148,29 +162,30 @@ int configureSobol(int computation, int generator, int order, FactorSet &set, Ow
 int configureRlhs(int seed, int baseSize, int replications, FactorSet &set, Owned<SamplingMethod> &installed) {
   if (set.correlationKind() == kStein &&
       static_cast<long>(set.steinSample().filled()) < static_cast<long>(baseSize) * replications)
-    return fail(2020, kSteinTooShort);
+    return fail(PELMUX_E_RLHS_STEIN_SHORT, kSteinTooShort);
   Owned<ReplicatedLatinHypercubeMethod> design(new ReplicatedLatinHypercubeMethod);
-  if (!design->setSeed(seed)) return refuse(2021, *design);
+  if (!design->setSeed(seed)) return refuse(PELMUX_E_RLHS_SETTINGS, *design);
   design->setBaseDesign(baseSize);
-  if (design->baseSize != baseSize) return fail(2022, "wrong number for base design in replicated latin hypercube");
+  if (design->baseSize != baseSize)
+    return fail(PELMUX_E_RLHS_BASE_SIZE, "wrong number for base design in replicated latin hypercube");
   design->setReplications(replications);
   if (design->replications != replications)
-    return fail(2023, "wrong number of replications in replicated latin hypercube");
+    return fail(PELMUX_E_RLHS_REPLICATIONS, "wrong number of replications in replicated latin hypercube");
   if (static_cast<long>(baseSize) * replications > INT32_MAX)
-    return fail(2023, "wrong number of replications in replicated latin hypercube");
+    return fail(PELMUX_E_RLHS_REPLICATIONS, "wrong number of replications in replicated latin hypercube");
   design->frozen = 0;
   design->setExecutions(baseSize * replications);
   return install(design.release(), set, installed);
 }
 
 int methodName(const SamplingMethod *method, char *buffer, int length) {
-  if (!method) return fail(2003, "no method selected");
+  if (!method) return fail(PELMUX_E_METHOD_NONE, "no method selected");
   boundedCopy(buffer, length, method->displayName);
   return 1;
 }
 
 int methodParameters(const SamplingMethod *method, int *out, int capacity) {
-  if (!method) return fail(2002, "no method selected");
+  if (!method) return fail(PELMUX_E_METHOD_INVALID, "no method selected");
   int values[5] = {0};
   int count = 0;
   switch (method->code) {
@@ -218,9 +233,10 @@ int methodParameters(const SamplingMethod *method, int *out, int capacity) {
       break;
     }
     default:
-      return fail(2002, "no method selected");
+      return fail(PELMUX_E_METHOD_INVALID, "no method selected");
   }
-  if (!out || capacity < count) return fail(2004, "the number of parameters to store exceeds the space allocated");
+  if (!out || capacity < count)
+    return fail(PELMUX_E_METHOD_PARAMS_CAPACITY, "the number of parameters to store exceeds the space allocated");
   values[0] = count;
   for (int i = 0; i < count; ++i) out[i] = values[i];
   return 1;

@@ -3,7 +3,7 @@
 // drive then maps each sampled column through its factor's quantile.
 #pragma once
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <cstdint>
 #include <istream>

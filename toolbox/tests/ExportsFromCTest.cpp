@@ -47,6 +47,13 @@ TEST(ExportsFromC, EveryExportAnswersWithItsTextsAndUnloadingSaysFine) {
   EXPECT_TRUE(run.output.ends_with("exports: ok\nfine\n")) << run.output;
 }
 
+TEST(ExportsFromC, AClientSizesEveryTableFromTheHeaderAlone) {
+  ProgramRun run = runProgram(PELMUX_HEADER_SIZES_C);
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+  EXPECT_TRUE(run.output.ends_with("header sizes: ok\nfine\n")) << run.output;
+}
+
 TEST(ExportsFromC, UnloadingWithoutAnyCallStillSaysFine) {
   ProgramRun run = runProgram(PELMUX_UNLOAD_C, PELMUX_LIBRARY);
   ASSERT_TRUE(WIFEXITED(run.status)) << run.output;

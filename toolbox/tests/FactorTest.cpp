@@ -1,7 +1,7 @@
 // Text records of single factors and the rules of their heads.
-#include "toolbox/api/FactorCreators.h"
 #include "toolbox/factors/Bounded.h"
 #include "toolbox/factors/Discrete.h"
+#include "toolbox/factors/Factor.h"
 #include "toolbox/factors/Truncatable.h"
 #include "toolbox/tests/FactorTestSupport.h"
 

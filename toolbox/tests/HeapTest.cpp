@@ -1,7 +1,7 @@
 // The private arena: blocks come zero-filled, also when they are reused, and
 // everything a factor takes goes back when it is destroyed.
-#include "toolbox/api/Heap.h"
 #include "toolbox/configuration/FactorSet.h"
+#include "toolbox/core/Heap.h"
 #include "toolbox/factors/Truncatable.h"
 
 #include <gtest/gtest.h>

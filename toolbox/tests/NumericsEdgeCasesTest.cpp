@@ -1,7 +1,7 @@
 // The shared numerics against references written from their definitions:
 // the generator's draws, the quicksorts' exact placing of ties, the t table's
 // row means and the LU decomposition's pivoting.
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 #include "toolbox/numerics/Matrix.h"
 #include "toolbox/numerics/Random.h"
 #include "toolbox/numerics/Sorting.h"

@@ -1,6 +1,7 @@
 // The process state: one root whose three sections are present after load.
-#include "toolbox/api/Library.h"
 #include "toolbox/api/pelmux.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/factors/Distribution.h"
 
 #include <cstdio>

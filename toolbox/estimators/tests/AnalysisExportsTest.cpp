@@ -1,7 +1,8 @@
 // The model-output and analysis exports end to end: samples from the
 // designs, model outputs in, statistics and indices out, the UA/SA file.
-#include "toolbox/api/Library.h"
 #include "toolbox/api/pelmux.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/estimators/SobolEstimator.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
 #include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"

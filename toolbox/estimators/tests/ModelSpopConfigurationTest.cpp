@@ -1,10 +1,10 @@
 // Model outputs with their temporary file, the analysis results and the
 // UA/SA configuration file.
-#include "toolbox/api/LastError.h"
 #include "toolbox/configuration/ModelConfiguration.h"
 #include "toolbox/configuration/PrepConfiguration.h"
 #include "toolbox/configuration/SpopConfiguration.h"
 #include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/LastError.h"
 #include "toolbox/estimators/RegressionEstimator.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
 

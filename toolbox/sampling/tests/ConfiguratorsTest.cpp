@@ -2,7 +2,7 @@
 // designs, the settings read back.
 #include "toolbox/sampling/MethodConfigurators.h"
 
-#include "toolbox/api/LastError.h"
+#include "toolbox/core/LastError.h"
 #include "toolbox/sampling/FastMethod.h"
 #include "toolbox/sampling/MorrisMethod.h"
 #include "toolbox/sampling/SobolMethod.h"

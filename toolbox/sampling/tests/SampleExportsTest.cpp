@@ -1,9 +1,10 @@
 // The method and sample exports in process: every design saved as a sample
 // configuration file regenerates the same matrix; broken files are refused
 // and leave the preparation as it was.
-#include "toolbox/api/Library.h"
 #include "toolbox/api/pelmux.h"
 #include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Library.h"
 #include "toolbox/sampling/MorrisMethod.h"
 
 #include "toolbox/sampling/tests/SamplingFixtures.h"

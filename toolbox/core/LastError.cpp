@@ -1,6 +1,6 @@
-#include "toolbox/api/LastError.h"
+#include "toolbox/core/LastError.h"
 
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <cstdio>
 
@@ -25,9 +25,9 @@ void setLastError(std::string_view text) {
   stored = new (place) Text(text);
 }
 
-int fail(int code, std::string_view message) {
+int fail(PelmuxErrorCode code, std::string_view message) {
   char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "PELMUX-%04d: ", code);
+  std::snprintf(prefix, sizeof prefix, "PELMUX-%04d: ", static_cast<int>(code));
   Text text(prefix);
   text.append(message);
   setLastError(text);

@@ -1,6 +1,8 @@
 // The one last-error text of the process: "PELMUX-nnnn: message", or none.
 #pragma once
 
+#include "toolbox/core/Errors.h"
+
 #include <string_view>
 
 namespace pelmux {
@@ -9,7 +11,7 @@ namespace pelmux {
 void setLastError(std::string_view text);
 // Replaces the text by "PELMUX-<code>: <message>"; answers 0, the failure
 // result of every export, so callers can `return fail(...)`.
-int fail(int code, std::string_view message);
+int fail(PelmuxErrorCode code, std::string_view message);
 // The resetting exports start with an empty text.
 void resetLastError();
 // Releases the text: none until the next failure or reset.

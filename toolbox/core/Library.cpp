@@ -1,7 +1,8 @@
-#include "toolbox/api/Library.h"
+#include "toolbox/core/Library.h"
 
-#include "toolbox/api/Heap.h"
-#include "toolbox/api/LastError.h"
+#include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/Heap.h"
+#include "toolbox/core/LastError.h"
 #include "toolbox/factors/Relation.h"
 
 #include <cstdio>

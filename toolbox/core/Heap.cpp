@@ -1,4 +1,4 @@
-#include "toolbox/api/Heap.h"
+#include "toolbox/core/Heap.h"
 
 #include <sys/mman.h>
 
