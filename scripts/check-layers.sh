@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The layering rules the build cannot see on its own, checked over the source
+# tree: the libraries, the toolbox and its driver never include the program;
+# the toolbox's inner folders reach nothing of its exports' folder but the
+# public header;
+# no header opens a namespace for its includers.
+set -uo pipefail
+cd "${1:-$(dirname "$0")/..}"
+status=0
+report() {
+  echo "$1:"
+  echo "$2" | sed 's/^/  /'
+  status=1
+}
+sources() { git ls-files -- "$@" | grep -E '\.(c|cc|cpp|h|hpp|inc)$'; }
+
+found=$(sources evapotranspiration toolbox toolbox-driver statistics platform | xargs grep -nE '#include "(main|app)/' || true)
+[ -z "$found" ] || report "a library includes the program" "$found"
+
+found=$(sources toolbox | grep -v '^toolbox/api/' | xargs grep -nE '#include "toolbox/api/' |
+  grep -v '#include "toolbox/api/pelmux.h"' || true)
+[ -z "$found" ] || report "an inner toolbox folder includes api/" "$found"
+
+found=$(git ls-files | grep -E '\.(h|hpp)$' | xargs grep -nE '^\s*using namespace' || true)
+[ -z "$found" ] || report "a header has a using-directive" "$found"
+
+[ $status -eq 0 ] && echo "layers: every rule holds"
+exit $status
