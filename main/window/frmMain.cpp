@@ -175,6 +175,7 @@ void frmMain::onLoad() {
   for (int c = 1; c <= 13; ++c) sprSoilPhysics.setText(c, 0, kSoilTitles[c - 1]);
   sprSoilPhysics.setText(0, 0, "Layer");
   sprSoilPhysics.setColWidth(0, 4);
+  MarkMandatorySoilCells();
 
   ChartMain.setData({std::vector<double>(6, 0.0)});
   ChartMain.editAxis(Chart::kAxisX).visible = false;

@@ -275,6 +275,9 @@ class frmMain : public platform::Window {
   void ClearManagementInputs();     // the Click of mnuNewManag
   void SelectAllOutputVariables();  // the Click of cmdSelectAllVar
   void LAIoptionHelp(int index);    // the Click of cmdLAIoptHelp(index)
+  // Light cyan behind the soil grid's mandatory cells (rows 1 to 20), as
+  // the label beside the grid announces.
+  void MarkMandatorySoilCells();
 
   frmSplash* splash() { return splash_.get(); }
   frmAdversities* adversities() { return adversities_.get(); }

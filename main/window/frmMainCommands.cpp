@@ -1,6 +1,7 @@
 // Commands of the main window: the toolbar dispatch, the sterility switch,
 // the help command, the About and diseases windows and the clearing
 // commands.
+#include "main/window/GridTitles.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmMain.h"
 #include "main/window/frmSplash.h"
@@ -67,6 +68,12 @@ void frmMain::ClearManagementInputs() {
   txtLatitude.setText("");
   cmbFlooded.setText("");
   txtWaterLevel.setText("");
+}
+
+void frmMain::MarkMandatorySoilCells() {
+  Grid::Batch batch(sprSoilPhysics);
+  for (int r = 1; r <= kSoilMarkedRows; ++r)
+    for (int c : kSoilMandatoryColumns) sprSoilPhysics.setBackColor(c, r, kMandatoryColour);
 }
 
 void frmMain::SelectAllOutputVariables() {

@@ -125,6 +125,16 @@ TEST_F(MainWindowTest, GridsCarryTheirHeadersAndTheWaterInputHours) {
   EXPECT_EQ(form.sprSoilPhysics.colWidth(0), 4);
   EXPECT_EQ(form.sprSoilPhysics.text(1, 0), "Thickness (mm)");
   EXPECT_EQ(form.sprSoilPhysics.text(13, 0), "SWCstart (mm)");
+  // The label beside the grid announces coloured mandatory cells: they are
+  // coloured from the start, before any soil workbook is opened.
+  for (int r : {1, 20})
+    for (int c = 1; c <= 13; ++c) {
+      const bool mandatory = c <= 5 || c == 9 || c == 10 || c == 12 || c == 13;
+      EXPECT_EQ(form.sprSoilPhysics.backColor(c, r), mandatory ? std::optional<Rgb>(Rgb{192, 255, 255}) : std::nullopt)
+          << c << "," << r;
+    }
+  EXPECT_EQ(form.sprSoilPhysics.backColor(1, 21), std::nullopt);
+  EXPECT_EQ(form.sprSoilPhysics.lastDataRow(), 0);  // coloured, still empty
 
   const char* fitting[] = {
       "ID", "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF", "CRM", "Slope", "Intercept", "R2", "p(F)"};
