@@ -120,8 +120,8 @@ void QtBusyCursor::setBusy(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
-void QtHelpOpener::open(const std::filesystem::path& helpFile) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile.string())));
+bool QtHelpOpener::open(const std::filesystem::path& helpFile) {
+  return opener_(QUrl::fromLocalFile(QString::fromStdString(helpFile.string())));
 }
 
 void QtEventLoop::yield() { QApplication::processEvents(); }

@@ -29,6 +29,7 @@
 
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
+#include "app/src/QtServices.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmSplash.h"
 #include "platform/services/Paths.h"
@@ -222,6 +223,18 @@ TEST_F(GuiTest, TheSoilGridShowsItsMandatoryCellsInColourAndItsTitlesWhole) {
     EXPECT_LE(wrapped.height(), header->height() - 2 * margin) << title.toStdString();
   }
   EXPECT_EQ(soil->model()->headerData(11, Qt::Horizontal).toString(), "Saturated hydraulic conductivity (mm/h)");
+}
+
+TEST_F(GuiTest, TheHelpViewerReportsWhetherTheDesktopTookTheGuide) {
+  QUrl asked;
+  app::QtHelpOpener refusing([&](const QUrl& url) {
+    asked = url;
+    return false;  // "Unable to detect a launcher"
+  });
+  EXPECT_FALSE(refusing.open("/opt/qelm/help/index.html"));
+  EXPECT_EQ(asked, QUrl::fromLocalFile("/opt/qelm/help/index.html"));
+  app::QtHelpOpener taking([](const QUrl&) { return true; });
+  EXPECT_TRUE(taking.open("/opt/qelm/help/index.html"));
 }
 
 TEST_F(GuiTest, TheDiseasesWindowOpensModelessAndSavesTheClass) {

@@ -278,6 +278,13 @@ class frmMain : public platform::Window {
   // Light cyan behind the soil grid's mandatory cells (rows 1 to 20), as
   // the label beside the grid announces.
   void MarkMandatorySoilCells();
+  // The two output charts as at load: one point of zeros and no day labels.
+  // A run that stops shows them so, never the results of an earlier run as
+  // if they were its own.
+  void ClearOutputCharts();
+  // Hands the user guide to the help viewer; says so, and where the guide
+  // lies, when it cannot.
+  void OpenFullGuide();
 
   frmSplash* splash() { return splash_.get(); }
   frmAdversities* adversities() { return adversities_.get(); }

@@ -299,7 +299,23 @@ TEST_F(SimConfigTest, CancelAndMissingFilesOnOpening) {
   EXPECT_EQ(otherDoubles.dialogs.files[0].filter, "Dictionary (*.sim)|*.sim");
   open(dir / "missing.sim");
   ASSERT_EQ(otherDoubles.dialogs.messages.size(), 1u);
-  EXPECT_EQ(otherDoubles.dialogs.messages[0].text, "File not opened");
+  EXPECT_EQ(otherDoubles.dialogs.messages[0].text,
+            "File not opened\r" + (dir / "missing.sim").string() + ": No such file or directory");
+}
+
+TEST_F(SimConfigTest, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
+  struct Case {
+    fs::path path;
+    std::string reason;
+  } cases[] = {{dir, "Is a directory"},
+               {dir / "no-folder" / "run.sim", "No such file or directory"},
+               {dir / "missing.sim", "No such file or directory"}};
+  for (const auto& c : cases) {
+    otherDoubles.dialogs.messages.clear();
+    EXPECT_FALSE(OpenSimConfigFile(other, c.path));
+    ASSERT_EQ(otherDoubles.dialogs.messages.size(), 1u);
+    EXPECT_EQ(otherDoubles.dialogs.messages[0].text, "File not opened\r" + c.path.string() + ": " + c.reason);
+  }
 }
 
 TEST_F(SimConfigTest, TheExtensionIsAddedBeforeAskingAboutAnExistingFile) {
