@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -225,6 +226,30 @@ TEST_F(GuiTest, TheSoilGridShowsItsMandatoryCellsInColourAndItsTitlesWhole) {
   EXPECT_EQ(soil->model()->headerData(11, Qt::Horizontal).toString(), "Saturated hydraulic conductivity (mm/h)");
 }
 
+TEST_F(GuiTest, MenusShowAndBindTheUsualKeys) {
+  const std::pair<const char*, const char*> keys[] = {{"mnuOpenSimFile", "Ctrl+O"},
+                                                      {"mnuSaveSimConfig", "Ctrl+S"},
+                                                      {"mnuNewCrop", "Ctrl+N"},
+                                                      {"mnuRun", "F5"},
+                                                      {"mnuQELMhelp", "F1"}};
+  for (const auto& [name, key] : keys) {
+    QAction* a = view->findChild<QAction*>(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_EQ(a->shortcut(), QKeySequence(key)) << name;  // a menu shows its action's shortcut beside it
+    EXPECT_EQ(a->shortcutContext(), Qt::ApplicationShortcut) << name;
+  }
+  // F5 runs: the design defaults have no simulation period, so the run stops
+  // with the control reader's message.
+  view->activateWindow();
+  settle();
+  if (QApplication::activeWindow() != view) GTEST_SKIP() << "this platform gives the window no keyboard focus";
+  ASSERT_TRUE(dialogs.messages.empty());
+  QTest::keyClick(view, Qt::Key_F5);
+  settle();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages[0].text, "You have not specified the Initial date");
+}
+
 TEST_F(GuiTest, TheHelpViewerReportsWhetherTheDesktopTookTheGuide) {
   QUrl asked;
   app::QtHelpOpener refusing([&](const QUrl& url) {
@@ -235,6 +260,25 @@ TEST_F(GuiTest, TheHelpViewerReportsWhetherTheDesktopTookTheGuide) {
   EXPECT_EQ(asked, QUrl::fromLocalFile("/opt/qelm/help/index.html"));
   app::QtHelpOpener taking([](const QUrl&) { return true; });
   EXPECT_TRUE(taking.open("/opt/qelm/help/index.html"));
+}
+
+TEST_F(GuiTest, TheRealFileDialogStartsInTheFolderItIsGiven) {
+  const QString folder = QDir(outputFolder()).absolutePath();
+  app::QtDialogs real;
+  QString shownFolder;
+  QTimer::singleShot(50, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shownFolder = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  platform::FileRequest request;
+  request.title = "QELM - Open a Weather file";
+  request.filter = "Excel (*.xls)|*.xls";
+  request.fileName = "*.xls";
+  request.folder = folder.toStdString();
+  EXPECT_TRUE(real.file(request).cancelled);
+  EXPECT_EQ(shownFolder, folder);
 }
 
 TEST_F(GuiTest, TheDiseasesWindowOpensModelessAndSavesTheClass) {

@@ -225,26 +225,27 @@ class frmMain : public platform::Window {
   Grid sprMeasured2{"sprMeasured2", 10, 400};
   Grid sprExportFitting{"sprExportFitting", 3, 400};
 
-  // ---- Menus
+  // ---- Menus (the third text is the keyboard shortcut, in the portable
+  // form "Ctrl+O"; the front end binds it and shows it beside the caption)
   MenuItem mnuFile{"mnuFile", "&File"};
   MenuItem mnuOpen{"mnuOpen", "&Open"};
-  MenuItem mnuOpenSimFile{"mnuOpenSimFile", "&Simulation file"};
+  MenuItem mnuOpenSimFile{"mnuOpenSimFile", "&Simulation file", "Ctrl+O"};
   MenuItem mnuOpenCrop{"mnuOpenCrop", "&Crop file"};
   MenuItem mnuOpenManagement{"mnuOpenManagement", "&Management file"};
   MenuItem mnuOpenWeather{"mnuOpenWeather", "&Weather file"};
   MenuItem mnuOpenSoilPhysicsData{"mnuOpenSoilPhysicsData", "&Soil file"};
   MenuItem mnuOpenMeasuredData{"mnuOpenMeasuredData", "&Measured data"};
   MenuItem mnuSave{"mnuSave", "&Save"};
-  MenuItem mnuSaveSimConfig{"mnuSaveSimConfig", "&Simulation configuration"};
+  MenuItem mnuSaveSimConfig{"mnuSaveSimConfig", "&Simulation configuration", "Ctrl+S"};
   MenuItem mnuSaveCrop{"mnuSaveCrop", "&Crop Parameters"};
   MenuItem mnuSaveManag{"mnuSaveManag", "&Management settings"};
   MenuItem mnuSaveSimReport{"mnuSaveSimReport", "&Excel simulation report"};
   MenuItem mnuNew{"mnuNew", "&New"};
-  MenuItem mnuNewCrop{"mnuNewCrop", "&Crop file"};
+  MenuItem mnuNewCrop{"mnuNewCrop", "&Crop file", "Ctrl+N"};
   MenuItem mnuNewManag{"mnuNewManag", "&Management"};
   MenuItem mnuNewWeather{"mnuNewWeather", "&Weather file"};
   MenuItem mnuSimulation{"mnuSimulation", "&Simulation"};
-  MenuItem mnuRun{"mnuRun", "&Run"};
+  MenuItem mnuRun{"mnuRun", "&Run", "F5"};
   MenuItem mnuExtractFittingMatrix{"mnuExtractFittingMatrix", "&Extract the fitting matrix"};
   MenuItem mnuAdvancedTools{"mnuAdvancedTools", "&Advanced tools"};
   MenuItem mnuSA{"mnuSA", "&Sensitivity Analysis"};

@@ -49,6 +49,7 @@ struct FileRequest {
   std::string title;
   std::string filter;    // "Description (*.a;*.b)|*.a;*.b|..." pairs
   std::string fileName;  // proposed name, may be a pattern such as "*.xlsx"
+  std::string folder;    // where the dialog starts; empty: the dialog's own choice
 };
 
 struct FileAnswer {

@@ -312,6 +312,9 @@ bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {
     return false;
   }
   form.txtConfigFileName.setText(path.string());
+  std::error_code ec;
+  const auto full = std::filesystem::absolute(path, ec);
+  form.CommonDialog1.rememberFolderOf((ec ? path : full).string());
   return true;
 }
 

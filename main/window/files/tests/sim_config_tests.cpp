@@ -318,6 +318,26 @@ TEST_F(SimConfigTest, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
   }
 }
 
+TEST_F(SimConfigTest, DialogsStartInTheFolderOfTheFileLastOpenedOrSaved) {
+  FillExampleWindow(form);
+  fs::create_directories(dir / "seasons");
+  doubles.dialogs.chooseFile((dir / "seasons" / "a.sim").string());
+  SaveSimConfig(form, form.CommonDialog1);
+  doubles.dialogs.cancelFile();
+  OpenSimFile(form, form.CommonDialog1);
+  ASSERT_EQ(doubles.dialogs.files.size(), 2u);
+  EXPECT_EQ(doubles.dialogs.files[0].folder, "");  // nothing chosen yet: the dialog's own choice
+  EXPECT_EQ(doubles.dialogs.files[1].folder, (dir / "seasons").string());
+
+  // A cancel keeps the folder; a file opened by name moves it.
+  fs::create_directories(dir / "other");
+  ASSERT_FALSE(WriteSimConfigFile(form, dir / "other" / "b.sim"));
+  ASSERT_TRUE(OpenSimConfigFile(form, dir / "other" / "b.sim"));
+  doubles.dialogs.cancelFile();
+  SaveSimConfig(form, form.CommonDialog1);
+  EXPECT_EQ(doubles.dialogs.files.back().folder, (dir / "other").string());
+}
+
 TEST_F(SimConfigTest, TheExtensionIsAddedBeforeAskingAboutAnExistingFile) {
   save("run.sim");
   ASSERT_EQ(doubles.dialogs.files[0].title, "Save the simulation configuration");
