@@ -155,6 +155,8 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), grid_(grid
   setItemDelegate(new ButtonCellDelegate(grid, this));
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(Qt::TextWordWrap));
+  // The header would otherwise cut a long title to one line with an ellipsis.
+  horizontalHeader()->setTextElideMode(Qt::ElideNone);
   setAlternatingRowColors(false);
   setEditTriggers(QAbstractItemView::AllEditTriggers);
   if (auto* corner = findChild<QAbstractButton*>()) corner->installEventFilter(new CornerPainter(grid, corner));
@@ -163,23 +165,32 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), grid_(grid
 }
 
 void GridView::applyLayout() {
-  // Widths are kept in characters; a header wider than its column wraps.
+  // Widths are kept in characters. A header wider than its column wraps
+  // between words (never elided): the column is at least as wide as the
+  // title's longest word and the header row as tall as the most wrapped title.
+  QHeaderView* header = horizontalHeader();
+  const QFontMetrics titleMetrics = header->fontMetrics();
   const int charWidth = fontMetrics().averageCharWidth();
-  int headerLines = 1;
+  const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int padding = 2 * margin + 4;
+  int titleHeight = titleMetrics.height();
   for (int c = 1; c <= grid_.maxCols(); ++c) {
     const QString title = model_->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int titleWidth = fontMetrics().horizontalAdvance(title);
-    const int wanted =
-        std::max(static_cast<int>(grid_.colWidth(c) * charWidth) + 10, std::min(titleWidth + 14, 18 * charWidth));
+    int longestWord = 0;
+    for (const QString& word : title.split(' ', Qt::SkipEmptyParts))
+      longestWord = std::max(longestWord, titleMetrics.horizontalAdvance(word));
+    const int titleWidth = titleMetrics.horizontalAdvance(title);
+    const int wanted = std::max({static_cast<int>(grid_.colWidth(c) * charWidth) + 10,
+                                 std::min(titleWidth + padding, 18 * charWidth), longestWord + padding});
     setColumnWidth(c - 1, wanted);
-    const int width = wanted - 8;
-    if (width > 0) headerLines = std::max(headerLines, (titleWidth + width - 1) / width);
+    const QRect wrapped =
+        titleMetrics.boundingRect(QRect(0, 0, wanted - padding, 1 << 16), Qt::AlignCenter | Qt::TextWordWrap, title);
+    titleHeight = std::max(titleHeight, wrapped.height());
   }
   // A header row made taller than the default keeps its height (points).
-  const int headerHeight = std::min(headerLines, 4) * fontMetrics().height() + 10;
   const double points = grid_.rowHeight(0);
   const int asked = points > Grid::kDefaultRowHeight ? static_cast<int>(points * logicalDpiY() / 72.0) : 0;
-  horizontalHeader()->setFixedHeight(std::max(headerHeight, asked));
+  header->setFixedHeight(std::max(titleHeight + padding, asked));
   const QString corner = toQt(grid_.text(0, 0));
   const int rowHeader =
       std::max(static_cast<int>(grid_.colWidth(0) * charWidth) + 12, fontMetrics().horizontalAdvance(corner) + 16);

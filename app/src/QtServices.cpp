@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
@@ -97,8 +99,11 @@ InputAnswer QtDialogs::input(const InputRequest& request) {
 }
 
 FileAnswer QtDialogs::file(const FileRequest& request) {
-  // A pattern such as "*.xlsx" is no name to propose.
-  const QString proposed = request.fileName.find('*') == std::string::npos ? toQt(request.fileName) : QString();
+  // A pattern such as "*.xlsx" is no name to propose; a bare name is proposed
+  // in the folder the dialog starts in.
+  QString proposed = request.fileName.find('*') == std::string::npos ? toQt(request.fileName) : QString();
+  if (!request.folder.empty() && QFileInfo(proposed).isRelative())
+    proposed = proposed.isEmpty() ? toQt(request.folder) : QDir(toQt(request.folder)).filePath(proposed);
   const QString title = toQt(request.title);
   const QString filter = qtFilter(request.filter);
   QString chosen;
@@ -120,8 +125,8 @@ void QtBusyCursor::setBusy(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
-void QtHelpOpener::open(const std::filesystem::path& helpFile) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile.string())));
+bool QtHelpOpener::open(const std::filesystem::path& helpFile) {
+  return opener_(QUrl::fromLocalFile(QString::fromStdString(helpFile.string())));
 }
 
 void QtEventLoop::yield() { QApplication::processEvents(); }

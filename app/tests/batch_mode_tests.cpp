@@ -103,7 +103,7 @@ TEST_F(BatchModeTest, AProblemIsPrintedAsTheWindowsMessage) {
   const int status = RunBatchMode(line);
   std::cerr.rdbuf(old);
   EXPECT_NE(status, 0);
-  EXPECT_EQ(err.str(), "QELM: File not opened\n");
+  EXPECT_EQ(err.str(), "QELM: File not opened\n" + line.config + ": No such file or directory\n");
   EXPECT_FALSE(fs::exists(dir / "report.xlsx"));
 }
 

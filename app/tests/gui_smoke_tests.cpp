@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -27,6 +30,7 @@
 
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
+#include "app/src/QtServices.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmSplash.h"
 #include "platform/services/Paths.h"
@@ -184,6 +188,97 @@ TEST_F(GuiTest, TypingReachesTheModelAndCommandsReachTheScreen) {
   view->findChild<QAction*>("mnuQELMhelp")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[1].text.rfind("Enter the sowing date", 0), 0u);
+}
+
+TEST_F(GuiTest, TheSoilGridShowsItsMandatoryCellsInColourAndItsTitlesWhole) {
+  app.form().SSTab1.setTab(window::kTabSoil);
+  settle();
+  auto* soil = view->findChild<QTableView*>("sprSoilPhysics");
+  ASSERT_NE(soil, nullptr);
+  const QColor cyan(192, 255, 255);
+  EXPECT_EQ(soil->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), cyan);
+  EXPECT_FALSE(soil->model()->index(0, 5).data(Qt::BackgroundRole).isValid());  // "Alpha" is optional
+  // Painted, not only offered: a mandatory cell's middle is cyan on screen,
+  // an optional one's is not.
+  const QImage picture = soil->viewport()->grab().toImage();
+  const auto middle = [&](int row, int column) {
+    return picture.pixelColor(soil->visualRect(soil->model()->index(row, column)).center());
+  };
+  EXPECT_EQ(middle(2, 1), cyan);
+  EXPECT_EQ(middle(2, 11), cyan);
+  EXPECT_NE(middle(2, 5), cyan);
+  EXPECT_TRUE(view->grab().save(outputFolder() + "/soil-mandatory-cells.png"));
+
+  // A title wider than its column wraps between words: no word is wider than
+  // the column and the header row is tall enough for every wrapped title.
+  QHeaderView* header = soil->horizontalHeader();
+  EXPECT_EQ(header->textElideMode(), Qt::ElideNone);
+  const QFontMetrics metrics = header->fontMetrics();
+  const int margin = soil->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int c = 0; c < 13; ++c) {
+    const QString title = soil->model()->headerData(c, Qt::Horizontal).toString();
+    const int room = header->sectionSize(c) - 2 * margin;
+    for (const QString& word : title.split(' ', Qt::SkipEmptyParts))
+      EXPECT_LE(metrics.horizontalAdvance(word), room) << title.toStdString();
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, 1000), Qt::AlignCenter | Qt::TextWordWrap, title);
+    EXPECT_LE(wrapped.height(), header->height() - 2 * margin) << title.toStdString();
+  }
+  EXPECT_EQ(soil->model()->headerData(11, Qt::Horizontal).toString(), "Saturated hydraulic conductivity (mm/h)");
+}
+
+TEST_F(GuiTest, MenusShowAndBindTheUsualKeys) {
+  const std::pair<const char*, const char*> keys[] = {{"mnuOpenSimFile", "Ctrl+O"},
+                                                      {"mnuSaveSimConfig", "Ctrl+S"},
+                                                      {"mnuNewCrop", "Ctrl+N"},
+                                                      {"mnuRun", "F5"},
+                                                      {"mnuQELMhelp", "F1"}};
+  for (const auto& [name, key] : keys) {
+    QAction* a = view->findChild<QAction*>(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_EQ(a->shortcut(), QKeySequence(key)) << name;  // a menu shows its action's shortcut beside it
+    EXPECT_EQ(a->shortcutContext(), Qt::ApplicationShortcut) << name;
+  }
+  // F5 runs: the design defaults have no simulation period, so the run stops
+  // with the control reader's message.
+  view->activateWindow();
+  settle();
+  if (QApplication::activeWindow() != view) GTEST_SKIP() << "this platform gives the window no keyboard focus";
+  ASSERT_TRUE(dialogs.messages.empty());
+  QTest::keyClick(view, Qt::Key_F5);
+  settle();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages[0].text, "You have not specified the Initial date");
+}
+
+TEST_F(GuiTest, TheHelpViewerReportsWhetherTheDesktopTookTheGuide) {
+  QUrl asked;
+  app::QtHelpOpener refusing([&](const QUrl& url) {
+    asked = url;
+    return false;  // "Unable to detect a launcher"
+  });
+  EXPECT_FALSE(refusing.open("/opt/qelm/help/index.html"));
+  EXPECT_EQ(asked, QUrl::fromLocalFile("/opt/qelm/help/index.html"));
+  app::QtHelpOpener taking([](const QUrl&) { return true; });
+  EXPECT_TRUE(taking.open("/opt/qelm/help/index.html"));
+}
+
+TEST_F(GuiTest, TheRealFileDialogStartsInTheFolderItIsGiven) {
+  const QString folder = QDir(outputFolder()).absolutePath();
+  app::QtDialogs real;
+  QString shownFolder;
+  QTimer::singleShot(50, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shownFolder = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  platform::FileRequest request;
+  request.title = "QELM - Open a Weather file";
+  request.filter = "Excel (*.xls)|*.xls";
+  request.fileName = "*.xls";
+  request.folder = folder.toStdString();
+  EXPECT_TRUE(real.file(request).cancelled);
+  EXPECT_EQ(shownFolder, folder);
 }
 
 TEST_F(GuiTest, TheDiseasesWindowOpensModelessAndSavesTheClass) {

@@ -20,10 +20,11 @@ float clsCalculateLAIandPartitioning::RipLfunction(float RipL0, float DVS) {
 float clsCalculateLAIandPartitioning::RipPfunction(float DVS) {
   if (DVS < 0.7f) return 0.0f;
   if (DVS > 1.5f) return 1.0f;
-  // Slightly negative just above 0.7; no lower limit is applied.
+  // The polynomial dips below 0 between 0.7 and about 0.708: a share cannot be
+  // negative, so it is held at 0 there and the stems take the whole rest.
   const double d = DVS;
   const float p = storeSingle(-1.8751 * d * d + 5.4315 * d - 2.9055, "RipPfunction");
-  return std::min(p, 1.0f);
+  return std::clamp(p, 0.0f, 1.0f);
 }
 
 void clsCalculateLAIandPartitioning::CalculatePartitionedAGBs(float AGBday, float /*SLA0*/, float /*SLA035*/,

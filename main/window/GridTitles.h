@@ -2,6 +2,8 @@
 // Column titles of the main window's input grids, element k for column
 // k + 1: the window shows them in its header row and the readers name the
 // cell of a problem with them.
+#include "platform/controls/Controls.h"
+
 namespace qelm::window {
 
 inline constexpr const char* kWeatherTitles[] = {"DOY",         "Rain(mm)",  "Tmax(°C)", "Tmin(°C)",
@@ -20,6 +22,11 @@ inline constexpr const char* kSoilTitles[] = {"Thickness (mm)",
                                               "SWCsat (m3/m3)",
                                               "Saturated hydraulic conductivity (mm/h)",
                                               "SWCstart (mm)"};
+
+// The soil grid's mandatory columns, shown in light cyan in its first rows.
+inline constexpr int kSoilMandatoryColumns[] = {1, 2, 3, 4, 5, 9, 10, 12, 13};
+inline constexpr int kSoilMarkedRows = 20;
+inline constexpr platform::Rgb kMandatoryColour{192, 255, 255};
 
 inline constexpr const char* kWaterInputTitles[] = {"Initial DOY", "Final DOY", "Daily input (mm)", "(h)"};
 inline constexpr const char* kWaterOutputTitles[] = {"Initial DOY", "Final DOY", "Daily output (mm)"};

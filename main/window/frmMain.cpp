@@ -175,21 +175,16 @@ void frmMain::onLoad() {
   for (int c = 1; c <= 13; ++c) sprSoilPhysics.setText(c, 0, kSoilTitles[c - 1]);
   sprSoilPhysics.setText(0, 0, "Layer");
   sprSoilPhysics.setColWidth(0, 4);
+  MarkMandatorySoilCells();
 
-  ChartMain.setData({std::vector<double>(6, 0.0)});
-  ChartMain.editAxis(Chart::kAxisX).visible = false;
   for (int s = 1; s <= 6; ++s) ChartMain.setLegend(s, kMainLegends[s - 1]);
   ChartMain.editSeries(5).penWidth = 1;
   ChartMain.editSeries(6).penWidth = 1;
-  ChartMain.changedStyle();
-
-  ChartSI.setData({std::vector<double>(7, 0.0)});
-  ChartSI.editAxis(Chart::kAxisX).visible = false;
   for (int s = 1; s <= 7; ++s) ChartSI.setLegend(s, kSILegends[s - 1]);
   ChartSI.editSeries(5).secondaryAxis = true;
   ChartSI.editSeries(5).penWidth = 1;
   ChartSI.editSeries(6).penWidth = 1;
-  ChartSI.changedStyle();
+  ClearOutputCharts();
 
   ChartEvaluation.setData({std::vector<double>(2, 0.0)});
   ChartEvaluation.editSeries(1).showLine = false;

@@ -225,26 +225,27 @@ class frmMain : public platform::Window {
   Grid sprMeasured2{"sprMeasured2", 10, 400};
   Grid sprExportFitting{"sprExportFitting", 3, 400};
 
-  // ---- Menus
+  // ---- Menus (the third text is the keyboard shortcut, in the portable
+  // form "Ctrl+O"; the front end binds it and shows it beside the caption)
   MenuItem mnuFile{"mnuFile", "&File"};
   MenuItem mnuOpen{"mnuOpen", "&Open"};
-  MenuItem mnuOpenSimFile{"mnuOpenSimFile", "&Simulation file"};
+  MenuItem mnuOpenSimFile{"mnuOpenSimFile", "&Simulation file", "Ctrl+O"};
   MenuItem mnuOpenCrop{"mnuOpenCrop", "&Crop file"};
   MenuItem mnuOpenManagement{"mnuOpenManagement", "&Management file"};
   MenuItem mnuOpenWeather{"mnuOpenWeather", "&Weather file"};
   MenuItem mnuOpenSoilPhysicsData{"mnuOpenSoilPhysicsData", "&Soil file"};
   MenuItem mnuOpenMeasuredData{"mnuOpenMeasuredData", "&Measured data"};
   MenuItem mnuSave{"mnuSave", "&Save"};
-  MenuItem mnuSaveSimConfig{"mnuSaveSimConfig", "&Simulation configuration"};
+  MenuItem mnuSaveSimConfig{"mnuSaveSimConfig", "&Simulation configuration", "Ctrl+S"};
   MenuItem mnuSaveCrop{"mnuSaveCrop", "&Crop Parameters"};
   MenuItem mnuSaveManag{"mnuSaveManag", "&Management settings"};
   MenuItem mnuSaveSimReport{"mnuSaveSimReport", "&Excel simulation report"};
   MenuItem mnuNew{"mnuNew", "&New"};
-  MenuItem mnuNewCrop{"mnuNewCrop", "&Crop file"};
+  MenuItem mnuNewCrop{"mnuNewCrop", "&Crop file", "Ctrl+N"};
   MenuItem mnuNewManag{"mnuNewManag", "&Management"};
   MenuItem mnuNewWeather{"mnuNewWeather", "&Weather file"};
   MenuItem mnuSimulation{"mnuSimulation", "&Simulation"};
-  MenuItem mnuRun{"mnuRun", "&Run"};
+  MenuItem mnuRun{"mnuRun", "&Run", "F5"};
   MenuItem mnuExtractFittingMatrix{"mnuExtractFittingMatrix", "&Extract the fitting matrix"};
   MenuItem mnuAdvancedTools{"mnuAdvancedTools", "&Advanced tools"};
   MenuItem mnuSA{"mnuSA", "&Sensitivity Analysis"};
@@ -275,6 +276,16 @@ class frmMain : public platform::Window {
   void ClearManagementInputs();     // the Click of mnuNewManag
   void SelectAllOutputVariables();  // the Click of cmdSelectAllVar
   void LAIoptionHelp(int index);    // the Click of cmdLAIoptHelp(index)
+  // Light cyan behind the soil grid's mandatory cells (rows 1 to 20), as
+  // the label beside the grid announces.
+  void MarkMandatorySoilCells();
+  // The two output charts as at load: one point of zeros and no day labels.
+  // A run that stops shows them so, never the results of an earlier run as
+  // if they were its own.
+  void ClearOutputCharts();
+  // Hands the user guide to the help viewer; says so, and where the guide
+  // lies, when it cannot.
+  void OpenFullGuide();
 
   frmSplash* splash() { return splash_.get(); }
   frmAdversities* adversities() { return adversities_.get(); }

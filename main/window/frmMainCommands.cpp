@@ -1,6 +1,10 @@
 // Commands of the main window: the toolbar dispatch, the sterility switch,
 // the help command, the About and diseases windows and the clearing
 // commands.
+#include <filesystem>
+#include <system_error>
+
+#include "main/window/GridTitles.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmMain.h"
 #include "main/window/frmSplash.h"
@@ -41,10 +45,25 @@ void frmMain::HelpCommand() {
       {joinLines({"Do you want to see the full guide?", "(Otherwise a short tab-specific help will be displayed)"}),
        MsgButtons::YesNoCancel, MsgIcon::None, "QELM help"});
   if (answer == MsgResult::Yes) {
-    services_.help.open(helpFile);
+    OpenFullGuide();
   } else if (answer == MsgResult::No) {
     services_.dialogs.message({TabHelpText(SSTab1.tab()), MsgButtons::OK, MsgIcon::None});
   }
+}
+
+void frmMain::OpenFullGuide() {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(helpFile, ec)) {
+    services_.dialogs.message(
+        {joinLines({"The full guide could not be found. It should be the file", helpFile.string()}), MsgButtons::OK,
+         MsgIcon::Exclamation, "QELM help"});
+    return;
+  }
+  if (services_.help.open(helpFile)) return;
+  services_.dialogs.message(
+      {joinLines({"The full guide could not be opened: no program on this computer is set to open it.",
+                  "Open this file with a web browser:", helpFile.string()}),
+       MsgButtons::OK, MsgIcon::Exclamation, "QELM help"});
 }
 
 void frmMain::ShowSplash() {
@@ -67,6 +86,23 @@ void frmMain::ClearManagementInputs() {
   txtLatitude.setText("");
   cmbFlooded.setText("");
   txtWaterLevel.setText("");
+}
+
+void frmMain::MarkMandatorySoilCells() {
+  Grid::Batch batch(sprSoilPhysics);
+  for (int r = 1; r <= kSoilMarkedRows; ++r)
+    for (int c : kSoilMandatoryColumns) sprSoilPhysics.setBackColor(c, r, kMandatoryColour);
+}
+
+void frmMain::ClearOutputCharts() {
+  const auto clear = [](Chart& chart, std::size_t series) {
+    chart.setData({std::vector<double>(series, 0.0)});
+    chart.clearRowLabels();
+    chart.editAxis(Chart::kAxisX).visible = false;
+    chart.changedStyle();
+  };
+  clear(ChartMain, 6);
+  clear(ChartSI, 7);
 }
 
 void frmMain::SelectAllOutputVariables() {

@@ -54,6 +54,12 @@ void Chart::setRowLabel(int row, std::string text) {
   if (setNumberedText(rowLabels_, row, std::move(text))) notify();
 }
 
+void Chart::clearRowLabels() {
+  if (rowLabels_.empty()) return;
+  rowLabels_.clear();
+  notify();
+}
+
 const SeriesStyle& Chart::series(int number) const {
   static const SeriesStyle defaults;
   const auto i = static_cast<std::size_t>(number - 1);

@@ -56,6 +56,7 @@ class Chart : public Control {
   // Labels of the points (rows from 1).
   std::string rowLabel(int row) const;
   void setRowLabel(int row, std::string text);
+  void clearRowLabels();
 
   const SeriesStyle& series(int number) const;
   SeriesStyle& editSeries(int number);  // call changedStyle() after editing

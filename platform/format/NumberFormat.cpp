@@ -1,8 +1,8 @@
 #include "platform/format/NumberFormat.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -31,7 +31,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // rounds up to 1.01 as the user reads it, not down as its binary value would.
 std::pair<std::string, std::string> roundedDigits(double magnitude, int decimals) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.14e", magnitude);  // d.dddddddddddddde+x
+  // d.dddddddddddddde+x, whatever the process locale says.
+  *std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, 14).ptr = '\0';
   std::string digits(1, buf[0]);
   digits.append(buf + 2, 14);
   int point = std::atoi(std::strchr(buf, 'e') + 1) + 1;  // digits before the decimal point
@@ -63,30 +64,45 @@ std::pair<std::string, std::string> roundedDigits(double magnitude, int decimals
 
 std::optional<double> NumberFormat::parse(std::string_view text) const {
   text = trimBlanks(text);
-  // Validate by hand so that only the regional separator counts, then hand
-  // a classic copy to strtod (which follows the C locale).
+  // Validate by hand so that only the regional separator counts, then read
+  // a classic copy with from_chars, which ignores the process locale (a
+  // desktop toolkit sets it from the user's region).
   std::string classicText;
   std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) classicText += text[i++];
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') classicText += '-';
+    ++i;
+  }
   std::size_t digits = 0;
-  while (i < text.size() && isDigit(text[i])) classicText += text[i++], ++digits;
+  bool wholeIsZero = true;
+  while (i < text.size() && isDigit(text[i])) wholeIsZero &= text[i] == '0', classicText += text[i++], ++digits;
   if (i < text.size() && text[i] == decimal_) {
     classicText += '.';
     ++i;
     while (i < text.size() && isDigit(text[i])) classicText += text[i++], ++digits;
   }
   if (digits == 0) return std::nullopt;
+  bool exponentNegative = false, exponentGiven = false;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     classicText += 'e';
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) classicText += text[i++];
+    exponentGiven = true;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+      exponentNegative = text[i] == '-', classicText += text[i++];
     std::size_t expDigits = 0;
     while (i < text.size() && isDigit(text[i])) classicText += text[i++], ++expDigits;
     if (expDigits == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
-  const double v = std::strtod(classicText.c_str(), nullptr);
-  if (!std::isfinite(v)) return std::nullopt;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(classicText.data(), classicText.data() + classicText.size(), v);
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for a double reads as zero, too large is no number.
+    const bool tooSmall = exponentGiven ? exponentNegative : wholeIsZero;
+    if (!tooSmall) return std::nullopt;
+    return classicText.front() == '-' ? -0.0 : 0.0;
+  }
+  if (ec != std::errc() || end != classicText.data() + classicText.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -105,12 +121,13 @@ std::optional<std::int32_t> NumberFormat::parseInteger(std::string_view text) co
 std::string NumberFormat::formatSignificant(double value, int digits) const {
   if (value == 0) return "0";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, value);
-  std::string s = buf;
-  // "%G" keeps "1E+07"; the window writes "1E+07" too, and a decimal
-  // separator of its region.
-  for (char& c : s)
-    if (c == '.') c = decimal_;
+  // As "%.*G" would write it in the classic locale: "1E+07", "INF".
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+  std::string s(buf, res.ptr);
+  for (char& c : s) {
+    if (c == '.') c = decimal_;  // the window's regional separator
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   return s;
 }
 

@@ -49,6 +49,7 @@ struct FileRequest {
   std::string title;
   std::string filter;    // "Description (*.a;*.b)|*.a;*.b|..." pairs
   std::string fileName;  // proposed name, may be a pattern such as "*.xlsx"
+  std::string folder;    // where the dialog starts; empty: the dialog's own choice
 };
 
 struct FileAnswer {
@@ -77,11 +78,12 @@ class BusyCursor {
   virtual void setBusy(bool busy) = 0;
 };
 
-// Opens a help document at its default topic; does not wait.
+// Opens a help document at its default topic; does not wait. False when
+// the document could not be handed to a viewer (none is set up to open it).
 class HelpOpener {
  public:
   virtual ~HelpOpener() = default;
-  virtual void open(const std::filesystem::path& helpFile) = 0;
+  virtual bool open(const std::filesystem::path& helpFile) = 0;
 };
 
 // Lets the window repaint and handle input during a long command.

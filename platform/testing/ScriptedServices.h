@@ -42,10 +42,16 @@ class RecordingBusyCursor : public BusyCursor {
   bool busy() const { return !calls.empty() && calls.back(); }
 };
 
+// Records every document asked for; `succeeds` false plays a computer with
+// no viewer for it.
 class RecordingHelpOpener : public HelpOpener {
  public:
   std::vector<std::filesystem::path> opened;
-  void open(const std::filesystem::path& helpFile) override { opened.push_back(helpFile); }
+  bool succeeds = true;
+  bool open(const std::filesystem::path& helpFile) override {
+    opened.push_back(helpFile);
+    return succeeds;
+  }
 };
 
 class CountingEventLoop : public EventLoop {

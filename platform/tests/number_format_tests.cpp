@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 #include "platform/format/NumberFormat.h"
 
@@ -39,7 +41,29 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseTest,
                                            ParseCase{"1E-2", '.', 0.01}, ParseCase{"abc", '.', std::nullopt},
                                            ParseCase{"", '.', std::nullopt}, ParseCase{"  ", '.', std::nullopt},
                                            ParseCase{"1,000", '.', std::nullopt}, ParseCase{"1e", '.', std::nullopt},
-                                           ParseCase{"12a", '.', std::nullopt}, ParseCase{"-", '.', std::nullopt}));
+                                           ParseCase{"12a", '.', std::nullopt}, ParseCase{"-", '.', std::nullopt},
+                                           ParseCase{"1e-400", '.', 0.0}, ParseCase{"1e400", '.', std::nullopt},
+                                           ParseCase{"-1e-400", '.', -0.0}));
+
+TEST(NumberFormat, TheProcessLocaleChangesNothing) {
+  // A desktop toolkit sets the process locale from the user's region; the
+  // window's own rules (and the classic ones of files) must still hold.
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const NumberFormat classic, comma(',');
+  const auto point = classic.parse("19.3");
+  const auto regional = comma.parse("19,3");
+  const std::string six = classic.formatDouble(0.5), seven = comma.formatSingle(1.25f), big = classic.formatDouble(1e7);
+  const std::string pattern = classic.formatPattern(1.005, "0.00");
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(point, 19.3);
+  EXPECT_EQ(regional, 19.3);
+  EXPECT_EQ(six, "0.5");
+  EXPECT_EQ(seven, "1,25");
+  EXPECT_EQ(big, "10000000");
+  EXPECT_EQ(pattern, "1.01");
+}
 
 TEST(NumberFormat, SingleParsingRoundsOnceAndRefusesOverflow) {
   const NumberFormat f;

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <locale.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -91,8 +93,30 @@ lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet) {
   return LXW_NO_ERROR;
 }
 
+// The writer prints numbers with printf, which follows the process locale; a
+// desktop toolkit sets that from the user's region, and "19,3" in the file
+// is no number. This thread prints in the classic locale while it lives.
+class ClassicNumbers {
+ public:
+  ClassicNumbers() : classic_(::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {
+    if (classic_) previous_ = ::uselocale(classic_);
+  }
+  ~ClassicNumbers() {
+    if (!classic_) return;
+    ::uselocale(previous_);
+    ::freelocale(classic_);
+  }
+  ClassicNumbers(const ClassicNumbers&) = delete;
+  ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+ private:
+  locale_t classic_;
+  locale_t previous_ = nullptr;
+};
+
 // Writes the whole workbook to `path`; returns a reason on failure, else "".
 std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
+  const ClassicNumbers classic;
   lxw_workbook* book = workbook_new(path.c_str());
   if (!book) return "not enough memory";
   std::string reason;

@@ -23,7 +23,9 @@ TEST(RipLfunction, LeafShare) {
 
 TEST(RipPfunction, PanicleShare) {
   EXPECT_EQ(P::RipPfunction(0.69f), 0.0f);
-  EXPECT_NEAR(P::RipPfunction(0.7f), -0.0222, 1e-4);
+  // Where the polynomial is below 0 (down to -0.0222 at 0.7) the share is 0.
+  for (float dvs : {0.7f, 0.703f, 0.707f}) EXPECT_EQ(P::RipPfunction(dvs), 0.0f) << dvs;
+  EXPECT_NEAR(P::RipPfunction(0.71f), 0.005625, 1e-5);  // above its root it is the polynomial
   EXPECT_NEAR(P::RipPfunction(1), 0.6509, 1e-4);
   EXPECT_NEAR(P::RipPfunction(1.2f), 0.912156, 1e-5);
   EXPECT_FLOAT_EQ(P::RipPfunction(1.4f), 1);
@@ -40,7 +42,8 @@ TEST(CalculatePartitionedAGBs, SplitsByStageAndSterility) {
   const SplitCase cases[] = {
       {10, 0.5f, 0, 6, 0, 4},
       {10, 1, 0, 0, 6.509f, 3.491f},
-      {10, 0.7f, 0, 4.08f, -0.22249f, 6.14249f},
+      {10, 0.7f, 0, 4.08f, 0, 5.92f},  // no negative panicle growth: the stems take the rest
+      {10, 0.705f, 0.2f, 4.0238f, 0, 5.9762f},
       {10, 1.4f, 0, 0, 10, 0},
       {10, 1.4f, 0.4f, 0, 6, 4},
       {1, 1.2f, 0.3f, 0, 0.638509f, 0.361491f},

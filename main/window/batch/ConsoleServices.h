@@ -27,7 +27,7 @@ struct ConsoleServices {
     void setBusy(bool) override {}
   };
   struct NoHelp : platform::HelpOpener {
-    void open(const std::filesystem::path&) override {}
+    bool open(const std::filesystem::path&) override { return false; }  // nothing is shown without a display
   };
   struct NoEvents : platform::EventLoop {
     void yield() override {}

@@ -1,7 +1,10 @@
 #include "main/window/files/SimConfig.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <span>
+#include <system_error>
 
 #include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
@@ -143,6 +146,20 @@ std::optional<std::string> Parse(const std::vector<std::string>& lines, Config& 
   return std::nullopt;
 }
 
+// Why a configuration file cannot be read, in the system's words; nothing
+// when it is a file that exists.
+std::optional<std::string> WhyNotAFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found)
+    return std::make_error_code(std::errc::no_such_file_or_directory).message();
+  if (ec) return ec.message();
+  if (status.type() == std::filesystem::file_type::directory)
+    return std::make_error_code(std::errc::is_a_directory).message();
+  if (status.type() != std::filesystem::file_type::regular) return "not a regular file";
+  return std::nullopt;
+}
+
 void PutTable(Grid& g, const std::vector<std::string>& values, int rows, int cols) {
   Grid::Batch batch(g);
   std::size_t k = 0;
@@ -220,8 +237,12 @@ std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::fi
 }
 
 std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "The file " + path.string() + " cannot be read.";
+  if (!in) {
+    const int why = errno;
+    return "The file " + path.string() + " cannot be read" + (why ? std::string(": ") + std::strerror(why) : "") + ".";
+  }
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -276,9 +297,8 @@ void OpenSimFile(frmMain& form, platform::FileDialog& dialog) {
 
 bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {
   Services& services = form.services();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    services.dialogs.show("File not opened");
+  if (auto why = WhyNotAFile(path)) {
+    services.dialogs.show(joinLines({"File not opened", path.string() + ": " + *why}));
     services.cursor.setBusy(false);
     return false;
   }
@@ -292,6 +312,9 @@ bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {
     return false;
   }
   form.txtConfigFileName.setText(path.string());
+  std::error_code ec;
+  const auto full = std::filesystem::absolute(path, ec);
+  form.CommonDialog1.rememberFolderOf((ec ? path : full).string());
   return true;
 }
 

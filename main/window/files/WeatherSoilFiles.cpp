@@ -11,10 +11,6 @@ namespace qelm::window {
 
 using namespace qelm::platform;
 
-namespace {
-constexpr int kMandatory[] = {1, 2, 3, 4, 5, 9, 10, 12, 13};
-}  // namespace
-
 void OpenWeather(frmMain& f) {
   std::string fileName;
   OpenWorkbookIntoGrid(f.sprWeather, f.CommonDialog1, "Weather", fileName, f.services());
@@ -63,8 +59,8 @@ void AggiustaGrigliaSuolo(frmMain& f) {
   g.setColWidth(9, g.colWidth(9) + 0.1);
   g.setColWidth(13, g.colWidth(13) + 0.1);
   g.setRowHeight(0, g.rowHeight(0) + 0.4);
+  f.MarkMandatorySoilCells();
   for (int r = 1; r <= 20; ++r) {
-    for (int c : kMandatory) g.setBackColor(c, r, kMandatoryColour);
     for (int c = 1; c <= 13; ++c)
       if (!g.text(c, r).empty()) g.setCellType(c, r, CellType::Float);
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Weather and soil workbooks opened into their grids, the grids' look
 // restored after an import, and the report workbook saved.
-#include "platform/controls/Controls.h"
+#include "main/window/GridTitles.h"
 
 namespace qelm::window {
 
@@ -12,8 +12,5 @@ void AggiustaGrigliaMeteo(frmMain& form);  // weather grid titles, widths, fonts
 void OpenSoil(frmMain& form);              // the Click of mnuOpenSoilPhysicsData
 void AggiustaGrigliaSuolo(frmMain& form);  // soil grid fonts, widths, mandatory colours, cell kinds
 void SaveReport(frmMain& form);            // the Click of mnuSaveSimReport
-
-// Light cyan of the soil grid's mandatory columns.
-inline constexpr platform::Rgb kMandatoryColour{192, 255, 255};
 
 }  // namespace qelm::window

@@ -11,10 +11,12 @@ std::string NotANumberMessage(const std::string& field, const std::string& text)
 }
 
 double SingleAsShown(float value) {
+  // to_chars and from_chars both ignore the process locale.
   char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf - 1, value);
-  *res.ptr = '\0';
-  return std::strtod(buf, nullptr);
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  double shown = value;
+  std::from_chars(buf, res.ptr, shown);
+  return shown;
 }
 
 template <class Parse>

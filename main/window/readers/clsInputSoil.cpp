@@ -8,6 +8,16 @@
 
 namespace qelm::window {
 
+namespace {
+
+// Where a soil value sits, as the user finds it: the sheet, the row (one
+// layer a row) and the column's title.
+std::string SoilCellName(int row, int col) {
+  return "Soil sheet, row " + std::to_string(row) + " (layer " + std::to_string(row) + "), " + kSoilTitles[col - 1];
+}
+
+}  // namespace
+
 bool clsInputSoil::ReadLayer(int l) {
   const Grid& g = form_.sprSoilPhysics;
   readers::FieldNumbers numbers(form_.services().numbers);
@@ -15,7 +25,7 @@ bool clsInputSoil::ReadLayer(int l) {
     const std::string text = g.text(c, l);
     double value = -1;  // an empty estimable cell asks for an estimate
     if (c <= 5 || !text.empty()) {
-      const auto v = numbers.real(text, "Soil, layer " + std::to_string(l) + ", " + kSoilTitles[c - 1]);
+      const auto v = numbers.real(text, SoilCellName(l, c));
       if (!v) {
         form_.services().dialogs.show(numbers.lastProblem());
         return false;
@@ -39,7 +49,9 @@ void clsInputSoil::ReadSoilData() {
   SoilCorrectlyOpen_ = true;
   valuesInvalid_ = false;
   if (g.text(1, 1).empty()) {
-    form_.services().dialogs.show("I notice something wrong with your soil file...");
+    form_.services().dialogs.show(platform::joinLines(
+        {"I notice something wrong with your soil file...",
+         SoilCellName(1, 1) + " is empty: the profile needs at least one layer, with its coloured cells filled in."}));
     SoilCorrectlyOpen_ = false;
     return;
   }

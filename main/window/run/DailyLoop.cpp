@@ -98,8 +98,13 @@ void Biomass(RunState& s, PassObjects& o, OptionalSteps& steps, int d) {
   if (s.Infection == 1) steps.BlastGrowthReduction(s, d);
 }
 
-// Day step 11: yesterday's biomass is partitioned today.
+// Day step 11: yesterday's biomass is partitioned today. From the harvest on
+// nothing is: the harvest day's growth left the field with the crop.
 void Partitioning(RunState& s, PassObjects& o, int d) {
+  if (s.Harvested) {
+    s.LAIday[d] = s.LeavesAGBday[d] = s.StemsAGBday[d] = s.PaniclesAGBday[d] = 0;
+    return;
+  }
   o.partitioning.CalculatePartitionedAGBs(s.AGBday[d - 1], s.SLA0, s.SLA035, s.RipL0, s.DVS[d - 1],
                                           s.SterilityCum[d - 1]);
   o.partitioning.CalculateLAIdayZEP(s.AGBday[d - 1], s.SLA0, s.SLA035, s.RipL0, s.DVS[d - 1]);

@@ -218,7 +218,10 @@ void FillCharts(frmMain& form, RunState& s) {
   show(form.ChartSI, s.ChartSIData);
 }
 
-bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks) {
+namespace {
+
+// Reads, simulates and shows one run; false when it stopped on the way.
+bool SimulateAndShow(frmMain& form, RunState& state, const RunHooks& hooks) {
   if (!ReadAllInputs(form, state)) return false;
   Services& services = form.services();
   if (const auto problems = OptionalStepProblems(state); !problems.empty()) {
@@ -256,6 +259,14 @@ bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks) {
     form.SSTab1.setTab(kTabOutput);
   }
   return true;
+}
+
+}  // namespace
+
+bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks) {
+  if (SimulateAndShow(form, state, hooks)) return true;
+  form.ClearOutputCharts();
+  return false;
 }
 
 }  // namespace qelm::window

@@ -28,7 +28,8 @@ bool ReadAllInputs(frmMain& form, RunState& state);
 
 // One whole simulation run. Returns true when the season was simulated and
 // charts and report were built; false when it stopped (every stop but an
-// incomplete input is reported in a message).
+// incomplete input is reported in a message). A stopped run clears the two
+// output charts, so that an earlier run's results are not taken for its own.
 bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks = {});
 
 // Steps 4 to 7 of a run: the two chart tables of the run state and the two

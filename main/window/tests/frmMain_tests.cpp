@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "main/window/frmAdversities.h"
 #include "main/window/frmSplash.h"
 #include "main/window/tests/WindowFixture.h"
@@ -125,6 +127,16 @@ TEST_F(MainWindowTest, GridsCarryTheirHeadersAndTheWaterInputHours) {
   EXPECT_EQ(form.sprSoilPhysics.colWidth(0), 4);
   EXPECT_EQ(form.sprSoilPhysics.text(1, 0), "Thickness (mm)");
   EXPECT_EQ(form.sprSoilPhysics.text(13, 0), "SWCstart (mm)");
+  // The label beside the grid announces coloured mandatory cells: they are
+  // coloured from the start, before any soil workbook is opened.
+  for (int r : {1, 20})
+    for (int c = 1; c <= 13; ++c) {
+      const bool mandatory = c <= 5 || c == 9 || c == 10 || c == 12 || c == 13;
+      EXPECT_EQ(form.sprSoilPhysics.backColor(c, r), mandatory ? std::optional<Rgb>(Rgb{192, 255, 255}) : std::nullopt)
+          << c << "," << r;
+    }
+  EXPECT_EQ(form.sprSoilPhysics.backColor(1, 21), std::nullopt);
+  EXPECT_EQ(form.sprSoilPhysics.lastDataRow(), 0);  // coloured, still empty
 
   const char* fitting[] = {
       "ID", "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF", "CRM", "Slope", "Intercept", "R2", "p(F)"};
@@ -167,12 +179,35 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndMeasuredDataWaitsForARun) {
   EXPECT_EQ(form.mnuFile.children.size(), 3u);
   EXPECT_EQ(form.mnuOpen.children.size(), 6u);
   EXPECT_EQ(form.mnuQELMhelp.caption(), "QELM &Help");
-  EXPECT_EQ(form.mnuQELMhelp.shortcut(), "F1");
   EXPECT_EQ(form.mnuMPAC.caption(), "&Multi Experiment Automatic Calibration");
   // Menu items without an action do nothing when chosen.
   for (MenuItem* m : {&form.mnuOpenManagement, &form.mnuSaveManag, &form.mnuPests, &form.mnuWeeds}) m->click();
   EXPECT_TRUE(doubles.dialogs.messages.empty());
   EXPECT_TRUE(doubles.windows.calls.empty());
+}
+
+namespace {
+
+// Every menu item with a keyboard shortcut, walked through the menu bar as
+// the front end builds it.
+void CollectShortcuts(const std::vector<MenuItem*>& items, std::map<std::string, std::string>& out) {
+  for (MenuItem* m : items) {
+    if (!m->shortcut().empty()) out[m->shortcut()] = m->name();
+    CollectShortcuts(m->children, out);
+  }
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheUsualKeysReachOpenSaveNewRunAndHelp) {
+  std::map<std::string, std::string> keys;
+  CollectShortcuts(form.menuBar, keys);
+  const std::map<std::string, std::string> expected{{"Ctrl+O", "mnuOpenSimFile"},
+                                                    {"Ctrl+S", "mnuSaveSimConfig"},
+                                                    {"Ctrl+N", "mnuNewCrop"},
+                                                    {"F5", "mnuRun"},
+                                                    {"F1", "mnuQELMhelp"}};
+  EXPECT_EQ(keys, expected);  // one item per key, none twice
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsHaveTheirKeysAndTooltipsInOrder) {

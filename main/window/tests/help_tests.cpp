@@ -24,8 +24,34 @@ TEST_F(HelpTest, AsksWhetherToOpenTheFullGuide) {
   EXPECT_EQ(q.icon, MsgIcon::None);
   ASSERT_EQ(doubles.help.opened.size(), 1u);
   EXPECT_EQ(doubles.help.opened[0], form.helpFile);
+  EXPECT_EQ(doubles.dialogs.messages.size(), 1u);  // opened: nothing more to say
   // The guide ships beside the program.
   EXPECT_TRUE(std::filesystem::is_regular_file(form.helpFile)) << form.helpFile;
+}
+
+TEST_F(HelpTest, AGuideNoProgramCanOpenIsReportedWithItsFile) {
+  doubles.help.succeeds = false;  // no viewer registered for the guide's kind of file
+  doubles.dialogs.answerMessage(MsgResult::Yes);
+  form.mnuQELMhelp.click();
+  ASSERT_EQ(doubles.help.opened.size(), 1u);
+  ASSERT_EQ(doubles.dialogs.messages.size(), 2u);
+  const auto& m = doubles.dialogs.messages[1];
+  EXPECT_EQ(m.text,
+            "The full guide could not be opened: no program on this computer is set to open it.\r"
+            "Open this file with a web browser:\r" +
+                form.helpFile.string());
+  EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+  EXPECT_EQ(m.title, "QELM help");
+}
+
+TEST_F(HelpTest, AMissingGuideIsNamedAndNotHandedOn) {
+  form.helpFile = std::filesystem::path(QELM_FIXTURES) / "no-such-guide.html";
+  doubles.dialogs.answerMessage(MsgResult::Yes);
+  form.mnuQELMhelp.click();
+  EXPECT_TRUE(doubles.help.opened.empty());
+  ASSERT_EQ(doubles.dialogs.messages.size(), 2u);
+  EXPECT_EQ(doubles.dialogs.messages[1].text,
+            "The full guide could not be found. It should be the file\r" + form.helpFile.string());
 }
 
 TEST_F(HelpTest, CancelShowsNothingFurther) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -244,6 +245,20 @@ TEST_F(WorkbookFiles, NumbersStayNumbersAndTextStaysText) {
   EXPECT_FALSE(sheet.cell(0, 3).number);
   EXPECT_EQ(sheet.cell(0, 4), T("1,5"));
   EXPECT_EQ(sheet.cell(0, 5), T(" "));
+}
+
+TEST_F(WorkbookFiles, NumbersAreWrittenWithADecimalPointWhateverTheProcessLocale) {
+  // A desktop toolkit sets the process locale from the user's region; in a
+  // region with a decimal comma the file must still hold 19.3, not "19,3".
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  wb::writeWorkbook(dir / "region.xlsx", wb::Workbook{{{"QELM", {{N(19.3), N(-0.5), N(1e-5)}}}}});
+  std::setlocale(LC_ALL, before.c_str());
+  const wb::Sheet sheet = wb::readWorkbook(dir / "region.xlsx").sheets.at(0);
+  EXPECT_EQ(sheet.cell(0, 0).number, 19.3);
+  EXPECT_EQ(sheet.cell(0, 1).number, -0.5);
+  EXPECT_EQ(sheet.cell(0, 2).number, 1e-5);
 }
 
 TEST_F(WorkbookFiles, TrailingEmptyCellsAndRowsAreNotKept) {

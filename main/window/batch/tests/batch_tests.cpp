@@ -68,7 +68,8 @@ TEST_F(BatchTest, TheWindowAndTheBatchGiveTheSameReport) {
 
 TEST_F(BatchTest, AMissingConfigurationIsReportedWithAFailureStatus) {
   EXPECT_EQ(batch(dir / "none.sim", dir / "r.xlsx"), kBatchStopped);
-  EXPECT_EQ(err.str(), "QELM: File not opened\n");
+  // The message names the file and the system's reason, one per line.
+  EXPECT_EQ(err.str(), "QELM: File not opened\n" + (dir / "none.sim").string() + ": No such file or directory\n");
   EXPECT_FALSE(fs::exists(dir / "r.xlsx"));
 }
 

@@ -11,6 +11,7 @@
 #include "main/window/files/SimConfig.h"
 #include "main/window/frmMain.h"
 #include "main/window/simulation/ExampleInputs.h"
+#include "platform/grid/GridWorkbook.h"
 #include "platform/testing/ScriptedServices.h"
 
 using namespace qelm::window;
@@ -65,6 +66,29 @@ TEST_F(ExampleFilesTest, TheExampleSeasonRunsToMaturityInBatch) {
   ASSERT_EQ(session.Run(kExamples / "example.sim", report), kBatchDone) << err.str();
   EXPECT_TRUE(session.state().Harvested);
   EXPECT_EQ(session.form().sprOutputNotVisible.lastDataRow(), 182);
+
+  // The written report: no biomass below 0 on any day, and from the day of
+  // the harvest on every organ total, the total and the leaf area are 0.
+  qelm::platform::WorkbookFile file(report.string());
+  qelm::platform::Grid back("back", 20, 200);
+  ASSERT_TRUE(file.importSheet(back, 0));
+  const int harvestDay = session.state().MaturityDay + 1;
+  int harvestRows = 0;
+  for (int c = 3; c <= back.lastDataCol(); ++c) {
+    const std::string title = back.text(c, 1);
+    const bool biomass = title.rfind("AGB", 0) == 0;
+    if (!biomass && title != "GAI (m2/m2)") continue;
+    for (int r = 2; r <= back.lastDataRow(); ++r) {
+      const auto v = back.value(c, r);
+      ASSERT_TRUE(v) << title << " row " << r;
+      EXPECT_GE(*v, 0.0) << title << " on day " << *back.value(1, r);
+      if (*back.value(1, r) >= harvestDay) {
+        EXPECT_EQ(*v, 0.0) << title << " on day " << *back.value(1, r);
+        ++harvestRows;
+      }
+    }
+  }
+  EXPECT_GT(harvestRows, 5 * 10);  // five columns over the days after the harvest
   fs::remove(report);
 }
 

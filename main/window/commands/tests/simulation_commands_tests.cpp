@@ -123,7 +123,7 @@ TEST_F(SimulationCommandsTest, AKnownConfigurationOpensWithoutTheDialog) {
   fs::remove(path);
   EXPECT_FALSE(commands.OpenConfiguration(path.string()));
   ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
-  EXPECT_EQ(doubles.dialogs.messages[0].text, "File not opened");
+  EXPECT_EQ(doubles.dialogs.messages[0].text, "File not opened\r" + path.string() + ": No such file or directory");
 }
 
 }  // namespace

@@ -299,7 +299,43 @@ TEST_F(SimConfigTest, CancelAndMissingFilesOnOpening) {
   EXPECT_EQ(otherDoubles.dialogs.files[0].filter, "Dictionary (*.sim)|*.sim");
   open(dir / "missing.sim");
   ASSERT_EQ(otherDoubles.dialogs.messages.size(), 1u);
-  EXPECT_EQ(otherDoubles.dialogs.messages[0].text, "File not opened");
+  EXPECT_EQ(otherDoubles.dialogs.messages[0].text,
+            "File not opened\r" + (dir / "missing.sim").string() + ": No such file or directory");
+}
+
+TEST_F(SimConfigTest, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
+  struct Case {
+    fs::path path;
+    std::string reason;
+  } cases[] = {{dir, "Is a directory"},
+               {dir / "no-folder" / "run.sim", "No such file or directory"},
+               {dir / "missing.sim", "No such file or directory"}};
+  for (const auto& c : cases) {
+    otherDoubles.dialogs.messages.clear();
+    EXPECT_FALSE(OpenSimConfigFile(other, c.path));
+    ASSERT_EQ(otherDoubles.dialogs.messages.size(), 1u);
+    EXPECT_EQ(otherDoubles.dialogs.messages[0].text, "File not opened\r" + c.path.string() + ": " + c.reason);
+  }
+}
+
+TEST_F(SimConfigTest, DialogsStartInTheFolderOfTheFileLastOpenedOrSaved) {
+  FillExampleWindow(form);
+  fs::create_directories(dir / "seasons");
+  doubles.dialogs.chooseFile((dir / "seasons" / "a.sim").string());
+  SaveSimConfig(form, form.CommonDialog1);
+  doubles.dialogs.cancelFile();
+  OpenSimFile(form, form.CommonDialog1);
+  ASSERT_EQ(doubles.dialogs.files.size(), 2u);
+  EXPECT_EQ(doubles.dialogs.files[0].folder, "");  // nothing chosen yet: the dialog's own choice
+  EXPECT_EQ(doubles.dialogs.files[1].folder, (dir / "seasons").string());
+
+  // A cancel keeps the folder; a file opened by name moves it.
+  fs::create_directories(dir / "other");
+  ASSERT_FALSE(WriteSimConfigFile(form, dir / "other" / "b.sim"));
+  ASSERT_TRUE(OpenSimConfigFile(form, dir / "other" / "b.sim"));
+  doubles.dialogs.cancelFile();
+  SaveSimConfig(form, form.CommonDialog1);
+  EXPECT_EQ(doubles.dialogs.files.back().folder, (dir / "other").string());
 }
 
 TEST_F(SimConfigTest, TheExtensionIsAddedBeforeAskingAboutAnExistingFile) {

@@ -57,7 +57,10 @@ TEST_F(SoilReaderTest, EmptyGridGivesTheMessage) {
   EXPECT_FALSE(s.GetSoilCorrectlyOpen());
   EXPECT_FALSE(s.GetSoilValuesInvalid());
   EXPECT_EQ(s.GetNLayers(), 0);
-  EXPECT_EQ(messages(), std::vector<std::string>{"I notice something wrong with your soil file..."});
+  // The old first line, then where the problem is.
+  EXPECT_EQ(messages(), std::vector<std::string>{"I notice something wrong with your soil file...\r"
+                                                 "Soil sheet, row 1 (layer 1), Thickness (mm) is empty: the profile "
+                                                 "needs at least one layer, with its coloured cells filled in."});
 }
 
 TEST_F(SoilReaderTest, UnreadableOrUnusableLayersAreRefused) {
@@ -67,7 +70,8 @@ TEST_F(SoilReaderTest, UnreadableOrUnusableLayersAreRefused) {
   auto s = read();
   EXPECT_FALSE(s.GetSoilCorrectlyOpen());
   EXPECT_TRUE(s.GetSoilValuesInvalid());
-  EXPECT_EQ(messages(), std::vector<std::string>{"Soil, layer 2, Clay (%) is empty: a number is needed."});
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"Soil sheet, row 2 (layer 2), Clay (%) is empty: a number is needed."});
 
   doubles.dialogs.messages.clear();
   form.sprSoilPhysics.setText(4, 2, "30");

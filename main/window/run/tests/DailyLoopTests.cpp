@@ -119,10 +119,13 @@ TEST(DailyLoop, HarvestAtTheEndStage) {
     EXPECT_EQ(s.GDDcum[d], 0.0f) << d;
     EXPECT_EQ(s.AGB[d], 0.0f) << d;
     EXPECT_EQ(s.LAI[d], 0.0f) << d;
-    if (d > 215) {
-      EXPECT_EQ(s.PaniclesAGB[d], s.PaniclesAGB[215]) << d;
-    }
+    // The harvest day's growth is not partitioned the day after: the organ
+    // totals stay at the zeros of the harvest.
+    for (SingleDays* a :
+         {&s.LeavesAGB, &s.PaniclesAGB, &s.StemsAGB, &s.LeavesAGBday, &s.PaniclesAGBday, &s.StemsAGBday, &s.LAIday})
+      EXPECT_EQ((*a)[d], 0.0f) << d;
   }
+  EXPECT_GT(s.AGBday[214], 0.0f);  // there was growth on the harvest day to partition
 }
 
 TEST(DailyLoop, WaterRegime) {

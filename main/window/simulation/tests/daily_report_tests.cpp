@@ -1,4 +1,6 @@
+#include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "main/window/simulation/DailyReport.h"
 #include "main/window/simulation/Simulation.h"
@@ -54,6 +56,46 @@ TEST_F(DailyReportTest, VariablesMapToTheirChartColumns) {
   EXPECT_EQ(static_cast<float>(*report().value(3, 2)), static_cast<float>(double(0.013f) * 100));
   EXPECT_EQ(report().value(4, 2), 2.0);
   EXPECT_EQ(state.OutputVariableNames[13], "Water level (cm)");
+}
+
+TEST_F(DailyReportTest, SingleValuesShowAsTheirShortestDecimalAndStayNumbers) {
+  // A 32-bit 19.3 widened to 64 bits would read 19.299999237060547; the
+  // report shows and saves 19.3, the shortest text that reads back as the
+  // same 32-bit value. A value that needs every digit keeps them all.
+  tick({8, 9});
+  state.InitialDate = 200;
+  state.FinalDate = 201;
+  state.TmaxAir[200] = 19.3f;
+  state.TmaxAir[201] = 1.0f / 3.0f;
+  state.TminAir[200] = std::nextafter(19.3f, 20.0f);
+  state.TminAir[201] = 0.1f;
+  FillCharts(form, state);
+  BuildReport(form, state, 0);
+  const struct {
+    int col, row;
+    const char* text;
+    float single;
+  } cases[] = {{3, 2, "19.3", 19.3f},
+               {3, 3, "0.33333334", 1.0f / 3.0f},
+               {4, 2, "19.300001", std::nextafter(19.3f, 20.0f)},
+               {4, 3, "0.1", 0.1f}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(report().text(c.col, c.row), c.text);
+    ASSERT_TRUE(report().value(c.col, c.row));
+    EXPECT_EQ(*report().value(c.col, c.row), std::stod(c.text)) << c.text;  // a number, parsed from that text
+    EXPECT_EQ(static_cast<float>(*report().value(c.col, c.row)), c.single) << c.text;  // nothing lost
+  }
+  // The workbook holds the same numbers.
+  const auto path = std::filesystem::temp_directory_path() / "qelm-daily-report-shortest.xlsx";
+  std::string error;
+  ASSERT_TRUE(exportGridToWorkbook(report(), path.string(), "QELM", error)) << error;
+  WorkbookFile file(path.string());
+  Grid back("back", 10, 10);
+  ASSERT_TRUE(file.importSheet(back, 0));
+  EXPECT_EQ(back.value(3, 2), 19.3);
+  EXPECT_EQ(back.text(3, 2), "19.3");
+  EXPECT_EQ(back.value(4, 3), 0.1);
+  std::filesystem::remove(path);
 }
 
 TEST_F(DailyReportTest, OnlyTheBlastRiskTickedGivesOneColumnOfRiskLevels) {

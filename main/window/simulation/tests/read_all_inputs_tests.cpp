@@ -127,7 +127,8 @@ TEST_F(ReadAllInputsTest, UnusableSoilLayersStopTheInputCopy) {
   const char* row[] = {"100", "1.45", "1.2", "thirty", "30"};
   for (int c = 1; c <= 5; ++c) form.sprSoilPhysics.setText(c, 1, row[c - 1]);
   EXPECT_FALSE(ReadAllInputs(form, state));
-  EXPECT_EQ(messages(), std::vector<std::string>{"Soil, layer 1, Clay (%) holds \"thirty\", which is not a number."});
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"Soil sheet, row 1 (layer 1), Clay (%) holds \"thirty\", which is not a number."});
 }
 
 }  // namespace

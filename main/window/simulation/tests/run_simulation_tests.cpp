@@ -78,7 +78,7 @@ TEST_F(RunSimulationTest, EvaluationRunsOnlyWithAChosenVariable) {
   EXPECT_EQ(form.SSTab1.tab(), kTabOutput);
 }
 
-TEST_F(RunSimulationTest, IncompleteInputsStopSilentlyAndKeepThePreviousResults) {
+TEST_F(RunSimulationTest, IncompleteInputsStopSilentlyAndKeepThePreviousReportButNotItsCharts) {
   period(120, 140);
   ASSERT_TRUE(RunSimulation(form, state));
   const float agb = state.AGB[140];
@@ -88,7 +88,16 @@ TEST_F(RunSimulationTest, IncompleteInputsStopSilentlyAndKeepThePreviousResults)
   EXPECT_FALSE(RunSimulation(form, state));
   EXPECT_EQ(messages(), std::vector<std::string>{"You have not specified the Initial date"});
   EXPECT_EQ(state.AGB[140], agb);
-  EXPECT_EQ(form.ChartMain.rowCount(), 21);
+  // The charts go back to their empty look rather than show the last run's
+  // season as if it were this one's.
+  for (auto* chart : {&form.ChartMain, &form.ChartSI}) {
+    ASSERT_EQ(chart->rowCount(), 1);
+    for (double v : chart->data()[0]) EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(chart->rowLabel(1), "");
+    EXPECT_FALSE(chart->axis(Chart::kAxisX).visible);
+  }
+  EXPECT_EQ(form.ChartMain.columnCount(), 6);
+  EXPECT_EQ(form.ChartSI.columnCount(), 7);
   EXPECT_EQ(form.sprOutputNotVisible.cells().size(), reportCells.size());
   EXPECT_EQ(form.sprOutputNotVisible.text(3, 22), reportCells.at({22, 3}).text);
 }
@@ -111,11 +120,25 @@ TEST_F(RunSimulationTest, APassEndedForWantOfSoilBuildsNoChartsAndNoReport) {
   form.chkSoil.setValue(1);  // with an empty soil grid
   EXPECT_FALSE(RunSimulation(form, state));
   ASSERT_EQ(messages().size(), 2u);
-  EXPECT_EQ(messages()[0], "I notice something wrong with your soil file...");
+  EXPECT_EQ(messages()[0].rfind("I notice something wrong with your soil file...\rSoil sheet, row 1", 0), 0u);
   EXPECT_NE(messages()[1].find("stopped on day 120"), std::string::npos);
   EXPECT_EQ(form.ChartMain.rowCount(), 1);
   EXPECT_EQ(form.sprOutputNotVisible.lastDataRow(), 0);
   EXPECT_EQ(form.cmbEvalVariable.listCount(), 0);
+}
+
+TEST_F(RunSimulationTest, ARunStoppedForWantOfSoilClearsTheChartsOfTheRunBefore) {
+  period(120, 140);
+  ASSERT_TRUE(RunSimulation(form, state));
+  ASSERT_EQ(form.ChartSI.rowCount(), 21);
+  form.OptionDynamicWlevel.setValue(true);
+  form.txtInitialWaterLevel.setText("5");
+  form.chkSoil.setValue(1);  // with an empty soil grid
+  EXPECT_FALSE(RunSimulation(form, state));
+  for (auto* chart : {&form.ChartMain, &form.ChartSI}) {
+    EXPECT_EQ(chart->rowCount(), 1);
+    EXPECT_EQ(chart->rowLabel(2), "");
+  }
 }
 
 TEST_F(RunSimulationTest, ADynamicLevelWithoutSoilSimulationIsRefusedBeforeThePass) {
