@@ -11,8 +11,11 @@
 #include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "app/src/Bindings.h"
 #include "app/src/QtServices.h"
@@ -52,7 +55,7 @@ constexpr int kMarkerUpTriangle = 12;
 constexpr int kMarkerDownTriangle = 13;
 constexpr int kBorderDarkerPercent = 130;
 constexpr double kAxisPadding = 0.05;  // share of the data's range added beyond it
-constexpr int kXLabels = 8;            // about this many point labels along the x axis
+constexpr int kXLabels = 10;           // at most about this many point labels along the x axis
 
 // The values of the points on one value axis.
 struct ValueRange {
@@ -130,6 +133,8 @@ QValueAxis* valueAxis(const AxisStyle& style, const ValueRange& range) {
     const double pad = (hi - lo) * kAxisPadding;
     axis->setRange(lo < 0 ? lo - pad : lo, hi + pad);
     axis->applyNiceNumbers();
+    // Quantities that cannot be negative get no negative range.
+    if (lo >= 0 && axis->min() < 0) axis->setMin(0);
   }
   axis->setGridLineVisible(style.gridStyle != 0);
   axis->setTitleText(style.titleVisible ? toQt(style.title) : QString());
@@ -143,15 +148,37 @@ bool hasRowLabels(const Chart& model) {
   return false;
 }
 
-// The points' own labels (days of year, say), a few of them spread along the axis.
+// The smallest round step (1, 2 or 5 times a power of ten) that puts at most
+// about kXLabels labels on `count` points.
+int roundStep(int count) {
+  for (int power = 1;; power *= 10)
+    for (int mantissa : {1, 2, 5})
+      if (count / (mantissa * power) <= kXLabels) return mantissa * power;
+}
+
+// The whole number a point's label holds, if it is one (a day of year, say).
+std::optional<long> wholeLabel(const std::string& label) {
+  long value = 0;
+  const auto [end, error] = std::from_chars(label.data(), label.data() + label.size(), value);
+  if (error != std::errc() || end != label.data() + label.size()) return std::nullopt;
+  return value;
+}
+
+// The points' own labels, a few of them spread along the axis: where the
+// labels are whole numbers (days of year), at round numbers of a round step.
 QAbstractAxis* rowLabelAxis(const Chart& model) {
   const int rows = model.rowCount();
   auto* categories = new QCategoryAxis;
   categories->setRange(0.5, rows + 0.5);
   categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  const int step = std::max(1, rows / kXLabels);
-  for (int r = 1; r <= rows; r += step)
-    if (!model.rowLabel(r).empty()) categories->append(toQt(model.rowLabel(r)), r);
+  const int step = roundStep(rows);
+  for (int r = 1; r <= rows; ++r) {
+    const std::string label = model.rowLabel(r);
+    if (label.empty()) continue;
+    const auto whole = wholeLabel(label);
+    const bool due = whole ? *whole % step == 0 : (r - 1) % step == 0;
+    if (due) categories->append(toQt(label), r);
+  }
   return categories;
 }
 

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 #include "app/src/Application.h"
@@ -417,3 +420,56 @@ TEST_F(GuiTest, RealDialogsShowLineBreaksAndReportTheButtonPressed) {
   EXPECT_FALSE(sheet.cancelled);
   EXPECT_EQ(sheet.text, "2");
 }
+
+namespace {
+
+// The axes of a chart as drawn: the x axis's labels and each value axis.
+struct DrawnAxes {
+  QStringList xLabels;
+  QString xTitle;
+  std::vector<QValueAxis*> values;  // left first
+};
+
+DrawnAxes drawnAxes(app::ChartView& view) {
+  DrawnAxes drawn;
+  for (QAbstractAxis* axis : view.chart()->axes(Qt::Horizontal)) {
+    drawn.xTitle = axis->titleText();
+    if (auto* days = qobject_cast<QCategoryAxis*>(axis)) drawn.xLabels = days->categoriesLabels();
+  }
+  for (QAbstractAxis* axis : view.chart()->axes(Qt::Vertical))
+    if (auto* values = qobject_cast<QValueAxis*>(axis)) drawn.values.push_back(values);
+  std::sort(drawn.values.begin(), drawn.values.end(), [](QValueAxis* a, QValueAxis* b) {
+    return a->alignment() == Qt::AlignLeft && b->alignment() != Qt::AlignLeft;
+  });
+  return drawn;
+}
+
+TEST_F(GuiTest, TheOutputChartsShowTitledAxesRoundDaysAndNoNegativeRange) {
+  const std::string example = std::string(QELM_EXAMPLES) + "/example.sim";
+  ASSERT_TRUE(app.commands().OpenConfiguration(example));
+  app.commands().Run();
+  QApplication::processEvents();
+  tabs()->setCurrentIndex(window::kTabOutput);
+  QApplication::processEvents();
+
+  auto* main = view->findChild<app::ChartView*>("ChartMain");
+  auto* si = view->findChild<app::ChartView*>("ChartSI");
+  ASSERT_TRUE(main && si);
+  const DrawnAxes m = drawnAxes(*main), t = drawnAxes(*si);
+  EXPECT_EQ(m.xTitle, "Day of year");
+  EXPECT_EQ(t.xTitle, "Day of year");
+  // The example runs from day 120 to 300: ticks every 20 days, on multiples of 20.
+  ASSERT_FALSE(m.xLabels.isEmpty());
+  for (const QString& day : m.xLabels) EXPECT_EQ(day.toInt() % 20, 0) << day.toStdString();
+  ASSERT_EQ(m.values.size(), 1u);
+  EXPECT_EQ(m.values[0]->titleText(), "Stage (-), biomass (t/ha), LAI (m2/m2)");
+  EXPECT_EQ(m.values[0]->min(), 0.0);  // every quantity on it is non-negative
+  ASSERT_EQ(t.values.size(), 2u);
+  EXPECT_EQ(t.values[0]->titleText(), QString::fromUtf8("T (\u00B0C), sterility (%), water (mm)"));
+  EXPECT_EQ(t.values[1]->titleText(), "Blast risk level (-)");
+  EXPECT_GE(t.values[1]->min(), 0.0);
+  main->grab().save(outputFolder() + "/output-main-chart.png");
+  si->grab().save(outputFolder() + "/output-si-chart.png");
+}
+
+}  // namespace

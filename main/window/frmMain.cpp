@@ -32,6 +32,17 @@ constexpr const char* kMainLegends[] = {"dev. stage",    "total biomass", "pan. 
                                         "leav. biomass", "stems biomass", "leaf area index"};
 constexpr const char* kSILegends[] = {"T max air",        "T min air", "T max apex", "T min apex",
                                       "blast risk level", "sterility", "water level"};
+// Axis titles: each names the quantities drawn on it, with their units.
+constexpr const char* kDayAxisTitle = "Day of year";
+constexpr const char* kMainValueTitle = "Stage (-), biomass (t/ha), LAI (m2/m2)";
+constexpr const char* kSIValueTitle = "T (\u00B0C), sterility (%), water (mm)";
+constexpr const char* kSISecondaryTitle = "Blast risk level (-)";
+
+void setAxisTitle(Chart& chart, int axis, const char* title) {
+  AxisStyle& style = chart.editAxis(axis);
+  style.title = title;
+  style.titleVisible = true;
+}
 
 }  // namespace
 
@@ -180,10 +191,15 @@ void frmMain::onLoad() {
   for (int s = 1; s <= 6; ++s) ChartMain.setLegend(s, kMainLegends[s - 1]);
   ChartMain.editSeries(5).penWidth = 1;
   ChartMain.editSeries(6).penWidth = 1;
+  setAxisTitle(ChartMain, Chart::kAxisX, kDayAxisTitle);
+  setAxisTitle(ChartMain, Chart::kAxisY, kMainValueTitle);
   for (int s = 1; s <= 7; ++s) ChartSI.setLegend(s, kSILegends[s - 1]);
   ChartSI.editSeries(5).secondaryAxis = true;
   ChartSI.editSeries(5).penWidth = 1;
   ChartSI.editSeries(6).penWidth = 1;
+  setAxisTitle(ChartSI, Chart::kAxisX, kDayAxisTitle);
+  setAxisTitle(ChartSI, Chart::kAxisY, kSIValueTitle);
+  setAxisTitle(ChartSI, Chart::kAxisY2, kSISecondaryTitle);
   ClearOutputCharts();
 
   ChartEvaluation.setData({std::vector<double>(2, 0.0)});
