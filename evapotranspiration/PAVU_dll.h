@@ -47,9 +47,10 @@ class PAVU_dll {
   // number raises qelm::NumericError naming the formula and the day.
   std::int32_t start_PET(const ET_QXinputs& ET_input);
 
-  // Shows the library's About window once it exists; until then it returns
-  // without showing anything.
-  void get_info() const {}
+  // Shows the library's About window without waiting for it to close; in a
+  // program that lends the library no window services it returns at once,
+  // showing nothing (evapotranspiration/component/frmAbout.h).
+  void get_info() const;
 
   // Inverse sine and cosine as the formulas use them, with the argument
   // clamped to [-1, 1] so that polar day and night give the limits.

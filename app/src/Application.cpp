@@ -1,9 +1,12 @@
 #include "app/src/Application.h"
 
+#include "app/src/AboutView.h"
 #include "app/src/DiseasesView.h"
+#include "app/src/LibrarySplashView.h"
 #include "app/src/SplashView.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmSplash.h"
+#include "platform/about/Host.h"
 #include "platform/format/SystemLocale.h"
 
 namespace qelm::app {
@@ -14,6 +17,12 @@ namespace {
 template <class View, class Form>
 QtWindowManager::Factory viewFactory() {
   return [](platform::Window& w) -> QWidget* { return new View(static_cast<Form&>(w)); };
+}
+
+// The program's splash and the statistics library's share their window's name.
+QWidget* makeSplashView(platform::Window& w) {
+  if (auto* library = dynamic_cast<platform::about::LibrarySplash*>(&w)) return new LibrarySplashView(*library);
+  return new SplashView(static_cast<window::frmSplash&>(w));
 }
 
 }  // namespace
@@ -27,10 +36,15 @@ Application::Application(platform::Dialogs* dialogs)
   commands_ = std::make_unique<window::SimulationCommands>(*form_);
   windows_.registerView("frmMain", viewFactory<MainWindowView, window::frmMain>());
   windows_.registerView("frmAdversities", viewFactory<DiseasesView, window::frmAdversities>());
-  windows_.registerView("frmSplash", viewFactory<SplashView, window::frmSplash>());
+  windows_.registerView("frmSplash", makeSplashView);
+  windows_.registerView("frmAbout", viewFactory<AboutView, platform::about::AboutWindow>());
+  // The in-process libraries show their windows through this program.
+  platform::about::Host::install(*services_);
 }
 
 Application::~Application() {
+  // The libraries' windows close with the services that show them.
+  platform::about::Host::remove();
   // Views go before the models they watch.
   for (platform::Window* w :
        std::initializer_list<platform::Window*>{form_->adversities(), form_->splash(), form_.get()})

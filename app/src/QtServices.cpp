@@ -143,8 +143,10 @@ void QtWindowManager::show(Window& window, Modality modality) {
   view->raise();
   view->activateWindow();
   if (modality == Modality::Modal) {
-    // Wait until the window is closed.
-    while (view && view->isVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Wait until the window is closed. Closing erases the window's entry, so
+    // the wait watches a pointer of its own.
+    const QPointer<QWidget> shown = view;
+    while (shown && shown->isVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 

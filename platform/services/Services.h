@@ -108,6 +108,12 @@ class ProcessStarter {
   virtual ~ProcessStarter() = default;
   virtual int run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                   const std::filesystem::path& workingFolder = {}) = 0;
+  // Starts a program with an argument vector and leaves it running on its
+  // own, without waiting; false when it could not start. A starter that
+  // cannot leave programs running starts none.
+  virtual bool start(const std::filesystem::path& /*program*/, const std::vector<std::string>& /*arguments*/) {
+    return false;
+  }
 };
 
 class Window;

@@ -22,6 +22,9 @@ class PosixProcessStarter : public ProcessStarter {
  public:
   int run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
           const std::filesystem::path& workingFolder = {}) override;
+  // The program runs in a session of its own; a thread of ours collects its
+  // exit status when it ends, so it leaves no zombie behind.
+  bool start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
 };
 
 }  // namespace qelm::platform

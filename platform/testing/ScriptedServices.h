@@ -81,6 +81,13 @@ class RecordingProcessStarter : public ProcessStarter {
   };
   std::vector<Call> calls;
   int status = 0;
+  // Programs left running (start), and whether they start.
+  std::vector<Call> started;
+  bool starts = true;
+  bool start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override {
+    started.push_back({program, arguments, {}});
+    return starts;
+  }
   int run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
           const std::filesystem::path& workingFolder = {}) override {
     calls.push_back({program, arguments, workingFolder});

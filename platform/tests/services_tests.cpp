@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "platform/services/FileDialog.h"
 #include "platform/services/Paths.h"
@@ -48,6 +50,27 @@ TEST(ProcessStarter, RunsAProgramWithItsArgumentsAndNoShell) {
   std::getline(in, text);
   EXPECT_EQ(text, "a b|; rm -rf x|");
   EXPECT_EQ(p.run("/nonexistent/program", {}), -1);
+}
+
+TEST(ProcessStarter, StartsAProgramThatRunsOnWithoutWaitingForIt) {
+  PosixProcessStarter p;
+  const std::filesystem::path dir = workingFolder();
+  const auto go = dir / "go", done = dir / "done.txt";
+  std::filesystem::remove(go);
+  std::filesystem::remove(done);
+  // The program waits for a file that the test writes only after start has
+  // returned: a start that waited would never come back.
+  ASSERT_TRUE(p.start("/bin/sh", {"-c", "while [ ! -e \"$1\" ]; do sleep 0.02; done; printf '%s' \"$3\" > \"$2\"", "sh",
+                                  go.string(), done.string(), "a b; c"}));
+  std::ofstream(go) << "go";
+  std::string text;
+  for (int i = 0; i < 500 && text.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(done);
+    std::getline(in, text);
+  }
+  EXPECT_EQ(text, "a b; c");
+  EXPECT_FALSE(p.start("/nonexistent/program", {}));
 }
 
 TEST(Paths, WorkingFolderFollowsTheEnvironment) {

@@ -109,6 +109,9 @@ def main():
         expect(e is not None and e.number == number and mentions in e.description,
                "%s: %r" % (what, e and (e.number, e.source, e.description)))
 
+    # A console client lends the library no windows: get_info returns at once.
+    expect(api.call(pet, "get_info") is None, "get_info has no result")
+
     api.release(pet)
     print("python client: %s" % ("all checks passed" if not failures else "%d checks failed" % len(failures)))
     return 1 if failures else 0

@@ -1,0 +1,17 @@
+#include "statistics/core/about/ODRINobj_GeneralRoutines.h"
+
+#include "statistics/core/about/LibraryWindows.h"
+
+namespace odrin {
+
+void ODRINobj_GeneralRoutines::Get_Info() { frmAbout().showWindow(qelm::platform::Modality::Modal); }
+
+void ODRINobj_GeneralRoutines::Get_Splash() { frmSplash().showWindow(); }
+
+void ODRINobj_GeneralRoutines::Get_Help() {
+  auto& about = frmAbout();
+  if (!about.loaded()) about.load();
+  about.openHelp();
+}
+
+}  // namespace odrin
