@@ -18,7 +18,7 @@ namespace qelm::calibration {
 // the example's own.
 inline constexpr const char* kExampleTrueRUE = "2.6";
 inline constexpr const char* kExampleTrueTopt = "26";
-inline constexpr int kExampleFirstDay = 130, kExampleLastDay = 290, kExampleStep = 10;
+inline constexpr int kExampleFirstDay = 130, kExampleLastDay = 280, kExampleStep = 10;
 inline constexpr double kExampleNoiseCV = 0.05;  // relative standard deviation of the noise
 inline constexpr std::uint32_t kExampleSeedAGB = 2026, kExampleSeedGAI = 4052;
 

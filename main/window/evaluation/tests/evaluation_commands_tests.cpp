@@ -357,8 +357,8 @@ TEST_F(EvaluationTest, TheExampleMeasuredDataAreTheGeneratedOnes) {
     qelm::platform::Grid generated("generated", 10, 400), bundled("bundled", 10, 400);
     qelm::calibration::FillExampleMeasuredGrid(truthCommands.state(), s.variable, s.seed, generated);
     ImportWorkbookIntoGrid(bundled, (kExamples / s.file).string(), services);
-    ASSERT_EQ(bundled.lastDataRow(), 18) << s.file;
-    for (int r = 1; r <= 18; ++r)
+    ASSERT_EQ(bundled.lastDataRow(), 17) << s.file;
+    for (int r = 1; r <= 17; ++r)
       for (int c = 1; c <= 2; ++c) {
         EXPECT_EQ(bundled.text(c, r), generated.text(c, r)) << s.file << " " << r << "," << c;
       }
@@ -368,7 +368,7 @@ TEST_F(EvaluationTest, TheExampleMeasuredDataAreTheGeneratedOnes) {
 TEST_F(EvaluationTest, TheExampleSeasonAgainstItsMeasuredBiomass) {
   RunAndPick();
   Open((kExamples / "example-measured-agb.xlsx").string());
-  EXPECT_EQ(qelm::calibration::MatchedCount(evaluation.state().PairedSeries), 17);
+  EXPECT_EQ(qelm::calibration::MatchedCount(evaluation.state().PairedSeries), 16);
   ASSERT_EQ(form.sprFitting.buttonCaption(1, 1), "Comb. # 1");
   const double defaultRRMSE = *evaluation.state().FitRRMSE;
   qelm::calibration::SetExampleTrueParameters(form);
@@ -378,6 +378,7 @@ TEST_F(EvaluationTest, TheExampleSeasonAgainstItsMeasuredBiomass) {
   // Noise of 5 %: the true parameters leave a small relative error.
   EXPECT_LT(*evaluation.state().FitRRMSE, 10);
   EXPECT_GT(*evaluation.state().FitEF, 0.9);
+  EXPECT_TRUE(evaluation.state().FitRRMSEcv.has_value());  // the last measurement precedes the harvest
 }
 
 }  // namespace
