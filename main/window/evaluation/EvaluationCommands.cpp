@@ -232,6 +232,7 @@ void EvaluationCommands::EvaluateRun() {
   if (cal::ReadMeasuredGrid(form_.sprMeasured).empty()) {
     // Nothing measured yet: the simulated series alone, no fitting row.
     state_.EvalSeries = *cal::ExtractSimulatedSeries(run_, variable);
+    form_.ChartEvaluation.editSeries(1).showLine = true;
     DrawTimeSeries();
     return;
   }

@@ -309,6 +309,7 @@ TEST_F(EvaluationTest, ACancelledImportLeavesNoRowsOfAnEarlierSheet) {
   ASSERT_TRUE(commands.Run());
   EXPECT_EQ(form.sprFitting.lastDataRow(), rows);
   EXPECT_EQ(form.ChartEvaluation.rowCount(), 181);
+  EXPECT_TRUE(form.ChartEvaluation.series(1).showLine);
 }
 
 TEST_F(EvaluationTest, TheFittingGridGrowsBeyondFiveHundredRows) {
