@@ -10,6 +10,7 @@
 #include "app/src/Bindings.h"
 #include "app/src/ChartView.h"
 #include "app/src/GridView.h"
+#include "app/src/PairsChartView.h"
 
 namespace qelm::app {
 
@@ -302,12 +303,16 @@ QWidget* MainWindowView::evaluationTab() {
   top->addWidget(label(f.lblR2));
   top->addStretch();
   outer->addLayout(top);
-  auto* split = new QSplitter(Qt::Horizontal);
-  split->addWidget(new GridView(f.sprFitting));
-  auto* charts = new QSplitter(Qt::Vertical);
+  // The two charts side by side above the fitting grid, whose columns all
+  // fit the window's width.
+  auto* split = new QSplitter(Qt::Vertical);
+  auto* charts = new QSplitter(Qt::Horizontal);
   charts->addWidget(new ChartView(f.ChartEvaluation));
-  charts->addWidget(new ChartView(f.Chart1to1));
+  charts->addWidget(new PairsChartView(f.Chart1to1));
+  charts->setStretchFactor(0, 3);
+  charts->setStretchFactor(1, 2);
   split->addWidget(charts);
+  split->addWidget(new GridView(f.sprFitting));
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   outer->addWidget(split, 1);

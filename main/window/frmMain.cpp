@@ -26,7 +26,8 @@ constexpr const char* kReportVariables[] = {"Development stage (decimal code)",
                                             "Water level"};
 
 constexpr const char* kFittingTitles[] = {
-    "ID", "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF", "CRM", "Slope", "Intercept", "R2", "p(F)"};
+    "ID",   "Back to this combination", "Fuzzy Indicator", "RRMSE", "EF", "CRM", "Slope", "Intercept", "R2", "p(F)",
+    "RMSE", "RRMSE + CV on last point"};
 
 constexpr const char* kMainLegends[] = {"dev. stage",    "total biomass", "pan. biomass",
                                         "leav. biomass", "stems biomass", "leaf area index"};
@@ -212,7 +213,7 @@ void frmMain::onLoad() {
 
   laiHelpFlags.fill(false);
 
-  for (int c = 0; c <= 9; ++c) sprFitting.setText(c, 0, kFittingTitles[c]);
+  for (int c = 0; c <= 11; ++c) sprFitting.setText(c, 0, kFittingTitles[c]);
 
   sprBlastTreatment.setText(1, 0, "DOY");
   sprBlastTreatment.setText(0, 0, "Treatment #");

@@ -218,7 +218,9 @@ class frmMain : public platform::Window {
   Label Label35{"Label35", "Which variable do you want to use for the comparison?"};
   ComboBox cmbEvalVariable{"cmbEvalVariable"};
   Label lblR2{"lblR2", "Label38"};
-  Grid sprFitting{"sprFitting", 9, 500};
+  // One row per evaluated run: the nine columns of indices, then RMSE and
+  // RRMSE + CV on the last point.
+  Grid sprFitting{"sprFitting", 11, 500};
   Chart ChartEvaluation{"ChartEvaluation"};
   Chart Chart1to1{"Chart1to1"};
   Grid sprMeasured{"sprMeasured", 10, 400};

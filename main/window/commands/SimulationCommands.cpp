@@ -22,6 +22,8 @@ SimulationCommands::SimulationCommands(frmMain& form) : form_(form), state_(std:
   f.mnuOpenWeather.onClick = [&f] { OpenWeather(f); };
   f.mnuOpenSoilPhysicsData.onClick = [&f] { OpenSoil(f); };
   f.mnuSaveSimReport.onClick = [&f] { SaveReport(f); };
+  evaluation_ = std::make_unique<EvaluationCommands>(f, *state_, [this] { return Run(); });
+  hooks_.evaluate = [this] { evaluation_->EvaluateRun(); };
   windowToolbar_ = f.Toolbar1.onButtonClick;
   f.Toolbar1.onButtonClick = [this](const std::string& key) { Toolbar(key); };
 }
@@ -46,6 +48,7 @@ void SimulationCommands::Toolbar(const std::string& key) {
     Run();
     return;
   }
+  if (key == toolbar::kExportFittingMatrix) return evaluation_->ExportFittingMatrix();
   if (key == toolbar::kOpen) {
     switch (tab) {
       case kTabControl:
@@ -56,6 +59,8 @@ void SimulationCommands::Toolbar(const std::string& key) {
         return OpenWeather(f);
       case kTabSoil:
         return OpenSoil(f);
+      case kTabEvaluation:
+        return evaluation_->OpenMeasuredData();
       default:
         break;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "main/window/evaluation/EvaluationCommands.h"
 #include "main/window/run/RunState.h"
 #include "main/window/simulation/Simulation.h"
 
@@ -21,6 +22,7 @@ class SimulationCommands {
 
   RunState& state() { return *state_; }
   RunHooks& hooks() { return hooks_; }
+  EvaluationCommands& evaluation() { return *evaluation_; }
 
   bool Run();             // the Click of mnuRun and the toolbar's "Run"
   void OpenSimulation();  // the Click of mnuOpenSimFile
@@ -33,6 +35,7 @@ class SimulationCommands {
 
   frmMain& form_;
   std::unique_ptr<RunState> state_;
+  std::unique_ptr<EvaluationCommands> evaluation_;
   RunHooks hooks_;
   std::function<void(const std::string&)> windowToolbar_;
 };

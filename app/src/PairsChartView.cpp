@@ -1,0 +1,125 @@
+#include "app/src/PairsChartView.h"
+
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QTimer>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "app/src/Bindings.h"
+#include "app/src/QtServices.h"
+
+namespace qelm::app {
+
+using namespace qelm::platform;
+
+namespace {
+
+const QColor kPairColours[] = {QColor(31, 119, 180), QColor(214, 39, 40), QColor(60, 60, 60)};
+
+// The finite points of pair p (columns 2p - 2 and 2p - 1 from 0), by x.
+std::vector<QPointF> PairPoints(const Chart::Table& data, int pair) {
+  std::vector<QPointF> points;
+  const auto cx = static_cast<std::size_t>(2 * pair - 2), cy = cx + 1;
+  for (const auto& row : data) {
+    if (row.size() <= cy || !std::isfinite(row[cx]) || !std::isfinite(row[cy])) continue;
+    points.emplace_back(row[cx], row[cy]);
+  }
+  std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+  return points;
+}
+
+QValueAxis* ValueAxis(const AxisStyle& style, double lo, double hi) {
+  auto* axis = new QValueAxis;
+  if (!style.autoScale && style.maximum > style.minimum) {
+    axis->setRange(style.minimum, style.maximum);
+    if (style.majorDivision > 0) axis->setTickCount(static_cast<int>(style.majorDivision) + 1);
+    if (style.minorDivision > 0) axis->setMinorTickCount(static_cast<int>(style.minorDivision));
+  } else {
+    if (hi <= lo) hi = lo + 1;
+    axis->setRange(std::min(0.0, lo), hi * 1.05);
+    axis->applyNiceNumbers();
+  }
+  axis->setLabelFormat("%.3g");
+  axis->setGridLineVisible(style.gridStyle != 0);
+  axis->setTitleText(style.titleVisible ? toQt(style.title) : QString());
+  axis->setLabelsVisible(style.visible);
+  return axis;
+}
+
+}  // namespace
+
+PairsChartView::PairsChartView(Chart& chart, QWidget* parent) : QChartView(parent), chart_(chart) {
+  setObjectName(QString::fromStdString(chart.name()));
+  setRenderHint(QPainter::Antialiasing);
+  setMinimumSize(320, 220);
+  follow(this, chart_, [this] { scheduleRebuild(); });
+  rebuild();
+}
+
+void PairsChartView::scheduleRebuild() {
+  if (pending_) return;
+  pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    pending_ = false;
+    rebuild();
+  });
+}
+
+void PairsChartView::rebuild() {
+  auto* qc = new QChart;
+  qc->setTitle(toQt(chart_.title()));
+  qc->legend()->setAlignment(Qt::AlignBottom);
+  qc->setMargins(QMargins(4, 4, 4, 4));
+
+  double lo = 0, hi = 0;
+  std::vector<QXYSeries*> series;
+  const int pairs = chart_.columnCount() / 2;
+  for (int p = 1; p <= pairs; ++p) {
+    const SeriesStyle& style = chart_.series(2 * p - 1);
+    const std::vector<QPointF> points = PairPoints(chart_.data(), p);
+    const QColor colour = kPairColours[(p - 1) % 3];
+    QXYSeries* s = nullptr;
+    if (style.showLine) {
+      auto* line = new QLineSeries;
+      QPen pen(colour);
+      pen.setWidthF(std::max(1.5, style.penWidth));
+      if (p == 3) pen.setStyle(Qt::DashLine);  // the 1:1 line, visible over the regression
+      line->setPen(pen);
+      // A straight line: its two ends are enough.
+      if (!points.empty()) line->append({points.front(), points.back()});
+      s = line;
+    } else {
+      auto* dots = new QScatterSeries;
+      dots->setMarkerSize(9);
+      dots->setColor(colour);
+      dots->setBorderColor(colour.darker(130));
+      for (const QPointF& pt : points) dots->append(pt);
+      s = dots;
+    }
+    for (const QPointF& pt : points) lo = std::min({lo, pt.x(), pt.y()}), hi = std::max({hi, pt.x(), pt.y()});
+    s->setName(toQt(chart_.legend(2 * p)));
+    qc->addSeries(s);
+    series.push_back(s);
+  }
+  qc->legend()->setVisible(chart_.showLegend() && pairs > 0);
+  QValueAxis* x = ValueAxis(chart_.axis(Chart::kAxisX), lo, hi);
+  QValueAxis* y = ValueAxis(chart_.axis(Chart::kAxisY), lo, hi);
+  qc->addAxis(x, Qt::AlignBottom);
+  qc->addAxis(y, Qt::AlignLeft);
+  for (QXYSeries* s : series) {
+    s->attachAxis(x);
+    s->attachAxis(y);
+  }
+  QChart* old = chart();
+  setChart(qc);
+  delete old;
+}
+
+bool PairsChartView::savePicture(const QString& fileName) { return grab().save(fileName); }
+
+}  // namespace qelm::app

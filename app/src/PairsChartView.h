@@ -1,0 +1,26 @@
+#pragma once
+// A chart model whose data columns come in x/y pairs (the one-to-one chart
+// of the evaluation: the measured/simulated points, the regression line and
+// the 1:1 line), drawn with Qt Charts on two value axes. Pair p is drawn
+// in the look of its x column (2p - 1) and named by the legend of its y
+// column (2p); the axes follow the model's scales and titles.
+#include <QChartView>
+
+#include "platform/chart/Chart.h"
+
+namespace qelm::app {
+
+class PairsChartView : public QChartView {
+  Q_OBJECT
+ public:
+  explicit PairsChartView(platform::Chart& chart, QWidget* parent = nullptr);
+  bool savePicture(const QString& fileName);
+
+ private:
+  void scheduleRebuild();
+  void rebuild();
+  platform::Chart& chart_;
+  bool pending_ = false;
+};
+
+}  // namespace qelm::app

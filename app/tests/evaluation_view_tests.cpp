@@ -1,0 +1,101 @@
+// The Evaluation tab of the desktop window after the example season has
+// been evaluated against its measured biomass: both charts drawn with
+// their points and lines, the fitting grid filled; a picture of the tab is
+// saved in the test's folder.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QChart>
+#include <QDir>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include "app/src/Application.h"
+#include "app/src/ChartView.h"
+#include "app/src/PairsChartView.h"
+#include "main/calibration/ExampleMeasuredData.h"
+#include "main/window/simulation/ExampleInputs.h"
+#include "platform/services/Paths.h"
+#include "platform/testing/ScriptedServices.h"
+
+using namespace qelm;
+
+namespace {
+
+class EvaluationViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "app_evaluation_view_tests";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  EvaluationViewTest() {
+    app.start();
+    view = app.mainView();
+    view->resize(1280, 860);
+    QApplication::processEvents();
+  }
+  void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+
+  platform::scripted::ScriptedDialogs dialogs;
+  app::Application app{&dialogs};
+  app::MainWindowView* view = nullptr;
+};
+
+TEST_F(EvaluationViewTest, TheExampleSeasonEvaluatedOnTheTab) {
+  window::frmMain& f = app.form();
+  window::FillExampleWindow(f);
+  f.mnuRun.click();
+  f.cmbEvalVariable.pick(1);  // "AGB tot (tAGB/ha)"
+  dialogs.chooseFile(QELM_EXAMPLES "/example-measured-agb.xlsx");
+  f.mnuOpenMeasuredData.click();
+  calibration::SetExampleTrueParameters(f);
+  f.mnuRun.click();
+  f.SSTab1.setTab(window::kTabEvaluation);
+  settle();
+
+  auto* oneToOne = view->findChild<app::PairsChartView*>("Chart1to1");
+  ASSERT_NE(oneToOne, nullptr);
+  const auto series = oneToOne->chart()->series();
+  ASSERT_EQ(series.size(), 3);
+  auto* points = qobject_cast<QScatterSeries*>(series[0]);
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->count(), 16);
+  // The measured biomass lies on the x axis: points spread over it, not
+  // along the row numbers.
+  EXPECT_GT(points->at(15).x(), 5);
+  EXPECT_EQ(points->name(), "simulated vs measured");
+  auto* regression = qobject_cast<QLineSeries*>(series[1]);
+  ASSERT_NE(regression, nullptr);
+  EXPECT_EQ(regression->count(), 2);
+  const auto axes = oneToOne->chart()->axes(Qt::Horizontal);
+  ASSERT_EQ(axes.size(), 1);
+  EXPECT_EQ(static_cast<QValueAxis*>(axes[0])->min(), 0);
+  EXPECT_EQ(static_cast<QValueAxis*>(axes[0])->max(), f.Chart1to1.axis(0).maximum);
+  EXPECT_EQ(axes[0]->titleText(), "measured");
+
+  auto* timeSeries = view->findChild<app::ChartView*>("ChartEvaluation");
+  ASSERT_NE(timeSeries, nullptr);
+  const auto tsSeries = timeSeries->chart()->series();
+  ASSERT_EQ(tsSeries.size(), 2);
+  // The days without a measurement draw no point.
+  EXPECT_EQ(qobject_cast<QXYSeries*>(tsSeries[1])->count(), 16);
+  EXPECT_EQ(qobject_cast<QXYSeries*>(tsSeries[0])->count(), 181);
+
+  auto* grid = view->findChild<QAbstractItemView*>("sprFitting");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->model()->index(1, 0).data(Qt::UserRole).toString(), "Comb. # 2");
+
+  QDir dir(QString::fromStdString(platform::workingFolder().string()));
+  dir.mkpath("screenshots");
+  EXPECT_TRUE(view->grab().save(dir.filePath("screenshots/evaluation-example.png")));
+  EXPECT_TRUE(oneToOne->savePicture(dir.filePath("screenshots/Chart1to1.png")));
+}
+
+}  // namespace

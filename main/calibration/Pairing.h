@@ -1,0 +1,54 @@
+#pragma once
+// Measured data against a simulated series: a measured-data grid holds a
+// heading row, then one row per observation with the day of year in column
+// 1 and the value in column 2. Each measured row pairs with the simulated
+// value of its day; the pairs feed the agreement indices, the regression
+// and every calibration objective.
+#include <optional>
+#include <vector>
+
+#include "main/calibration/EvaluationState.h"
+#include "platform/grid/Grid.h"
+
+namespace qelm::calibration {
+
+// One data row of a measured grid; a cell that is empty or not a number
+// has no value.
+struct MeasuredRow {
+  int gridRow = 0;
+  std::optional<float> day, value;
+};
+
+// Rows 2 to the last row holding data; rows with both cells empty are
+// skipped.
+std::vector<MeasuredRow> ReadMeasuredGrid(const platform::Grid& grid);
+
+// The grid rows whose day or value is not a number.
+std::vector<int> UnreadableRows(const std::vector<MeasuredRow>& rows);
+
+// One pair per measured row, in order: the measured value and the
+// simulated value of the same day, searched over every row of the series.
+// A row whose day is not simulated, or whose cells are not numbers, stays
+// unmatched.
+PairsTable PairRows(const std::vector<MeasuredRow>& rows, const SeriesTable& series);
+
+// Writes each measured value into the series row of its day.
+void AttachMeasuredValues(const std::vector<MeasuredRow>& rows, SeriesTable& series);
+
+// The pairing of the evaluation and of the single-experiment calibrations:
+// biomass (or the evaluated variable) in sprMeasured against EvalSeries, and
+// leaf area in sprMeasured2 against EvalSeries2. The multi-experiment
+// calibration passes the grids of its experiment.
+void PairMeasuredSimulated(const platform::Grid& sprMeasured, EvaluationState& state);
+void PairMeasuredSimulated2(const platform::Grid& sprMeasured2, EvaluationState& state);
+
+// Agreement indices of the matched pairs: RMSE, RRMSE, EF, CRM and RRMSE +
+// CV on the last point into the Fit fields; the calibration form keeps the
+// leaf-area RRMSE in FitRRMSE2 and overwrites FitRRMSEcv.
+void ComputeFitIndices(EvaluationState& state);
+void ComputeCalibrationIndices(EvaluationState& state);
+
+// The one-based simulated and observed series of the matched pairs.
+void MatchedSeries(const PairsTable& pairs, std::vector<double>& sim, std::vector<double>& obs);
+
+}  // namespace qelm::calibration

@@ -1,0 +1,35 @@
+#pragma once
+// Parameter combinations: the crop values of the Crop tab saved with each
+// row of the fitting grid, one file per combination named by its number and
+// ".crp" in the working folder's "Combination of crop paramters" folder, so
+// a row's combination can be brought back and run again.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelm::window {
+class frmMain;
+}
+
+namespace qelm::calibration {
+
+inline constexpr int kCombinationLines = 26;
+
+std::filesystem::path CombinationFolder();
+std::filesystem::path CombinationFile(int number);
+
+// The 26 lines of the current Crop tab, in file order: the texts as they
+// stand, the sterility check box as a blank, its digit and a blank.
+std::vector<std::string> CombinationLines(const window::frmMain& form);
+
+// Writes combination `number` (the folder is created when missing); the
+// problem when it could not be written.
+std::optional<std::string> SaveParameterCombination(const window::frmMain& form, int number);
+
+// Puts the values of combination `number` back into the Crop tab, one line
+// per value. A missing or unreadable file, or one without 26 usable lines,
+// changes nothing and returns the problem.
+std::optional<std::string> LoadParameterCombination(window::frmMain& form, int number);
+
+}  // namespace qelm::calibration

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "main/calibration/ParameterCombination.h"
+#include "main/window/tests/WindowFixture.h"
+
+using namespace qelm::calibration;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ParameterCombinationTest : public qelm::window::testing::WindowTest {
+ protected:
+  static std::string FileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(ParameterCombinationTest, TheFileHoldsTheCropTabInTwentySixLines) {
+  form.txtRUE.setText("2,6");  // a decimal comma stays one value
+  form.chkSterilityActive.setValue(1);
+  ASSERT_FALSE(SaveParameterCombination(form, 4));
+  const fs::path file = CombinationFile(4);
+  EXPECT_EQ(file.parent_path().filename(), "Combination of crop paramters");
+  EXPECT_EQ(file.filename(), "4.crp");
+  const std::string text = FileText(file);
+  EXPECT_EQ(text,
+            "12\r\n42\r\n80\r\n\r\n\r\nTemperature based\r\n12\r\n42\r\n900\r\n500\r\n2.0\r\n2,6\r\n0.5\r\n12\r\n28\r\n"
+            "35\r\n0.02\r\n27\r\n18\r\n0.8\r\n950\r\n100\r\n 1 \r\n1\r\n13\r\nHigh sensitivity for many days\r\n");
+  EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+}
+
+TEST_F(ParameterCombinationTest, ACombinationComesBackValueForValue) {
+  form.txtRUE.setText("2,6");
+  form.txtTopt.setText("27.5");
+  form.cmbIDSL.setText("Both");
+  form.chkSterilityActive.setValue(1);
+  form.cmbSenDuration.setText("a typed text");
+  ASSERT_FALSE(SaveParameterCombination(form, 3));
+  const auto saved = CombinationLines(form);
+
+  form.txtRUE.setText("9");
+  form.txtTopt.setText("9");
+  form.cmbIDSL.setText("");
+  form.chkSterilityActive.setValue(0);
+  form.txtStSen.setText("");
+  ASSERT_FALSE(LoadParameterCombination(form, 3));
+  EXPECT_EQ(CombinationLines(form), saved);
+  EXPECT_EQ(form.txtRUE.text(), "2,6");
+  EXPECT_TRUE(form.txtStSen.enabled());  // the check box's click followed
+}
+
+TEST_F(ParameterCombinationTest, AFileThatCannotServeChangesNothing) {
+  ASSERT_FALSE(SaveParameterCombination(form, 1));
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += "7\r\n";
+  const struct {
+    const char* name;
+    std::string text;  // empty: no file at all
+    const char* problem;
+  } cases[] = {
+      {"missing", "", "does not exist"},
+      {"short", lines, "holds 20 values instead of 26"},
+      {"bad check", lines + "7\r\n7\r\nx\r\n7\r\n7\r\n7\r\n", "for the sterility check box"},
+  };
+  for (const auto& c : cases) {
+    const int number = 90;
+    fs::remove(CombinationFile(number));
+    if (!c.text.empty()) std::ofstream(CombinationFile(number), std::ios::binary) << c.text;
+    const auto before = CombinationLines(form);
+    const auto problem = LoadParameterCombination(form, number);
+    ASSERT_TRUE(problem.has_value()) << c.name;
+    EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+    EXPECT_EQ(CombinationLines(form), before) << c.name;
+  }
+}
+
+TEST_F(ParameterCombinationTest, LinesEndedByLineFeedAloneReadTheSame) {
+  auto lines = CombinationLines(form);
+  lines[11] = "3.1";  // the radiation-use efficiency
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  std::ofstream(CombinationFile(12), std::ios::binary) << text;
+  ASSERT_FALSE(LoadParameterCombination(form, 12));
+  EXPECT_EQ(form.txtRUE.text(), "3.1");
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include "main/window/evaluation/EvaluationCommands.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "main/calibration/Evaluation.h"
+#include "main/calibration/Pairing.h"
+#include "main/calibration/ParameterCombination.h"
+#include "main/window/Utilities.h"
+#include "main/window/frmMain.h"
+
+namespace qelm::window {
+
+using namespace qelm::platform;
+namespace cal = qelm::calibration;
+
+namespace {
+
+constexpr const char* kSelectVariable = "Before importing measured data you have to select a variable";
+constexpr const char* kNoFittingMatrix = "Fitting Matrix does not exist";
+constexpr const char* kMeasuredKind = "measured data";
+constexpr const char* kExportKind = "Export the Fitting Matrix";
+constexpr int kFittingRowsStep = 500;                                  // the fitting grid grows by this many rows
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();  // a point not drawn
+
+// Patterns of the fitting grid's columns 3 to 11.
+struct FittingColumn {
+  int col;
+  const char* pattern;
+};
+constexpr FittingColumn kRRMSE{3, "###.##"}, kEF{4, "###.##"}, kCRM{5, "###.##"}, kSlope{6, "###.##"},
+    kIntercept{7, "###.##"}, kR2{8, "#.####"}, kPF{9, "#.####"}, kRMSE{10, "0.0###"}, kRRMSEcv{11, "0.0#"};
+
+std::string RowList(const std::vector<int>& rows) {
+  std::string text;
+  for (std::size_t i = 0; i < rows.size(); ++i) text += (i ? ", " : "") + std::to_string(rows[i]);
+  return text;
+}
+
+// A single-precision value as a number whose text is the float's own
+// shortest text (2.8, not 2.7999999523).
+double AsShown(float v) { return NumberFormat::classic().parse(NumberFormat::classic().formatSingle(v)).value_or(v); }
+
+}  // namespace
+
+EvaluationCommands::EvaluationCommands(frmMain& form, RunState& run, std::function<bool()> runSimulation)
+    : form_(form), run_(run), runSimulation_(std::move(runSimulation)) {
+  form_.mnuOpenMeasuredData.onClick = [this] { OpenMeasuredData(); };
+  form_.mnuExtractFittingMatrix.onClick = [this] { ExportFittingMatrix(); };
+  form_.sprFitting.onButtonClicked = [this](int, int row, bool) { RecoverCombination(row); };
+}
+
+void EvaluationCommands::message(const std::string& text) { form_.services().dialogs.show(text); }
+
+bool EvaluationCommands::CanEvaluate(int& variable) {
+  const std::string& text = form_.cmbEvalVariable.text();
+  const auto index = cal::EvalVariableIndex(run_, text);
+  if (!index) {
+    std::string names;
+    for (int k = 1; k <= cal::kEvalVariableCount; ++k)
+      names += kLineBreak + std::string("    ") + run_.OutputVariableNames[static_cast<std::size_t>(k)];
+    message(run_.OutputVariableNames[1].empty()
+                ? std::string("Run a simulation before evaluating it against measured data.")
+                : "\"" + text + "\" is not a variable that can be evaluated. Choose one of:" + names);
+    return false;
+  }
+  if (!cal::ExtractSimulatedSeries(run_, *index)) {
+    message("Run a simulation before evaluating it against measured data.");
+    return false;
+  }
+  variable = *index;
+  return true;
+}
+
+void EvaluationCommands::ClearEvaluation() {
+  state_.EvalSeries.clear();
+  state_.PairedSeries.clear();
+  form_.ChartEvaluation.setData({});
+  form_.ChartEvaluation.setColumnCount(2);
+  // The whole grid: a shorter sheet must not inherit rows of a longer one.
+  form_.sprMeasured.clearData();
+}
+
+void EvaluationCommands::OpenMeasuredData() {
+  if (form_.cmbEvalVariable.text().empty()) {
+    form_.services().dialogs.message({kSelectVariable, MsgButtons::OKCancel});
+    form_.SSTab1.setTab(kTabEvaluation);
+    return;
+  }
+  int variable = 0;
+  if (!CanEvaluate(variable)) return;
+  ClearEvaluation();
+  state_.EvalSeries = *cal::ExtractSimulatedSeries(run_, variable);
+  std::string fileName;
+  OpenWorkbookIntoGrid(form_.sprMeasured, form_.CommonDialog1, kMeasuredKind, fileName, form_.services());
+  if (form_.sprMeasured.text(1, 1).empty()) return;
+
+  const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
+  if (const auto bad = cal::UnreadableRows(rows); !bad.empty())
+    message("These rows of the measured data have no number for the day or the value and are left out: " +
+            RowList(bad) + ".");
+  if (!EvaluateSimulation()) return;
+  std::vector<int> outside;
+  for (const auto& p : state_.PairedSeries)
+    if (!p.matched && std::none_of(rows.begin(), rows.end(), [&](const cal::MeasuredRow& m) {
+          return m.gridRow == p.gridRow && (!m.day || !m.value);
+        }))
+      outside.push_back(p.gridRow);
+  if (!outside.empty() && cal::MatchedCount(state_.PairedSeries) > 0)
+    message("These rows of the measured data fall on days that were not simulated (days " +
+            std::to_string(run_.InitialDate) + " to " + std::to_string(run_.FinalDate) +
+            ") and are left out of the indices: " + RowList(outside) + ".");
+  StyleAfterImport();
+  state_.FitRow = 1;
+  FittingToGrid();
+  form_.SSTab1.setTab(kTabEvaluation);
+}
+
+bool EvaluationCommands::EvaluateSimulation() {
+  int variable = 0;
+  if (!CanEvaluate(variable)) return false;
+  state_.EvalSeries = *cal::ExtractSimulatedSeries(run_, variable);
+  const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
+  cal::AttachMeasuredValues(rows, state_.EvalSeries);
+  DrawTimeSeries();
+  state_.PairedSeries = cal::PairRows(rows, state_.EvalSeries);
+  cal::FitRegression(state_);
+  DrawOneToOne();
+  ShowRegressionProblems();
+  cal::ComputeFitIndices(state_);
+  return true;
+}
+
+void EvaluationCommands::ShowRegressionProblems() {
+  const int matched = cal::MatchedCount(state_.PairedSeries);
+  if (matched == 0) {
+    message("No measured day lies within the simulated days " + std::to_string(run_.InitialDate) + " to " +
+            std::to_string(run_.FinalDate) + ": no agreement index can be computed.");
+  } else if (!state_.Regression.fitted) {
+    message(
+        "The regression line of simulated on measured values cannot be fitted (singular matrix): the measured "
+        "values do not differ. Slope, intercept, R2 and p(F) are shown as n.a.");
+  }
+}
+
+void EvaluationCommands::DrawTimeSeries() {
+  Chart& chart = form_.ChartEvaluation;
+  Chart::Table data;
+  data.reserve(state_.EvalSeries.size());
+  for (const auto& r : state_.EvalSeries) data.push_back({r.simulated, r.hasMeasured ? double(r.measured) : kMissing});
+  chart.setData(std::move(data));
+  chart.setColumnCount(2);
+  for (std::size_t i = 0; i < state_.EvalSeries.size(); ++i)
+    chart.setRowLabel(static_cast<int>(i) + 1, std::to_string(static_cast<int>(state_.EvalSeries[i].day)));
+  chart.changedStyle();
+}
+
+void EvaluationCommands::DrawOneToOne() {
+  Chart& chart = form_.Chart1to1;
+  const cal::RegressionFit& fit = state_.Regression;
+  Chart::Table data;
+  float maxMeasured = 0, maxSimulated = 0;
+  for (const auto& p : state_.PairedSeries) {
+    if (!p.matched) continue;
+    const double m = p.measured;
+    data.push_back({m, p.simulated, m, fit.fitted ? double(p.fitted) : kMissing, m, m});
+    maxMeasured = std::max(maxMeasured, p.measured);
+    maxSimulated = std::max(maxSimulated, p.simulated);
+  }
+  const int n = static_cast<int>(data.size());
+  chart.setData(std::move(data));
+  chart.setColumnCount(6);
+  for (int i = 1; i <= n; ++i) chart.setRowLabel(i, std::to_string(i));
+  chart.editSeries(3).showLine = true;
+  chart.editSeries(4).showLine = true;
+  chart.editSeries(5).penWidth = 1;
+  chart.setLegend(2, "simulated vs measured");
+  chart.setLegend(4, "regression line");
+  chart.setLegend(6, "1:1 line");
+
+  // Both axes from 0 to one past the larger of the two maxima, rounded.
+  const double mMeas = roundHalfEven(maxMeasured), mSim = roundHalfEven(maxSimulated);
+  const double top = (mSim >= mMeas ? mSim : mMeas) + 1;
+  for (int id : {Chart::kAxisX, Chart::kAxisY}) {
+    AxisStyle& axis = chart.editAxis(id);
+    axis.autoScale = false;
+    axis.minimum = 0;
+    axis.maximum = top;
+    axis.majorDivision = 5;
+    axis.minorDivision = 1;
+    axis.titleVisible = true;
+    axis.title = id == Chart::kAxisX ? "measured" : "simulated";
+  }
+  chart.changedStyle();
+
+  form_.lblR2.setVisible(true);
+  form_.lblR2.setCaption(cal::RegressionLabel(fit, form_.services().numbers));
+}
+
+void EvaluationCommands::StyleAfterImport() {
+  Chart& series = form_.ChartEvaluation;
+  AxisStyle& x = series.editAxis(Chart::kAxisX);
+  x.gridStyle = 0;
+  x.tickStyle = 0;
+  series.editSeries(1).showLine = true;
+  const bool anyMeasured =
+      std::any_of(state_.EvalSeries.begin(), state_.EvalSeries.end(), [](const auto& r) { return r.hasMeasured; });
+  if (anyMeasured) {
+    SeriesStyle& points = series.editSeries(2);
+    points.markerAuto = false;
+    points.markerVisible = true;
+    points.markerStyle = 9;  // filled circle
+    points.markerSize = 100;
+  }
+  series.editSeries(2).showLine = false;
+  series.setLegend(1, "simulated");
+  series.setLegend(2, "measured");
+  AxisStyle& y = series.editAxis(Chart::kAxisY);
+  y.titleVisible = true;
+  y.title = form_.cmbEvalVariable.text();
+  series.changedStyle();
+
+  SeriesStyle& pairs = form_.Chart1to1.editSeries(1);
+  pairs.markerAuto = false;
+  pairs.markerVisible = true;
+  form_.Chart1to1.changedStyle();
+}
+
+void EvaluationCommands::EvaluateRun() {
+  int variable = 0;
+  if (!CanEvaluate(variable)) return;
+  if (cal::ReadMeasuredGrid(form_.sprMeasured).empty()) {
+    // Nothing measured yet: the simulated series alone, no fitting row.
+    state_.EvalSeries = *cal::ExtractSimulatedSeries(run_, variable);
+    form_.ChartEvaluation.editSeries(1).showLine = true;
+    DrawTimeSeries();
+    return;
+  }
+  if (EvaluateSimulation()) FittingToGrid();
+}
+
+void EvaluationCommands::FittingToGrid() {
+  Grid& grid = form_.sprFitting;
+  const int row = state_.FitRow;
+  if (row > grid.maxRows()) grid.setMaxRows(row + kFittingRowsStep - 1);
+  const NumberFormat& fmt = form_.services().numbers;
+  const cal::RegressionFit& fit = state_.Regression;
+  Grid::Batch batch(grid);
+  grid.setButton(1, row, "Comb. # " + std::to_string(row));
+  const auto put = [&](FittingColumn c, const std::optional<double>& v) {
+    grid.setText(c.col, row, cal::FormatIndex(v, c.pattern, fmt));
+  };
+  put(kRRMSE, state_.FitRRMSE);
+  put(kEF, state_.FitEF);
+  put(kCRM, state_.FitCRM);
+  put(kSlope, fit.slope);
+  put(kIntercept, fit.intercept);
+  put(kR2, fit.r2);
+  put(kPF, fit.pf);
+  put(kRMSE, state_.FitRMSE);
+  put(kRRMSEcv, state_.FitRRMSEcv);
+  if (const auto problem = cal::SaveParameterCombination(form_, row))
+    message("The parameter combination #" + std::to_string(row) + " could not be saved." + kLineBreak + *problem);
+  state_.FitRow = row + 1;
+}
+
+void EvaluationCommands::RecoverCombination(int row) {
+  if (const auto problem = cal::LoadParameterCombination(form_, row)) {
+    message("The combination #" + std::to_string(row) + " cannot be recovered; the crop parameters are unchanged." +
+            kLineBreak + *problem);
+    return;
+  }
+  if (runSimulation_) runSimulation_();
+  form_.SSTab1.setTab(kTabEvaluation);
+  message("The combination #" + std::to_string(row) + " has been successively recovered");
+}
+
+void EvaluationCommands::ExportFittingMatrix() {
+  if (cal::MatchedCount(state_.PairedSeries) == 0) {
+    message(kNoFittingMatrix);
+    return;
+  }
+  Grid& grid = form_.sprExportFitting;
+  {
+    Grid::Batch batch(grid);
+    // Every earlier row goes: a shorter matrix must not keep the tail of a longer one.
+    grid.clearData();
+    const int rows = cal::MatchedCount(state_.PairedSeries) + 1;
+    if (rows > grid.maxRows()) grid.setMaxRows(rows);
+    grid.setText(1, 1, "measured");
+    grid.setText(2, 1, "simulated");
+    int r = 2;
+    for (const auto& p : state_.PairedSeries) {
+      if (!p.matched) continue;
+      grid.setNumber(1, r, AsShown(p.measured));
+      grid.setNumber(2, r, AsShown(p.simulated));
+      ++r;
+    }
+  }
+  SaveGridAsWorkbook(grid, form_.CommonDialog1, kExportKind, form_.services());
+}
+
+}  // namespace qelm::window

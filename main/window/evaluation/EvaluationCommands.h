@@ -1,0 +1,62 @@
+#pragma once
+// The commands of the Evaluation tab: measured data opened for the chosen
+// output variable, the evaluation of every run against them (time-series
+// and one-to-one charts, regression label, agreement indices), the
+// fitting grid with its parameter combinations and the export of the
+// fitting matrix.
+#include <functional>
+#include <string>
+
+#include "main/calibration/EvaluationState.h"
+#include "main/window/run/RunState.h"
+
+namespace qelm::window {
+
+class frmMain;
+
+class EvaluationCommands {
+ public:
+  // Attaches the commands to the window's menu items and fitting grid.
+  // `run` runs the simulation again (after a combination is recovered);
+  // the window and the run state must outlive this object.
+  EvaluationCommands(frmMain& form, RunState& run, std::function<bool()> runSimulation);
+
+  calibration::EvaluationState& state() { return state_; }
+
+  // The Click of mnuOpenMeasuredData, and the toolbar's Open on the
+  // Evaluation tab.
+  void OpenMeasuredData();
+  // Empties the evaluation series, the time-series chart and the measured grid.
+  void ClearEvaluation();
+  // The whole evaluation of the last run against sprMeasured. False (after
+  // a message) when there is nothing to evaluate.
+  bool EvaluateSimulation();
+  // What a finished run calls while an evaluation variable is chosen: the
+  // evaluation and a new fitting-grid row; without measured data only the
+  // simulated series is drawn.
+  void EvaluateRun();
+  // The indices of the last evaluation into row FitRow, with the
+  // parameter combination of that number; FitRow moves on.
+  void FittingToGrid();
+  // The ButtonClicked of sprFitting: combination `row` back into the Crop
+  // tab, then a run.
+  void RecoverCombination(int row);
+  void FittingButtonCall() { RecoverCombination(1); }
+  // The Click of mnuExtractFittingMatrix and the toolbar's export.
+  void ExportFittingMatrix();
+
+ private:
+  bool CanEvaluate(int& variable);
+  void DrawTimeSeries();
+  void DrawOneToOne();
+  void StyleAfterImport();
+  void ShowRegressionProblems();
+  void message(const std::string& text);
+
+  frmMain& form_;
+  RunState& run_;
+  std::function<bool()> runSimulation_;
+  calibration::EvaluationState state_;
+};
+
+}  // namespace qelm::window

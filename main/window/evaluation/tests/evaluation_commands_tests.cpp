@@ -1,0 +1,385 @@
+// The Evaluation tab on the example season: measured data opened for an
+// output variable, each run evaluated into the fitting grid, combinations
+// recovered and the fitting matrix exported.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "main/calibration/ExampleMeasuredData.h"
+#include "main/calibration/Pairing.h"
+#include "main/calibration/ParameterCombination.h"
+#include "main/window/Utilities.h"
+#include "main/window/commands/SimulationCommands.h"
+#include "main/window/frmMain.h"
+#include "main/window/simulation/ExampleInputs.h"
+#include "platform/services/Paths.h"
+#include "platform/testing/ScriptedServices.h"
+
+using namespace qelm::window;
+using qelm::platform::MsgButtons;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAGB = "AGB tot (tAGB/ha)";
+
+class EvaluationTest : public ::testing::Test {
+ protected:
+  EvaluationTest() {
+    form.load();
+    FillExampleWindow(form);
+  }
+
+  std::vector<std::string> messages() const {
+    std::vector<std::string> texts;
+    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
+    return texts;
+  }
+  bool Shown(const std::string& part) const {
+    for (const auto& t : messages())
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  // Runs the season and picks the evaluation variable from the list.
+  void RunAndPick(const char* variable = kAGB) {
+    ASSERT_TRUE(commands.Run());
+    const auto& items = form.cmbEvalVariable.items();
+    const auto it = std::find(items.begin(), items.end(), variable);
+    ASSERT_NE(it, items.end());
+    form.cmbEvalVariable.pick(static_cast<int>(it - items.begin()));
+  }
+
+  // The simulated value of a day in the last run's chart table.
+  float Simulated(int day, int column = 1) {
+    return commands.state().ChartMainData.at(
+        static_cast<std::size_t>(day - commands.state().InitialDate))[static_cast<std::size_t>(column)];
+  }
+
+  // A measured-data file (CSV: one sheet) in the working folder.
+  std::string WriteMeasured(const std::string& name, const std::vector<std::pair<int, double>>& rows) {
+    const fs::path file = qelm::platform::workingFolder() / name;
+    std::ofstream out(file);
+    out << "DOY,measured\n";
+    char line[64];
+    for (auto [day, value] : rows) {
+      std::snprintf(line, sizeof line, "%d,%.9g\n", day, value);
+      out << line;
+    }
+    return file.string();
+  }
+
+  void Open(const std::string& file) {
+    doubles.dialogs.chooseFile(file);
+    form.mnuOpenMeasuredData.click();
+  }
+
+  // Measured values 1 t/ha off the simulated ones, alternately above and
+  // below, on days 120 (the first simulated day), 160, 200, 260 and 300
+  // (the last), plus day 301, which was not simulated.
+  std::string OffByOne() {
+    std::vector<std::pair<int, double>> rows;
+    int k = 0;
+    for (int day : {120, 160, 200, 260, 300}) rows.emplace_back(day, Simulated(day) + (k++ % 2 ? -1.0 : 1.0));
+    rows.emplace_back(301, 5.0);
+    return WriteMeasured("agb.csv", rows);
+  }
+
+  qelm::platform::scripted::ScriptedServices doubles;
+  qelm::platform::Services services = doubles.services();
+  frmMain form{services};
+  SimulationCommands commands{form};
+  EvaluationCommands& evaluation = commands.evaluation();
+};
+
+TEST_F(EvaluationTest, OpeningMeasuredDataWithoutAVariableAsksForOne) {
+  RunAndPick();
+  form.cmbEvalVariable.setText("");
+  form.SSTab1.setTab(kTabCrop);
+  doubles.dialogs.answerMessage(qelm::platform::MsgResult::Cancel);
+  form.mnuOpenMeasuredData.click();
+  ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
+  EXPECT_EQ(doubles.dialogs.messages[0].text, "Before importing measured data you have to select a variable");
+  EXPECT_EQ(doubles.dialogs.messages[0].buttons, MsgButtons::OKCancel);
+  EXPECT_EQ(form.SSTab1.tab(), kTabEvaluation);
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+}
+
+TEST_F(EvaluationTest, ATypedNameThatIsNoVariableIsReported) {
+  RunAndPick();
+  form.cmbEvalVariable.setText("AGB");
+  form.mnuOpenMeasuredData.click();
+  EXPECT_TRUE(Shown("\"AGB\" is not a variable that can be evaluated"));
+  EXPECT_TRUE(Shown("GAI (m2/m2)"));
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+  // A run with that text evaluates nothing and says so again.
+  doubles.dialogs.messages.clear();
+  EXPECT_TRUE(commands.Run());
+  EXPECT_TRUE(Shown("is not a variable that can be evaluated"));
+  EXPECT_EQ(form.sprFitting.lastDataRow(), 0);
+}
+
+TEST_F(EvaluationTest, MeasuredDataBeforeAnyRunAskForARun) {
+  form.cmbEvalVariable.setText(kAGB);
+  form.SSTab1.setTab(kTabEvaluation);
+  form.Toolbar1.clickButton(toolbar::kOpen);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Run a simulation before evaluating it against measured data."});
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+}
+
+TEST_F(EvaluationTest, AnImportEvaluatesTheRunAndStartsTheFittingGrid) {
+  RunAndPick();
+  form.SSTab1.setTab(kTabCrop);
+  Open(OffByOne());
+  ASSERT_FALSE(doubles.dialogs.files.empty());
+  EXPECT_EQ(doubles.dialogs.files.back().title, "QELM - Open a measured data file");
+  EXPECT_EQ(form.SSTab1.tab(), kTabEvaluation);
+  // The day after the last simulated day is left out, and the user is told.
+  EXPECT_TRUE(Shown("fall on days that were not simulated (days 120 to 300)"));
+  EXPECT_TRUE(Shown(": 7."));
+
+  const auto& st = evaluation.state();
+  ASSERT_EQ(st.PairedSeries.size(), 6u);
+  EXPECT_TRUE(st.PairedSeries[0].matched);  // day 120, the first simulated day
+  EXPECT_FALSE(st.PairedSeries[5].matched);
+  // Every matched pair is 1 off: RMSE exactly 1 whatever the simulated values.
+  ASSERT_TRUE(st.FitRMSE.has_value());
+  EXPECT_NEAR(*st.FitRMSE, 1, 1e-6);
+
+  // The time series holds the simulated days 120 to 300, the measured
+  // points on their days and nothing elsewhere.
+  const auto& ts = form.ChartEvaluation;
+  ASSERT_EQ(ts.rowCount(), 181);
+  EXPECT_EQ(ts.rowLabel(1), "120");
+  EXPECT_EQ(ts.rowLabel(181), "300");
+  EXPECT_FLOAT_EQ(static_cast<float>(ts.data()[0][0]), Simulated(120));
+  EXPECT_NEAR(ts.data()[0][1], Simulated(120) + 1.0, 1e-5);
+  EXPECT_TRUE(std::isnan(ts.data()[1][1]));
+  EXPECT_EQ(ts.series(2).markerStyle, 9);
+  EXPECT_FALSE(ts.series(2).showLine);
+  EXPECT_EQ(ts.axis(1).title, kAGB);
+
+  const auto& one = form.Chart1to1;
+  ASSERT_EQ(one.rowCount(), 5);
+  EXPECT_EQ(one.columnCount(), 6);
+  // Both axes from 0 to one past the larger of the rounded maxima.
+  double maxMeasured = 0, maxSimulated = 0;
+  int k = 0;
+  for (int day : {120, 160, 200, 260, 300}) {
+    maxSimulated = std::max(maxSimulated, double(Simulated(day)));
+    maxMeasured = std::max(maxMeasured, Simulated(day) + (k++ % 2 ? -1.0 : 1.0));
+  }
+  EXPECT_EQ(one.axis(0).minimum, 0);
+  EXPECT_EQ(one.axis(1).maximum, one.axis(0).maximum);
+  EXPECT_EQ(one.axis(0).maximum, std::max(std::nearbyint(maxMeasured), std::nearbyint(maxSimulated)) + 1);
+  EXPECT_TRUE(form.lblR2.visible());
+  EXPECT_EQ(form.lblR2.caption().rfind("R2=", 0), 0u);
+
+  // Row 1 of the fitting grid and combination 1.
+  EXPECT_EQ(form.sprFitting.buttonCaption(1, 1), "Comb. # 1");
+  EXPECT_EQ(form.sprFitting.text(10, 1), "1.0");
+  EXPECT_EQ(form.sprFitting.text(2, 1), "");
+  for (int c = 3; c <= 11; ++c) EXPECT_FALSE(form.sprFitting.text(c, 1).empty()) << c;
+  EXPECT_TRUE(fs::exists(qelm::calibration::CombinationFile(1)));
+  EXPECT_EQ(evaluation.state().FitRow, 2);
+}
+
+TEST_F(EvaluationTest, EveryRunAddsARowAndAnImportStartsAgainAtTheFirst) {
+  RunAndPick();
+  const std::string file = OffByOne();
+  Open(file);
+  form.txtRUE.setText("2.6");
+  ASSERT_TRUE(commands.Run());
+  EXPECT_EQ(form.sprFitting.buttonCaption(1, 2), "Comb. # 2");
+  // A better light-use efficiency raises the biomass: the indices moved.
+  EXPECT_NE(form.sprFitting.text(3, 2), form.sprFitting.text(3, 1));
+  ASSERT_TRUE(commands.Run());
+  EXPECT_EQ(form.sprFitting.buttonCaption(1, 3), "Comb. # 3");
+  Open(file);
+  EXPECT_EQ(evaluation.state().FitRow, 2);
+  EXPECT_EQ(form.sprFitting.buttonCaption(1, 3), "Comb. # 3");  // later rows stay until rewritten
+}
+
+TEST_F(EvaluationTest, ARowsButtonRecoversItsCombinationAndRunsAgain) {
+  RunAndPick();
+  Open(OffByOne());
+  const std::string firstRRMSE = form.sprFitting.text(3, 1);
+  form.txtRUE.setText("3.1");
+  form.txtTopt.setText("26");
+  ASSERT_TRUE(commands.Run());
+  doubles.dialogs.messages.clear();
+  form.SSTab1.setTab(kTabCrop);
+  form.sprFitting.clickButton(1, 1);
+  EXPECT_EQ(form.txtRUE.text(), "2.3");
+  EXPECT_EQ(form.txtTopt.text(), "28");
+  EXPECT_EQ(form.SSTab1.tab(), kTabEvaluation);
+  EXPECT_EQ(messages().back(), "The combination #1 has been successively recovered");
+  // The run of the recovered values is row 3, equal to row 1, with a file
+  // holding the same 26 values.
+  EXPECT_EQ(form.sprFitting.buttonCaption(1, 3), "Comb. # 3");
+  EXPECT_EQ(form.sprFitting.text(3, 3), firstRRMSE);
+  auto lines = [](int n) {
+    std::ifstream in(qelm::calibration::CombinationFile(n), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(lines(3), lines(1));
+}
+
+TEST_F(EvaluationTest, AMissingCombinationIsReportedAndChangesNothing) {
+  RunAndPick();
+  Open(OffByOne());
+  fs::remove(qelm::calibration::CombinationFile(1));
+  form.txtRUE.setText("3.1");
+  doubles.dialogs.messages.clear();
+  form.sprFitting.clickButton(1, 1);
+  EXPECT_EQ(form.txtRUE.text(), "3.1");
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("The combination #1 cannot be recovered"), std::string::npos);
+  EXPECT_EQ(evaluation.state().FitRow, 2);  // no run
+}
+
+TEST_F(EvaluationTest, TheFittingMatrixIsExportedWithoutLeftoversOfALongerOne) {
+  RunAndPick();
+  std::vector<std::pair<int, double>> many;
+  for (int day = 130; day <= 290; day += 2) many.emplace_back(day, Simulated(day) * 1.1);
+  Open(WriteMeasured("many.csv", many));
+  const fs::path first = qelm::platform::workingFolder() / "matrix-long.xlsx";
+  fs::remove(first);
+  doubles.dialogs.chooseFile(first.string());
+  form.mnuExtractFittingMatrix.click();
+  ASSERT_TRUE(fs::exists(first));
+
+  Open(OffByOne());
+  const fs::path second = qelm::platform::workingFolder() / "matrix-short.xlsx";
+  fs::remove(second);
+  doubles.dialogs.chooseFile(second.string());
+  form.Toolbar1.clickButton(toolbar::kExportFittingMatrix);
+  EXPECT_EQ(doubles.dialogs.files.back().title, "QELM - Save a Export the Fitting Matrix file");
+
+  qelm::platform::Grid back("back", 3, 400);
+  ImportWorkbookIntoGrid(back, second.string(), services);
+  EXPECT_EQ(back.lastDataRow(), 6);  // heading and the five matched pairs
+  EXPECT_EQ(back.text(1, 1), "measured");
+  EXPECT_EQ(back.text(2, 1), "simulated");
+  EXPECT_NEAR(*back.value(2, 2), Simulated(120), 1e-5);
+  EXPECT_NEAR(*back.value(1, 2), Simulated(120) + 1.0, 1e-5);
+}
+
+TEST_F(EvaluationTest, NoFittingMatrixWithoutPairs) {
+  form.mnuExtractFittingMatrix.click();
+  EXPECT_EQ(messages(), std::vector<std::string>{"Fitting Matrix does not exist"});
+  RunAndPick();
+  Open(WriteMeasured("outside.csv", {{10, 1.0}, {11, 2.0}}));
+  EXPECT_TRUE(Shown("No measured day lies within the simulated days 120 to 300"));
+  doubles.dialogs.messages.clear();
+  form.mnuExtractFittingMatrix.click();
+  EXPECT_EQ(messages(), std::vector<std::string>{"Fitting Matrix does not exist"});
+  // The row of such an evaluation shows n.a., never a NaN.
+  for (int c = 3; c <= 11; ++c) EXPECT_EQ(form.sprFitting.text(c, 1), "n.a.") << c;
+}
+
+TEST_F(EvaluationTest, EqualMeasuredValuesGiveNoLineAndSayWhy) {
+  RunAndPick();
+  Open(WriteMeasured("flat.csv", {{150, 2.0}, {200, 2.0}, {250, 2.0}}));
+  EXPECT_TRUE(Shown("cannot be fitted (singular matrix)"));
+  for (int c : {6, 7, 8, 9}) EXPECT_EQ(form.sprFitting.text(c, 1), "n.a.") << c;
+  EXPECT_EQ(form.sprFitting.text(4, 1), "n.a.");  // EF: all observed equal
+  EXPECT_NE(form.sprFitting.text(3, 1), "n.a.");
+  EXPECT_EQ(form.lblR2.caption(), "R2=n.a.; F=n.a.(n.a.)");
+  for (const auto& row : form.Chart1to1.data()) EXPECT_TRUE(std::isnan(row[3]));
+}
+
+TEST_F(EvaluationTest, ACancelledImportLeavesNoRowsOfAnEarlierSheet) {
+  RunAndPick();
+  std::vector<std::pair<int, double>> many;
+  for (int day = 121; day <= 170; ++day) many.emplace_back(day, 1.0);
+  Open(WriteMeasured("long.csv", many));
+  ASSERT_EQ(form.sprMeasured.lastDataRow(), 51);
+  doubles.dialogs.cancelFile();
+  form.SSTab1.setTab(kTabOutput);
+  form.mnuOpenMeasuredData.click();
+  EXPECT_EQ(form.sprMeasured.lastDataRow(), 0);
+  EXPECT_EQ(form.SSTab1.tab(), kTabOutput);
+  // A later run finds no measured data: the series is drawn, no row added.
+  const int rows = form.sprFitting.lastDataRow();
+  ASSERT_TRUE(commands.Run());
+  EXPECT_EQ(form.sprFitting.lastDataRow(), rows);
+  EXPECT_EQ(form.ChartEvaluation.rowCount(), 181);
+  EXPECT_TRUE(form.ChartEvaluation.series(1).showLine);
+}
+
+TEST_F(EvaluationTest, TheFittingGridGrowsBeyondFiveHundredRows) {
+  RunAndPick();
+  Open(OffByOne());
+  evaluation.state().FitRow = 500;
+  evaluation.FittingToGrid();
+  evaluation.FittingToGrid();
+  EXPECT_GE(form.sprFitting.maxRows(), 501);
+  EXPECT_EQ(form.sprFitting.buttonCaption(1, 501), "Comb. # 501");
+  EXPECT_TRUE(fs::exists(qelm::calibration::CombinationFile(501)));
+}
+
+TEST_F(EvaluationTest, UnreadableMeasuredRowsAreNamed) {
+  RunAndPick();
+  const fs::path file = qelm::platform::workingFolder() / "bad.csv";
+  std::ofstream(file) << "DOY,AGB\n150,1.5\nabc,2\n200,\n250,7\n";
+  Open(file.string());
+  EXPECT_TRUE(Shown("no number for the day or the value and are left out: 3, 4."));
+  EXPECT_EQ(qelm::calibration::MatchedCount(evaluation.state().PairedSeries), 2);
+}
+
+}  // namespace
+
+namespace {
+
+const fs::path kExamples = QELM_EXAMPLES;
+
+// The bundled measured data are what the generator makes today, and the
+// Evaluation tab works on them: the known parameters fit better than the
+// example's own.
+TEST_F(EvaluationTest, TheExampleMeasuredDataAreTheGeneratedOnes) {
+  frmMain truth(services);
+  truth.load();
+  FillExampleWindow(truth);
+  qelm::calibration::SetExampleTrueParameters(truth);
+  SimulationCommands truthCommands(truth);
+  ASSERT_TRUE(truthCommands.Run());
+  const struct {
+    int variable;
+    std::uint32_t seed;
+    const char* file;
+  } sheets[] = {{2, qelm::calibration::kExampleSeedAGB, "example-measured-agb.xlsx"},
+                {6, qelm::calibration::kExampleSeedGAI, "example-measured-gai.xlsx"}};
+  for (const auto& s : sheets) {
+    qelm::platform::Grid generated("generated", 10, 400), bundled("bundled", 10, 400);
+    qelm::calibration::FillExampleMeasuredGrid(truthCommands.state(), s.variable, s.seed, generated);
+    ImportWorkbookIntoGrid(bundled, (kExamples / s.file).string(), services);
+    ASSERT_EQ(bundled.lastDataRow(), 17) << s.file;
+    for (int r = 1; r <= 17; ++r)
+      for (int c = 1; c <= 2; ++c) {
+        EXPECT_EQ(bundled.text(c, r), generated.text(c, r)) << s.file << " " << r << "," << c;
+      }
+  }
+}
+
+TEST_F(EvaluationTest, TheExampleSeasonAgainstItsMeasuredBiomass) {
+  RunAndPick();
+  Open((kExamples / "example-measured-agb.xlsx").string());
+  EXPECT_EQ(qelm::calibration::MatchedCount(evaluation.state().PairedSeries), 16);
+  ASSERT_EQ(form.sprFitting.buttonCaption(1, 1), "Comb. # 1");
+  const double defaultRRMSE = *evaluation.state().FitRRMSE;
+  qelm::calibration::SetExampleTrueParameters(form);
+  ASSERT_TRUE(commands.Run());
+  EXPECT_EQ(form.sprFitting.buttonCaption(1, 2), "Comb. # 2");
+  EXPECT_LT(*evaluation.state().FitRRMSE, defaultRRMSE);
+  // Noise of 5 %: the true parameters leave a small relative error.
+  EXPECT_LT(*evaluation.state().FitRRMSE, 10);
+  EXPECT_GT(*evaluation.state().FitEF, 0.9);
+  EXPECT_TRUE(evaluation.state().FitRRMSEcv.has_value());  // the last measurement precedes the harvest
+}
+
+}  // namespace
