@@ -3,6 +3,9 @@
 // inputs, one value per line, lines ended by CR LF. A file is read whole and
 // checked before any field changes, so a short or damaged file changes
 // nothing; a value keeps its commas and blanks inside (one line, one value).
+// Numbers are written with the decimal point whatever the user's region, and
+// a number written with a point shows in the user's format once opened, so a
+// file opens the same everywhere.
 #include <filesystem>
 #include <optional>
 #include <string>
