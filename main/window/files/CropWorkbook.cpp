@@ -1,6 +1,7 @@
 #include "main/window/files/CropWorkbook.h"
 
 #include "main/window/Utilities.h"
+#include "main/window/files/SheetLayout.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
 
@@ -157,9 +158,14 @@ void OpenCrop(frmMain& f) {
   // Blank first: after a cancel or a failed import the grid holds nothing,
   // and no field is changed.
   sheet.clearRange(0, 0, sheet.maxCols(), sheet.maxRows());
-  std::string fileName;
-  OpenWorkbookIntoGrid(sheet, f.CommonDialog1, "Crop", fileName, f.services());
+  std::string fileName, sheetName;
+  OpenWorkbookIntoGrid(sheet, f.CommonDialog1, "Crop", fileName, f.services(), &sheetName);
   if (sheet.lastDataRow() == 0) return;
+  if (!sheetName.empty() &&
+      !GoOnWithSheet(f.services(), SheetOfFile("crop", sheetName, fileName), CropLayoutProblems(sheet))) {
+    sheet.clearRange(0, 0, sheet.maxCols(), sheet.maxRows());
+    return;
+  }
   if (auto problem = ApplyCropGrid(f, sheet))
     f.services().dialogs.message({*problem, MsgButtons::OK, MsgIcon::Exclamation});
 }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "main/window/Utilities.h"
+#include "main/window/files/SheetLayout.h"
 #include "main/window/frmMain.h"
 #include "platform/textfile/SequentialFile.h"
 
@@ -230,6 +231,11 @@ std::optional<std::string> ReadLines(const std::filesystem::path& path, std::vec
   return std::nullopt;
 }
 
+// Row 1 of the weather table: the titles of its columns.
+std::vector<std::string> WeatherTitles(const Config& c) {
+  return {c.weather.begin(), c.weather.begin() + kWeatherCols};
+}
+
 }  // namespace
 
 std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std::string>& lines) {
@@ -316,6 +322,10 @@ bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {
          MsgButtons::OK, MsgIcon::Exclamation});
     return false;
   }
+  // The weather table is read by position, as a weather sheet is.
+  if (!GoOnWithSheet(services, "The weather table of \"" + path.string() + "\"",
+                     WeatherTitleProblems(WeatherTitles(config))))
+    return false;
   ApplyConfig(form, config);
   form.txtConfigFileName.setText(path.string());
   return true;

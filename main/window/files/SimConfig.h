@@ -34,7 +34,9 @@ void SaveSimConfig(frmMain& form, platform::FileDialog& dialog);
 void OpenSimFile(frmMain& form, platform::FileDialog& dialog);
 
 // Opens a known configuration file as the open command does after its dialog:
-// any problem is shown and changes nothing. True when the file was opened.
+// any problem is shown and changes nothing; a weather table whose titles are
+// not those of the weather grid is opened only when the user agrees. True
+// when the file was opened.
 bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path);
 
 // Table counts in the file: rows before the first row (of the first
