@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "main/window/GridTitles.h"
+#include "main/window/files/CropWorkbook.h"
 
 namespace qelm::window {
 
@@ -96,28 +97,8 @@ std::vector<std::string> RowTexts(const Grid& grid, int row) {
   return texts;
 }
 
-// The code column 3 of each crop row holds, as the crop workbook writes it.
-struct CropCode {
-  int row;
-  const char* code;
-};
-constexpr CropCode kCropCodes[] = {{2, "TBASEM"},        {3, "TEFFMX"},
-                                   {4, "TSUMEM"},        {5, "DLC"},
-                                   {6, "DLO"},           {7, "IDLS"},
-                                   {10, "TSUM1"},        {11, "TSUM2"},
-                                   {12, "DVSI"},         {13, "DVSEND"},
-                                   {15, "RUE"},          {16, "k"},
-                                   {17, "Tb"},           {18, "Topt"},
-                                   {19, "Tmax"},         {20, "C"},
-                                   {21, "LAIemerg"},     {22, "SLA0"},
-                                   {23, "SLA035"},       {24, "RipL0"},
-                                   {25, "GDDLeafLife"},  {26, "PanicleHmax"},
-                                   {27, "KcFullCanopy"}, {29, "SterilityActive"},
-                                   {30, "StSen"},        {31, "TempStThreshold"},
-                                   {32, "SenDuration"}};
-
 // The column of `row` that holds `code`, if any other than column 3 does.
-std::optional<int> ColumnHoldingCode(const Grid& sheet, int row, const char* code) {
+std::optional<int> ColumnHoldingCode(const Grid& sheet, int row, const std::string& code) {
   const int last = sheet.lastDataCol();
   for (int c = 1; c <= last; ++c)
     if (c != 3 && Folded(sheet.text(c, row)) == Folded(code)) return c;
@@ -170,7 +151,7 @@ LayoutProblems SoilLayoutProblems(const Grid& sheet) {
 
 LayoutProblems CropLayoutProblems(const Grid& sheet) {
   LayoutProblems problems{"the values are read from column 1, the codes of the rows from column 3"};
-  for (const auto& [row, code] : kCropCodes) {
+  for (const auto& [row, code] : CropRowCodes()) {
     const std::string found = sheet.text(3, row);
     if (found.empty() || Folded(found) == Folded(code)) continue;
     std::string line = "row " + std::to_string(row) + ", " + ColumnHolds(3, found, "the code " + Quoted(code));
