@@ -101,7 +101,8 @@ void SaveGridAsWorkbook(Grid& grid, FileDialog& dialog, const std::string& kind,
 }
 
 void OpenWorkbookIntoGrid(Grid& grid, FileDialog& dialog, const std::string& kind, std::string& fileName,
-                          Services& services) {
+                          Services& services, std::string* sheetName) {
+  if (sheetName) sheetName->clear();
   dialog.fileName = kOpenPattern;
   dialog.dialogTitle = "QELM - Open a " + kind + " file";
   dialog.filter = kOpenWorkbookFilter;
@@ -117,15 +118,16 @@ void OpenWorkbookIntoGrid(Grid& grid, FileDialog& dialog, const std::string& kin
     services.cursor.setBusy(false);
     return;
   }
-  ImportWorkbookIntoGrid(grid, fileName, services);
+  ImportWorkbookIntoGrid(grid, fileName, services, sheetName);
 }
 
-void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& services) {
+void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& services, std::string* sheetName) {
+  if (sheetName) sheetName->clear();
   services.cursor.setBusy(true);
   if (namesAWorkbook(fileName)) {
     platform::WorkbookFile file(fileName);
     if (file.test() != 1) {
-      services.dialogs.show(messages::kNotAWorkbook, messages::kNotAWorkbookTitle);
+      services.dialogs.show(file.error() + kLineBreak + messages::kNotImported, messages::kNotImportedTitle);
       services.cursor.setBusy(false);
       return;
     }
@@ -149,7 +151,11 @@ void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& s
       index = std::max(index, 0);
     }
     services.cursor.setBusy(true);
-    if (!file.importSheet(grid, index)) services.dialogs.show(messages::kImportFailed, messages::kResultTitle);
+    if (!file.importSheet(grid, index))
+      services.dialogs.show(messages::kImportFailed + std::string(1, kLineBreak) + file.error(),
+                            messages::kResultTitle);
+    else if (sheetName)
+      *sheetName = names[static_cast<std::size_t>(index)];
   }
   markIntegerCells(grid);
   grid.setActiveCell(1, grid.activeRow());

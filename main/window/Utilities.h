@@ -32,12 +32,17 @@ void SaveGridAsWorkbook(Grid& grid, FileDialog& dialog, const std::string& kind,
 
 // Asks for a workbook and imports one of its sheets into the grid. The
 // name the dialog gave back is returned in fileName ("*.xlsx" after a
-// cancel, which is treated as a cancel and shows nothing).
+// cancel, which is treated as a cancel and shows nothing). When sheetName
+// is given it receives the name of the sheet imported, and stays empty when
+// none was.
 void OpenWorkbookIntoGrid(Grid& grid, FileDialog& dialog, const std::string& kind, std::string& fileName,
-                          Services& services);
+                          Services& services, std::string* sheetName = nullptr);
 
-// The import of OpenWorkbookIntoGrid for a known file name.
-void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& services);
+// The import of OpenWorkbookIntoGrid for a known file name. A file that
+// cannot be read is reported with the reason (which separator a CSV file
+// uses, which cell holds an unreadable formula, ...).
+void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& services,
+                            std::string* sheetName = nullptr);
 
 // Rows of a table that starts in row 1 and ends before the first row whose
 // first cell is empty; at most `limit`.
@@ -57,8 +62,8 @@ bool MakeFolderIfMissing(const std::filesystem::path& folder);
 // The texts of the workbook messages.
 namespace messages {
 inline constexpr const char* kFileNotExist = "File not exit";
-inline constexpr const char* kNotAWorkbook = "File is not an Excel file or is locked and cannot be imported.";
-inline constexpr const char* kNotAWorkbookTitle = "Invalid File Type or Locked";
+inline constexpr const char* kNotImported = "The file was not imported.";
+inline constexpr const char* kNotImportedTitle = "File not imported";
 inline constexpr const char* kNoSheetInfo = "Cannot return information for Excel file.";
 inline constexpr const char* kImportFailed = "Import did not succeed.";
 inline constexpr const char* kResultTitle = "Result";

@@ -106,6 +106,32 @@ std::optional<double> NumberFormat::parse(std::string_view text) const {
   return v;
 }
 
+std::optional<double> NumberFormat::parseFileText(std::string_view text) const {
+  if (auto v = parse(text)) return v;
+  return decimal_ == '.' ? std::nullopt : classic().parse(text);
+}
+
+namespace {
+
+// The text with its one decimal separator `from` replaced by `to`.
+std::string swapSeparator(std::string_view text, char from, char to) {
+  std::string out(text);
+  if (const auto at = out.find(from); at != std::string::npos) out[at] = to;
+  return out;
+}
+
+}  // namespace
+
+std::string NumberFormat::regionalText(std::string_view text) const {
+  if (decimal_ == '.' || parse(text) || !classic().parse(text)) return std::string(text);
+  return swapSeparator(text, '.', decimal_);
+}
+
+std::string NumberFormat::classicText(std::string_view text) const {
+  if (decimal_ == '.' || !parse(text)) return std::string(text);
+  return swapSeparator(text, decimal_, '.');
+}
+
 std::optional<float> NumberFormat::parseSingle(std::string_view text) const {
   const auto v = parse(text);
   if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;

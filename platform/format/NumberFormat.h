@@ -30,6 +30,19 @@ class NumberFormat {
   // Whole number of a text, halves to even (as the window converts them).
   std::optional<std::int32_t> parseInteger(std::string_view text) const;
 
+  // Texts that files carry: configuration files and workbooks are written
+  // with a decimal point whatever the region of the program that wrote them.
+  // A text that is a number in the user's format reads as such; one that is
+  // a number only with a decimal point reads with the point.
+  std::optional<double> parseFileText(std::string_view text) const;
+  // A file's number text as the window shows it: a text that is a number
+  // only with a decimal point gets the user's separator instead (the same
+  // digits, so the same value); every other text comes back unchanged.
+  std::string regionalText(std::string_view text) const;
+  // The reverse, for the files the program writes: a number text in the
+  // user's format gets the decimal point; every other text is unchanged.
+  std::string classicText(std::string_view text) const;
+
   std::string formatSingle(float value) const;   // at most 7 significant digits
   std::string formatDouble(double value) const;  // at most 15 significant digits
   // Old-style patterns made of '#', '0', one '.', ',' for grouping and

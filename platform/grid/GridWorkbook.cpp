@@ -69,8 +69,8 @@ bool WorkbookFile::importSheet(Grid& grid, int sheetIndex) {
       const int col = static_cast<int>(c) + 1, row = static_cast<int>(r) + 1;
       if (cell.number)
         grid.setNumber(col, row, *cell.number);
-      else if (!cell.text.empty())
-        grid.setText(col, row, cell.text);
+      else if (!cell.text.empty())  // a number kept as text in the file, with a point: in the user's format
+        grid.setText(col, row, grid.numberFormat().regionalText(cell.text));
     }
   return true;
 }

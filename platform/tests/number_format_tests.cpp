@@ -65,6 +65,46 @@ TEST(NumberFormat, TheProcessLocaleChangesNothing) {
   EXPECT_EQ(pattern, "1.01");
 }
 
+// Texts from files: the user's format first, then the decimal point that
+// every file is written with; what is neither stays refused.
+TEST(NumberFormat, FileTextsReadWithTheUsersSeparatorOrTheDecimalPoint) {
+  const struct {
+    const char* text;
+    char separator;
+    std::optional<double> value;
+    const char* regional;  // as the window shows it
+    const char* classic;   // as a file keeps it
+  } cases[] = {
+      {"45.2", ',', 45.2, "45,2", "45.2"},
+      {"45,2", ',', 45.2, "45,2", "45.2"},
+      {"-1.5e-3", ',', -1.5e-3, "-1,5e-3", "-1.5e-3"},
+      {"12", ',', 12.0, "12", "12"},
+      {" 0.25 ", ',', 0.25, " 0,25 ", " 0.25 "},
+      {"1.234,5", ',', std::nullopt, "1.234,5", "1.234,5"},
+      {"1,2.3", ',', std::nullopt, "1,2.3", "1,2.3"},
+      {"Rain(mm)", ',', std::nullopt, "Rain(mm)", "Rain(mm)"},
+      {"", ',', std::nullopt, "", ""},
+      {"45.2", '.', 45.2, "45.2", "45.2"},
+      {"45,2", '.', std::nullopt, "45,2", "45,2"},
+  };
+  for (const auto& c : cases) {
+    const NumberFormat f(c.separator);
+    const auto v = f.parseFileText(c.text);
+    ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
+    if (v) {
+      EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+    }
+    EXPECT_EQ(f.regionalText(c.text), c.regional) << c.text;
+    EXPECT_EQ(f.classicText(c.text), c.classic) << c.text;
+    // The window's text reads as the same number in the user's format, the
+    // file's text in the classic one.
+    if (c.value) {
+      EXPECT_EQ(f.parse(f.regionalText(c.text)), v) << c.text;
+      EXPECT_EQ(NumberFormat::classic().parse(f.classicText(c.text)), v) << c.text;
+    }
+  }
+}
+
 TEST(NumberFormat, SingleParsingRoundsOnceAndRefusesOverflow) {
   const NumberFormat f;
   EXPECT_EQ(*f.parseSingle("2.3"), 2.3f);

@@ -1,12 +1,19 @@
-// Comma-separated text (RFC 4180 quoting, UTF-8). Read here rather than by
-// orcus 0.17, whose CSV import keeps the CR of CR LF line ends in the last
-// cell, stops quietly at a stray character after a closing quote (keeping
-// only the rows before it), and takes "nan", "inf" and "0x10" for numbers.
+// Delimited text (RFC 4180 quoting, UTF-8). Read here rather than by orcus
+// 0.17, whose CSV import keeps the CR of CR LF line ends in the last cell,
+// stops quietly at a stray character after a closing quote (keeping only the
+// rows before it), and takes "nan", "inf" and "0x10" for numbers.
+//
+// Office suites set to a region with a decimal comma save "CSV" with ";"
+// between fields (some with a tab) and decimal commas in the numbers, so the
+// field separator is taken from the header line, and with a separator other
+// than the comma a number may carry a decimal comma.
 
-#include "platform/workbook/Readers.h"
-
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
+
+#include "platform/workbook/Readers.h"
 
 namespace qelm::platform::workbook::detail {
 
@@ -30,78 +37,186 @@ std::optional<double> plainNumber(std::string_view field) {
   return value;
 }
 
-Cell fieldCell(std::string field) {
-  if (const auto number = plainNumber(field)) return Cell::fromNumber(*number);
-  return Cell::fromText(std::move(field));
+// "7,1" as 7.1: one decimal comma and no point; no grouping marks.
+std::optional<double> decimalCommaNumber(std::string_view field) {
+  const auto comma = field.find(',');
+  if (comma == std::string_view::npos || field.find(',', comma + 1) != std::string_view::npos ||
+      field.find('.') != std::string_view::npos)
+    return std::nullopt;
+  std::string pointed(field);
+  pointed[comma] = '.';
+  return plainNumber(pointed);
 }
+
+// The separator's name in messages.
+std::string separatorName(char separator) {
+  switch (separator) {
+    case ';':
+      return "semicolons (;)";
+    case '\t':
+      return "tabs";
+    default:
+      return "commas (,)";
+  }
+}
+
+constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
+using SeparatorCounts = std::array<std::size_t, kSeparators.size()>;
+
+// How often each separator occurs outside quotes in each of the first
+// `lines` lines that hold anything.
+std::vector<SeparatorCounts> countSeparators(std::string_view text, std::size_t lines) {
+  std::vector<SeparatorCounts> counts;
+  SeparatorCounts line{};
+  bool inQuotes = false, lineHasContent = false;
+  for (const char ch : text) {
+    if (counts.size() == lines) break;
+    if (ch == '"') inQuotes = !inQuotes;
+    if (!inQuotes && (ch == '\n' || ch == '\r')) {
+      if (lineHasContent) counts.push_back(line);
+      line = {};
+      lineHasContent = false;
+      continue;
+    }
+    lineHasContent = true;
+    for (std::size_t k = 0; k < kSeparators.size(); ++k)
+      if (!inQuotes && ch == kSeparators[k]) ++line[k];
+  }
+  if (lineHasContent && counts.size() < lines) counts.push_back(line);
+  return counts;
+}
+
+// The separator that occurs most often in the header line; a tie is decided
+// by the lines after it, and the comma is taken when none occurs.
+char detectSeparator(std::string_view text) {
+  constexpr std::size_t kTieBreakLines = 10;
+  const auto counts = countSeparators(text, kTieBreakLines);
+  if (counts.empty()) return ',';
+  const auto total = [&](std::size_t k) {
+    std::size_t sum = 0;
+    for (const auto& line : counts) sum += line[k];
+    return sum;
+  };
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < kSeparators.size(); ++k) {
+    const auto header = counts.front()[k], bestHeader = counts.front()[best];
+    if (header > bestHeader || (header == bestHeader && total(k) > total(best))) best = k;
+  }
+  return kSeparators[best];
+}
+
+// "sep=;" as the first line (as some spreadsheet programs write it) names
+// the separator itself; that line is no row.
+struct Layout {
+  char separator = ',';
+  std::size_t skip = 0;  // characters of a "sep=" line to leave out
+};
+
+Layout detectLayout(std::string_view text) {
+  if (text.substr(0, 4) == "sep=" && text.size() >= 5 && text[4] != '\r' && text[4] != '\n') {
+    const auto end = text.find('\n');
+    return {text[4], end == std::string_view::npos ? text.size() : end + 1};
+  }
+  return {detectSeparator(text), 0};
+}
+
+class CsvParser {
+ public:
+  CsvParser(const std::filesystem::path& file, std::string_view text, char separator)
+      : file_(file), text_(text), separator_(separator), sheet_{file.stem().string(), {}} {}
+
+  Sheet parse() {
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      const char ch = text_[i];
+      if (inQuotes_) {
+        inQuotedField(ch, i);
+      } else if (ch == separator_) {
+        endField();
+        lineHasContent_ = true;
+      } else if (ch == '\r' || ch == '\n') {
+        // CR LF, or a lone CR, ends a line as LF does.
+        if (ch == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
+        endRow();
+        ++line_;
+      } else if (ch == '"' && field_.empty() && !fieldWasQuoted_) {
+        inQuotes_ = true;
+        fieldWasQuoted_ = true;
+        lineHasContent_ = true;
+      } else {
+        field_ += ch;
+        lineHasContent_ = true;
+      }
+    }
+    if (inQuotes_) throw invalid("a quoted field is not closed");
+    if (lineHasContent_) endRow();
+    trimSheet(sheet_);
+    return std::move(sheet_);
+  }
+
+ private:
+  void inQuotedField(char ch, std::size_t& i) {
+    if (ch == '\n') ++line_;
+    if (ch != '"') {
+      field_ += ch;
+      return;
+    }
+    if (i + 1 < text_.size() && text_[i + 1] == '"') {
+      field_ += '"';  // a doubled quote stands for one
+      ++i;
+      return;
+    }
+    const char next = i + 1 < text_.size() ? text_[i + 1] : '\n';
+    if (next != separator_ && next != '\n' && next != '\r')
+      throw invalid("line " + std::to_string(line_) + " has text after a closing quote");
+    inQuotes_ = false;
+  }
+
+  // Numbers are read whether quoted or not (programs quote every field on
+  // request); a decimal comma only where the comma does not part fields.
+  Cell fieldCell(std::string field) const {
+    if (const auto number = plainNumber(field)) return Cell::fromNumber(*number);
+    if (separator_ != ',')
+      if (const auto number = decimalCommaNumber(field)) return Cell::fromNumber(*number);
+    return Cell::fromText(std::move(field));
+  }
+
+  void endField() {
+    row_.push_back(fieldCell(std::move(field_)));
+    field_.clear();
+    fieldWasQuoted_ = false;
+  }
+
+  void endRow() {
+    endField();
+    sheet_.rows.push_back(std::move(row_));
+    row_.clear();
+    lineHasContent_ = false;
+  }
+
+  WorkbookError invalid(const std::string& what) const {
+    return WorkbookError("The file " + detail::quoted(file_) + " is not a valid CSV file (fields separated by " +
+                         separatorName(separator_) + "): " + what + ".");
+  }
+
+  const std::filesystem::path& file_;
+  std::string_view text_;
+  char separator_;
+  Sheet sheet_;
+  std::vector<Cell> row_;
+  std::string field_;
+  bool inQuotes_ = false;
+  bool fieldWasQuoted_ = false;
+  bool lineHasContent_ = false;  // so a final line end adds no empty row
+  std::size_t line_ = 1;
+};
 
 }  // namespace
 
 Workbook readCsv(const std::filesystem::path& file, std::string_view content) {
-  const std::string_view text = withoutByteOrderMark(content);
-  Sheet sheet{file.stem().string(), {}};
-  std::vector<Cell> row;
-  std::string field;
-  bool inQuotes = false;
-  bool lineHasContent = false;  // so a final line end adds no empty row
-  std::size_t line = 1;
-  auto endField = [&] {
-    row.push_back(fieldCell(std::move(field)));
-    field.clear();
-  };
-  auto endRow = [&] {
-    endField();
-    sheet.rows.push_back(std::move(row));
-    row.clear();
-    lineHasContent = false;
-  };
-
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (inQuotes) {
-      if (ch == '\n') ++line;
-      if (ch != '"') {
-        field += ch;
-      } else if (i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';  // a doubled quote stands for one
-        ++i;
-      } else if (i + 1 < text.size() && text[i + 1] != ',' && text[i + 1] != '\n' && text[i + 1] != '\r') {
-        throw WorkbookError("The file " + quoted(file) + " is not a valid CSV file: line " + std::to_string(line) +
-                            " has text after a closing quote.");
-      } else {
-        inQuotes = false;
-      }
-      continue;
-    }
-    switch (ch) {
-      case ',':
-        endField();
-        lineHasContent = true;
-        break;
-      case '\r':  // CR LF, or a lone CR, ends a line as LF does
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        [[fallthrough]];
-      case '\n':
-        endRow();
-        ++line;
-        break;
-      case '"':
-        if (field.empty()) {
-          inQuotes = true;
-          lineHasContent = true;
-          break;
-        }
-        [[fallthrough]];
-      default:
-        field += ch;
-        lineHasContent = true;
-    }
-  }
-  if (inQuotes)
-    throw WorkbookError("The file " + quoted(file) + " is not a valid CSV file: a quoted field is not closed.");
-  if (lineHasContent) endRow();
-  trimSheet(sheet);
-  return Workbook{{std::move(sheet)}};
+  std::string_view text = withoutByteOrderMark(content);
+  const Layout layout = detectLayout(text);
+  text.remove_prefix(layout.skip);
+  return Workbook{{CsvParser(file, text, layout.separator).parse()}};
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -1,12 +1,19 @@
-// Legacy binary .xls (BIFF) workbooks through freexl. freexl gives no results
-// for formula cells, so they read as empty.
-
-#include "platform/workbook/Readers.h"
+// Legacy binary .xls (BIFF) workbooks through freexl. freexl hands formula
+// cells over empty, so their stored results are read from the workbook
+// stream (BiffFormulas.cpp) and put in their place.
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "platform/workbook/BiffFormulas.h"
+#include "platform/workbook/CompoundFile.h"
+#include "platform/workbook/Readers.h"
 
 namespace qelm::platform::workbook::detail {
 
@@ -109,6 +116,45 @@ Sheet readSheet(const void* handle, unsigned short index, bool mode1904, const s
   return sheet;
 }
 
+constexpr std::string_view kCompoundMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+std::string fileContent(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+WorkbookError formulasUnreadable(const std::filesystem::path& file, const std::string& where) {
+  return WorkbookError("The file " + quoted(file) + " holds formulas whose results cannot be read" + where +
+                       ". Open it in a spreadsheet program and save it as .xlsx or .ods.");
+}
+
+// The stored results of the formula cells, by sheet name; a formula is never
+// left empty in silence: a result that cannot be read refuses the file.
+std::map<std::string, std::vector<FormulaResult>> formulaResults(const std::filesystem::path& file) {
+  const std::string content = fileContent(file);
+  std::map<std::string, std::vector<FormulaResult>> bySheet;
+  if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
+  try {
+    auto stream = compoundStream(content, "Workbook");
+    if (!stream) stream = compoundStream(content, "Book");  // BIFF5
+    if (!stream) throw std::runtime_error("no workbook stream");
+    for (auto& sheet : biffFormulaResults(*stream)) bySheet[sheet.sheet] = std::move(sheet.cells);
+  } catch (const UnreadableFormula& e) {
+    throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
+  } catch (const std::exception&) {
+    throw formulasUnreadable(file, "");
+  }
+  return bySheet;
+}
+
+void putFormulaResults(Sheet& sheet, const std::vector<FormulaResult>& results) {
+  for (const auto& r : results)
+    if (sheet.cell(r.row, r.column).isEmpty() && !r.value.isEmpty()) {
+      checkSheetSize(sheet.name, r.row + 1, std::max(sheet.columnCount(), r.column + 1));
+      sheet.setCell(r.row, r.column, r.value);
+    }
+}
+
 }  // namespace
 
 Workbook readLegacyXls(const std::filesystem::path& file) {
@@ -122,9 +168,14 @@ Workbook readLegacyXls(const std::filesystem::path& file) {
   unsigned sheetCount = 0;
   if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
     throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
+  const auto formulas = formulaResults(file);
   Workbook book;
-  for (unsigned i = 0; i < sheetCount; ++i)
-    book.sheets.push_back(readSheet(xls.get(), static_cast<unsigned short>(i), mode1904, file));
+  for (unsigned i = 0; i < sheetCount; ++i) {
+    Sheet sheet = readSheet(xls.get(), static_cast<unsigned short>(i), mode1904, file);
+    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putFormulaResults(sheet, it->second);
+    trimSheet(sheet);
+    book.sheets.push_back(std::move(sheet));
+  }
   return book;
 }
 

@@ -1,5 +1,6 @@
 // .xlsx and .ods packages through orcus's spreadsheet document model.
 
+#include "platform/workbook/PackageParts.h"
 #include "platform/workbook/Readers.h"
 
 #include <ixion/cell_access.hpp>
@@ -12,6 +13,8 @@
 #include <orcus/spreadsheet/sheet.hpp>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace qelm::platform::workbook::detail {
 
@@ -93,7 +96,9 @@ void parse(ss::document& doc, const std::filesystem::path& file, std::string_vie
 
 }  // namespace
 
-Workbook readPackage(const std::filesystem::path& file, std::string_view content) {
+Workbook readPackage(const std::filesystem::path& file, std::string_view package) {
+  const std::optional<std::string> relinked = withRelativePartNames(package);
+  const std::string_view content = relinked ? std::string_view(*relinked) : package;
   auto doc = std::make_unique<ss::document>(maxSheetSize);
   parse(*doc, file, content);
   try {

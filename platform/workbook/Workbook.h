@@ -63,7 +63,10 @@ class WorkbookError : public std::runtime_error {
 // packages: .xlsx or .ods; compound documents: legacy .xls) and, for text
 // files, from the extension ".csv" (any letter case; one sheet named after the
 // file). Dates come as the file's serial day numbers (usually day 1 =
-// 1900-01-01); formula cells of legacy .xls files come empty.
+// 1900-01-01); formula cells give the result the file stores with them (a
+// legacy .xls file whose stored results cannot be read is refused, naming
+// the cell). A CSV file's field separator (",", ";" or a tab) is taken from
+// its header line; with ";" or a tab, numbers may carry a decimal comma.
 // Throws WorkbookError for a missing, unreadable, damaged or unknown file.
 Workbook readWorkbook(const std::filesystem::path& file);
 

@@ -10,10 +10,12 @@ platform::MsgResult ConsoleDialogs::message(const platform::MessageRequest& requ
     if (c == platform::kLineBreak) c = '\n';
   const std::string title = request.title.empty() ? platform::kApplicationTitle : request.title;
   out_ << title << ": " << text << '\n';
+  // Nobody is there to agree: a question is answered No, so the run stops
+  // where the window would have let the user decide.
   switch (request.buttons) {
     case platform::MsgButtons::YesNo:
     case platform::MsgButtons::YesNoCancel:
-      return platform::MsgResult::Yes;
+      return platform::MsgResult::No;
     default:
       return platform::MsgResult::OK;
   }

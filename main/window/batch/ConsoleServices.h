@@ -1,7 +1,8 @@
 #pragma once
 // Window services for a run without a display: messages are printed, no
-// question is ever answered by a person (a message box gives its first
-// button, input boxes and file dialogs are cancelled), nothing is shown.
+// question is ever answered by a person (a Yes/No question is answered No,
+// any other message box gives its first button, input boxes and file dialogs
+// are cancelled), nothing is shown.
 #include <iosfwd>
 
 #include "platform/services/Services.h"

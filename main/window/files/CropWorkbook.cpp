@@ -1,6 +1,9 @@
 #include "main/window/files/CropWorkbook.h"
 
+#include <algorithm>
+
 #include "main/window/Utilities.h"
+#include "main/window/files/SheetLayout.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
 
@@ -47,6 +50,23 @@ const NumberRow kNumberRows[] = {
     {31, &frmMain::txtStTempThreshold, &frmMain::Label31, "Threshold T for sterility", "TempStThreshold", "°C"},
 };
 
+// The other rows that carry a description: texts, choices and fixed values.
+struct DescribedRow {
+  int row;
+  const char *name, *code, *unit;
+};
+
+const DescribedRow kOtherRows[] = {
+    {5, "", "DLC", ""},
+    {6, "", "DLO", ""},
+    {7, "0: temp; 1: daylenght; 2: temp+daylenght", "IDLS", "-"},
+    {12, "Initial development stage", "DVSI", "-"},
+    {20, "C = exp di TlimBeta", "C", "-"},
+    {29, "Activate Sterility module", "SterilityActive", "0: module disactivated; 1 module acive"},
+    {32, "Duration of the high sensitive period", "SenDuration",
+     "0: for cultivars sensible only for few days; 1 for cultivars sensible for many days"},
+};
+
 void Describe(Grid& g, int row, const char* name, const char* code, const char* unit) {
   g.setText(2, row, name);
   g.setText(3, row, code);
@@ -88,22 +108,15 @@ std::optional<std::string> FillCropGrid(frmMain& f) {
   g.setText(1, 1, "Development parameters");
   g.setText(6, 1, f.txtCropDescription.text());
   g.setText(1, 5, f.txtDLC.text());
-  Describe(g, 5, "", "DLC", "");
   g.setText(1, 6, f.txtDLO.text());
-  Describe(g, 6, "", "DLO", "");
   if (const int m = IndexOf(f.cmbIDSL.text(), kMethods); m >= 0) g.setNumber(1, 7, m);
-  Describe(g, 7, "0: temp; 1: daylenght; 2: temp+daylenght", "IDLS", "-");
   g.setNumber(1, 12, 0);
-  Describe(g, 12, "Initial development stage", "DVSI", "-");
   g.setText(1, 14, "AGB accumulation parameters and partitioning");
   g.setNumber(1, 20, 1.8);
-  Describe(g, 20, "C = exp di TlimBeta", "C", "-");
   g.setText(1, 28, "Sterility related parameters");
   g.setNumber(1, 29, f.chkSterilityActive.value() == 0 ? 0 : 1);
-  Describe(g, 29, "Activate Sterility module", "SterilityActive", "0: module disactivated; 1 module acive");
   if (const int d = IndexOf(f.cmbSenDuration.text(), kDurations); d >= 0) g.setNumber(1, 32, d);
-  Describe(g, 32, "Duration of the high sensitive period", "SenDuration",
-           "0: for cultivars sensible only for few days; 1 for cultivars sensible for many days");
+  for (const auto& r : kOtherRows) Describe(g, r.row, r.name, r.code, r.unit);
   g.setText(1, 33, "");
   return std::nullopt;
 }
@@ -144,6 +157,15 @@ std::optional<std::string> ApplyCropGrid(frmMain& f, const Grid& sheet) {
   return std::nullopt;
 }
 
+std::vector<std::pair<int, std::string>> CropRowCodes() {
+  std::vector<std::pair<int, std::string>> codes;
+  for (const auto& r : kNumberRows)
+    if (*r.code) codes.emplace_back(r.row, r.code);
+  for (const auto& r : kOtherRows) codes.emplace_back(r.row, r.code);
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
 void SaveCrop(frmMain& f) {
   if (auto problem = FillCropGrid(f)) {
     f.services().dialogs.message({*problem, MsgButtons::OK, MsgIcon::Exclamation});
@@ -157,9 +179,14 @@ void OpenCrop(frmMain& f) {
   // Blank first: after a cancel or a failed import the grid holds nothing,
   // and no field is changed.
   sheet.clearRange(0, 0, sheet.maxCols(), sheet.maxRows());
-  std::string fileName;
-  OpenWorkbookIntoGrid(sheet, f.CommonDialog1, "Crop", fileName, f.services());
+  std::string fileName, sheetName;
+  OpenWorkbookIntoGrid(sheet, f.CommonDialog1, "Crop", fileName, f.services(), &sheetName);
   if (sheet.lastDataRow() == 0) return;
+  if (!sheetName.empty() &&
+      !GoOnWithSheet(f.services(), SheetOfFile("crop", sheetName, fileName), CropLayoutProblems(sheet))) {
+    sheet.clearRange(0, 0, sheet.maxCols(), sheet.maxRows());
+    return;
+  }
   if (auto problem = ApplyCropGrid(f, sheet))
     f.services().dialogs.message({*problem, MsgButtons::OK, MsgIcon::Exclamation});
 }

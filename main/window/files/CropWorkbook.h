@@ -4,6 +4,8 @@
 // commands of the crop tab.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/grid/Grid.h"
 
@@ -22,6 +24,10 @@ std::optional<std::string> FillCropGrid(frmMain& form);
 // usable number (an empty method or duration cell leaves its combo as it
 // was); then no field changes.
 std::optional<std::string> ApplyCropGrid(frmMain& form, const platform::Grid& sheet);
+
+// The code column 3 of a crop sheet holds, row by row (rows without a code
+// left out), as the save command writes it.
+std::vector<std::pair<int, std::string>> CropRowCodes();
 
 void SaveCrop(frmMain& form);  // the Click of mnuSaveCrop
 void OpenCrop(frmMain& form);  // the Click of mnuOpenCrop

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "main/window/Utilities.h"
+#include "main/window/files/SheetLayout.h"
 #include "main/window/frmMain.h"
 #include "platform/textfile/SequentialFile.h"
 
@@ -20,9 +21,14 @@ using platform::kLineBreak;
 
 constexpr int kWeatherRows = 366, kWeatherCols = 7;
 
+// The user's number rules, as every grid of the window holds them.
+const NumberFormat& UserNumbers(const frmMain& f) { return f.sprWeather.numberFormat(); }
+
+// Numbers are written with the decimal point, so that a file opens the same
+// in every region; texts that are not numbers are written as they are.
 void AddTable(std::vector<std::string>& lines, const Grid& g, int rows, int cols) {
   for (int r = 1; r <= rows; ++r)
-    for (int c = 1; c <= cols; ++c) lines.push_back(g.text(c, r));
+    for (int c = 1; c <= cols; ++c) lines.push_back(g.numberFormat().classicText(g.text(c, r)));
 }
 
 // The text boxes of lines 4 to 8, 10 to 26 and 28 to 29, in order.
@@ -160,30 +166,32 @@ std::optional<std::string> WhyNotAFile(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
+// A number written with the decimal point shows in the user's format.
 void PutTable(Grid& g, const std::vector<std::string>& values, int rows, int cols) {
   Grid::Batch batch(g);
   std::size_t k = 0;
   for (int r = 1; r <= rows; ++r)
-    for (int c = 1; c <= cols; ++c) g.setText(c, r, values[k++]);
+    for (int c = 1; c <= cols; ++c) g.setText(c, r, g.numberFormat().regionalText(values[k++]));
 }
 
 }  // namespace
 
 std::vector<std::string> SimConfigLines(const frmMain& f) {
-  std::vector<std::string> lines{f.txtInitialDate.text(), f.txtFinalDate.text(), std::to_string(f.chkSoil.value())};
-  for (Box b : kCropBoxes) lines.push_back((f.*b).text());
+  const auto text = [&](const TextBox& box) { return UserNumbers(f).classicText(box.text()); };
+  std::vector<std::string> lines{text(f.txtInitialDate), text(f.txtFinalDate), std::to_string(f.chkSoil.value())};
+  for (Box b : kCropBoxes) lines.push_back(text(f.*b));
   lines.push_back(f.cmbIDSL.text());
-  for (Box b : kGrowthBoxes) lines.push_back((f.*b).text());
+  for (Box b : kGrowthBoxes) lines.push_back(text(f.*b));
   lines.push_back(std::to_string(f.chkSterilityActive.value()));
-  for (Box b : kSterilityBoxes) lines.push_back((f.*b).text());
+  for (Box b : kSterilityBoxes) lines.push_back(text(f.*b));
   lines.push_back(f.cmbSenDuration.text());
-  lines.push_back(f.txtSowingDate.text());
-  lines.push_back(f.txtLatitude.text());
+  lines.push_back(text(f.txtSowingDate));
+  lines.push_back(text(f.txtLatitude));
   lines.push_back(f.cmbFlooded.text());
   lines.push_back(f.OptionFixWlevel.value() ? "True" : "False");
-  lines.push_back(f.txtWaterLevel.text());
+  lines.push_back(text(f.txtWaterLevel));
   lines.push_back(f.OptionDynamicWlevel.value() ? "True" : "False");
-  lines.push_back(f.txtInitialWaterLevel.text());
+  lines.push_back(text(f.txtInitialWaterLevel));
 
   const int n1 = CountFilledRows(f.sprDynWaterInput, kMaxWaterRows);
   lines.push_back(std::to_string(n1));
@@ -198,10 +206,11 @@ std::vector<std::string> SimConfigLines(const frmMain& f) {
   return lines;
 }
 
-std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std::string>& lines) {
-  Config c;
-  if (auto problem = Parse(lines, c)) return problem;
-  const auto h = [&](int line) { return c.head[static_cast<std::size_t>(line - 1)]; };
+namespace {
+
+void ApplyConfig(frmMain& f, const Config& c) {
+  // Field texts that are numbers with a decimal point show in the user's format.
+  const auto h = [&](int line) { return UserNumbers(f).regionalText(c.head[static_cast<std::size_t>(line - 1)]); };
   f.txtInitialDate.setText(h(1));
   f.txtFinalDate.setText(h(2));
   f.chkSoil.setValue(c.soilSwitch);
@@ -225,6 +234,35 @@ std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std
   PutTable(f.sprDynWaterOutput, c.waterOut, c.n2, 3);
   PutTable(f.sprWeather, c.weather, kWeatherRows, kWeatherCols);
   PutTable(f.sprSoilPhysics, c.soil, c.n3, 13);
+}
+
+// The file's lines without their line ends (LF or CR LF).
+std::optional<std::string> ReadLines(const std::filesystem::path& path, std::vector<std::string>& lines) {
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const int why = errno;
+    return "The file " + path.string() + " cannot be read" + (why ? std::string(": ") + std::strerror(why) : "") + ".";
+  }
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  if (in.bad()) return "The file " + path.string() + " cannot be read.";
+  return std::nullopt;
+}
+
+// Row 1 of the weather table: the titles of its columns.
+std::vector<std::string> WeatherTitles(const Config& c) {
+  return {c.weather.begin(), c.weather.begin() + kWeatherCols};
+}
+
+}  // namespace
+
+std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std::string>& lines) {
+  Config c;
+  if (auto problem = Parse(lines, c)) return problem;
+  ApplyConfig(f, c);
   return std::nullopt;
 }
 
@@ -237,18 +275,8 @@ std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::fi
 }
 
 std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int why = errno;
-    return "The file " + path.string() + " cannot be read" + (why ? std::string(": ") + std::strerror(why) : "") + ".";
-  }
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
-  if (in.bad()) return "The file " + path.string() + " cannot be read.";
+  if (auto problem = ReadLines(path, lines)) return problem;
   return ApplySimConfigLines(form, lines);
 }
 
@@ -303,7 +331,10 @@ bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {
     return false;
   }
   services.cursor.setBusy(true);
-  const auto problem = ReadSimConfigFile(form, path);
+  std::vector<std::string> lines;
+  Config config;
+  auto problem = ReadLines(path, lines);
+  if (!problem) problem = Parse(lines, config);
   services.cursor.setBusy(false);
   if (problem) {
     services.dialogs.message(
@@ -311,6 +342,11 @@ bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {
          MsgButtons::OK, MsgIcon::Exclamation});
     return false;
   }
+  // The weather table is read by position, as a weather sheet is.
+  if (!GoOnWithSheet(services, "The weather table of \"" + path.string() + "\"",
+                     WeatherTitleProblems(WeatherTitles(config))))
+    return false;
+  ApplyConfig(form, config);
   form.txtConfigFileName.setText(path.string());
   std::error_code ec;
   const auto full = std::filesystem::absolute(path, ec);

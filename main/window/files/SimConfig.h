@@ -3,6 +3,9 @@
 // inputs, one value per line, lines ended by CR LF. A file is read whole and
 // checked before any field changes, so a short or damaged file changes
 // nothing; a value keeps its commas and blanks inside (one line, one value).
+// Numbers are written with the decimal point whatever the user's region, and
+// a number written with a point shows in the user's format once opened, so a
+// file opens the same everywhere.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,7 +34,9 @@ void SaveSimConfig(frmMain& form, platform::FileDialog& dialog);
 void OpenSimFile(frmMain& form, platform::FileDialog& dialog);
 
 // Opens a known configuration file as the open command does after its dialog:
-// any problem is shown and changes nothing. True when the file was opened.
+// any problem is shown and changes nothing; a weather table whose titles are
+// not those of the weather grid is opened only when the user agrees. True
+// when the file was opened.
 bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path);
 
 // Table counts in the file: rows before the first row (of the first

@@ -5,6 +5,7 @@
 
 #include "main/window/GridTitles.h"
 #include "main/window/Utilities.h"
+#include "main/window/files/SheetLayout.h"
 #include "main/window/frmMain.h"
 
 namespace qelm::window {
@@ -12,8 +13,13 @@ namespace qelm::window {
 using namespace qelm::platform;
 
 void OpenWeather(frmMain& f) {
-  std::string fileName;
-  OpenWorkbookIntoGrid(f.sprWeather, f.CommonDialog1, "Weather", fileName, f.services());
+  Grid& g = f.sprWeather;
+  const GridCells before(g);
+  std::string fileName, sheet;
+  OpenWorkbookIntoGrid(g, f.CommonDialog1, "Weather", fileName, f.services(), &sheet);
+  // A sheet the user does not want after all leaves the grid as it was.
+  if (!sheet.empty() && !GoOnWithSheet(f.services(), SheetOfFile("weather", sheet, fileName), WeatherLayoutProblems(g)))
+    before.restore(g);
   AggiustaGrigliaMeteo(f);
   f.SSTab1.setTab(kTabWeather);
 }
@@ -37,8 +43,15 @@ void OpenSoil(frmMain& f) {
     widths[static_cast<std::size_t>(c)] = g.colWidth(c);
   }
   const double headerHeight = g.rowHeight(0);
-  std::string fileName;
-  OpenWorkbookIntoGrid(g, f.CommonDialog1, "Soil physics", fileName, f.services());
+  const GridCells before(g);
+  std::string fileName, sheet;
+  OpenWorkbookIntoGrid(g, f.CommonDialog1, "Soil physics", fileName, f.services(), &sheet);
+  if (!sheet.empty()) {
+    if (!GoOnWithSheet(f.services(), SheetOfFile("soil", sheet, fileName), SoilLayoutProblems(g)))
+      before.restore(g);
+    else if (IsSoilTitleRow(g))
+      DropFirstRow(g);  // the grid's header row holds the titles; layers start in row 1
+  }
   {
     Grid::Batch batch(g);
     for (int c = 0; c <= 13; ++c) {

@@ -7,6 +7,9 @@ namespace qelm::window {
 
 class frmMain;
 
+// The open commands compare the sheet's titles with the grid's (SheetLayout.h)
+// and ask before they keep a sheet laid out otherwise; a soil sheet may start
+// with a title row, which is then not taken as a layer.
 void OpenWeather(frmMain& form);           // the Click of mnuOpenWeather
 void AggiustaGrigliaMeteo(frmMain& form);  // weather grid titles, widths, fonts
 void OpenSoil(frmMain& form);              // the Click of mnuOpenSoilPhysicsData

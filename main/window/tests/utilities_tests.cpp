@@ -139,8 +139,12 @@ TEST_F(UtilitiesTest, AFileThatIsNotAReadableWorkbookChangesNoGrid) {
     doubles.dialogs.chooseFile(path.string());
     OpenWorkbookIntoGrid(grid, dialog, "Weather", name, services);
     ASSERT_EQ(doubles.dialogs.messages.size(), 1u) << fileName;
-    EXPECT_EQ(doubles.dialogs.messages[0].text, "File is not an Excel file or is locked and cannot be imported.");
-    EXPECT_EQ(doubles.dialogs.messages[0].title, "Invalid File Type or Locked");
+    // The reason names the file; nothing about Excel or locking.
+    const std::string& text = doubles.dialogs.messages[0].text;
+    EXPECT_EQ(text.find("The file \"" + path.string() + "\""), 0u) << text;
+    EXPECT_TRUE(text.ends_with("\rThe file was not imported.")) << text;
+    EXPECT_EQ(text.find("Excel"), std::string::npos) << text;
+    EXPECT_EQ(doubles.dialogs.messages[0].title, "File not imported");
     EXPECT_EQ(grid.text(1, 1), "kept") << fileName;
     EXPECT_EQ(grid.cellType(1, 1), CellType::General);
     EXPECT_FALSE(doubles.cursor.busy());
@@ -184,7 +188,7 @@ TEST_F(UtilitiesTest, AnEmptyOrCancelledSheetAnswerImportsNothing) {
   doubles.dialogs.answerInput("9");
   ImportWorkbookIntoGrid(grid, fixture("sample.xls"), services);
   ASSERT_FALSE(doubles.dialogs.messages.empty());
-  EXPECT_EQ(doubles.dialogs.messages.back().text, "Import did not succeed.");
+  EXPECT_EQ(doubles.dialogs.messages.back().text, "Import did not succeed.\rthe workbook has no sheet number 9");
   EXPECT_EQ(doubles.dialogs.messages.back().title, "Result");
   EXPECT_EQ(grid.text(1, 1), "kept");
 }

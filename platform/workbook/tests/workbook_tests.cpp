@@ -194,14 +194,45 @@ wb::Workbook csvExpectation() {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRead,
                          ::testing::Values(
-                             // Legacy .xls: formula cells come without a result.
-                             FixtureCase{"sample.xls", sampleWorkbook(std::nullopt)},
+                             // Legacy .xls: the formula gives the result the file stores.
+                             FixtureCase{"sample.xls", sampleWorkbook(N(42))},
+                             // Parts linked by absolute names read as relative ones do.
+                             FixtureCase{"absolute-parts.xlsx", sampleWorkbook(N(42))},
                              FixtureCase{"sample.ods", sampleWorkbook(N(42))},
                              FixtureCase{"sample.csv", csvExpectation()}),
                          [](const auto& info) {
                            std::string name = info.param.file;
-                           return name.substr(name.find('.') + 1);
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
                          });
+
+// ---- legacy .xls formulas ----------------------------------------------------
+
+TEST(LegacyFormulas, EveryKindOfStoredResultIsRead) {
+  // Saved by an office suite: a number, a truth value, an error and an empty
+  // text (IF(...;"")), then a plain text cell.
+  const wb::Workbook expected{{{"Calc", {{N(21), N(42), T("TRUE"), T("#DIV/0!"), E, T("after")}}}}};
+  EXPECT_EQ(wb::readWorkbook(fixtures / "formulas.xls"), expected);
+}
+
+TEST(LegacyFormulas, AResultTheFileDoesNotHoldIsNamedWithItsCell) {
+  // text-formula.xls: a formula giving text saved with 0 in its place;
+  // not-computed.xls: a formula giving a number saved with an empty text.
+  const std::pair<const char*, const char*> cases[] = {{"text-formula.xls", "cell B1 of the sheet \"Calc\""},
+                                                       {"not-computed.xls", "cell C2 of the sheet \"Notes\""}};
+  for (const auto& [file, where] : cases) {
+    try {
+      wb::readWorkbook(fixtures / file);
+      ADD_FAILURE() << file << " was read";
+    } catch (const wb::WorkbookError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(file), std::string::npos) << message;
+      EXPECT_NE(message.find(where), std::string::npos) << message;
+      EXPECT_NE(message.find("save it as .xlsx or .ods"), std::string::npos) << message;
+    }
+  }
+}
 
 TEST(SheetNames, ListTheSheetsFirstToLast) {
   const std::vector<std::string> expected{"Weather", "Crop", "Notes"};
@@ -378,6 +409,44 @@ TEST_F(WorkbookFiles, CsvLineEndsOfEveryKindEndRows) {
   spit(dir / "ends.csv", "\"a, b\"\r\n1\n2\r3,\"x\"\r\n");
   const wb::Workbook expected{{{"ends", {{T("a, b")}, {N(1)}, {N(2)}, {N(3), T("x")}}}}};
   EXPECT_EQ(wb::readWorkbook(dir / "ends.csv"), expected);
+}
+
+// Office suites of regions with a decimal comma save CSV with ";" (or a tab)
+// between fields: the separator comes from the header line, and with it
+// numbers read with a decimal comma.
+TEST_F(WorkbookFiles, CsvFieldSeparatorComesFromTheHeaderLine) {
+  const struct {
+    const char* content;
+    wb::Sheet expected;
+  } cases[] = {
+      {"\"DOY\";\"Rain(mm)\";\"Tmax(°C)\"\r\n1;0;5,7\r\n2;12,5;-0,7\r\n",
+       {"c", {{T("DOY"), T("Rain(mm)"), T("Tmax(°C)")}, {N(1), N(0), N(5.7)}, {N(2), N(12.5), N(-0.7)}}}},
+      {"DOY\tRain\n1\t0,5\n2\t1.5\n", {"c", {{T("DOY"), T("Rain")}, {N(1), N(0.5)}, {N(2), N(1.5)}}}},
+      {"sep=;\nA;B\n1,5;x,y\n", {"c", {{T("A"), T("B")}, {N(1.5), T("x,y")}}}},
+      // Grouping marks and several commas stay text.
+      {"a;b;c;d\n1.234,5;1,2,3;\"2,5\";1e-05\n",
+       {"c", {{T("a"), T("b"), T("c"), T("d")}, {T("1.234,5"), T("1,2,3"), N(2.5), N(1e-05)}}}},
+      // A description with commas in a semicolon file: the lines after it decide.
+      {"Development, notes, more;;x\n1;2;3\n", {"c", {{T("Development, notes, more"), E, T("x")}, {N(1), N(2), N(3)}}}},
+      // With the comma as separator a decimal comma cannot be told from a field.
+      {"a,b\n\"2,5\",1.5\n", {"c", {{T("a"), T("b")}, {T("2,5"), N(1.5)}}}},
+  };
+  for (const auto& c : cases) {
+    spit(dir / "c.csv", c.content);
+    EXPECT_EQ(wb::readWorkbook(dir / "c.csv"), wb::Workbook{{c.expected}}) << c.content;
+  }
+}
+
+TEST_F(WorkbookFiles, AnUnreadableCsvSaysWhichSeparatorItWasReadWith) {
+  spit(dir / "bad.csv", "\"DOY\";\"Rain\"\n1;\"0\"5\n");
+  try {
+    wb::readWorkbook(dir / "bad.csv");
+    FAIL() << "read";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_EQ(std::string(e.what()), "The file \"" + (dir / "bad.csv").string() +
+                                         "\" is not a valid CSV file (fields separated by semicolons (;)): line 2 "
+                                         "has text after a closing quote.");
+  }
 }
 
 TEST_F(WorkbookFiles, MalformedCsvIsRefusedRatherThanReadInPart) {

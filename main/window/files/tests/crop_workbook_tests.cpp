@@ -169,7 +169,7 @@ TEST_F(CropWorkbookTest, CancelOrFailedImportChangesNoField) {
   std::ofstream(dir / "broken.xlsx") << "not a workbook";
   open(dir / "broken.xlsx");
   EXPECT_EQ(form.txtRUE.text(), "2.2");
-  EXPECT_EQ(doubles.dialogs.messages.back().title, "Invalid File Type or Locked");
+  EXPECT_EQ(doubles.dialogs.messages.back().title, "File not imported");
 }
 
 TEST_F(CropWorkbookTest, AComboTextOutsideItsListLeavesItsCellEmpty) {

@@ -1,0 +1,391 @@
+// The example's crop, weather and soil sheets as users save them from an
+// office suite (fixtures/make_fixtures.py): each reads to the same season
+// as the example, or the user is told what in the file stands in the way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/window/files/CropWorkbook.h"
+#include "main/window/files/SheetLayout.h"
+#include "main/window/files/SimConfig.h"
+#include "main/window/files/WeatherSoilFiles.h"
+#include "main/window/files/tests/ScratchFolder.h"
+#include "main/window/frmMain.h"
+#include "main/window/run/RunState.h"
+#include "main/window/simulation/Simulation.h"
+#include "platform/testing/ScriptedServices.h"
+
+using namespace qelm::platform;
+using namespace qelm::window;
+using namespace qelm::window::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExamples = QELM_EXAMPLES;
+const fs::path kFixtures = QELM_FILES_FIXTURES;
+
+// A report cell as a value where it is a number, so that reports made under
+// different regions compare.
+struct ReportCell {
+  std::optional<double> number;
+  std::string text;
+  bool operator==(const ReportCell&) const = default;
+};
+using Report = std::vector<std::vector<ReportCell>>;
+
+// A loaded window with scripted services and the example season open, in
+// the region with the given decimal separator.
+class ExampleSeason {
+ public:
+  explicit ExampleSeason(char separator) : doubles(separator) {
+    form.load();
+    EXPECT_TRUE(OpenSimConfigFile(form, kExamples / "example.sim"));
+  }
+
+  Report run() {
+    auto state = std::make_unique<RunState>();
+    EXPECT_TRUE(RunSimulation(form, *state)) << lastMessage();
+    const Grid& g = form.sprOutputNotVisible;
+    Report report(static_cast<std::size_t>(g.lastDataRow()));
+    for (int r = 1; r <= g.lastDataRow(); ++r)
+      for (int c = 1; c <= g.lastDataCol(); ++c) {
+        const auto v = g.value(c, r);
+        report[static_cast<std::size_t>(r - 1)].push_back({v, v ? std::string() : g.text(c, r)});
+      }
+    return report;
+  }
+  std::vector<std::string> messages() const {
+    std::vector<std::string> texts;
+    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
+    return texts;
+  }
+  std::string lastMessage() const { return messages().empty() ? std::string() : messages().back(); }
+
+  scripted::ScriptedServices doubles;
+  Services services = doubles.services();
+  frmMain form{services};
+};
+
+class ExampleWindow : public ::testing::Test {
+ protected:
+  explicit ExampleWindow(char separator = '.') : season(separator) {}
+
+  Report run() { return season.run(); }
+  // The example's report, made in the window's own region.
+  Report exampleReport() const { return ExampleSeason(form.sprWeather.numberFormat().decimalSeparator()).run(); }
+  std::vector<std::string> messages() const { return season.messages(); }
+  std::string lastMessage() const { return season.lastMessage(); }
+
+  void openWeather(const fs::path& file) {
+    doubles.dialogs.chooseFile(file.string());
+    OpenWeather(form);
+  }
+  void openCrop(const fs::path& file) {
+    doubles.dialogs.chooseFile(file.string());
+    OpenCrop(form);
+  }
+  void openSoil(const fs::path& file) {
+    doubles.dialogs.chooseFile(file.string());
+    OpenSoil(form);
+  }
+
+  ExampleSeason season;
+  scripted::ScriptedServices& doubles = season.doubles;
+  frmMain& form = season.form;
+};
+
+class CommaRegion : public ExampleWindow {
+ protected:
+  CommaRegion() : ExampleWindow(',') {}
+};
+
+struct SavedSheet {
+  const char* file;
+  char separator;
+};
+void PrintTo(const SavedSheet& s, std::ostream* os) { *os << s.file << (s.separator == ',' ? " comma" : " point"); }
+
+class SavedSheets : public ExampleWindow, public ::testing::WithParamInterface<SavedSheet> {
+ protected:
+  SavedSheets() : ExampleWindow(GetParam().separator) {}
+  // The example's own workbooks lie with the examples, the others with the fixtures.
+  static fs::path file() {
+    const std::string name = GetParam().file;
+    return name.starts_with("example") ? kExamples / name : kFixtures / name;
+  }
+};
+
+// ---- the same season from every saved form --------------------------------
+
+class SavedWeather : public SavedSheets {};
+
+TEST_P(SavedWeather, RunsTheSameSeasonAsTheExample) {
+  form.sprWeather.clearData();
+  openWeather(file());
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  EXPECT_EQ(run(), exampleReport());
+}
+
+INSTANTIATE_TEST_SUITE_P(OfficeFiles, SavedWeather,
+                         ::testing::Values(SavedSheet{"example-weather.xlsx", '.'},
+                                           SavedSheet{"example-weather.xlsx", ','}, SavedSheet{"weather-de.csv", '.'},
+                                           SavedSheet{"weather-de.csv", ','}, SavedSheet{"weather-formulas.xls", '.'},
+                                           SavedSheet{"weather-formulas.xls", ','},
+                                           SavedSheet{"weather-absolute-parts.xlsx", '.'},
+                                           SavedSheet{"weather-absolute-parts.xlsx", ','}));
+
+class SavedCrop : public SavedSheets {};
+
+TEST_P(SavedCrop, RunsTheSameSeasonAsTheExample) {
+  NewCrop(form);
+  openCrop(file());
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  EXPECT_EQ(form.txtCropDescription.text(), "Example: a generic temperate rice cultivar");
+  EXPECT_EQ(run(), exampleReport());
+}
+
+INSTANTIATE_TEST_SUITE_P(OfficeFiles, SavedCrop,
+                         ::testing::Values(SavedSheet{"example-crop.xlsx", '.'}, SavedSheet{"example-crop.xlsx", ','},
+                                           SavedSheet{"crop-de.csv", '.'}, SavedSheet{"crop-de.csv", ','},
+                                           SavedSheet{"crop-formulas.xls", '.'}, SavedSheet{"crop-formulas.xls", ','},
+                                           SavedSheet{"crop-absolute-parts.xlsx", '.'},
+                                           SavedSheet{"crop-absolute-parts.xlsx", ','}));
+
+// The example has no soil; its soil sheet is the fixture soil.xlsx.
+class SavedSoil : public SavedSheets {};
+
+TEST_P(SavedSoil, FillsTheSameLayers) {
+  const Grid& soil = form.sprSoilPhysics;
+  const auto cells = [&] {
+    std::vector<std::pair<std::optional<double>, std::string>> all;
+    for (int r = 1; r <= 4; ++r)
+      for (int c = 1; c <= 14; ++c) all.emplace_back(soil.value(c, r), soil.text(c, r));
+    return all;
+  };
+  openSoil(kFixtures / "soil.xlsx");
+  const auto original = cells();
+  form.sprSoilPhysics.clearData();
+  openSoil(file());
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  ASSERT_EQ(soil.lastDataRow(), 3);
+  EXPECT_EQ(cells(), original);
+  EXPECT_EQ(soil.text(2, 1), GetParam().separator == ',' ? "1,35" : "1.35");
+}
+
+INSTANTIATE_TEST_SUITE_P(OfficeFiles, SavedSoil,
+                         ::testing::Values(SavedSheet{"soil-de.csv", '.'}, SavedSheet{"soil-de.csv", ','},
+                                           SavedSheet{"soil-formulas.xls", '.'}, SavedSheet{"soil-formulas.xls", ','},
+                                           SavedSheet{"soil-absolute-parts.xlsx", '.'},
+                                           SavedSheet{"soil-absolute-parts.xlsx", ','}));
+
+// ---- an extra column: the user is told and decides -------------------------
+
+TEST_F(ExampleWindow, AWeatherSheetWithAnExtraColumnIsNamedAndRefusedOnNo) {
+  const std::string before = form.sprWeather.text(3, 2);
+  doubles.dialogs.answerMessage(MsgResult::No);
+  openWeather(kFixtures / "weather-extra-column.xlsx");
+  ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
+  const auto& question = doubles.dialogs.messages[0];
+  EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(question.text, "The weather sheet \"QELM\" of \"" + (kFixtures / "weather-extra-column.xlsx").string() +
+                               "\" is not laid out as the program reads it (by position):\r"
+                               "column 6 holds \"Wind (m/s)\" where \"RHmax (%)\" is expected;\r"
+                               "column 7 has no title where \"RHmin (%)\" is expected;\r\rUse it as it is?");
+  // The grid holds the example's weather again, and the season runs as before.
+  EXPECT_EQ(form.sprWeather.text(3, 2), before);
+  EXPECT_EQ(form.sprWeather.text(6, 1), "");
+  EXPECT_EQ(form.sprWeather.text(1, 0), "DOY");
+  EXPECT_EQ(run(), exampleReport());
+}
+
+TEST_F(ExampleWindow, AWeatherSheetWithAnExtraColumnIsKeptOnYes) {
+  doubles.dialogs.answerMessage(MsgResult::Yes);
+  openWeather(kFixtures / "weather-extra-column.xlsx");
+  EXPECT_EQ(form.sprWeather.text(6, 1), "Wind (m/s)");  // read by position, as the user chose
+}
+
+TEST_F(ExampleWindow, ACropSheetWithAColumnInFrontIsNamedAndChangesNothingOnNo) {
+  form.txtRUE.setText("3.3");
+  doubles.dialogs.answerMessage(MsgResult::No);
+  openCrop(kFixtures / "crop-extra-column.xlsx");
+  ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
+  const std::string& text = doubles.dialogs.messages[0].text;
+  EXPECT_EQ(text.find("The crop sheet \"QELM\" of \"" + (kFixtures / "crop-extra-column.xlsx").string() + "\""), 0u);
+  EXPECT_NE(text.find("row 2, column 3 holds \"T base (development)\" where the code \"TBASEM\" is expected "
+                      "(column 4 holds it);"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("(by position):\rthe values are read from column 1, the codes of the rows from column 3;"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(form.txtRUE.text(), "3.3");
+  EXPECT_EQ(form.txtCropDescription.text(), "");
+}
+
+TEST_F(ExampleWindow, ASoilSheetWithAnExtraColumnIsNamedAndRefusedOnNo) {
+  openSoil(kFixtures / "soil.xlsx");
+  doubles.dialogs.answerMessage(MsgResult::No);
+  openSoil(kFixtures / "soil-extra-column.xlsx");
+  ASSERT_EQ(doubles.dialogs.messages.size(), 1u);
+  EXPECT_NE(doubles.dialogs.messages[0].text.find("\"QELM\" of \"" + (kFixtures / "soil-extra-column.xlsx").string() +
+                                                  "\" is not laid out as the program reads it (by position):\r"
+                                                  "it holds values in 14 columns where a soil layer has 13"),
+            std::string::npos)
+      << doubles.dialogs.messages[0].text;
+  EXPECT_EQ(form.sprSoilPhysics.value(6, 1), std::nullopt);  // the soil.xlsx layers, alpha to be estimated
+  EXPECT_EQ(form.sprSoilPhysics.value(13, 1), 55);
+  EXPECT_EQ(form.sprSoilPhysics.text(1, 0), "Thickness (mm)");
+}
+
+TEST_F(ExampleWindow, ASoilSheetWithTitlesHasThemComparedAndNotTakenAsALayer) {
+  Grid sheet("sheet", 13, 3);
+  const char* titles[] = {"Thickness [mm]",
+                          "Bulk density (g/cm³)",
+                          "carbon (%)",
+                          "Clay",
+                          "Sand (%)",
+                          "alpha (1/cm)",
+                          "n",
+                          "SWCres (m3/m3)",
+                          "Field capacity (m3/m3)",
+                          "Permanent wilting point",
+                          "SWCsat (m3/m3)",
+                          "Saturated hydraulic conductivity (mm/h)",
+                          "SWC start (mm)"};
+  for (int c = 1; c <= 13; ++c) sheet.setText(c, 1, titles[c - 1]);
+  for (int c : {1, 2, 3, 4, 5, 9, 10, 12, 13}) sheet.setNumber(c, 2, c * 1.5);
+  ScratchFolder scratch("qelm-office-");
+  openSoil(ExportSheet(sheet, scratch.path / "titled.xlsx"));
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  EXPECT_EQ(form.sprSoilPhysics.value(1, 1), 1.5);
+  EXPECT_EQ(form.sprSoilPhysics.text(1, 2), "");
+  EXPECT_EQ(form.sprSoilPhysics.text(1, 0), "Thickness (mm)");
+
+  // The same titles with one column more in the middle are named.
+  sheet.setText(6, 1, "Silt (%)");
+  doubles.dialogs.answerMessage(MsgResult::No);
+  openSoil(ExportSheet(sheet, scratch.path / "titled.xlsx"));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("column 6 holds \"Silt (%)\" where \"Alpha (1/cm)\" is expected;"), std::string::npos)
+      << messages()[0];
+  EXPECT_EQ(form.sprSoilPhysics.value(1, 1), 1.5);  // as before the question
+}
+
+// ---- a configuration file whose weather titles differ ----------------------
+
+TEST_F(ExampleWindow, AConfigurationWithOtherWeatherTitlesOpensOnlyOnYes) {
+  ScratchFolder scratch("qelm-office-");
+  std::vector<std::string> lines = SimConfigLines(form);
+  const std::size_t weatherRow1 = 37 + 1 + 1;  // after the head and the two empty water tables
+  ASSERT_EQ(lines[weatherRow1], "DOY");
+  lines[weatherRow1 + 5] = "Wind (m/s)";
+  {
+    std::ofstream out(scratch.path / "wind.sim", std::ios::binary);
+    for (const auto& l : lines) out << l << "\r\n";
+  }
+  form.txtLatitude.setText("12");
+  doubles.dialogs.answerMessage(MsgResult::No);
+  EXPECT_FALSE(OpenSimConfigFile(form, scratch.path / "wind.sim"));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], "The weather table of \"" + (scratch.path / "wind.sim").string() +
+                               "\" is not laid out as the program reads it (by position):\r"
+                               "column 6 holds \"Wind (m/s)\" where \"RHmax (%)\" is expected;\r"
+                               "column 7 has no title where \"RHmin (%)\" is expected;\r\rUse it as it is?");
+  EXPECT_EQ(form.txtLatitude.text(), "12");  // nothing changed
+  doubles.dialogs.answerMessage(MsgResult::Yes);
+  EXPECT_TRUE(OpenSimConfigFile(form, scratch.path / "wind.sim"));
+  EXPECT_EQ(form.sprWeather.text(6, 1), "Wind (m/s)");
+}
+
+// ---- a region with a decimal comma ----------------------------------------
+
+TEST_F(CommaRegion, TheExampleOpensInTheUsersFormatAndRunsAsUnderThePoint) {
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  EXPECT_EQ(form.txtLatitude.text(), "45,2");
+  EXPECT_EQ(form.txtRUE.text(), "2,3");
+  EXPECT_EQ(form.sprWeather.text(3, 2), "5,7");
+  EXPECT_EQ(form.sprWeather.text(2, 1), "Rain(mm)");
+  EXPECT_EQ(run(), ExampleSeason('.').run());
+}
+
+TEST_F(CommaRegion, SavedConfigurationsKeepTheDecimalPoint) {
+  form.txtRUE.setText("2,45");
+  const std::vector<std::string> lines = SimConfigLines(form);
+  EXPECT_EQ(lines[14], "2.45");  // line 15: txtRUE
+  EXPECT_EQ(lines[31], "45.2");  // line 32: txtLatitude
+  EXPECT_EQ(lines[37 + 1 + 1 + 7 + 2], "5.7");
+  EXPECT_EQ(lines[8], "Temperature based");  // texts stay as they are
+  // The file opens the same in a region with the point.
+  ScratchFolder scratch("qelm-office-");
+  ASSERT_FALSE(WriteSimConfigFile(form, scratch.path / "comma.sim"));
+  ExampleSeason point('.');
+  ASSERT_TRUE(OpenSimConfigFile(point.form, scratch.path / "comma.sim"));
+  EXPECT_EQ(point.form.txtRUE.text(), "2.45");
+}
+
+TEST_F(CommaRegion, NumbersKeptAsTextInAWorkbookShowInTheUsersFormat) {
+  Grid sheet("sheet", 6, 33);
+  ASSERT_FALSE(FillCropGrid(form));
+  for (const auto& [key, cell] : form.sprCropNotVisible.cells()) {
+    const auto [row, col] = key;
+    if (row >= 1 && col >= 1) sheet.setText(col, row, NumberFormat::classic().formatDouble(cell.number.value_or(0)));
+  }
+  for (const auto& [key, cell] : form.sprCropNotVisible.cells())
+    if (!cell.number && key.first >= 1 && key.second >= 1) sheet.setText(key.second, key.first, cell.text);
+  ScratchFolder scratch("qelm-office-");
+  openCrop(ExportSheet(sheet, scratch.path / "texts.xlsx"));  // every value a text cell, "2.3"
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  EXPECT_EQ(form.txtRUE.text(), "2,3");
+  EXPECT_EQ(run(), exampleReport());
+}
+
+// ---- titles -----------------------------------------------------------------
+
+TEST(SheetLayout, TitlesCompareWithoutCaseBlanksOrTheWayTheUnitIsWritten) {
+  const struct {
+    const char *found, *expected;
+    bool same;
+  } cases[] = {
+      {"Rain(mm)", "Rain(mm)", true},
+      {"rain [mm]", "Rain(mm)", true},
+      {"RAIN", "Rain(mm)", true},
+      {"Rain mm", "Rain(mm)", true},
+      {"Rainfall (mm/day)", "Rain(mm)", true},
+      {"Rain (cm)", "Rain(mm)", false},
+      {"Tmax [°C]", "Tmax(°C)", true},
+      {"T max (degC)", "Tmax(°C)", true},
+      {"Tmax °C", "Tmax(°C)", true},
+      {"Tmin(°C)", "Tmax(°C)", false},
+      {"Radiation (MJ m-2 d-1)", "Rad (MJ/m2)", true},
+      {"Rad (MJ/m²)", "Rad (MJ/m2)", true},
+      {"RHmax", "RHmax (%)", true},
+      {"RH max (percent)", "RHmax (%)", true},
+      {"RHmin (%)", "RHmax (%)", false},
+      {"Wind (m/s)", "RHmax (%)", false},
+      {"", "RHmax (%)", false},
+      {"n", "n", true},
+      {"nitrogen", "n", false},
+      {"SWCstart (mm)", "SWCsat (m3/m3)", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameTitle(c.found, c.expected), c.same) << c.found << " / " << c.expected;
+}
+
+TEST(SheetLayout, WeatherTitlesAreComparedWhereTheReaderTakesColumns) {
+  using V = std::vector<std::string>;
+  EXPECT_TRUE(WeatherTitleProblems(V{"Day", "Rain(mm)", "Tmax(°C)", "Tmin(°C)", "Rad (MJ/m2)"}).empty());
+  EXPECT_TRUE(WeatherTitleProblems(V{}).empty());  // an empty table: the reader says so
+  EXPECT_TRUE(WeatherTitleProblems(V(7, std::string())).empty());
+  EXPECT_EQ(WeatherTitleProblems(V{"DOY", "Rain", "Tmin", "Tmax", "Rad"}),
+            (LayoutProblems{"column 3 holds \"Tmin\" where \"Tmax(°C)\" is expected",
+                            "column 4 holds \"Tmax\" where \"Tmin(°C)\" is expected"}));
+  EXPECT_EQ(WeatherTitleProblems(V{"DOY", "Rain", "Tmax", "Tmin", "Rad", "", "RHmin"}),
+            (LayoutProblems{"column 6 has no title where \"RHmax (%)\" is expected"}));
+}
+
+}  // namespace

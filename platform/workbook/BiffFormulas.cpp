@@ -1,0 +1,322 @@
+#include "platform/workbook/BiffFormulas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <optional>
+
+namespace qelm::platform::workbook::detail {
+
+namespace {
+
+// Record numbers of the BIFF5 and BIFF8 formats.
+constexpr std::uint16_t kBof = 0x0809;
+constexpr std::uint16_t kEof = 0x000A;
+constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kFormula = 0x0006;
+constexpr std::uint16_t kString = 0x0207;
+constexpr std::uint16_t kContinue = 0x003C;
+constexpr std::uint16_t kBiff8 = 0x0600;
+constexpr unsigned char kWorksheet = 0;
+// Records that may stand between a formula and the text of its result.
+constexpr std::uint16_t kSharedFormula = 0x04BC, kArray = 0x0221, kTable = 0x0236;
+
+[[noreturn]] void damaged(const char* what) { throw std::runtime_error(std::string("BIFF stream: ") + what); }
+
+std::uint16_t le16(std::string_view s, std::size_t at) {
+  if (at + 2 > s.size()) damaged("record too short");
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
+}
+
+std::uint32_t le32(std::string_view s, std::size_t at) {
+  return static_cast<std::uint32_t>(le16(s, at)) | static_cast<std::uint32_t>(le16(s, at + 2)) << 16;
+}
+
+struct Record {
+  std::uint16_t id = 0;
+  std::string_view data;
+};
+
+class Records {
+ public:
+  Records(std::string_view stream, std::size_t at) : stream_(stream), at_(at) {}
+  std::optional<Record> next() {
+    if (at_ + 4 > stream_.size()) return std::nullopt;
+    const std::uint16_t id = le16(stream_, at_), length = le16(stream_, at_ + 2);
+    if (at_ + 4 + length > stream_.size()) damaged("record past the end of the stream");
+    const Record r{id, stream_.substr(at_ + 4, length)};
+    at_ += 4 + length;
+    return r;
+  }
+  std::optional<Record> peek() const { return Records(*this).next(); }
+
+ private:
+  std::string_view stream_;
+  std::size_t at_;
+};
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code >> 18);
+    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Reads the characters of a BIFF8 string that may run on into CONTINUE
+// records, each of which starts with its own flag byte; 8-bit characters are
+// the low bytes of UTF-16 (Latin-1), BIFF5 strings are 8-bit throughout.
+class StringReader {
+ public:
+  StringReader(std::string_view data, std::size_t at, bool biff8) : data_(data), at_(at), biff8_(biff8) {}
+
+  std::string read(std::size_t count, bool wide, Records* more) {
+    std::string out;
+    std::uint32_t pendingHigh = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (at_ >= data_.size()) {
+        if (!more) damaged("string past its record");
+        const auto next = more->next();
+        if (!next || next->id != kContinue || next->data.empty()) damaged("string continued without its record");
+        data_ = next->data;
+        at_ = 0;
+        if (biff8_) wide = (static_cast<unsigned char>(data_[at_++]) & 1) != 0;
+      }
+      std::uint32_t unit = static_cast<unsigned char>(data_[at_++]);
+      if (wide) {
+        if (at_ >= data_.size()) damaged("half a character");
+        unit |= static_cast<std::uint32_t>(static_cast<unsigned char>(data_[at_++])) << 8;
+      }
+      if (unit >= 0xD800 && unit < 0xDC00) {
+        pendingHigh = unit;
+        continue;
+      }
+      if (unit >= 0xDC00 && unit < 0xE000 && pendingHigh) {
+        appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+        pendingHigh = 0;
+        continue;
+      }
+      appendUtf8(out, unit);
+    }
+    return out;
+  }
+  std::size_t position() const { return at_; }
+
+ private:
+  std::string_view data_;
+  std::size_t at_;
+  bool biff8_;
+};
+
+struct BoundSheet {
+  std::uint32_t offset;
+  unsigned char type;
+  std::string name;
+};
+
+BoundSheet boundSheet(std::string_view data, bool biff8) {
+  if (data.size() < 8) damaged("sheet record too short");
+  BoundSheet sheet{le32(data, 0), static_cast<unsigned char>(data[5]), {}};
+  const std::size_t count = static_cast<unsigned char>(data[6]);
+  if (biff8) {
+    const bool wide = (static_cast<unsigned char>(data[7]) & 1) != 0;
+    sheet.name = StringReader(data, 8, true).read(count, wide, nullptr);
+  } else {
+    sheet.name = StringReader(data, 7, false).read(count, false, nullptr);
+  }
+  return sheet;
+}
+
+// The text of a STRING record (the result of the formula before it).
+std::string stringRecord(const Record& record, Records& records, bool biff8) {
+  const std::size_t count = le16(record.data, 0);
+  if (!biff8) return StringReader(record.data, 2, false).read(count, false, &records);
+  if (record.data.size() < 3) damaged("text result too short");
+  const bool wide = (static_cast<unsigned char>(record.data[2]) & 1) != 0;
+  return StringReader(record.data, 3, true).read(count, wide, &records);
+}
+
+const char* errorName(unsigned char code) {
+  switch (code) {
+    case 0x00:
+      return "#NULL!";
+    case 0x07:
+      return "#DIV/0!";
+    case 0x0F:
+      return "#VALUE!";
+    case 0x17:
+      return "#REF!";
+    case 0x1D:
+      return "#NAME?";
+    case 0x24:
+      return "#NUM!";
+    case 0x2A:
+      return "#N/A";
+    default:
+      return nullptr;
+  }
+}
+
+unsigned char byteAt(std::string_view s, std::size_t at) { return static_cast<unsigned char>(s[at]); }
+
+// Formula tokens of BIFF8 (the operand classes fold into the base token).
+constexpr unsigned char kText = 0x17, kConcat = 0x08, kAttribute = 0x19, kFunction = 0x21, kFunctionVar = 0x22;
+constexpr unsigned char kAttributeSpace = 0x40, kAttributeChoose = 0x04;
+
+// The length of the token at `at`; 0 for a token not known here.
+std::size_t tokenSize(std::string_view tokens, std::size_t at) {
+  static constexpr std::size_t kClassSizes[32] = {8, 3, 4, 5, 5, 9, 7, 7, 7, 3, 5, 9,  5, 9,  0, 0,
+                                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 7, 11, 7, 11, 0, 0};
+  const unsigned char ptg = byteAt(tokens, at);
+  const auto after = [&](std::size_t k) { return at + k < tokens.size(); };
+  if (ptg >= 0x03 && ptg <= 0x16) return 1;  // operators
+  if (ptg == kText) return after(2) ? 3 + byteAt(tokens, at + 1) * ((byteAt(tokens, at + 2) & 1) ? 2u : 1u) : 0;
+  if (ptg == kAttribute)
+    return !after(3)                                     ? 0
+           : (byteAt(tokens, at + 1) & kAttributeChoose) ? 4 + 2 * (std::size_t{le16(tokens, at + 2)} + 1)
+                                                         : 4;
+  if (ptg == 0x1C || ptg == 0x1D) return 2;  // error, boolean
+  if (ptg == 0x1E) return 3;                 // integer
+  if (ptg == 0x1F) return 9;                 // number
+  if (ptg >= 0x20 && ptg < 0x80) return kClassSizes[ptg & 0x1F];
+  return 0;
+}
+
+// The last token of a formula that is not a space, with the function it
+// calls when it is a function token.
+struct LastToken {
+  unsigned char ptg = 0;  // operand classes folded into 0x20 to 0x3F
+  std::uint16_t function = 0;
+};
+
+// nullopt when a token is not known here (the formula's kind is then open).
+std::optional<LastToken> lastToken(std::string_view tokens) {
+  LastToken last;
+  for (std::size_t at = 0, size = 0; at < tokens.size(); at += size) {
+    size = tokenSize(tokens, at);
+    if (size == 0 || at + size > tokens.size()) return std::nullopt;
+    const unsigned char ptg = byteAt(tokens, at);
+    if (ptg == kAttribute && (byteAt(tokens, at + 1) & kAttributeSpace)) continue;
+    last.ptg = ptg < 0x20 ? ptg : static_cast<unsigned char>((ptg & 0x1F) | 0x20);
+    if (last.ptg == kFunction) last.function = le16(tokens, at + 1);
+    if (last.ptg == kFunctionVar) last.function = le16(tokens, at + 2) & 0x7FFF;
+  }
+  return last;
+}
+
+// A text constant, the "&" operator or a function that returns text.
+bool givesText(const LastToken& last) {
+  constexpr std::uint16_t kTextFunctions[] = {13,  14,  30,  31,  48,  111, 112, 113,
+                                              114, 115, 116, 118, 119, 120, 130, 336};
+  if (last.ptg == kText || last.ptg == kConcat) return true;
+  return (last.ptg == kFunction || last.ptg == kFunctionVar) &&
+         std::find(std::begin(kTextFunctions), std::end(kTextFunctions), last.function) != std::end(kTextFunctions);
+}
+
+// An arithmetic operator or a number constant.
+bool givesNumber(const LastToken& last) {
+  return (last.ptg >= 0x03 && last.ptg <= 0x07) || (last.ptg >= 0x12 && last.ptg <= 0x14) || last.ptg == 0x1E ||
+         last.ptg == 0x1F;
+}
+
+// Result kinds marked by 0xFFFF in the top two bytes of the result.
+enum ResultKind : unsigned char { kTextResult = 0, kBoolean = 1, kError = 2, kEmptyText = 3 };
+
+// The text result of a formula: a STRING record after the formula, past any
+// shared-formula, array or table record that belongs to it.
+std::optional<std::string> textResult(Records& records, bool biff8) {
+  auto next = records.peek();
+  while (next && (next->id == kSharedFormula || next->id == kArray || next->id == kTable)) {
+    records.next();
+    next = records.peek();
+  }
+  if (!next || next->id != kString) return std::nullopt;
+  records.next();
+  return stringRecord(*next, records, biff8);
+}
+
+// The result stored with a FORMULA record; nullopt when it is not there or
+// cannot be the formula's (some programs store 0 for a formula that gives
+// text, or an empty text for one that gives a number, meaning "not computed").
+std::optional<Cell> storedResult(std::string_view d, Records& records, bool biff8) {
+  const std::optional<LastToken> last = biff8 && d.size() >= 22 ? lastToken(d.substr(22, le16(d, 20))) : std::nullopt;
+  if (le16(d, 12) != 0xFFFF) {
+    if (last && givesText(*last)) return std::nullopt;
+    double value = 0;
+    std::memcpy(&value, d.data() + 6, sizeof value);  // IEEE 754, little-endian as the file
+    return Cell::fromNumber(value);
+  }
+  switch (byteAt(d, 6)) {
+    case kTextResult:
+    case kEmptyText: {
+      if (last && givesNumber(*last)) return std::nullopt;
+      if (byteAt(d, 6) == kEmptyText) return Cell::fromText("");
+      auto text = textResult(records, biff8);
+      if (!text) return std::nullopt;
+      return Cell::fromText(std::move(*text));
+    }
+    case kBoolean:
+      return Cell::fromText(byteAt(d, 8) ? "TRUE" : "FALSE");
+    case kError:
+      if (const char* name = errorName(byteAt(d, 8))) return Cell::fromText(name);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& bound, bool biff8) {
+  SheetFormulaResults out{bound.name, {}};
+  Records records(stream, bound.offset);
+  const auto first = records.next();
+  if (!first || first->id != kBof) damaged("sheet does not start where the workbook says");
+  while (const auto record = records.next()) {
+    if (record->id == kEof) break;
+    if (record->id != kFormula) continue;
+    if (record->data.size() < 20) damaged("formula record too short");
+    FormulaResult cell{le16(record->data, 0), le16(record->data, 2), {}};
+    auto value = storedResult(record->data, records, biff8);
+    if (!value) throw UnreadableFormula(bound.name, cellAddress(cell.row, cell.column));
+    cell.value = std::move(*value);
+    out.cells.push_back(std::move(cell));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string cellAddress(std::size_t row, std::size_t column) {
+  std::string letters;
+  for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters + std::to_string(row + 1);
+}
+
+std::vector<SheetFormulaResults> biffFormulaResults(std::string_view stream) {
+  Records globals(stream, 0);
+  const auto bof = globals.next();
+  if (!bof || bof->id != kBof) damaged("no workbook header");
+  const bool biff8 = le16(bof->data, 0) == kBiff8;
+  std::vector<BoundSheet> sheets;
+  while (const auto record = globals.next()) {
+    if (record->id == kEof) break;
+    if (record->id == kBoundSheet) sheets.push_back(boundSheet(record->data, biff8));
+  }
+  std::vector<SheetFormulaResults> out;
+  for (const auto& sheet : sheets)
+    if (sheet.type == kWorksheet) out.push_back(sheetResults(stream, sheet, biff8));
+  return out;
+}
+
+}  // namespace qelm::platform::workbook::detail

@@ -1,0 +1,43 @@
+#pragma once
+
+// The results that a legacy .xls workbook stores with its formula cells,
+// read from the BIFF records of its Workbook stream. freexl hands formula
+// cells over empty, so the legacy reader fills them from here.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/workbook/Workbook.h"
+
+namespace qelm::platform::workbook::detail {
+
+struct FormulaResult {
+  std::size_t row = 0, column = 0;  // from 0
+  Cell value;                       // an empty text result reads as an empty cell
+};
+
+struct SheetFormulaResults {
+  std::string sheet;  // the sheet's name, UTF-8
+  std::vector<FormulaResult> cells;
+};
+
+// A formula cell whose result the stream does not hold in a readable form.
+class UnreadableFormula : public std::runtime_error {
+ public:
+  UnreadableFormula(std::string sheet, std::string cell)
+      : std::runtime_error("unreadable formula result"), sheet(std::move(sheet)), cell(std::move(cell)) {}
+  std::string sheet, cell;  // cell as "C2"
+};
+
+// The stored formula results of every worksheet of a BIFF5 or BIFF8
+// Workbook stream. Throws UnreadableFormula for a result that cannot be
+// read, std::runtime_error for a damaged stream.
+std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
+
+// "A1" for row 0, column 0.
+std::string cellAddress(std::size_t row, std::size_t column);
+
+}  // namespace qelm::platform::workbook::detail

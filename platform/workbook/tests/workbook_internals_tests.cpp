@@ -1,0 +1,164 @@
+// The workbook layer's own readers of what its libraries leave out: package
+// part names and the formula results of legacy .xls workbooks.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/workbook/BiffFormulas.h"
+#include "platform/workbook/PackageParts.h"
+
+namespace detail = qelm::platform::workbook::detail;
+
+namespace {
+
+TEST(PackageParts, TargetsBecomePlainRelativePaths) {
+  const struct {
+    const char *rels, *target, *relative;
+  } cases[] = {
+      {"xl/_rels/workbook.xml.rels", "/xl/worksheets/sheet1.xml", "worksheets/sheet1.xml"},
+      {"xl/_rels/workbook.xml.rels", "worksheets/sheet1.xml", "worksheets/sheet1.xml"},
+      {"xl/_rels/workbook.xml.rels", "./worksheets/../styles.xml", "styles.xml"},
+      {"_rels/.rels", "/xl/workbook.xml", "xl/workbook.xml"},
+      {"xl/worksheets/_rels/sheet1.xml.rels", "/xl/drawings/drawing1.xml", "../drawings/drawing1.xml"},
+      {"xl/worksheets/_rels/sheet1.xml.rels", "../drawings/drawing1.xml", "../drawings/drawing1.xml"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detail::relativeTarget(c.rels, c.target), c.relative) << c.target;
+}
+
+TEST(PackageParts, ContentThatIsNoZipIsLeftToTheImporter) {
+  EXPECT_FALSE(detail::withRelativePartNames("not a zip archive"));
+  EXPECT_FALSE(detail::withRelativePartNames(std::string("PK\x03\x04", 4) + std::string(100, 'x')));
+}
+
+// A BIFF8 workbook stream written record by record.
+class BiffStream {
+ public:
+  BiffStream& record(std::uint16_t id, const std::string& data) {
+    put16(out_, id);
+    put16(out_, static_cast<std::uint16_t>(data.size()));
+    out_ += data;
+    return *this;
+  }
+  std::size_t size() const { return out_.size(); }
+  std::string& bytes() { return out_; }
+
+  static void put16(std::string& s, std::uint16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+  }
+  static std::string u16(std::uint16_t v) {
+    std::string s;
+    put16(s, v);
+    return s;
+  }
+  static std::string u32(std::uint32_t v) {
+    return u16(static_cast<std::uint16_t>(v)) + u16(static_cast<std::uint16_t>(v >> 16));
+  }
+  // A FORMULA record at (row, col) with an 8-byte result and its tokens.
+  static std::string formula(std::uint16_t row, std::uint16_t col, const std::string& result,
+                             const std::string& tokens) {
+    return u16(row) + u16(col) + u16(15) + result + u16(0) + u32(0) + u16(static_cast<std::uint16_t>(tokens.size())) +
+           tokens;
+  }
+  static std::string number(double v) {
+    std::string s(8, '\0');
+    std::memcpy(s.data(), &v, 8);
+    return s;
+  }
+  static std::string special(unsigned char kind, unsigned char value = 0) {
+    return std::string{static_cast<char>(kind), 0, static_cast<char>(value), 0, 0, 0, '\xFF', '\xFF'};
+  }
+
+ private:
+  std::string out_;
+};
+
+constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kFormula = 0x0006, kString = 0x0207,
+                        kContinue = 0x003C;
+
+// Globals with one sheet "Data" whose records come after them.
+std::string Workbook(const std::function<void(BiffStream&)>& sheet) {
+  const std::string bof = BiffStream::u16(0x0600) + BiffStream::u16(0x0005) + std::string(12, '\0');
+  const std::string name = std::string{4, 0} + "Data";
+  BiffStream globals;
+  globals.record(kBof, bof);
+  const std::size_t boundAt = globals.size();
+  globals.record(kBoundSheet, BiffStream::u32(0) + std::string{0, 0} + name).record(kEof, "");
+  const auto sheetOffset = static_cast<std::uint32_t>(globals.size());
+  globals.bytes().replace(boundAt + 4, 4, BiffStream::u32(sheetOffset));
+  globals.record(kBof, BiffStream::u16(0x0600) + BiffStream::u16(0x0010) + std::string(12, '\0'));
+  sheet(globals);
+  globals.record(kEof, "");
+  return globals.bytes();
+}
+
+const std::string kMultiply("\x1E\x15\x00\x1E\x02\x00\x05", 7);  // 21*2
+const std::string kConcat = std::string(
+    "\x17\x01\x00"
+    "a"
+    "\x17\x01\x00"
+    "b"
+    "\x08",
+    9);  // "a"&"b"
+
+TEST(BiffFormulas, StoredResultsOfEveryKindAreRead) {
+  const std::string stream = Workbook([](BiffStream& s) {
+    s.record(kFormula, BiffStream::formula(0, 0, BiffStream::number(42), kMultiply));
+    // A text result in a STRING record, running on in a CONTINUE record as UTF-16.
+    s.record(kFormula, BiffStream::formula(0, 1, BiffStream::special(0), kConcat));
+    s.record(kString, BiffStream::u16(4) + std::string{0} + "ab");
+    s.record(kContinue, std::string("\x01\xE9\x00\xAC\x20", 5));  // "é€"
+    s.record(kFormula, BiffStream::formula(1, 0, BiffStream::special(1, 1), "\x1D\x01"));
+    s.record(kFormula, BiffStream::formula(1, 2, BiffStream::special(2, 0x07), std::string("\x1E\x01\x00", 3)));
+    s.record(kFormula, BiffStream::formula(2, 27, BiffStream::special(3), std::string("\x17\x00\x00", 3)));
+  });
+  const auto sheets = detail::biffFormulaResults(stream);
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].sheet, "Data");
+  const auto& cells = sheets[0].cells;
+  ASSERT_EQ(cells.size(), 5u);
+  EXPECT_EQ(cells[0].value.number, 42.0);
+  EXPECT_EQ(cells[1].value.text, "ab\xC3\xA9\xE2\x82\xAC");
+  EXPECT_FALSE(cells[1].value.number);
+  EXPECT_EQ(cells[2].value.text, "TRUE");
+  EXPECT_EQ(cells[3].value.text, "#DIV/0!");
+  EXPECT_TRUE(cells[4].value.isEmpty());
+  EXPECT_EQ(detail::cellAddress(cells[4].row, cells[4].column), "AB3");
+}
+
+TEST(BiffFormulas, AResultThatCannotBeTheFormulasIsNamedByItsCell) {
+  const struct {
+    const char* why;
+    std::string result, tokens;
+    bool stringRecord;
+  } cases[] = {
+      {"text formula stored as 0", BiffStream::number(0), kConcat, false},
+      {"number formula stored as empty text", BiffStream::special(3), kMultiply, false},
+      {"text result without its STRING record", BiffStream::special(0), kConcat, false},
+      {"unknown result kind", BiffStream::special(9), kMultiply, false},
+  };
+  for (const auto& c : cases) {
+    const std::string stream = Workbook([&](BiffStream& s) {
+      s.record(kFormula, BiffStream::formula(4, 2, c.result, c.tokens));
+      s.record(0x0203, std::string(14, '\0'));  // a NUMBER record after it
+    });
+    try {
+      detail::biffFormulaResults(stream);
+      ADD_FAILURE() << c.why;
+    } catch (const detail::UnreadableFormula& e) {
+      EXPECT_EQ(e.sheet, "Data") << c.why;
+      EXPECT_EQ(e.cell, "C5") << c.why;
+    }
+  }
+}
+
+TEST(BiffFormulas, ADamagedStreamIsRefused) {
+  std::string stream =
+      Workbook([](BiffStream& s) { s.record(kFormula, BiffStream::formula(0, 0, BiffStream::number(1), kMultiply)); });
+  EXPECT_THROW(detail::biffFormulaResults(stream.substr(0, stream.size() - 9)), std::runtime_error);
+  EXPECT_THROW(detail::biffFormulaResults("no records"), std::runtime_error);
+}
+
+}  // namespace
