@@ -22,6 +22,12 @@ class PosixProcessStarter : public ProcessStarter {
  public:
   int run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
           const std::filesystem::path& workingFolder = {}) override;
+  int runCapturing(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile) override;
+
+ private:
+  int spawnAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workingFolder, const std::filesystem::path* outputFile);
 };
 
 }  // namespace qelm::platform
