@@ -14,6 +14,8 @@ constexpr const char* kIndexPattern = "#.#####";
 constexpr const char* kExportKind = "QELM - export sensitivity analysis results";
 constexpr int kHeaderRow = 1;
 constexpr int kNameColumn = 1, kFirstColumn = 2, kSecondColumn = 3;
+// Widths in characters: the parameters' captions and the indices' texts.
+constexpr double kNameWidth = 36, kIndexWidth = 12;
 // The scatter plot's markers: a filled grey point of a fair size.
 constexpr int kScatterMarkerStyle = 5;
 constexpr double kScatterMarkerSize = 150;
@@ -104,6 +106,9 @@ void frmSAchart::onLoad() { restoreDesignState(); }
 void frmSAchart::ApplyMethod(const std::string& methodText, const std::string& fastComputation) {
   // A method without a look of its own names only the first column.
   sprSAindices.clearAll();
+  sprSAindices.setColWidth(kNameColumn, kNameWidth);
+  sprSAindices.setColWidth(kFirstColumn, kIndexWidth);
+  sprSAindices.setColWidth(kSecondColumn, kIndexWidth);
   sprSAindices.setText(kNameColumn, kHeaderRow, "Parameter");
   const MethodLook* look = lookOf(methodText, fastComputation);
   if (!look) {
@@ -140,12 +145,16 @@ void frmSAchart::ShowIndices(const std::string& methodText, const std::vector<Fa
   for (std::size_t i = 0; i < table.size(); ++i) ScatterPlot.setRowLabel(static_cast<int>(i) + 1, table[i].name);
   ScatterPlot.changedStyle();
 
+  // The pattern leaves a bare point for zero; a zero index reads "0".
+  const auto shown = [&numbers](double v) {
+    return v == 0 ? std::string("0") : numbers.formatPattern(v, kIndexPattern);
+  };
   Grid::Batch batch(sprSAindices);
   for (std::size_t i = 0; i < table.size(); ++i) {
     const int row = kHeaderRow + 1 + static_cast<int>(i);
     sprSAindices.setText(kNameColumn, row, table[i].name);
-    sprSAindices.setNumber(kFirstColumn, row, table[i].first, numbers.formatPattern(table[i].first, kIndexPattern));
-    sprSAindices.setNumber(kSecondColumn, row, table[i].second, numbers.formatPattern(table[i].second, kIndexPattern));
+    sprSAindices.setNumber(kFirstColumn, row, table[i].first, shown(table[i].first));
+    sprSAindices.setNumber(kSecondColumn, row, table[i].second, shown(table[i].second));
   }
 }
 

@@ -127,7 +127,7 @@ TEST_F(SetupWindow, OpeningASampleFileOfTheOutsidePackage) {
 class ResultsWindow : public SaTest {
  protected:
   frmSAchart& r = commands.results();
-  std::vector<FactorIndices> table{{"RUE", 0.0123456, 2}, {"K", 0.5, 0.25}};
+  std::vector<FactorIndices> table{{"RUE", 0.0123456, 2}, {"K", 0, -0.25}};
 };
 
 TEST_F(ResultsWindow, CaptionsChartsAndHeadersFollowEveryAnalysisMethod) {
@@ -175,12 +175,14 @@ TEST_F(ResultsWindow, ChartsAndTableOfTheIndices) {
   r.ShowIndices("Random", table, qelm::platform::NumberFormat::classic());
   EXPECT_EQ(r.ChartBar.rowCount(), 1);
   EXPECT_EQ(r.ChartBar.columnCount(), 2);
-  EXPECT_DOUBLE_EQ(r.ChartBar.data()[0][1], 0.5);
+  EXPECT_DOUBLE_EQ(r.ChartBar.data()[0][1], 0);
   EXPECT_EQ(r.ChartPie.legend(1), "RUE");
   EXPECT_DOUBLE_EQ(r.SobolClosedChart.data()[0][0], 2);
   EXPECT_EQ(r.sprSAindices.text(1, 2), "RUE");
   EXPECT_EQ(r.sprSAindices.text(2, 2), ".01235");
   EXPECT_EQ(r.sprSAindices.text(3, 2), "2.");
+  EXPECT_EQ(r.sprSAindices.text(2, 3), "0");
+  EXPECT_EQ(r.sprSAindices.text(3, 3), "-.25");
   // A later analysis of fewer factors leaves no rows of the earlier one.
   r.ApplyMethod("Morris method", "");
   r.ShowIndices("Morris method", {{"Tb", 1, 3}}, qelm::platform::NumberFormat::classic());
