@@ -3,6 +3,7 @@
 #include "app/src/AboutView.h"
 #include "app/src/DiseasesView.h"
 #include "app/src/LibrarySplashView.h"
+#include "app/src/SensitivityViews.h"
 #include "app/src/SplashView.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmSplash.h"
@@ -34,20 +35,25 @@ Application::Application(platform::Dialogs* dialogs)
       platform::Services{*dialogs_, cursor_, help_, events_, random_, numbers_, processes_, windows_});
   form_ = std::make_unique<window::frmMain>(*services_);
   commands_ = std::make_unique<window::SimulationCommands>(*form_);
+  sensitivity_ = std::make_unique<sensitivity::SensitivityCommands>(*form_, commands_->state());
   windows_.registerView("frmMain", viewFactory<MainWindowView, window::frmMain>());
   windows_.registerView("frmAdversities", viewFactory<DiseasesView, window::frmAdversities>());
   windows_.registerView("frmSplash", makeSplashView);
   windows_.registerView("frmAbout", viewFactory<AboutView, platform::about::AboutWindow>());
   // The in-process libraries show their windows through this program.
   platform::about::Host::install(*services_);
+  windows_.registerView("frmSAparamDistrib", viewFactory<SensitivitySetupView, sensitivity::frmSAparamDistrib>());
+  windows_.registerView("frmRitardo", viewFactory<SensitivityProgressView, sensitivity::frmRitardo>());
+  windows_.registerView("frmSAchart", viewFactory<SensitivityResultsView, sensitivity::frmSAchart>());
 }
 
 Application::~Application() {
   // The libraries' windows close with the services that show them.
   platform::about::Host::remove();
   // Views go before the models they watch.
-  for (platform::Window* w :
-       std::initializer_list<platform::Window*>{form_->adversities(), form_->splash(), form_.get()})
+  for (platform::Window* w : std::initializer_list<platform::Window*>{&sensitivity_->setup(), &sensitivity_->results(),
+                                                                      &sensitivity_->progress(), form_->adversities(),
+                                                                      form_->splash(), form_.get()})
     if (w)
       if (QWidget* v = windows_.viewOf(*w)) delete v;
 }

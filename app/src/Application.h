@@ -5,6 +5,7 @@
 
 #include "app/src/MainWindowView.h"
 #include "app/src/QtServices.h"
+#include "main/sensitivity/SensitivityCommands.h"
 #include "main/window/commands/SimulationCommands.h"
 #include "main/window/frmMain.h"
 #include "platform/services/SystemServices.h"
@@ -23,6 +24,7 @@ class Application {
   MainWindowView* mainView() const;
   QtWindowManager& windows() { return windows_; }
   window::SimulationCommands& commands() { return *commands_; }
+  sensitivity::SensitivityCommands& sensitivity() { return *sensitivity_; }
 
  private:
   QtDialogs qtDialogs_;
@@ -37,6 +39,7 @@ class Application {
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<window::frmMain> form_;
   std::unique_ptr<window::SimulationCommands> commands_;
+  std::unique_ptr<sensitivity::SensitivityCommands> sensitivity_;
 };
 
 }  // namespace qelm::app

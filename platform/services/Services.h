@@ -114,6 +114,14 @@ class ProcessStarter {
   virtual bool start(const std::filesystem::path& /*program*/, const std::vector<std::string>& /*arguments*/) {
     return false;
   }
+  // As run, with the program's standard output and error written to
+  // outputFile (created or emptied), so a caller can quote what the program
+  // said. A starter that cannot capture runs the program all the same.
+  virtual int runCapturing(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile) {
+    (void)outputFile;
+    return run(program, arguments, workingFolder);
+  }
 };
 
 class Window;

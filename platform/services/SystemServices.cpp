@@ -1,5 +1,6 @@
 #include "platform/services/SystemServices.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,11 +43,30 @@ StdRandomSource::StdRandomSource()
 
 int PosixProcessStarter::run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& workingFolder) {
+  return spawnAndWait(program, arguments, workingFolder, nullptr);
+}
+
+int PosixProcessStarter::runCapturing(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& workingFolder,
+                                      const std::filesystem::path& outputFile) {
+  return spawnAndWait(program, arguments, workingFolder, &outputFile);
+}
+
+int PosixProcessStarter::spawnAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& workingFolder,
+                                      const std::filesystem::path* outputFile) {
   std::vector<std::string> storage;
   std::vector<char*> argv = argumentVector(program, arguments, storage);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+  if (outputFile) {
+    // Named absolutely: the file is opened after the change of folder.
+    const std::string out = std::filesystem::absolute(*outputFile).string();
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -25,6 +25,12 @@ class PosixProcessStarter : public ProcessStarter {
   // The program runs in a session of its own; a thread of ours collects its
   // exit status when it ends, so it leaves no zombie behind.
   bool start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
+  int runCapturing(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile) override;
+
+ private:
+  int spawnAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workingFolder, const std::filesystem::path* outputFile);
 };
 
 }  // namespace qelm::platform

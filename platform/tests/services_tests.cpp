@@ -73,6 +73,21 @@ TEST(ProcessStarter, StartsAProgramThatRunsOnWithoutWaitingForIt) {
   EXPECT_FALSE(p.start("/nonexistent/program", {}));
 }
 
+TEST(ProcessStarter, CapturesWhatTheProgramWritesWithItsStatus) {
+  PosixProcessStarter p;
+  const std::filesystem::path dir = workingFolder();
+  const auto log = dir / "captured.log";
+  const int status = p.runCapturing("/bin/sh", {"-c", "echo said; echo complained >&2; exit 4"}, dir, log);
+  EXPECT_EQ(status, 4);
+  std::ifstream in(log);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, "said");
+  EXPECT_EQ(second, "complained");
+  EXPECT_EQ(p.runCapturing("/nonexistent/program", {}, dir, log), -1);
+}
+
 TEST(Paths, WorkingFolderFollowsTheEnvironment) {
   const char* work = std::getenv("QELM_WORKDIR");
   ASSERT_NE(work, nullptr);

@@ -1,0 +1,296 @@
+#include "app/src/SensitivityViews.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QProgressBar>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "app/src/Bindings.h"
+#include "app/src/GridView.h"
+#include "app/src/QtServices.h"
+#include "main/sensitivity/GrowthParameters.h"
+
+namespace qelm::app {
+
+using namespace qelm::sensitivity;
+using platform::Chart;
+
+namespace {
+
+// One tab of factor rows: headings, then per row its controls.
+QWidget* rowsPage(RowHeadings& h, bool withUsed, int rows, const std::function<void(QGridLayout*, int, int)>& addRow,
+                  platform::Label* note) {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  int line = 0;
+  if (note) grid->addWidget(label(*note), line++, 0, 1, 5);
+  int column = 0;
+  if (withUsed) grid->addWidget(label(h.used), line, column++);
+  for (platform::Label* l : {&h.parameter, &h.distribution, &h.mean, &h.deviation})
+    grid->addWidget(label(*l), line, column++);
+  ++line;
+  for (int r = 0; r < rows; ++r) addRow(grid, line + r, r);
+  grid->setRowStretch(line + rows, 1);
+  return page;
+}
+
+QWidget* settingsFrame(platform::Frame& model, std::initializer_list<std::pair<platform::Label*, QWidget*>> rows) {
+  QGroupBox* box = frame(model);
+  auto* form = new QGridLayout(box);
+  int r = 0;
+  for (const auto& [caption, field] : rows) {
+    form->addWidget(label(*caption), r, 0);
+    form->addWidget(field, r++, 1);
+  }
+  return box;
+}
+
+QColor seriesColour(int i) {
+  static const QColor palette[] = {QColor(31, 119, 180),  QColor(44, 160, 44),  QColor(255, 127, 14),
+                                   QColor(148, 103, 189), QColor(140, 86, 75),  QColor(214, 39, 40),
+                                   QColor(23, 190, 207),  QColor(188, 189, 34), QColor(227, 119, 194),
+                                   QColor(127, 127, 127), QColor(0, 0, 128)};
+  return palette[i % 11];
+}
+
+}  // namespace
+
+SensitivitySetupView::SensitivitySetupView(frmSAparamDistrib& form)
+    : WindowView(form, [f = &form] { f->closeByUser(); }) {
+  auto* outer = new QVBoxLayout(this);
+  auto* bar = new QToolBar;
+  buildToolbar(bar, form.Toolbar1);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);  // the tooltips name the buttons
+  outer->addWidget(bar);
+  auto* body = new QHBoxLayout;
+  outer->addLayout(body, 1);
+
+  auto* tabs = new QTabWidget;
+  tabs->addTab(rowsPage(
+                   form.developmentHeadings, false, kDevelopmentRows,
+                   [&form](QGridLayout* g, int line, int r) {
+                     g->addWidget(label(form.lblDevelopment(r)), line, 0);
+                     g->addWidget(comboBox(form.cmbSensitivityDevelopment(r)), line, 1);
+                     g->addWidget(textBox(form.txtSensitivityMeanD(r)), line, 2);
+                     g->addWidget(textBox(form.txtSensitivitySDD(r)), line, 3);
+                   },
+                   &form.lblDevelopmentNote),
+               QString());
+  QWidget* growth = rowsPage(
+      form.growthHeadings, true, kGrowthRows,
+      [&form](QGridLayout* g, int line, int r) {
+        g->addWidget(checkBox(form.chkSAused(r)), line, 0);
+        g->addWidget(label(form.Label75(r)), line, 1);
+        g->addWidget(comboBox(form.cmbSensitivityGrowth(r)), line, 2);
+        g->addWidget(textBox(form.txtSensitivityMean(r)), line, 3);
+        g->addWidget(textBox(form.txtSensitivitySD(r)), line, 4);
+      },
+      nullptr);
+  static_cast<QGridLayout*>(growth->layout())->addWidget(button(form.cmdSAselectAll), kGrowthRows + 2, 1);
+  tabs->addTab(growth, QString());
+  tabs->addTab(rowsPage(
+                   form.sterilityHeadings, false, kSterilityRows,
+                   [&form](QGridLayout* g, int line, int r) {
+                     g->addWidget(label(form.lblSterility(r)), line, 0);
+                     g->addWidget(comboBox(form.cmbSensitivitySterility(r)), line, 1);
+                     g->addWidget(textBox(form.txtSensitivityMeanS(r)), line, 2);
+                     g->addWidget(textBox(form.txtSensitivitySDS(r)), line, 3);
+                   },
+                   &form.lblSterilityNote),
+               QString());
+  bindTabs(tabs, form.SSTab4);
+  body->addWidget(tabs, 3);
+
+  QGroupBox* method = frame(form.Frame5);
+  auto* side = new QVBoxLayout(method);
+  auto* pick = new QHBoxLayout;
+  pick->addWidget(label(form.lblMethod));
+  pick->addWidget(comboBox(form.cmbSensitivityMethod), 1);
+  side->addLayout(pick);
+  side->addWidget(settingsFrame(form.frameFast, {{&form.lblComputationFast, comboBox(form.cmbComputationFast)},
+                                                 {&form.lblRndSeedFast, textBox(form.txtRndSeedFast)},
+                                                 {&form.lblExecutionsFast, textBox(form.txtExecutionsFast)}}));
+  side->addWidget(
+      settingsFrame(form.frameMorris, {{&form.lblRndSeedMorris, textBox(form.txtRndSeedMorris)},
+                                       {&form.lblTrajectoriesMorris, comboBox(form.cmbTrajectoriesMorris)},
+                                       {&form.lblLevelsMorris, comboBox(form.cmbSensitivityLevelsMorris)}}));
+  side->addWidget(settingsFrame(form.frameSobol, {{&form.lblMethodComputation, comboBox(form.cmbMethodComputation)},
+                                                  {&form.Label4, comboBox(form.cmbOrder)},
+                                                  {&form.lblGeneratorSobol, comboBox(form.cmbGeneratorSobol)}}));
+  side->addWidget(settingsFrame(form.frameRandom, {{&form.lblRndSeedRandom, textBox(form.txtRndSeedRandom)},
+                                                   {&form.lblExecutionsRandom, textBox(form.txtExecutionsRandom)}}));
+  side->addWidget(settingsFrame(form.frameLptau, {{&form.lblExecutionsLptau, comboBox(form.cmbExecutionsLptau)}}));
+  side->addWidget(settingsFrame(form.frameLhs, {{&form.lblRndSeedLhs, textBox(form.txtRndSeedLhs)},
+                                                {&form.lblExecutionsLhs, textBox(form.txtExecutionsLhs)}}));
+  side->addWidget(button(form.cmdSamplesSimulations));
+  QGroupBox* display = frame(form.Frame6);
+  auto* actions = new QHBoxLayout(display);
+  actions->addWidget(button(form.cmdUA));
+  actions->addWidget(button(form.cmdSA));
+  side->addWidget(display);
+  QLabel* chosen = label(form.Label6);
+  chosen->setWordWrap(true);
+  side->addWidget(chosen);
+  side->addStretch();
+  body->addWidget(method, 2);
+}
+
+SensitivityProgressView::SensitivityProgressView(frmRitardo& form) : WindowView(form, [] {}) {
+  // The runs close the window when they end; the user waits for them.
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label(form.Label4));
+  auto* bar = new QProgressBar;
+  bar->setObjectName(QString::fromStdString(form.ProgressBar1.name()));
+  bar->setRange(static_cast<int>(form.ProgressBar1.minimum()), static_cast<int>(form.ProgressBar1.maximum()));
+  follow(bar, form.ProgressBar1, [bar, &form] { bar->setValue(static_cast<int>(form.ProgressBar1.value())); });
+  layout->addWidget(bar);
+  auto* timer = new QTimer(this);
+  timer->setInterval(form.Timer1.interval());
+  connect(timer, &QTimer::timeout, [&form] { form.Timer1.tick(); });
+  timer->start();
+  setMinimumWidth(360);
+}
+
+IndexChartView::IndexChartView(Chart& chart, ChartKind kind, bool legend, QWidget* parent)
+    : QChartView(parent), chart_(chart), kind_(kind), legend_(legend) {
+  setObjectName(QString::fromStdString(chart.name()));
+  setRenderHint(QPainter::Antialiasing);
+  setMinimumSize(320, 260);
+  follow(this, chart_, [this] { scheduleRebuild(); });
+  rebuild();
+}
+
+void IndexChartView::scheduleRebuild() {
+  if (pending_) return;
+  pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    pending_ = false;
+    rebuild();
+  });
+}
+
+void IndexChartView::rebuild() {
+  auto* qc = new QChart;
+  qc->setMargins(QMargins(4, 4, 4, 4));
+  const auto& data = chart_.data();
+  const int columns = chart_.columnCount();
+  if (kind_ == ChartKind::Pie) {
+    // Slices by the size of each index; a negative index has no share.
+    auto* pie = new QPieSeries;
+    for (int c = 0; c < columns && !data.empty(); ++c) {
+      const double v = data[0][static_cast<std::size_t>(c)];
+      QPieSlice* s = pie->append(toQt(chart_.legend(c + 1)), std::max(0.0, std::isfinite(v) ? v : 0.0));
+      s->setColor(seriesColour(c));
+    }
+    qc->addSeries(pie);
+    qc->legend()->setAlignment(Qt::AlignLeft);
+  } else if (kind_ == ChartKind::Bar) {
+    auto* bars = new QBarSeries;
+    double lo = 0, hi = 0;
+    for (int c = 0; c < columns && !data.empty(); ++c) {
+      const double v = data[0][static_cast<std::size_t>(c)];
+      auto* set = new QBarSet(toQt(chart_.legend(c + 1)));
+      set->append(std::isfinite(v) ? v : 0.0);
+      set->setColor(seriesColour(c));
+      bars->append(set);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    qc->addSeries(bars);
+    auto* x = new QBarCategoryAxis;
+    x->append(QString(" "));
+    auto* y = new QValueAxis;
+    y->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
+    y->applyNiceNumbers();
+    qc->addAxis(x, Qt::AlignBottom);
+    qc->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(x);
+    bars->attachAxis(y);
+    qc->legend()->setAlignment(Qt::AlignRight);
+  } else {
+    // A point per factor at (first, second), named in the legend.
+    double xs[2] = {0, 1}, ys[2] = {0, 1};
+    bool any = false;
+    std::vector<QScatterSeries*> points;
+    for (std::size_t r = 0; r < data.size(); ++r) {
+      if (data[r].size() < 2 || !std::isfinite(data[r][0]) || !std::isfinite(data[r][1])) continue;
+      auto* point = new QScatterSeries;
+      point->setName(toQt(chart_.rowLabel(static_cast<int>(r) + 1)));
+      point->setColor(seriesColour(static_cast<int>(r)));
+      point->setBorderColor(QColor(100, 100, 100));
+      point->setMarkerSize(12);
+      point->append(data[r][0], data[r][1]);
+      qc->addSeries(point);
+      points.push_back(point);
+      if (!any) xs[0] = xs[1] = data[r][0], ys[0] = ys[1] = data[r][1], any = true;
+      xs[0] = std::min(xs[0], data[r][0]), xs[1] = std::max(xs[1], data[r][0]);
+      ys[0] = std::min(ys[0], data[r][1]), ys[1] = std::max(ys[1], data[r][1]);
+    }
+    const auto axis = [](double lo, double hi, const std::string& title) {
+      auto* a = new QValueAxis;
+      const double pad = hi > lo ? (hi - lo) * 0.1 : 1;
+      a->setRange(lo - pad, hi + pad);
+      a->applyNiceNumbers();
+      a->setTitleText(toQt(title));
+      return a;
+    };
+    QValueAxis* x = axis(xs[0], xs[1], chart_.axis(Chart::kAxisX).title);
+    QValueAxis* y = axis(ys[0], ys[1], chart_.axis(Chart::kAxisY).title);
+    qc->addAxis(x, Qt::AlignBottom);
+    qc->addAxis(y, Qt::AlignLeft);
+    for (QScatterSeries* p : points) {
+      p->attachAxis(x);
+      p->attachAxis(y);
+    }
+    qc->legend()->setAlignment(Qt::AlignRight);
+  }
+  qc->legend()->setVisible(legend_ && !qc->series().isEmpty());
+  QChart* old = chart();
+  setChart(qc);
+  delete old;
+}
+
+SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(form, [f = &form] { f->closeByUser(); }) {
+  auto* outer = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addStretch();
+  top->addWidget(button(form.cmdExport));
+  outer->addLayout(top);
+  auto* tabs = new QTabWidget;
+  auto* first = new QWidget;
+  auto* firstLayout = new QGridLayout(first);
+  firstLayout->addWidget(label(form.Label1), 0, 0);
+  firstLayout->addWidget(new IndexChartView(form.ChartBar, ChartKind::Bar, false), 1, 0);
+  firstLayout->addWidget(new IndexChartView(form.ChartPie, ChartKind::Pie), 0, 1, 2, 1);
+  firstLayout->setColumnStretch(0, 2);
+  firstLayout->setColumnStretch(1, 3);
+  tabs->addTab(first, QString());
+  auto* second = new QWidget;
+  auto* secondLayout = new QHBoxLayout(second);
+  auto* closed = new IndexChartView(form.SobolClosedChart, ChartKind::Bar);
+  auto* scatter = new IndexChartView(form.ScatterPlot, ChartKind::Scatter);
+  for (QWidget* w : {static_cast<QWidget*>(closed), static_cast<QWidget*>(scatter)}) secondLayout->addWidget(w, 1);
+  follow(closed, form.SobolClosedChart, [closed, &form] { closed->setVisible(form.SobolClosedChart.visible()); });
+  follow(scatter, form.ScatterPlot, [scatter, &form] { scatter->setVisible(form.ScatterPlot.visible()); });
+  secondLayout->addWidget(new GridView(form.sprSAindices), 1);
+  tabs->addTab(second, QString());
+  bindTabs(tabs, form.SSTab1);
+  for (int t = 0; t < frmSAchart::kTabs; ++t)
+    follow(tabs, form.TabCaption(t), [tabs, t, &form] { tabs->setTabText(t, toQt(form.TabCaption(t).caption())); });
+  outer->addWidget(tabs, 1);
+  resize(1200, 600);
+}
+
+}  // namespace qelm::app

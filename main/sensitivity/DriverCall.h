@@ -1,0 +1,29 @@
+#pragma once
+// One step of the console driver: started with an argument vector (no
+// shell), waited for, and judged by its exit status and by the file it was
+// to write, which is removed first so that only this step's file counts.
+#include <filesystem>
+#include <string>
+
+#include "platform/services/Services.h"
+
+namespace qelm::sensitivity {
+
+struct DriverOutcome {
+  bool succeeded = false;
+  // Why it failed, with what the driver said about it.
+  std::string failure;
+};
+
+// Runs `driver mode parameterFile` in the working folder, writing what it
+// says to `logFile`; succeeds when it exits with 0 and `expectedFile` exists.
+DriverOutcome RunDriver(platform::Services& services, const std::filesystem::path& driver, int mode,
+                        const std::filesystem::path& parameterFile, const std::filesystem::path& expectedFile,
+                        const std::filesystem::path& logFile);
+
+// The lines of the driver's output that tell what went wrong: everything but
+// its echo of the parameter file and its progress lines; the last lines
+// when nothing else is left.
+std::string DriverComplaint(const std::string& output);
+
+}  // namespace qelm::sensitivity

@@ -1,0 +1,304 @@
+#include "main/sensitivity/SaFiles.h"
+
+#include <charconv>
+#include <fstream>
+#include <system_error>
+
+#include "main/sensitivity/GrowthParameters.h"
+#include "platform/services/Paths.h"
+
+namespace qelm::sensitivity {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDriverName = "qelmQuorvi";
+constexpr const char* kOutputName = "total AGB";
+constexpr const char* kIndexHeading = "indexes = yes";
+constexpr int kSingleDigits = 7;
+// The index file's sample section: its fourth line holds the factor count.
+constexpr std::size_t kIndexFactorCountLine = 3;
+
+// The text split at one character; an empty text gives one empty part.
+std::vector<std::string> split(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t to = text.find(at, from);
+    parts.push_back(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    if (to == std::string::npos) return parts;
+    from = to + 1;
+  }
+}
+
+std::string trimmedLeft(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+bool isBlankPart(const std::string& part) { return part.find_first_not_of(' ') == std::string::npos; }
+
+std::optional<int> parseWhole(const std::string& text) {
+  const std::string t = trimmedLeft(text);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<float> parseSingle(const std::string& text) {
+  const std::string t = trimmedLeft(text);
+  float value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
+std::string lineRef(const fs::path& file, std::size_t index) {
+  return file.filename().string() + ", line " + std::to_string(index + 1);
+}
+
+// Fields as the sample reader takes them: a field ends at a comma or at the
+// end of a line, leading blanks skipped.
+std::vector<std::string> fieldsOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> fields;
+  for (const std::string& line : lines)
+    for (const std::string& part : split(line, ',')) fields.push_back(trimmedLeft(part));
+  return fields;
+}
+
+// The values of one tab-separated row, parts 1 to `count`.
+std::optional<std::vector<float>> rowValues(const std::string& field, int count) {
+  const std::vector<std::string> parts = split(field, '\t');
+  if (static_cast<int>(parts.size()) < count) return std::nullopt;
+  std::vector<float> row;
+  for (int c = 0; c < count; ++c) {
+    const auto v = parseSingle(parts[static_cast<std::size_t>(c)]);
+    if (!v) return std::nullopt;
+    row.push_back(*v);
+  }
+  return row;
+}
+
+// Status, first and second index of a values line (parts apart from the
+// blank separators).
+bool indexValues(const std::string& line, IndexRow& row) {
+  std::vector<std::string> parts;
+  for (const std::string& p : split(line, '\t'))
+    if (!isBlankPart(p)) parts.push_back(p);
+  if (parts.size() < 3 || !parseWhole(parts[0])) return false;
+  const auto first = parseClassic(parts[1]), second = parseClassic(parts[2]);
+  if (!first || !second) return false;
+  row.first = *first;
+  row.second = *second;
+  return true;
+}
+
+}  // namespace
+
+fs::path driverProgram() { return platform::programFolder() / kDriverName; }
+
+fs::path workFile(const char* name) { return platform::workingFolder() / name; }
+
+std::string classicNumber(double value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string printSingle(float value) {
+  char buffer[64];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, kSingleDigits);
+  std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  for (char& c : text)
+    if (c == 'e') c = 'E';
+  const bool negative = text.starts_with('-');
+  const std::size_t digits = negative ? 1 : 0;
+  if (text.compare(digits, 2, "0.") == 0) text.erase(digits, 1);
+  return negative ? text : " " + text;
+}
+
+std::optional<double> parseClassic(const std::string& text) {
+  const std::string t = trimmedLeft(text);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
+bool writeLines(const fs::path& file, const std::vector<std::string>& lines, std::string& error) {
+  const fs::path temporary = fs::path(file).concat(".part");
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\r\n";
+    out.flush();
+    if (!out) {
+      error = "The file " + file.string() + " cannot be written.";
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, file, ec);
+  if (ec) {
+    error = "The file " + file.string() + " cannot be written: " + ec.message();
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> readLines(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<std::string> sampleParameterLines(const std::vector<FactorLine>& factors, const std::string& keyword,
+                                              const std::string& settings, const fs::path& sampleFile) {
+  std::vector<std::string> lines{" " + std::to_string(factors.size())};
+  for (const FactorLine& f : factors)
+    lines.push_back(factorName(f.row) + " " + f.distribution + " " + classicNumber(f.mean) + " " +
+                    classicNumber(f.deviation) + " 0.01 0.99");
+  lines.push_back(keyword);
+  lines.push_back(settings);
+  lines.push_back(sampleFile.generic_string());
+  return lines;
+}
+
+std::vector<std::string> analysisParameterLines(const AnalysisParameters& p) {
+  return {p.sampleFile,      p.keyword,
+          p.settings,        std::to_string(p.factorCount) + " " + std::to_string(p.outputCount),
+          p.modelOutputFile, p.resultFile};
+}
+
+bool readAnalysisParameters(const fs::path& file, AnalysisParameters& p, std::string& error) {
+  const auto lines = readLines(file);
+  constexpr std::size_t kLines = 6;
+  if (!lines || lines->size() < kLines) {
+    error = "The analysis parameter file " + file.string() + (lines ? " is incomplete." : " does not exist.");
+    return false;
+  }
+  const auto& l = *lines;
+  const std::vector<std::string> counts = split(trimmedLeft(l[3]), ' ');
+  const auto factors = parseWhole(counts[0]);
+  const auto outputs = counts.size() > 1 ? parseWhole(counts[1]) : std::nullopt;
+  if (!factors || !outputs) {
+    error = lineRef(file, 3) + ": the factor and output counts cannot be read.";
+    return false;
+  }
+  p = {l[0], l[1], l[2], *factors, *outputs, l[4], l[5]};
+  return true;
+}
+
+std::string batchLine(const fs::path& driver, int mode, const fs::path& parameterFile) {
+  const auto quoted = [](const fs::path& path) {
+    const std::string text = path.generic_string();
+    return text.find(' ') == std::string::npos ? text : "\"" + text + "\"";
+  };
+  return "Call " + quoted(driver) + " " + std::to_string(mode) + " " + quoted(parameterFile);
+}
+
+std::vector<std::string> modelOutputLines(const std::vector<float>& outputs) {
+  std::vector<std::string> lines{" 1", kOutputName, "Time = 0", " " + std::to_string(outputs.size())};
+  for (float v : outputs) lines.push_back(printSingle(v));
+  return lines;
+}
+
+std::optional<SampleTable> readSampleFile(const fs::path& file, std::string& error) {
+  const auto lines = readLines(file);
+  if (!lines) {
+    error = "The sample file " + file.string() + " does not exist or cannot be opened.";
+    return std::nullopt;
+  }
+  const std::vector<std::string> fields = fieldsOf(*lines);
+  constexpr std::size_t kHeaderFields = 4;
+  if (fields.size() < kHeaderFields) {
+    error = "The sample file " + file.string() + " has no header.";
+    return std::nullopt;
+  }
+  const auto rows = parseWhole(fields[1]), columns = parseWhole(fields[2]);
+  if (!rows || !columns || *rows < 1 || *columns < 1) {
+    error = "The sample file " + file.string() + " does not give its numbers of rows and columns.";
+    return std::nullopt;
+  }
+  SampleTable table{*rows, *columns, {}};
+  for (int r = 0; r < *rows; ++r) {
+    const std::size_t at = kHeaderFields + static_cast<std::size_t>(r);
+    if (at >= fields.size()) {
+      error = "The sample file " + file.string() + " holds " + std::to_string(r) + " rows, not the " +
+              std::to_string(*rows) + " its header announces.";
+      return std::nullopt;
+    }
+    auto row = rowValues(fields[at], *columns);
+    if (!row) {
+      error = "The sample file " + file.string() + ": row " + std::to_string(r + 1) + " does not hold " +
+              std::to_string(*columns) + " numbers.";
+      return std::nullopt;
+    }
+    table.values.push_back(std::move(*row));
+  }
+  return table;
+}
+
+std::optional<std::vector<IndexRow>> readIndexFile(const fs::path& file, bool sobol, std::string& error) {
+  const auto lines = readLines(file);
+  if (!lines) {
+    error = "The index file " + file.string() + " does not exist or cannot be opened.";
+    return std::nullopt;
+  }
+  const auto& l = *lines;
+  const auto factors = l.size() > kIndexFactorCountLine ? parseWhole(l[kIndexFactorCountLine]) : std::nullopt;
+  if (!factors || *factors < 1) {
+    error = "The index file " + file.string() + " does not give its number of factors.";
+    return std::nullopt;
+  }
+  std::size_t at = 0;
+  while (at < l.size() && l[at] != kIndexHeading) ++at;
+  if (at == l.size()) {
+    error = "The index file " + file.string() + " holds no indices.";
+    return std::nullopt;
+  }
+  ++at;
+  std::vector<IndexRow> table;
+  const auto missing = [&] {
+    error = "The index file " + file.string() + " holds " + std::to_string(table.size()) + " factors' indices, not " +
+            std::to_string(*factors) + ".";
+    return std::nullopt;
+  };
+  while (static_cast<int>(table.size()) < *factors) {
+    if (at + 1 >= l.size()) return missing();
+    IndexRow row{l[at], 0, 0};
+    ++at;
+    bool singleFactor = true;
+    if (sobol) {
+      // A term: its member count, then one line per member.
+      const auto members = parseWhole(l[at]);
+      if (!members || *members < 1) {
+        error = lineRef(file, at) + ": a term's member count cannot be read.";
+        return std::nullopt;
+      }
+      singleFactor = *members == 1;
+      if (singleFactor) row.name = l[at + 1 < l.size() ? at + 1 : at];
+      at += 1 + static_cast<std::size_t>(*members);
+      if (at >= l.size()) return missing();
+    }
+    if (!indexValues(l[at], row)) {
+      error = lineRef(file, at) + ": the indices of " + row.name + " cannot be read.";
+      return std::nullopt;
+    }
+    ++at;
+    if (singleFactor) table.push_back(std::move(row));
+  }
+  return table;
+}
+
+}  // namespace qelm::sensitivity

@@ -1,0 +1,106 @@
+#pragma once
+// The text files a sensitivity analysis exchanges with the console driver
+// and the toolbox, all in the working folder: the two parameter files, the
+// two batch files that document the driver's calls, the model outputs, and
+// the readers of the sample and of the index table. Numbers in them follow
+// the classic rules (decimal point, no grouping) whatever the user's region;
+// paths use "/" and are whole lines, so blanks in them survive.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelm::sensitivity {
+
+namespace files {
+inline constexpr const char* kSampleParameters = "QUORVIconfig.txt";
+inline constexpr const char* kSampleBatch = "QUORVI_QELM.bat";
+inline constexpr const char* kSampleLog = "QUORVI_QELM.log";
+inline constexpr const char* kSample = "SAsample.txt";
+inline constexpr const char* kModelOutputs = "qelmSAout.txt";
+inline constexpr const char* kAnalysisParameters = "qelmSA_2.txt";
+inline constexpr const char* kAnalysisBatch = "QUORVI_QELM_2.bat";
+inline constexpr const char* kAnalysisLog = "QUORVI_QELM_2.log";
+inline constexpr const char* kIndices = "qelmSAindex.txt";
+}  // namespace files
+
+// The console driver beside the running program.
+std::filesystem::path driverProgram();
+// A fixed-name file in the working folder.
+std::filesystem::path workFile(const char* name);
+
+// ---- numbers
+// Shortest text that reads back as the value ("3", "0.005").
+std::string classicNumber(double value);
+// A single-precision value as the model-output file holds it: a blank before
+// a value that is not negative, at most seven significant digits, no zero
+// before the point (".5"), exponent form for very large or small magnitudes.
+std::string printSingle(float value);
+// The whole text as a number, classic rules; none when anything is left over.
+std::optional<double> parseClassic(const std::string& text);
+
+// ---- writing and reading lines
+// Writes the lines, each ended by CR LF, to a temporary file beside the
+// target and renames it over the target when complete. False with the
+// reason in `error` when it cannot be written.
+bool writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines, std::string& error);
+// The lines of a text file (LF or CR LF); none when it cannot be opened.
+std::optional<std::vector<std::string>> readLines(const std::filesystem::path& file);
+
+// ---- parameter and batch files
+struct FactorLine {
+  int row;  // growth row, 1 to 11
+  std::string distribution;
+  double mean;
+  double deviation;
+};
+
+std::vector<std::string> sampleParameterLines(const std::vector<FactorLine>& factors, const std::string& keyword,
+                                              const std::string& settings, const std::filesystem::path& sampleFile);
+
+struct AnalysisParameters {
+  std::string sampleFile;
+  std::string keyword;
+  std::string settings;
+  int factorCount = 0;
+  int outputCount = 0;
+  std::string modelOutputFile;
+  std::string resultFile;
+};
+
+std::vector<std::string> analysisParameterLines(const AnalysisParameters& p);
+// False with the reason in `error` when the file is missing or incomplete.
+bool readAnalysisParameters(const std::filesystem::path& file, AnalysisParameters& p, std::string& error);
+
+// The one line of a batch file that starts the driver; a path with a blank
+// is quoted so that the line keeps its arguments.
+std::string batchLine(const std::filesystem::path& driver, int mode, const std::filesystem::path& parameterFile);
+
+// The model-output file of one output, "total AGB", one value per run.
+std::vector<std::string> modelOutputLines(const std::vector<float>& outputs);
+
+// ---- the sample and the index table
+struct SampleTable {
+  int rows = 0;
+  int columns = 0;
+  std::vector<std::vector<float>> values;  // rows x columns
+};
+
+// The toolbox's sample configuration file or an outside package's sample
+// file: fields 2 and 3 the row and column counts, field 4 skipped, then one
+// row per line with its values separated by tabs.
+std::optional<SampleTable> readSampleFile(const std::filesystem::path& file, std::string& error);
+
+struct IndexRow {
+  std::string name;  // the factor's name in the toolbox's file
+  double first = 0;
+  double second = 0;
+};
+
+// The index table of the toolbox's UA/SA configuration file: the factor
+// count from its sample section, then one block per factor after
+// "indexes = yes". Sobol files carry terms (name, member count, members,
+// values); only single-factor terms are rows. Errors name the line.
+std::optional<std::vector<IndexRow>> readIndexFile(const std::filesystem::path& file, bool sobol, std::string& error);
+
+}  // namespace qelm::sensitivity

@@ -1,0 +1,124 @@
+#include "main/sensitivity/SampleRuns.h"
+
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+
+#include "main/sensitivity/GrowthParameters.h"
+#include "main/sensitivity/SaFiles.h"
+#include "main/sensitivity/frmRitardo.h"
+#include "main/window/frmMain.h"
+#include "main/window/run/DailyLoop.h"
+#include "main/window/run/EngineOptionalSteps.h"
+#include "main/window/simulation/Simulation.h"
+
+namespace qelm::sensitivity {
+
+using namespace qelm::platform;
+using window::RunState;
+
+namespace {
+
+constexpr float kKcFullCanopy = 1.05f;
+constexpr const char* kTitle = "QELM sensitivity analysis";
+
+void complain(Services& services, const std::string& text) {
+  services.dialogs.message({text, MsgButtons::OK, MsgIcon::Critical, kTitle});
+}
+
+std::string lines(std::initializer_list<std::string> parts) {
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : std::string(1, kLineBreak)) + p;
+  return text;
+}
+
+}  // namespace
+
+float SeasonBiomass(const RunState& state) {
+  if (state.Harvested) return state.AGB[state.MaturityDay];
+  // The pass ends with Day one past the last day it simulated.
+  return state.AGB[state.Day - 1];
+}
+
+void RunSample(window::frmMain& form, RunState& state, frmRitardo& progress,
+               const std::vector<std::vector<float>>& rows, const std::vector<int>& columnRows,
+               std::vector<float>& outputs) {
+  const auto& parameters = growthParameters();
+  outputs.reserve(outputs.size() + rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    form.services().events.yield();
+    progress.Label3.setCaption(std::to_string(i + 1));
+    for (std::size_t c = 0; c < columnRows.size(); ++c)
+      state.*(parameters[static_cast<std::size_t>(columnRows[c] - 1)].field) = rows[i][c];
+    state.KcFullCanopy = kKcFullCanopy;
+    state.ResetRunStart();
+    state.ResetBlastState();
+    window::RunDailyLoop(state);
+    if (state.Day <= state.FinalDate)
+      throw std::runtime_error("the season stopped on day " + std::to_string(state.Day) + ".");
+    outputs.push_back(SeasonBiomass(state));
+  }
+}
+
+bool qelmSA(window::frmMain& form, RunState& state, frmRitardo& progress, const SampleRunRequest& request) {
+  Services& services = form.services();
+  // What earlier runs left must not pass for this sample's outputs.
+  std::error_code ec;
+  for (const char* stale : {files::kModelOutputs, files::kAnalysisParameters})
+    std::filesystem::remove(workFile(stale), ec);
+  std::string error;
+  const auto sample = readSampleFile(request.sampleFile, error);
+  if (!sample) {
+    complain(services, error);
+    return false;
+  }
+  std::vector<int> columnRows = request.columnRows;
+  if (request.elevenColumnsAreAllRows && sample->columns == kGrowthRows && columnRows.size() != kGrowthRows) {
+    columnRows.clear();
+    for (int r = 1; r <= kGrowthRows; ++r) columnRows.push_back(r);
+  }
+  if (static_cast<std::size_t>(sample->columns) != columnRows.size()) {
+    complain(services, "The sample has " + std::to_string(sample->columns) + " columns, but " +
+                           std::to_string(columnRows.size()) + " growth parameters are to vary.");
+    return false;
+  }
+  if (!window::ReadAllInputs(form, state)) return false;
+  if (const auto problems = window::OptionalStepProblems(state); !problems.empty()) {
+    std::string text = "The simulations cannot start:";
+    for (const auto& p : problems) text += kLineBreak + p;
+    complain(services, text);
+    return false;
+  }
+
+  if (!progress.loaded()) progress.load();
+  progress.Label2.setCaption(std::to_string(sample->rows));
+  services.windows.show(progress, Modality::Modeless);
+  std::vector<float> outputs;
+  try {
+    RunSample(form, state, progress, sample->values, columnRows, outputs);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  services.windows.close(progress);
+  progress.unload();
+  if (!error.empty()) {
+    complain(services, lines({"The simulations stopped in run " + std::to_string(outputs.size() + 1) + ":", error}));
+    return false;
+  }
+
+  const AnalysisParameters analysis{request.sampleFile.generic_string(),
+                                    request.keyword,
+                                    request.settings,
+                                    sample->columns,
+                                    1,
+                                    workFile(files::kModelOutputs).generic_string(),
+                                    workFile(files::kIndices).generic_string()};
+  if (!writeLines(workFile(files::kModelOutputs), modelOutputLines(outputs), error) ||
+      !writeLines(workFile(files::kAnalysisParameters), analysisParameterLines(analysis), error)) {
+    complain(services, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qelm::sensitivity

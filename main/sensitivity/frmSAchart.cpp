@@ -1,0 +1,168 @@
+#include "main/sensitivity/frmSAchart.h"
+
+#include "main/sensitivity/SaMethods.h"
+#include "main/window/Utilities.h"
+
+namespace qelm::sensitivity {
+
+using namespace qelm::platform;
+
+namespace {
+
+constexpr const char* kDesignTabCaptions[frmSAchart::kTabs] = {"Tab 0", "Tab 1"};
+constexpr const char* kIndexPattern = "#.#####";
+constexpr const char* kExportKind = "QELM - export sensitivity analysis results";
+constexpr int kHeaderRow = 1;
+constexpr int kNameColumn = 1, kFirstColumn = 2, kSecondColumn = 3;
+// Widths in characters: the parameters' captions and the indices' texts.
+constexpr double kNameWidth = 36, kIndexWidth = 12;
+// The scatter plot's markers: a filled grey point of a fair size.
+constexpr int kScatterMarkerStyle = 5;
+constexpr double kScatterMarkerSize = 150;
+
+struct MethodLook {
+  const char* tab0;
+  const char* tab1;
+  bool scatter;  // the scatter plot instead of the second bar chart
+  const char* first;
+  const char* second;
+};
+
+const MethodLook* lookOf(const std::string& methodText, const std::string& fastComputation) {
+  static const MethodLook morris{"mu: bar and pie plots", "mu and sigma: scatter plot and tabulated values", true, "mu",
+                                 "sigma"};
+  static const MethodLook sobol{"Sobol indices chart", "Sobol Closed indices chart and tabulated values", false, "AGB",
+                                "AGB-Closed"};
+  static const MethodLook fastClassic{"FAST indices chart", "FAST tabulated values", false, "first", "total"};
+  static const MethodLook fastExtended{"FAST first indices chart", "FAST total indices chart and tabulated values",
+                                       false, "first", "total"};
+  static const MethodLook fastOther{nullptr, nullptr, false, "first", "total"};
+  static const MethodLook regression{"PEAR values chart", "SPEA values chart and tabulated values", false, "PEAR",
+                                     "SPEA"};
+  if (methodText == method::kMorris) return &morris;
+  if (methodText == method::kSobol) return &sobol;
+  if (methodText == method::kFast)
+    return fastComputation == "Classic" ? &fastClassic : fastComputation == "Extended" ? &fastExtended : &fastOther;
+  if (methodText == method::kLhs || methodText == method::kLptau || methodText == method::kRandom) return &regression;
+  return nullptr;
+}
+
+// One data row with a column per factor; the series carry the factors' names.
+void fillSeriesChart(Chart& chart, const std::vector<FactorIndices>& table, bool second) {
+  std::vector<double> row;
+  for (const FactorIndices& f : table) row.push_back(second ? f.second : f.first);
+  chart.setData({row});
+  chart.setColumnCount(static_cast<int>(table.size()));
+  chart.setRowLabel(1, "");
+  for (std::size_t i = 0; i < table.size(); ++i) chart.setLegend(static_cast<int>(i) + 1, table[i].name);
+  chart.changedStyle();
+}
+
+}  // namespace
+
+frmSAchart::frmSAchart(Services& services)
+    : Window("frmSAchart", "QELM Sensitivity Analysis - Results"),
+      CommonDialog1(services.dialogs),
+      services_(services) {
+  for (int t = 0; t < kTabs; ++t) TabCaption.add(t, "TabCaption", kDesignTabCaptions[t]);
+  cmdExport.onClick = [this] { cmdExport_Click(); };
+  restoreDesignState();
+}
+
+ChartKind frmSAchart::kindOf(const Chart& chart) {
+  if (chart.name() == "ChartPie") return ChartKind::Pie;
+  if (chart.name() == "ScatterPlot") return ChartKind::Scatter;
+  return ChartKind::Bar;
+}
+
+void frmSAchart::restoreDesignState() {
+  SSTab1.setTab(0);
+  for (int t = 0; t < kTabs; ++t) TabCaption(t).setCaption(kDesignTabCaptions[t]);
+  for (Chart* c : {&ChartBar, &ChartPie, &SobolClosedChart, &ScatterPlot}) {
+    c->setData({});
+    c->setColumnCount(0);
+  }
+  SobolClosedChart.setVisible(false);
+  ScatterPlot.setVisible(true);
+  AxisStyle& x = ScatterPlot.editAxis(Chart::kAxisX);
+  x.titleVisible = true;
+  x.title = "mu";
+  AxisStyle& y = ScatterPlot.editAxis(Chart::kAxisY);
+  y.titleVisible = true;
+  y.title = "sigma";
+  SeriesStyle& points = ScatterPlot.editSeries(1);
+  points.showLine = false;
+  points.markerAuto = false;
+  points.markerVisible = true;
+  points.markerStyle = kScatterMarkerStyle;
+  points.markerSize = kScatterMarkerSize;
+  ScatterPlot.setShowLegend(false);
+  ScatterPlot.changedStyle();
+  sprSAindices.clearAll();
+}
+
+void frmSAchart::onLoad() { restoreDesignState(); }
+
+void frmSAchart::ApplyMethod(const std::string& methodText, const std::string& fastComputation) {
+  // A method without a look of its own names only the first column.
+  sprSAindices.clearAll();
+  sprSAindices.setColWidth(kNameColumn, kNameWidth);
+  sprSAindices.setColWidth(kFirstColumn, kIndexWidth);
+  sprSAindices.setColWidth(kSecondColumn, kIndexWidth);
+  sprSAindices.setText(kNameColumn, kHeaderRow, "Parameter");
+  const MethodLook* look = lookOf(methodText, fastComputation);
+  if (!look) {
+    for (int t = 0; t < kTabs; ++t) TabCaption(t).setCaption(kDesignTabCaptions[t]);
+    ScatterPlot.setVisible(true);
+    SobolClosedChart.setVisible(false);
+    return;
+  }
+  TabCaption(0).setCaption(look->tab0 ? look->tab0 : kDesignTabCaptions[0]);
+  TabCaption(1).setCaption(look->tab1 ? look->tab1 : kDesignTabCaptions[1]);
+  ScatterPlot.setVisible(look->scatter);
+  SobolClosedChart.setVisible(!look->scatter);
+  sprSAindices.setText(kFirstColumn, kHeaderRow, look->first);
+  sprSAindices.setText(kSecondColumn, kHeaderRow, look->second);
+}
+
+void frmSAchart::ShowIndices(const std::string& methodText, const std::vector<FactorIndices>& table,
+                             const NumberFormat& numbers) {
+  fillSeriesChart(ChartBar, table, false);
+  fillSeriesChart(ChartPie, table, false);
+  const bool secondBars = methodText == method::kRandom || methodText == method::kLptau || methodText == method::kLhs ||
+                          methodText == method::kFast || methodText == method::kSobol;
+  if (secondBars) {
+    fillSeriesChart(SobolClosedChart, table, true);
+  } else {
+    SobolClosedChart.setData({});
+    SobolClosedChart.setColumnCount(0);
+  }
+  // The scatter plot: a point per factor at (first, second), named after it.
+  Chart::Table points;
+  for (const FactorIndices& f : table) points.push_back({f.first, f.second});
+  ScatterPlot.setData(std::move(points));
+  ScatterPlot.setColumnCount(2);
+  for (std::size_t i = 0; i < table.size(); ++i) ScatterPlot.setRowLabel(static_cast<int>(i) + 1, table[i].name);
+  ScatterPlot.changedStyle();
+
+  // The pattern leaves a bare point for zero; a zero index reads "0".
+  const auto shown = [&numbers](double v) {
+    return v == 0 ? std::string("0") : numbers.formatPattern(v, kIndexPattern);
+  };
+  Grid::Batch batch(sprSAindices);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const int row = kHeaderRow + 1 + static_cast<int>(i);
+    sprSAindices.setText(kNameColumn, row, table[i].name);
+    sprSAindices.setNumber(kFirstColumn, row, table[i].first, shown(table[i].first));
+    sprSAindices.setNumber(kSecondColumn, row, table[i].second, shown(table[i].second));
+  }
+}
+
+void frmSAchart::cmdExport_Click() { window::SaveGridAsWorkbook(sprSAindices, CommonDialog1, kExportKind, services_); }
+
+void frmSAchart::closeByUser() {
+  services_.windows.close(*this);
+  unload();
+}
+
+}  // namespace qelm::sensitivity

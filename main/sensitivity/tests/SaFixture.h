@@ -1,0 +1,101 @@
+#pragma once
+// A loaded main window holding the example season (unflooded), the
+// sensitivity commands on it, scripted dialogs and windows, and a process
+// starter that runs the real console driver and records its calls.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/sensitivity/SaFiles.h"
+#include "main/sensitivity/SensitivityCommands.h"
+#include "main/window/frmMain.h"
+#include "main/window/simulation/ExampleInputs.h"
+#include "platform/services/SystemServices.h"
+#include "platform/testing/ScriptedServices.h"
+
+namespace qelm::sensitivity::testing {
+
+class RecordingRealStarter : public platform::ProcessStarter {
+ public:
+  struct Call {
+    std::filesystem::path program;
+    std::vector<std::string> arguments;
+  };
+  std::vector<Call> calls;
+  int run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+          const std::filesystem::path& workingFolder = {}) override {
+    calls.push_back({program, arguments});
+    return real_.run(program, arguments, workingFolder);
+  }
+  int runCapturing(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile) override {
+    calls.push_back({program, arguments});
+    return real_.runCapturing(program, arguments, workingFolder, outputFile);
+  }
+
+ private:
+  platform::PosixProcessStarter real_;
+};
+
+class SaTest : public ::testing::Test {
+ public:  // the table-driven tests reach the fixture from their cases
+  SaTest() {
+    // A fresh working folder per test, its path holding a blank.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    const char* base = std::getenv("QELM_WORKDIR");
+    folder = std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) / "sa runs" / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    previousWorkdir_ = base ? base : "";
+    setenv("QELM_WORKDIR", folder.c_str(), 1);
+    form.load();
+    window::FillExampleWindow(form);
+    form.cmbFlooded.setText("Unflooded");
+  }
+  ~SaTest() override { setenv("QELM_WORKDIR", previousWorkdir_.c_str(), 1); }
+
+  std::vector<std::string> messages() const {
+    std::vector<std::string> texts;
+    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
+    return texts;
+  }
+  std::string lastMessage() const {
+    return doubles.dialogs.messages.empty() ? "" : doubles.dialogs.messages.back().text;
+  }
+
+  // Checks the rows, chooses the method from the list and opens its frame.
+  void choose(const std::vector<int>& rows, const std::string& methodText) {
+    commands.SA();
+    frmSAparamDistrib& w = commands.setup();
+    for (int r : rows) w.chkSAused(r - 1).setValue(1);
+    for (int i = 0; i < w.cmbSensitivityMethod.listCount(); ++i)
+      if (w.cmbSensitivityMethod.items()[static_cast<std::size_t>(i)] == methodText) w.cmbSensitivityMethod.pick(i);
+  }
+  static void pickText(platform::ComboBox& combo, const std::string& text) {
+    for (int i = 0; i < combo.listCount(); ++i)
+      if (combo.items()[static_cast<std::size_t>(i)] == text) return combo.pick(i);
+    combo.setText(text);
+  }
+  static std::vector<int> allRows() { return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}; }
+
+  std::filesystem::path folder;
+  platform::scripted::ScriptedServices doubles;
+  RecordingRealStarter processes;
+  platform::Services services{doubles.dialogs, doubles.cursor,  doubles.help, doubles.events,
+                              doubles.random,  doubles.numbers, processes,    doubles.windows};
+  window::frmMain form{services};
+  std::unique_ptr<window::RunState> owned = std::make_unique<window::RunState>();
+  SensitivityCommands commands{form, *owned};
+
+ private:
+  std::string previousWorkdir_;
+};
+
+}  // namespace qelm::sensitivity::testing

@@ -1,0 +1,134 @@
+// The sample runs: one season per row with the row's growth parameters, the
+// biomass kept at maturity or on the last simulated day, and the outputs
+// written for the driver.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "main/sensitivity/GrowthParameters.h"
+#include "main/sensitivity/SampleRuns.h"
+#include "main/sensitivity/tests/SaFixture.h"
+#include "main/window/simulation/Simulation.h"
+
+using namespace qelm::sensitivity;
+using namespace qelm::sensitivity::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleRuns : public SaTest {
+ protected:
+  qelm::window::RunState& state = *owned;
+  frmRitardo& progress = commands.progress();
+
+  // Rows of the design-time means, the first column varied.
+  static std::vector<std::vector<float>> designRows(int count, const std::vector<int>& columnRows) {
+    std::vector<std::vector<float>> rows;
+    for (int i = 0; i < count; ++i) {
+      std::vector<float> row;
+      for (int r : columnRows) row.push_back(*parseClassic(growthParameters()[static_cast<std::size_t>(r - 1)].mean));
+      row[0] *= 1 + 0.01f * static_cast<float>(i);
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  fs::path writeSample(const std::vector<std::vector<float>>& rows) {
+    const fs::path file = folder / "sample.txt";
+    std::ofstream out(file);
+    out << "1\n" << rows.size() << "\n" << rows.front().size() << "\n0\n";
+    for (const auto& row : rows) {
+      for (float v : row) out << printSingle(v) << '\t';
+      out << '\n';
+    }
+    return file;
+  }
+};
+
+TEST_F(SampleRuns, FewerFactorsSetOnlyTheirOwnParameters) {
+  ASSERT_TRUE(qelm::window::ReadAllInputs(form, state));
+  const float rue = state.RUE;
+  std::vector<float> outputs;
+  RunSample(form, state, progress, {{11.5f, 650.f}}, {3, 10}, outputs);
+  EXPECT_EQ(state.Tb, 11.5f);
+  EXPECT_EQ(state.GDDLeafLife, 650.f);
+  EXPECT_EQ(state.RUE, rue);
+  EXPECT_EQ(state.KcFullCanopy, 1.05f);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_GT(outputs[0], 0.f);
+}
+
+TEST_F(SampleRuns, ACropThatDoesNotMatureGivesTheBiomassOfItsLastDay) {
+  // A short-cycle cultivar that matures within the example period.
+  form.txtTSUM1.setText("700");
+  form.txtTSUM2.setText("300");
+  ASSERT_TRUE(qelm::window::ReadAllInputs(form, state));
+  std::vector<float> outputs;
+  RunSample(form, state, progress, {{3.f}}, {1}, outputs);
+  ASSERT_TRUE(state.Harvested);
+  const int maturity = state.MaturityDay;
+  EXPECT_EQ(outputs[0], state.AGB[maturity]);
+  // The same crop in a period that ends before maturity.
+  state.FinalDate = maturity - 30;
+  RunSample(form, state, progress, {{3.f}}, {1}, outputs);
+  ASSERT_FALSE(state.Harvested);
+  EXPECT_EQ(outputs[1], state.AGB[state.FinalDate]);
+  EXPECT_LT(outputs[1], outputs[0]);
+  EXPECT_EQ(SeasonBiomass(state), state.AGB[state.FinalDate]);
+}
+
+TEST_F(SampleRuns, EachRowSetsItsLeafAreaAtEmergence) {
+  ASSERT_TRUE(qelm::window::ReadAllInputs(form, state));
+  std::vector<float> outputs;
+  const int before = state.InitialDate - 1;
+  RunSample(form, state, progress, {{0.01f}}, {6}, outputs);
+  EXPECT_EQ(state.LAI[before], 0.01f);
+  RunSample(form, state, progress, {{0.02f}}, {6}, outputs);
+  EXPECT_EQ(state.LAI[before], 0.02f);
+  EXPECT_NE(outputs[0], outputs[1]);
+}
+
+TEST_F(SampleRuns, FortyEightRunsWithProgressAndTheirFiles) {
+  const auto rows = designRows(48, SaTest::allRows());
+  const SampleRunRequest request{writeSample(rows), SaTest::allRows(), "lhs", "1 48"};
+  ASSERT_TRUE(qelmSA(form, state, progress, request)) << lastMessage();
+  EXPECT_EQ(doubles.events.yields, 48);
+  EXPECT_EQ(progress.Label3.caption(), "48");
+  EXPECT_FALSE(progress.loaded());
+  ASSERT_EQ(doubles.windows.calls.size(), 2u);
+  EXPECT_EQ(doubles.windows.calls[0].window, "frmRitardo");
+  const auto outputs = *readLines(workFile(files::kModelOutputs));
+  ASSERT_EQ(outputs.size(), 52u);
+  EXPECT_EQ(outputs[3], " 48");
+  // Outputs grow with the radiation-use efficiency of the rows.
+  EXPECT_LT(*parseClassic(outputs[4]), *parseClassic(outputs[51]));
+  EXPECT_EQ(readLines(workFile(files::kAnalysisParameters))->at(3), "11 1");
+}
+
+TEST_F(SampleRuns, StopsWithAReasonAndWritesNothing) {
+  std::ofstream(workFile(files::kModelOutputs)) << "from an earlier sample";
+  const auto rows = designRows(2, {1, 2});
+  const struct {
+    const char* label;
+    std::function<void()> set;
+    SampleRunRequest request;
+    const char* says;  // "" when the readers have spoken
+  } cases[] = {
+      {"columns", [] {}, {writeSample(rows), {1, 2, 3}, "lhs", "1 2"}, "The sample has 2 columns, but 3"},
+      {"missing sample", [] {}, {folder / "none.txt", {1, 2}, "lhs", "1 2"}, "does not exist"},
+      {"incomplete inputs", [this] { form.txtInitialDate.setText(""); }, {writeSample(rows), {1, 2}, "lhs", "1 2"}, ""},
+  };
+  for (const auto& c : cases) {
+    doubles.dialogs.messages.clear();
+    c.set();
+    EXPECT_FALSE(qelmSA(form, state, progress, c.request)) << c.label;
+    if (*c.says) {
+      EXPECT_NE(lastMessage().find(c.says), std::string::npos) << c.label << ": " << lastMessage();
+    }
+    EXPECT_FALSE(fs::exists(workFile(files::kModelOutputs))) << c.label;
+    EXPECT_FALSE(fs::exists(workFile(files::kAnalysisParameters))) << c.label;
+    EXPECT_EQ(doubles.events.yields, 0) << c.label;
+  }
+}
+
+}  // namespace

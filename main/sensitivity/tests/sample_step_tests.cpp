@@ -1,0 +1,272 @@
+// "Create samples and run the simulations" and "SA": the checks of the
+// set-up window, the settings lines, and the driver waited for and judged by
+// its status and its files, with its own words on a failure.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "main/sensitivity/DriverCall.h"
+#include "main/sensitivity/SaMethods.h"
+#include "main/sensitivity/tests/SaFixture.h"
+#include "platform/services/Paths.h"
+
+using namespace qelm::sensitivity;
+using namespace qelm::sensitivity::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kWrongInputs = "There is something wrong with your inputs";
+
+std::vector<std::string> fileLines(const fs::path& file) {
+  return readLines(file).value_or(std::vector<std::string>{});
+}
+
+class SampleStep : public SaTest {
+ public:
+  frmSAparamDistrib& w = commands.setup();
+
+  void morris(const std::vector<int>& rows) {
+    choose(rows, "Morris method");
+    w.txtRndSeedMorris.setText("12345");
+    pickText(w.cmbTrajectoriesMorris, "4");
+    pickText(w.cmbSensitivityLevelsMorris, "4");
+  }
+};
+
+TEST_F(SampleStep, SettingsLinesOfEveryMethod) {
+  const struct {
+    const char* method;
+    int factors;
+    std::vector<std::pair<const char*, const char*>> texts;  // control name, text
+    const char* settings;
+  } cases[] = {
+      {"Sobol method", 11, {{"cmbMethodComputation", "total"}, {"cmbGeneratorSobol", "384"}}, "1 0"},
+      {"Sobol method", 11, {{"cmbMethodComputation", "total"}, {"cmbGeneratorSobol", "3072"}}, "1 3"},
+      {"Sobol method",
+       3,
+       {{"cmbMethodComputation", "custom"}, {"cmbOrder", "second"}, {"cmbGeneratorSobol", "96"}},
+       "3 0 2"},
+      {"FAST",
+       11,
+       {{"cmbComputationFast", "Classic"}, {"txtRndSeedFast", "12345"}, {"txtExecutionsFast", "1000"}},
+       "1 12345 1000"},
+      {"Latin hypercube sampling", 11, {{"txtRndSeedLhs", "12345"}, {"txtExecutionsLhs", "1000"}}, "12345 1000"},
+      {"Morris method",
+       2,
+       {{"txtRndSeedMorris", "7"}, {"cmbTrajectoriesMorris", "10"}, {"cmbSensitivityLevelsMorris", "8"}},
+       "7 10 8"},
+      {"Quasi-Random LpTau", 4, {{"cmbExecutionsLptau", "64"}}, "64"},
+      {"Random", 1, {{"txtRndSeedRandom", "3"}, {"txtExecutionsRandom", "1E3"}}, "3 1000"},
+  };
+  for (const auto& c : cases) {
+    w.closeByUser();
+    std::vector<int> rows;
+    for (int r = 1; r <= c.factors; ++r) rows.push_back(r);
+    choose(rows, c.method);
+    for (const auto& [name, text] : c.texts) {
+      if (std::string(name) == "cmbMethodComputation") pickText(w.cmbMethodComputation, text);
+      if (std::string(name) == "cmbOrder") pickText(w.cmbOrder, text);
+      if (std::string(name) == "cmbGeneratorSobol") pickText(w.cmbGeneratorSobol, text);
+      if (std::string(name) == "cmbComputationFast") pickText(w.cmbComputationFast, text);
+      if (std::string(name) == "txtRndSeedFast") w.txtRndSeedFast.setText(text);
+      if (std::string(name) == "txtExecutionsFast") w.txtExecutionsFast.setText(text);
+      if (std::string(name) == "txtRndSeedLhs") w.txtRndSeedLhs.setText(text);
+      if (std::string(name) == "txtExecutionsLhs") w.txtExecutionsLhs.setText(text);
+      if (std::string(name) == "txtRndSeedMorris") w.txtRndSeedMorris.setText(text);
+      if (std::string(name) == "cmbTrajectoriesMorris") pickText(w.cmbTrajectoriesMorris, text);
+      if (std::string(name) == "cmbSensitivityLevelsMorris") pickText(w.cmbSensitivityLevelsMorris, text);
+      if (std::string(name) == "cmbExecutionsLptau") pickText(w.cmbExecutionsLptau, text);
+      if (std::string(name) == "txtRndSeedRandom") w.txtRndSeedRandom.setText(text);
+      if (std::string(name) == "txtExecutionsRandom") w.txtExecutionsRandom.setText(text);
+    }
+    const auto choice = commands.CheckInputs();
+    ASSERT_TRUE(choice) << c.method << ": " << lastMessage();
+    EXPECT_EQ(choice->settings, c.settings) << c.method;
+    EXPECT_EQ(choice->keyword, *keywordOf(c.method));
+    EXPECT_EQ(choice->rows, rows);
+  }
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SampleStep, RefusedChoicesEndWithTheirMessageAndWriteNothing) {
+  const struct {
+    const char* label;
+    std::function<void(SampleStep&)> set;
+    const char* message;  // its beginning
+  } cases[] = {
+      {"flooded", [](SampleStep& t) { t.form.cmbFlooded.setText("Flooded"); },
+       "This version of QELM is able to perform sensitivity analysis only under unflooded conditions"},
+      {"nothing checked", [](SampleStep& t) { t.w.chkSAused(0).setValue(0); }, kWrongInputs},
+      {"uniform", [](SampleStep& t) { t.w.cmbSensitivityGrowth(0).setText("uniform"); },
+       "Only normal distributions are allowed in this version of QELM"},
+      {"mean not a number", [](SampleStep& t) { t.w.txtSensitivityMean(0).setText("3a"); },
+       "There is something wrong with your inputs\rRadiation use efficiency (g/MJ), mean: \"3a\" is not a number"},
+      {"method", [](SampleStep& t) { t.w.cmbSensitivityMethod.setText("Latin"); },
+       "Only Morris, Sobol, FAST, Latin hypercube, Quasi-Random LpTau, and Random methods are allowed"},
+      {"levels", [](SampleStep& t) { t.w.cmbSensitivityLevelsMorris.setText(""); },
+       "There is something wrong with your inputs\r# of levels: \"\" is not a whole number"},
+      {"sobol without computation", [](SampleStep& t) { t.choose({1}, "Sobol method"); }, kWrongInputs},
+      {"sobol order",
+       [](SampleStep& t) {
+         t.choose({1}, "Sobol method");
+         pickText(t.w.cmbMethodComputation, "custom");
+         t.w.cmbOrder.setText("fourth");
+         pickText(t.w.cmbGeneratorSobol, "32");
+       },
+       "You have specified an invalid stringa in the <Order of infices calc.> combo box"},
+      {"sobol executions not of the list",
+       [](SampleStep& t) {
+         t.choose({1}, "Sobol method");
+         pickText(t.w.cmbMethodComputation, "total");
+         t.w.cmbGeneratorSobol.setText("100");
+       },
+       "There is something wrong with your inputs\rExecutions generator: 100 is not one of"},
+      {"development tab", [](SampleStep& t) { t.w.SSTab4.setTab(kTabDevelopment); },
+       "Sensitivity analysis for development parameters to be implemented"},
+      {"sterility tab", [](SampleStep& t) { t.w.SSTab4.setTab(kTabSterility); },
+       "Sensitivity analysis for sterility parameters to be implemented"},
+  };
+  for (const auto& c : cases) {
+    w.closeByUser();
+    form.cmbFlooded.setText("Unflooded");
+    morris({1});
+    doubles.dialogs.messages.clear();
+    c.set(*this);
+    EXPECT_FALSE(commands.CreateSamplesAndRun()) << c.label;
+    ASSERT_EQ(messages().size(), 1u) << c.label;
+    EXPECT_TRUE(lastMessage().starts_with(c.message)) << c.label << ": " << lastMessage();
+    EXPECT_TRUE(processes.calls.empty()) << c.label;
+    EXPECT_FALSE(fs::exists(workFile(files::kSampleParameters))) << c.label;
+  }
+}
+
+TEST_F(SampleStep, SampleAndRunsThroughTheDriverWithFewerFactors) {
+  morris({3, 10});
+  ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
+  EXPECT_EQ(lastMessage(), "All the simulations run");
+  EXPECT_EQ(doubles.dialogs.messages.back().title, "QELM Sensitivity Analysis");
+  ASSERT_EQ(processes.calls.size(), 1u);
+  EXPECT_EQ(processes.calls[0].program, driverProgram());
+  EXPECT_EQ(processes.calls[0].arguments,
+            (std::vector<std::string>{"1", workFile(files::kSampleParameters).generic_string()}));
+  EXPECT_EQ(fileLines(workFile(files::kSampleParameters)),
+            (std::vector<std::string>{" 2", "par3 normal 12 0.6 0.01 0.99", "par10 normal 700 80 0.01 0.99", "morris",
+                                      "12345 4 4", workFile(files::kSample).generic_string()}));
+  EXPECT_EQ(fileLines(workFile(files::kSampleBatch)),
+            (std::vector<std::string>{batchLine(driverProgram(), 1, workFile(files::kSampleParameters))}));
+  // (2 + 1) x 4 runs, one output each.
+  const auto outputs = fileLines(workFile(files::kModelOutputs));
+  ASSERT_EQ(outputs.size(), 16u);
+  EXPECT_EQ(outputs[3], " 12");
+  const auto analysis = fileLines(workFile(files::kAnalysisParameters));
+  EXPECT_EQ(analysis, (std::vector<std::string>{workFile(files::kSample).generic_string(), "morris", "12345 4 4", "2 1",
+                                                workFile(files::kModelOutputs).generic_string(),
+                                                workFile(files::kIndices).generic_string()}));
+  EXPECT_EQ(doubles.events.yields, 12);
+
+  ASSERT_TRUE(commands.Analyse()) << lastMessage();
+  EXPECT_EQ(lastMessage(), "Sensitivity Analysis carried out regularly");
+  EXPECT_EQ(doubles.dialogs.messages.back().title, "QELM - SA");
+  EXPECT_EQ(processes.calls.back().arguments,
+            (std::vector<std::string>{"2", workFile(files::kAnalysisParameters).generic_string()}));
+  const frmSAchart& r = commands.results();
+  EXPECT_TRUE(r.visible());
+  // Rows named after the parameters that varied, in their order.
+  EXPECT_EQ(r.sprSAindices.text(1, 2), "Base T for biomass accumulation (°C)");
+  EXPECT_EQ(r.sprSAindices.text(1, 3), "Leaf life (°C-days)");
+  EXPECT_EQ(r.sprSAindices.text(1, 4), "");
+  EXPECT_EQ(r.sprSAindices.text(2, 1), "mu");
+  EXPECT_EQ(r.ChartBar.columnCount(), 2);
+}
+
+TEST_F(SampleStep, AFailingDriverIsReportedInItsOwnWordsAndNothingStaleIsUsed) {
+  morris({1, 2});
+  pickText(w.cmbSensitivityLevelsMorris, "4");
+  w.cmbTrajectoriesMorris.setText("99");                                // the toolbox refuses so many trajectories
+  std::ofstream(workFile(files::kSample)) << "0\n1\n2\n0\n3\t0.5\t\n";  // an earlier sample
+  EXPECT_FALSE(commands.CreateSamplesAndRun());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_TRUE(lastMessage().starts_with("The sample could not be generated.\rThe console driver ended with status 1."))
+      << lastMessage();
+  EXPECT_NE(lastMessage().find("PELMUX-"), std::string::npos) << lastMessage();
+  EXPECT_FALSE(fs::exists(workFile(files::kSample)));
+  EXPECT_FALSE(fs::exists(workFile(files::kModelOutputs)));
+  EXPECT_EQ(doubles.events.yields, 0);
+}
+
+TEST_F(SampleStep, AFailedAnalysisShowsNoStaleIndices) {
+  morris({1, 2});
+  ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
+  ASSERT_TRUE(commands.Analyse()) << lastMessage();
+  ASSERT_TRUE(fs::exists(workFile(files::kIndices)));
+  // The next analysis cannot read its model outputs.
+  fs::remove(workFile(files::kModelOutputs));
+  doubles.dialogs.messages.clear();
+  commands.results().sprSAindices.setText(1, 2, "shown before");
+  EXPECT_FALSE(commands.Analyse());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_TRUE(lastMessage().starts_with("The sensitivity analysis could not be carried out.")) << lastMessage();
+  EXPECT_NE(lastMessage().find("PELMUX-"), std::string::npos) << lastMessage();
+  EXPECT_FALSE(fs::exists(workFile(files::kIndices)));
+  EXPECT_EQ(commands.results().sprSAindices.text(1, 2), "shown before");
+}
+
+TEST_F(SampleStep, AnalysisBeforeAnyRunsSaysWhatIsMissing) {
+  EXPECT_FALSE(commands.Analyse());
+  EXPECT_NE(lastMessage().find("Create samples and run the simulations first."), std::string::npos);
+  EXPECT_TRUE(processes.calls.empty());
+}
+
+TEST_F(SampleStep, AChosenSampleFileIsSimulatedWithoutTheDriver) {
+  morris({});
+  w.cmdSAselectAll.click();
+  const fs::path sam = folder / "ready sample.sam";
+  {
+    std::ofstream out(sam);
+    out << "1\n3\n11\n0\n";
+    for (int r = 0; r < 3; ++r) out << 3 + r * 0.1 << "\t0.5\t12\t28\t42\t0.01\t27\t18\t0.7\t700\t100\t\n";
+  }
+  doubles.dialogs.chooseFile(sam.string());
+  w.Toolbar1.clickButton("cmdSAopen");
+  ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
+  EXPECT_TRUE(processes.calls.empty());
+  EXPECT_FALSE(fs::exists(workFile(files::kSampleParameters)));
+  EXPECT_EQ(fileLines(workFile(files::kAnalysisParameters)).front(), sam.generic_string());
+  const auto outputs = fileLines(workFile(files::kModelOutputs));
+  ASSERT_EQ(outputs.size(), 7u);
+  // A larger efficiency, a larger biomass.
+  EXPECT_LT(*parseClassic(outputs[4]), *parseClassic(outputs[6]));
+}
+
+TEST(DriverCall, StatusAndTheExpectedFileDecide) {
+  qelm::platform::scripted::ScriptedServices doubles;
+  auto services = doubles.services();
+  const fs::path work = qelm::platform::workingFolder();
+  const fs::path expected = work / "expected.txt";
+  std::ofstream(expected) << "stale";
+  doubles.processes.status = 0;
+  DriverOutcome o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
+  EXPECT_FALSE(o.succeeded);
+  EXPECT_NE(o.failure.find("did not write " + expected.string()), std::string::npos) << o.failure;
+  doubles.processes.status = 1;
+  o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
+  EXPECT_EQ(o.failure, "The console driver ended with status 1.");
+  doubles.processes.status = -1;
+  o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
+  EXPECT_NE(o.failure.find("could not be started"), std::string::npos);
+  o = RunDriver(services, work / "no driver", 2, work / "p.txt", expected, work / "log.txt");
+  EXPECT_NE(o.failure.find("was not found"), std::string::npos);
+  EXPECT_EQ(doubles.processes.calls.size(), 3u);
+  EXPECT_FALSE(doubles.cursor.busy());
+}
+
+TEST(DriverCall, ComplaintKeepsTheTellingLines) {
+  EXPECT_EQ(DriverComplaint("prima di creare control 1 f\nrow read: x\ncontrol creato\ncreazione fattori\n11\n"
+                            "PELMUX-3011: The sample generated is too big\nerror creating sample\nfine\n"),
+            "PELMUX-3011: The sample generated is too big");
+  EXPECT_EQ(DriverComplaint("control creato\nerror creating sample\n"), "control creato\rerror creating sample");
+}
+
+}  // namespace
