@@ -445,6 +445,13 @@ TEST(DamagedWorkbooks, ALegacyWorkbookWithShiftedStringsIsRefused) {
   }
 }
 
+// Found by fuzzing: sample.xls whose "Crop" sheet declares 2,097,157 rows of
+// six columns while holding five. It reads as sample.xls, and only the cells
+// that hold something are kept: no 12 million empty cells (about 1 GB).
+TEST(DamagedWorkbooks, ALegacySheetDeclaringMillionsOfRowsKeepsOnlyItsCells) {
+  EXPECT_EQ(wb::readWorkbook(fixtures / "tall-dimensions.xls"), wb::readWorkbook(fixtures / "sample.xls"));
+}
+
 // Refusals that rest on file permissions run without privileges, in a
 // folder of /tmp that user can reach (see Unprivileged.h).
 class WorkbookPermissions : public ::testing::Test {
