@@ -1,5 +1,5 @@
-# The two commands of the README.
-.PHONY: run test build bench
+# The two commands of the README, and the checked runs CI adds after the tests.
+.PHONY: run test build bench sanitize fuzz
 run:
 	bash scripts/run.sh
 test:
@@ -8,3 +8,9 @@ build:
 	bash scripts/build.sh
 bench: build
 	for b in build/bin/*_bench; do "$$b"; done
+# The whole suite with address and undefined-behaviour checks (build-asan/).
+sanitize:
+	bash scripts/sanitize.sh
+# Each fuzz target for a bounded time (build-fuzz/; FUZZ_SECONDS, default 20).
+fuzz:
+	bash scripts/fuzz.sh

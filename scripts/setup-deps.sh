@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and one locale
+# Installs the Debian packages the build and the tests need (clang and its
+# sanitizer runtimes for the fuzz targets), and one locale
 # with a decimal comma (the tests check that files read the same in it);
 # does nothing when all is present already. The package manager's output goes
 # to a log, so the console keeps to what the build says.
@@ -11,6 +12,7 @@ packages=(
   libboost-dev liborcus-dev libixion-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core python3 valgrind locales
+  clang libclang-rt-14-dev
 )
 comma_locale="de_DE.UTF-8"
 

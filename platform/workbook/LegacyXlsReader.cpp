@@ -107,10 +107,13 @@ Sheet readSheet(const void* handle, unsigned short index, bool mode1904, const s
     throw WorkbookError("The file " + quoted(file) + " is damaged: a sheet cannot be read.");
   sheet.name = name ? name : "";
   checkSheetSize(sheet.name, rows, columns);
-  sheet.rows.resize(rows);
+  // Only cells that hold something take room: the dimensions come from the
+  // file and may declare millions of rows that hold nothing.
   for (unsigned r = 0; r < rows; ++r) {
-    sheet.rows[r].resize(columns);
-    for (unsigned short c = 0; c < columns; ++c) sheet.rows[r][c] = readCell(handle, r, c, mode1904);
+    for (unsigned short c = 0; c < columns; ++c) {
+      Cell cell = readCell(handle, r, c, mode1904);
+      if (!cell.isEmpty()) sheet.setCell(r, c, std::move(cell));
+    }
   }
   trimSheet(sheet);
   return sheet;

@@ -1,0 +1,28 @@
+# The two checked builds, each in a build folder of its own:
+#   QELM_SANITIZE  every target with address and undefined-behaviour checks
+#                  (gcc or clang); tests that run under a foreign runtime
+#                  (valgrind, the Python interpreter) are left out.
+#   QELM_FUZZ      the fuzz targets of fuzz/ (clang's libFuzzer); every library
+#                  they link is built with coverage and the same checks.
+# Undefined behaviour stops the program at the first report, so a test or a
+# fuzz run cannot pass over it.
+set(QELM_CHECKS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+if(QELM_SANITIZE AND QELM_FUZZ)
+  message(FATAL_ERROR "QELM_SANITIZE and QELM_FUZZ are separate builds: configure a folder for each.")
+endif()
+
+if(QELM_SANITIZE)
+  add_compile_options(${QELM_CHECKS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(QELM_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QELM_FUZZ needs clang (CC=clang CXX=clang++): libFuzzer comes with it.")
+  endif()
+  # Libraries get the coverage hooks only; the fuzz programs link libFuzzer's
+  # main (fuzz/CMakeLists.txt).
+  add_compile_options(${QELM_CHECKS} -fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,81 @@
+// One file reader of the toolbox's C interface (QELM_FUZZ_FILE selects it),
+// followed by what a client does with a file it has loaded: writing it back,
+// or for model outputs reading the values out. A file the reader refuses must
+// leave a PELMUX error text behind.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/support/InputFile.h"
+#include "toolbox/api/pelmux.h"
+
+#define QELM_FUZZ_FACTORS 1
+#define QELM_FUZZ_SAMPLE 2
+#define QELM_FUZZ_MODEL_OUTPUT 3
+#define QELM_FUZZ_UASA 4
+
+#ifndef QELM_FUZZ_FILE
+#error "QELM_FUZZ_FILE selects the reader: QELM_FUZZ_FACTORS, _SAMPLE, _MODEL_OUTPUT or _UASA"
+#endif
+
+namespace {
+
+// A refusal without its reason would leave the client guessing.
+void requireErrorText(const char* reader) {
+  const char* text = pelmux_getError();
+  if (!text || std::string(text).rfind("PELMUX-", 0) != 0) {
+    std::fprintf(stderr, "%s refused the file without a PELMUX error text\n", reader);
+    std::abort();
+  }
+}
+
+#if QELM_FUZZ_FILE == QELM_FUZZ_MODEL_OUTPUT
+// More model-output values than this are not read out (the client would not
+// have room for them either).
+constexpr long long kMaxValuesReadOut = 1 << 20;
+constexpr int kNameLength = 64;
+
+// Asks for the counts first (a call without room, which fails), then reads
+// names and values into room for them.
+void readModelOutputs() {
+  int runs = 0, outputs = 0;
+  pelmux_getMdlOut(&runs, &outputs, nullptr, 0, 0, nullptr, 0);
+  if (runs < 1 || outputs < 1 || static_cast<long long>(runs) * outputs > kMaxValuesReadOut) return;
+  std::vector<std::vector<char>> nameBuffers(static_cast<std::size_t>(outputs), std::vector<char>(kNameLength));
+  std::vector<char*> names;
+  for (auto& b : nameBuffers) names.push_back(b.data());
+  std::vector<double> values(static_cast<std::size_t>(runs) * static_cast<std::size_t>(outputs));
+  pelmux_getMdlOut(&runs, &outputs, names.data(), 0, kNameLength, values.data(), outputs);
+}
+#endif
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static qelm::fuzz::InputFile file;
+  const std::string input = file.write("input.txt", data, size).string();
+  const std::string output = file.beside("written.txt").string();
+  pelmux_cleanError();
+#if QELM_FUZZ_FILE == QELM_FUZZ_FACTORS
+  const char* reader = "pelmux_loadFactorCfg";
+  const bool loaded = pelmux_loadFactorCfg(input.c_str());
+  if (loaded) pelmux_saveFactorCfg(output.c_str());
+#elif QELM_FUZZ_FILE == QELM_FUZZ_SAMPLE
+  const char* reader = "pelmux_loadSampleCfg";
+  const bool loaded = pelmux_loadSampleCfg(input.c_str());
+  if (loaded) pelmux_saveSampleCfg(output.c_str());
+#elif QELM_FUZZ_FILE == QELM_FUZZ_MODEL_OUTPUT
+  const char* reader = "pelmux_loadMdlOutFile";
+  const bool loaded = pelmux_loadMdlOutFile(input.c_str());
+  if (loaded) readModelOutputs();
+#elif QELM_FUZZ_FILE == QELM_FUZZ_UASA
+  const char* reader = "pelmux_loadUASAConf";
+  const bool loaded = pelmux_loadUASAConf(input.c_str());
+  if (loaded) pelmux_saveUASAConf(output.c_str());
+#endif
+  if (!loaded) requireErrorText(reader);
+  return 0;
+}
