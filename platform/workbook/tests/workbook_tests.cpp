@@ -502,17 +502,23 @@ TEST_F(WorkbookFiles, TruncatedWorkbooksAreRefusedWithoutCrashing) {
   }
 }
 
-// Found by fuzzing: sample.xls with one bit flipped (byte 2551). freexl
-// opens it (losing a block of its own memory, see scripts/lsan.supp) and reads
-// the sheets it can still find; the others come empty, nothing crashes.
+// Both damaged copies below come from a legacy sample whose formulas carry
+// no stored results, so once read without fault they are refused for those
+// formulas, with a message, like their source (not-computed.xls).
+void ExpectRefusedForItsFormulas(const fs::path& file) {
+  try {
+    wb::readWorkbook(file);
+    ADD_FAILURE() << "read without complaint: " << file;
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_NE(std::string(e.what()).find("holds formulas whose results cannot be read"), std::string::npos) << e.what();
+  }
+}
+
+// Found by fuzzing: the old sample with one bit flipped (byte 2551). freexl
+// opens it (losing a block of its own memory, see scripts/lsan.supp); nothing
+// crashes and the file gets its message.
 TEST(DamagedWorkbooks, ABitFlippedLegacyWorkbookKeepsTheSheetsFreexlCanRead) {
-  const wb::Workbook book = wb::readWorkbook(fixtures / "bit-flipped.xls");
-  ASSERT_EQ(book.sheets.size(), 3u);
-  EXPECT_EQ(book.sheets[0], weatherSheet());
-  EXPECT_EQ(book.sheets[1].name, "Crop");
-  EXPECT_EQ(book.sheets[1].rowCount(), 0u);
-  EXPECT_EQ(book.sheets[2].name, "Notes");
-  EXPECT_EQ(book.sheets[2].rowCount(), 0u);
+  ExpectRefusedForItsFormulas(fixtures / "bit-flipped.xls");
 }
 
 // Found by fuzzing: sample.xls with part of its shared strings cut out, so
@@ -529,11 +535,11 @@ TEST(DamagedWorkbooks, ALegacyWorkbookWithShiftedStringsIsRefused) {
   }
 }
 
-// Found by fuzzing: sample.xls whose "Crop" sheet declares 2,097,157 rows of
-// six columns while holding five. It reads as sample.xls, and only the cells
-// that hold something are kept: no 12 million empty cells (about 1 GB).
+// Found by fuzzing: the old sample whose "Crop" sheet declares 2,097,157 rows
+// of six columns while holding five. Only the cells that hold something are
+// kept (no 12 million empty cells, about 1 GB), and the file gets its message.
 TEST(DamagedWorkbooks, ALegacySheetDeclaringMillionsOfRowsKeepsOnlyItsCells) {
-  EXPECT_EQ(wb::readWorkbook(fixtures / "tall-dimensions.xls"), wb::readWorkbook(fixtures / "sample.xls"));
+  ExpectRefusedForItsFormulas(fixtures / "tall-dimensions.xls");
 }
 
 // Refusals that rest on file permissions run without privileges, in a
