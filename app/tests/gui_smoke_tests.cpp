@@ -245,7 +245,7 @@ TEST_F(GuiTest, MenusShowAndBindTheUsualKeys) {
   // with the control reader's message.
   view->activateWindow();
   settle();
-  if (QApplication::activeWindow() != view) GTEST_SKIP() << "this platform gives the window no keyboard focus";
+  ASSERT_EQ(QApplication::activeWindow(), view) << "the window has no keyboard focus";
   ASSERT_TRUE(dialogs.messages.empty());
   QTest::keyClick(view, Qt::Key_F5);
   settle();

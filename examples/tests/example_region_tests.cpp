@@ -58,7 +58,7 @@ class ExampleRegions : public ::testing::Test {
  protected:
   void SetUp() override {
     if (DecimalSeparatorOf(kCommaRegion) != ',')
-      GTEST_SKIP() << "the region " << kCommaRegion << " is not installed (scripts/setup-deps.sh generates it)";
+      GTEST_FAIL() << "the region " << kCommaRegion << " is not installed (scripts/setup-deps.sh generates it)";
     dir = fs::temp_directory_path() / ("qelm-regions-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -50,7 +50,7 @@ TEST(NumberFormat, TheProcessLocaleChangesNothing) {
   // window's own rules (and the classic ones of files) must still hold.
   const std::string before = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+    GTEST_FAIL() << "no locale with a decimal comma is installed (scripts/setup-deps.sh generates de_DE.UTF-8)";
   const NumberFormat classic, comma(',');
   const auto point = classic.parse("19.3");
   const auto regional = comma.parse("19,3");

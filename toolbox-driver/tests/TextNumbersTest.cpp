@@ -69,7 +69,8 @@ TEST(TextNumbers, ConversionsIgnoreTheUsersLocale) {
       break;
     }
   }
-  if (!installed) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  ASSERT_NE(installed, nullptr)
+      << "no locale with a decimal comma is installed (scripts/setup-deps.sh generates de_DE.UTF-8)";
   const double point = toDouble("0.5");
   const double comma = toDouble("0,5");
   std::setlocale(LC_NUMERIC, "C");

@@ -283,7 +283,7 @@ TEST_F(WorkbookFiles, NumbersAreWrittenWithADecimalPointWhateverTheProcessLocale
   // region with a decimal comma the file must still hold 19.3, not "19,3".
   const std::string before = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+    GTEST_FAIL() << "no locale with a decimal comma is installed (scripts/setup-deps.sh generates de_DE.UTF-8)";
   wb::writeWorkbook(dir / "region.xlsx", wb::Workbook{{{"QELM", {{N(19.3), N(-0.5), N(1e-5)}}}}});
   std::setlocale(LC_ALL, before.c_str());
   const wb::Sheet sheet = wb::readWorkbook(dir / "region.xlsx").sheets.at(0);
