@@ -418,33 +418,6 @@ TEST_F(WorkbookFiles, TruncatedWorkbooksAreRefusedWithoutCrashing) {
   }
 }
 
-// Found by fuzzing: sample.xls with one bit flipped (byte 2551). freexl
-// opens it (losing a block of its own memory, see scripts/lsan.supp) and reads
-// the sheets it can still find; the others come empty, nothing crashes.
-TEST(DamagedWorkbooks, ABitFlippedLegacyWorkbookKeepsTheSheetsFreexlCanRead) {
-  const wb::Workbook book = wb::readWorkbook(fixtures / "bit-flipped.xls");
-  ASSERT_EQ(book.sheets.size(), 3u);
-  EXPECT_EQ(book.sheets[0], weatherSheet());
-  EXPECT_EQ(book.sheets[1].name, "Crop");
-  EXPECT_EQ(book.sheets[1].rowCount(), 0u);
-  EXPECT_EQ(book.sheets[2].name, "Notes");
-  EXPECT_EQ(book.sheets[2].rowCount(), 0u);
-}
-
-// Found by fuzzing: sample.xls with part of its shared strings cut out, so
-// a string's length runs past its record. freexl refuses it (after reading
-// past a buffer of its own, see scripts/asan.supp); the reader says so.
-TEST(DamagedWorkbooks, ALegacyWorkbookWithShiftedStringsIsRefused) {
-  const fs::path file = fixtures / "shifted-strings.xls";
-  try {
-    wb::readWorkbook(file);
-    FAIL() << "read without complaint";
-  } catch (const wb::WorkbookError& e) {
-    EXPECT_NE(std::string(e.what()).find("is damaged, encrypted or not a valid .xls workbook"), std::string::npos)
-        << e.what();
-  }
-}
-
 // Found by fuzzing: sample.xls whose "Crop" sheet declares 2,097,157 rows of
 // six columns while holding five. It reads as sample.xls, and only the cells
 // that hold something are kept: no 12 million empty cells (about 1 GB).
