@@ -15,6 +15,11 @@ endif()
 if(QELM_SANITIZE)
   add_compile_options(${QELM_CHECKS})
   add_link_options(-fsanitize=address,undefined)
+  # valgrind cannot run a program that carries the sanitizers' runtime. The
+  # memcheck tests are added only `if(VALGRIND)`, after find_program(VALGRIND),
+  # which keeps a value that is set already: OFF leaves every one of them out.
+  set(VALGRIND OFF)
+  message(STATUS "Skipping the valgrind tests (*_memcheck*): valgrind cannot run a sanitizer build")
 endif()
 
 if(QELM_FUZZ)

@@ -2,9 +2,9 @@
 # Builds every target with address and undefined-behaviour checks into
 # build-asan/ and runs the whole suite on it. Any report (invalid access,
 # undefined behaviour, a leak through our code) fails the test that met it.
-# Reports that come from libraries of the system are suppressed, each with its
-# reason, in scripts/asan.supp and scripts/lsan.supp (leaks). The valgrind and
-# Python client tests are left out of this build (the configure step says so).
+# Leaks whose every frame lies in a library of the system are suppressed, each
+# with its reason, in scripts/lsan.supp. The valgrind and Python client tests
+# are left out of this build (the configure step says so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
@@ -18,7 +18,7 @@ fi
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:suppressions=$PWD/scripts/asan.supp"
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 log="$BUILD_DIR/last-test-run.log"

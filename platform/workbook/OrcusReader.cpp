@@ -12,6 +12,8 @@
 #include <orcus/spreadsheet/factory.hpp>
 #include <orcus/spreadsheet/sheet.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +80,36 @@ Sheet readSheet(const ss::document& doc, ss::sheet_t index) {
   return sheet;
 }
 
+// orcus reserves for each member of the package the sizes its central
+// directory declares, before reading a byte of it; a damaged directory entry
+// makes it ask for gigabytes. An entry is refused when its stored size is more
+// than the package holds or its unpacked size is more than deflate can give.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr std::size_t kEndRecordSize = 22, kEntrySize = 46;
+
+std::uint32_t little32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k) value |= std::uint32_t(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
+  return value;
+}
+std::uint16_t little16(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                << 8);
+}
+
+void checkDeclaredSizes(const std::filesystem::path& file, std::string_view content) {
+  const std::size_t end = content.rfind("PK\x05\x06");
+  if (end == std::string_view::npos || end + kEndRecordSize > content.size()) return;  // orcus refuses it
+  std::size_t at = little32(content, end + 16);
+  for (unsigned entries = little16(content, end + 10); entries > 0; --entries) {
+    if (at + kEntrySize > content.size() || content.substr(at, 4) != "PK\x01\x02") return;
+    const std::uint64_t stored = little32(content, at + 20), unpacked = little32(content, at + 24);
+    if (stored > content.size() || unpacked > std::max<std::uint64_t>(stored, 1) * kMaxDeflateRatio)
+      throw WorkbookError("The file " + quoted(file) + " is damaged: its table of contents declares impossible sizes.");
+    at += kEntrySize + little16(content, at + 28) + little16(content, at + 30) + little16(content, at + 32);
+  }
+}
+
 // Parses the content into `doc`; throws WorkbookError.
 void parse(ss::document& doc, const std::filesystem::path& file, std::string_view content) {
   ss::import_factory factory{doc};
@@ -97,6 +129,7 @@ void parse(ss::document& doc, const std::filesystem::path& file, std::string_vie
 }  // namespace
 
 Workbook readPackage(const std::filesystem::path& file, std::string_view package) {
+  checkDeclaredSizes(file, package);
   const std::optional<std::string> relinked = withRelativePartNames(package);
   const std::string_view content = relinked ? std::string_view(*relinked) : package;
   auto doc = std::make_unique<ss::document>(maxSheetSize);

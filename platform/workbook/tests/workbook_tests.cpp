@@ -542,6 +542,20 @@ TEST(DamagedWorkbooks, ALegacySheetDeclaringMillionsOfRowsKeepsOnlyItsCells) {
   ExpectRefusedForItsFormulas(fixtures / "tall-dimensions.xls");
 }
 
+// Found by fuzzing: packages whose table of contents declares a member of
+// 4 GB unpacked from 626 bytes (.ods) or stored in 1.2 GB of a 6 KB file
+// (.xlsx). orcus would reserve those sizes; they are refused before it.
+TEST(DamagedWorkbooks, PackagesDeclaringImpossibleSizesAreRefusedBeforeReading) {
+  for (const char* name : {"oversized-entry.ods", "oversized-entry.xlsx"}) {
+    try {
+      wb::readWorkbook(fixtures / name);
+      ADD_FAILURE() << name << " read without complaint";
+    } catch (const wb::WorkbookError& e) {
+      EXPECT_NE(std::string(e.what()).find("declares impossible sizes"), std::string::npos) << e.what();
+    }
+  }
+}
+
 // Refusals that rest on file permissions run without privileges, in a
 // folder of /tmp that user can reach (see Unprivileged.h).
 class WorkbookPermissions : public ::testing::Test {
