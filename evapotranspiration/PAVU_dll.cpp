@@ -198,6 +198,10 @@ std::int32_t PAVU_dll::start_PET(const ET_QXinputs& in) {
   DayLengthAndPotRad(in_.DOY);
   // Below full canopy a crop coefficient above 1 is scaled down with leaf area.
   const double kc = (in_.Kc > 1 && in_.LAI < 3) ? (in_.Kc - 1) * in_.LAI / 3 + 1 : in_.Kc;
+  // Only Penman-Monteith computes these two; a Priestley-Taylor day on an
+  // object reused from a Penman-Monteith day must not report the old ones.
+  aerodynamicResistance_ = 0;
+  volHeatCapacity_ = 0;
   refPET_ = in_.ET_Method == PENMAN_MONTEITH ? PenmanMonteithET() : PriestleyTaylorET();
   cropPET_ = finite(kc * refPET_, "start_PET");
   const double intercepted = LightInterception();

@@ -139,6 +139,21 @@ TEST(PAVU_dll, AnyMethodOtherThanZeroIsPriestleyTaylor) {
   EXPECT_EQ(allResults(one), allResults(five));
 }
 
+// A reused object answers for its latest day only: a Priestley-Taylor day
+// after a Penman-Monteith one gives what a fresh object gives.
+TEST(PAVU_dll, ReusedObjectAnswersForItsLatestMethodOnly) {
+  ET_QXinputs in = summerDay();
+  in.ET_Method = PENMAN_MONTEITH;
+  in.WSpeed = 2;
+  PAVU_dll reused, fresh;
+  reused.start_PET(in);
+  ASSERT_GT(reused.get_Aereoynamic_Resistance(), 0.0);
+  in.ET_Method = PRIESTLEY_TAYLOR;
+  reused.start_PET(in);
+  fresh.start_PET(in);
+  EXPECT_EQ(allResults(reused), allResults(fresh));
+}
+
 TEST(PAVU_dll, DefaultsApplyToTheObjectsCopiesOnly) {
   ET_QXinputs in = summerDay();
   PAVU_dll explicitDefault, zero;
