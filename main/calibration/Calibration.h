@@ -29,6 +29,7 @@
 #include "main/calibration/Pairing.h"
 #include "main/window/run/RunState.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/services/Services.h"
 
 namespace qelm::window {
 class frmMain;
@@ -125,12 +126,12 @@ struct CalibrationControl {
 
 struct CalibrationResult {
   bool ok = false;
-  std::string error;               // why there are no values, when !ok
-  std::vector<std::string> keys;   // one per parameter, as chosen
-  std::vector<double> values;      // calibrated values, rounded to three decimals
-  double objective = kRejected;    // the genetic best point's objective; the simplex's best final vertex
-  std::int64_t evaluations = 0;    // seasons simulated
-  std::int64_t generations = 0;    // generations run after the first (genetic)
+  std::string error;              // why there are no values, when !ok
+  std::vector<std::string> keys;  // one per parameter, as chosen
+  std::vector<double> values;     // calibrated values, rounded to three decimals
+  double objective = kRejected;   // the genetic best point's objective; the simplex's best final vertex
+  std::int64_t evaluations = 0;   // seasons simulated
+  std::int64_t generations = 0;   // generations run after the first (genetic)
 };
 
 // Runs a calibration on a run state that holds the main window's inputs
@@ -158,6 +159,9 @@ CalibrationResult CalibrateFromWindow(window::frmMain& form, window::RunState& s
 // nothing, for an error result.
 bool WriteBackCalibratedValues(window::frmMain& form, const CalibrationResult& result,
                                const platform::NumberFormat& numbers);
+
+// Numerically to three decimals (2.34567 gives 2.346, 0.0004 gives 0).
+double RoundToThousandths(double value);
 
 // The message that closes a successful calibration.
 std::string CalibrationDoneMessage();
