@@ -5,8 +5,7 @@
 
 #include "app/src/MainWindowView.h"
 #include "app/src/QtServices.h"
-#include "main/sensitivity/SensitivityCommands.h"
-#include "main/window/commands/SimulationCommands.h"
+#include "main/window/commands/WindowCommands.h"
 #include "main/window/frmMain.h"
 #include "platform/services/SystemServices.h"
 
@@ -23,8 +22,9 @@ class Application {
   window::frmMain& form() { return *form_; }
   MainWindowView* mainView() const;
   QtWindowManager& windows() { return windows_; }
-  window::SimulationCommands& commands() { return *commands_; }
-  sensitivity::SensitivityCommands& sensitivity() { return *sensitivity_; }
+  window::SimulationCommands& commands() { return commands_->simulation(); }
+  window::LaiForcingCommands& forcing() { return commands_->forcing(); }
+  sensitivity::SensitivityCommands& sensitivity() { return commands_->sensitivity(); }
 
  private:
   QtDialogs qtDialogs_;
@@ -38,8 +38,7 @@ class Application {
   QtWindowManager windows_;
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<window::frmMain> form_;
-  std::unique_ptr<window::SimulationCommands> commands_;
-  std::unique_ptr<sensitivity::SensitivityCommands> sensitivity_;
+  std::unique_ptr<window::WindowCommands> commands_;
 };
 
 }  // namespace qelm::app
