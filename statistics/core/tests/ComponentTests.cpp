@@ -146,14 +146,12 @@ TEST(Components, ErrorsReachTheLateBoundCallerUnchanged) {
       [&] {
         call(reg, "Regression_LS", {d, std::int32_t{1}, std::int32_t{0}});
       },
-      1001, "Class: ODRINobj_Regression; Method: Assign_XandY",
-      "Specification of the Independent Variable is required in Paired-Mode");
+      1001, odrin::texts::AssignXandYSource, odrin::texts::IndependentVariableRequired);
   expectError(
       [&] {
         call(reg, "r_Pearson", {d, std::int32_t{3}});
       },
-      1010, "Class : ODRINobj_Regression; Method: Initialize",
-      "The user has selected the wrong number of columns for this computation mode.");
+      1010, odrin::texts::InitializeSource, odrin::texts::WrongColumnLayout);
   ObjectRef small = create("ODRIN_DLL.ODRINobj_DataObject");
   for (int r = 1; r <= 2; ++r) {
     call(small, "Estimated", {r, std::int32_t{1}, double(r)});
@@ -163,10 +161,9 @@ TEST(Components, ErrorsReachTheLateBoundCallerUnchanged) {
       [&] {
         call(reg, "r_Pearson", {small, std::int32_t{1}});
       },
-      1002, "ODRIN_DLL", "Insufficient number of data for regression computing");
+      1002, "ODRIN_DLL", odrin::texts::InsufficientDataRegression);
   ObjectRef tests = create("ODRIN_DLL.ODRINobj_Tests");
-  expectError([&] { call(tests, "Paired_Test", {d}); }, 1004, "ODRIN_DLL",
-              "Paired_test requires at least three columns either for the measured or estimated series.");
+  expectError([&] { call(tests, "Paired_Test", {d}); }, 1004, "ODRIN_DLL", odrin::texts::PairedTestColumns);
   expectErrorNumber([&] { call(tests, "Unpaired_Test", {d}); }, 1003);
   expectErrorNumber([&] { call(reg, "r_Pearson", {d}); }, runtime_errors::WrongArgumentCount);
 }

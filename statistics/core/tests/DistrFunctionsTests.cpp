@@ -52,8 +52,7 @@ TEST(CumDistFunctions, LayoutErrorLeavesThePreviousCount) {
       [&] {
         f.CumDistFunctions(makeData({{1, 2}, {1, 2}}, {{1, 2}}));
       },
-      1010, "Class : ODRINobj_Regression; Method: Initialize",
-      "The user has selected the wrong number of columns for this computation mode.");
+      1010, texts::InitializeSource, texts::WrongColumnLayout);
   EXPECT_EQ(f.Number_of_Observations(), 2);
   expectErrorNumber([&] { f.CumDistFunctions(makeData({{1, kMissing}}, {{kMissing, 2}})); }, 9);
 }

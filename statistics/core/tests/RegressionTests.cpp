@@ -142,9 +142,8 @@ TEST(Regression, ZeroCorrelation) {
 TEST(Regression, IndependentVariableChoice) {
   ODRINobj_Regression reg;
   for (int indVar : {0, 3})
-    expectError([&] { reg.Regression_LS(handSet(), Paired_Columns, indVar); }, 1001,
-                "Class: ODRINobj_Regression; Method: Assign_XandY",
-                "Specification of the Independent Variable is required in Paired-Mode");
+    expectError([&] { reg.Regression_LS(handSet(), Paired_Columns, indVar); }, 1001, texts::AssignXandYSource,
+                texts::IndependentVariableRequired);
   expectErrorNumber([&] { reg.Regression_RMA(handSet(), Paired_Columns, 0); }, 1001);
   EXPECT_EQ(reg.Number_of_Observations(), 5) << "set by the pairing before the error";
 
@@ -196,7 +195,7 @@ TEST(Regression, CountCheckAndLayout) {
       [&] {
         reg.Regression_LS(makeData({{1, 2}}, {{1, 3}}), Paired_Columns, 1);
       },
-      1002, "ODRIN_DLL", "Insufficient number of data for regression computing");
+      1002, "ODRIN_DLL", texts::InsufficientDataRegression);
   expectErrorNumber([&] { reg.Regression_RMA(makeData({{1, 2}}, {{1, 3}}), Paired_Columns, 1); }, 1002);
   expectErrorNumber([&] { reg.Regression_LS(handSet(), 9, 1); }, 1010);
   // Paired rows: two usable rows of three columns each are enough.
