@@ -102,4 +102,22 @@ TEST_F(WeatherReaderTest, AMissingDayIsNamed) {
   EXPECT_EQ(messages(), std::vector<std::string>{"Weather, day 365 (row 366), Rain(mm) is empty: a number is needed."});
 }
 
+TEST_F(WeatherReaderTest, EqualTemperaturesAndNoRadiationAreDaysTheModelTakes) {
+  fill(5, 12, 12);
+  form.sprWeather.setNumber(5, 101, 0);
+  const auto w = read();
+  EXPECT_TRUE(w.GetWeatherCorrectlyOpen());
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(w.GetRad(100), 0.0f);
+}
+
+TEST_F(WeatherReaderTest, ARowTheModelCannotTakeLeavesEveryTableAtZero) {
+  fill(5);
+  form.sprWeather.setText(5, 366, "-0.5");
+  const auto w = read();
+  EXPECT_FALSE(w.GetWeatherCorrectlyOpen());
+  EXPECT_EQ(messages(), std::vector<std::string>{"Weather, day 365 (row 366): the radiation -0.5 is below 0."});
+  EXPECT_EQ(w.GetTmax(10), 0.0f);
+}
+
 }  // namespace
