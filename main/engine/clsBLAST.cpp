@@ -57,9 +57,7 @@ void clsBLAST::BLAST(std::int32_t VarRes, std::int32_t NoBlastYesterday, std::in
 
   SporLTN_ = Latency_ > 1.0 ? 1 : SporLTNyesterday;
   if (SporLTN_ == 1) {
-    const double duration = ComputeBlastDVSrate(Tmax, Tmin);
-    // A zero cycle duration (a single mean temperature) would divide by zero: no progress that day.
-    BlastDVSrate_ = duration != 0.0 ? 1.0 / duration : 0.0;
+    BlastDVSrate_ = DailyProgress(ComputeBlastDVSrate(Tmax, Tmin));
     BlastDVStoday_ = BlastDVSrate_ + BlastDVSyesterday;
     DisSev_ = ComputeDisSev(Tmax, Tmin, BlastDVStoday_, BlastDVSyesterday);
   }
@@ -167,11 +165,9 @@ double clsBLAST::ComputeRainRisk(float Rain) const {
 }
 
 double clsBLAST::ComputeLatency(float Tmax, float Tmin, double LatencyYesterday) const {
-  const double days = 20.8 - 0.6 * meanTemperature(Tmax, Tmin);
-  // At the one mean temperature where the latency period is 0 days the step is
-  // undefined: no progress that day.
-  if (days == 0.0) return LatencyYesterday;
-  return LatencyYesterday + 1.0 / days;
+  return LatencyYesterday + DailyProgress(20.8 - 0.6 * meanTemperature(Tmax, Tmin));
 }
+
+double clsBLAST::DailyProgress(double days) { return days != 0.0 ? 1.0 / days : 0.0; }
 
 }  // namespace qelm::engine

@@ -15,6 +15,12 @@ class clsBLAST {
   // tillering divides the leaf-area loss), for the reader to refuse; nothing when usable.
   static std::optional<std::string> validateSLA035(float SLA035);
 
+  // Progress a day through a period of `days` days (the latency period, the
+  // epidemic cycle): 1 / days, and none for a period of 0 days, where the
+  // step is undefined. No float mean temperature makes either period exactly
+  // 0, so the guard is tried here rather than through a day's weather.
+  static double DailyProgress(double days);
+
   // Largest element; ties keep the earlier one. An empty range has no maximum.
   static std::optional<float> ArrayMax(std::span<const float> values);
 

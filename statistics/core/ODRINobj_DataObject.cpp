@@ -35,6 +35,7 @@ double ODRINobj_DataObject::Series::cell(std::int32_t row, std::int32_t col) con
 }
 
 void ODRINobj_DataObject::Series::store(std::int32_t row, std::int32_t col, double value) {
+  if (col > kMaxColumn) raiseSubscriptOutOfRange();
   if (!cells.emplace(std::make_pair(col, row), value).second) raiseDuplicateKey();
   rows = std::max(rows, row);
   cols = std::max(cols, col);

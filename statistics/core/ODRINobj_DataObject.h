@@ -2,7 +2,8 @@
 // The data set every computation evaluates: estimated and measured values by
 // row and column, an optional independent series, headings and a name, plus
 // descriptive statistics of each column. Each cell is stored once; a second
-// store to the same cell raises the duplicate-key error.
+// store to the same cell raises the duplicate-key error. A column above
+// kMaxColumn is refused with the subscript error.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +14,12 @@ namespace odrin {
 
 class ODRINobj_DataObject {
  public:
+  // Every computation walks the columns from 1 to the column counter, row by
+  // row, so a counter near the Long range would overflow those loops or run
+  // them for hours. Columns hold replicates or series: 32,766, the largest
+  // count the library's sorts take, is far beyond any layout.
+  static constexpr std::int32_t kMaxColumn = 32766;
+
   ODRINobj_DataObject() { RemoveIndependent(); }
 
   const std::string& Name() const { return name_; }

@@ -1,5 +1,8 @@
 #include "statistics/core/ODRINobj_DistrFunctions.h"
 
+#include <algorithm>
+#include <ranges>
+
 #include "statistics/core/Arithmetic.h"
 #include "statistics/core/PublicRoutines.h"
 #include "statistics/core/SharedRoutines.h"
@@ -55,7 +58,7 @@ ODRINvar_PDF ODRINobj_DistrFunctions::Probability_Density(const ODRINobj_DataObj
                                                           std::int32_t ShiftN) {
   Prepare_Series(Sel, ShiftN);
   const std::int32_t K = Classes;
-  if (K < 1) raiseSubscriptOutOfRange();
+  if (K < 1 || std::int64_t{K} * c_ > kMaxClassCells) raiseSubscriptOutOfRange();
   ODRINvar_PDF r;
   r.Estimated_AscSorted.resize(n_, c_);
   r.Measured_AscSorted.resize(n_, c_);
@@ -77,6 +80,7 @@ ODRINvar_PDF ODRINobj_DistrFunctions::Probability_Density(const ODRINobj_DataObj
   r.Classes_Width = w;
   auto lo = [&](std::int32_t j) { return (j - 1) * w + min; };
   auto hi = [&](std::int32_t j) { return j * w + min; };
+  const auto classes = std::views::iota(std::int32_t{1}, K + 1);
 
   for (std::int32_t c = 1; c <= c_; ++c) {
     Array1 meas = column(meas_, c), est = column(est_, c);
@@ -87,13 +91,16 @@ ODRINvar_PDF ODRINobj_DistrFunctions::Probability_Density(const ODRINobj_DataObj
       r.Estimated_AscSorted(k, c) = est(k);
       // Measured values go to the class whose lower bound they reach,
       // estimated values to the class whose upper bound they reach.
+      // The bounds rise with j and hi(j) is lo(j + 1) to the bit, so the one
+      // class that can hold a value is found by bisection.
       const double m = meas(k), e = est(k);
-      std::int32_t jm = 0, je = 0;
-      for (std::int32_t j = 1; j <= K && jm == 0; ++j)
-        if (lo(j) <= m && m < hi(j)) jm = j;
+      // Classes 1 to lastReached have their lower bound at or below m.
+      const auto lastReached = static_cast<std::int32_t>(
+          std::ranges::partition_point(classes, [&](std::int32_t j) { return lo(j) <= m; }) - classes.begin());
+      std::int32_t jm = lastReached >= 1 && m < hi(lastReached) ? lastReached : 0;
       if (jm == 0 && m >= hi(K)) jm = K;
-      for (std::int32_t j = 1; j <= K && je == 0; ++j)
-        if (lo(j) < e && e <= hi(j)) je = j;
+      const auto firstReaching = std::ranges::partition_point(classes, [&](std::int32_t j) { return hi(j) < e; });
+      std::int32_t je = firstReaching != classes.end() && lo(*firstReaching) < e ? *firstReaching : 0;
       if (je == 0 && e == lo(1)) je = 1;
       // Rounding can leave the last upper bound just below the maximum.
       if (je == 0 && e > hi(K)) je = K;

@@ -12,7 +12,11 @@ namespace odrin {
 class ODRINobj_DistrFunctions {
  public:
   ODRINvar_CDF CumDistFunctions(const ODRINobj_DataObject& Sel, std::int32_t ShiftN = 0);
+  // Classes from 1 to kMaxClassCells divided by the number of columns: the
+  // classes of all columns together at most kMaxClassCells, so the histograms
+  // stay a few megabytes; other counts raise the subscript error.
   ODRINvar_PDF Probability_Density(const ODRINobj_DataObject& Sel, std::int32_t Classes, std::int32_t ShiftN = 0);
+  static constexpr std::int64_t kMaxClassCells = 100000;
   std::int32_t Number_of_Observations() const { return n_; }
 
  private:

@@ -171,6 +171,10 @@ ODRINvar_Regression ODRINobj_Regression::Regression_LS(const ODRINobj_DataObject
       r.Intercept_Prob_Tvs0(s) = t_Probability(df, r.Intercept_Tvs0(s), 2);
     } else {
       r.Slope_Prob_Tvs0(s) = r.Slope_Prob_Tvs1(s) = r.Intercept_Prob_Tvs0(s) = kMissing;
+      // An exact fit (standard error 0) keeps t at 0; without a line or its
+      // standard error (constant X) there is no t either.
+      if (b >= kMissing || r.Slope_StandError(s) >= kMissing)
+        r.Slope_Tvs0(s) = r.Slope_Tvs1(s) = r.Intercept_Tvs0(s) = kMissing;
     }
   });
 }

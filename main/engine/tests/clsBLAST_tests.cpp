@@ -107,6 +107,16 @@ TEST(BlastLatency, FourteenDaysWithoutInfectionReset) {
   EXPECT_EQ(s.model.GetLatency(), 0.0);
 }
 
+TEST(BlastLatency, DailyProgressThroughAPeriodAndTheZeroDayGuard) {
+  struct Case {
+    double days, progress;
+  };
+  // 8.8 days: the latency at 20 degrees; -0.8 days: at 36 degrees, where the
+  // latency falls; 0 days: no progress rather than a division by zero.
+  for (const Case c : {Case{8.8, 1 / 8.8}, Case{25.0, 0.04}, Case{-0.8, -1.25}, Case{0.0, 0.0}, Case{-0.0, 0.0}})
+    EXPECT_DOUBLE_EQ(clsBLAST::DailyProgress(c.days), c.progress) << c.days;
+}
+
 TEST(BlastCycle, SporulationSeverityAndMultipliers) {
   Season s;
   for (int d = 0; d < 8; ++d) s.day(kBlastDay);

@@ -104,9 +104,9 @@ TEST(MeteoVapour, SaturationForms) {
   clsMeteo m;
   EXPECT_NEAR(m.es1(20.0f), 23.40, 0.005);
   EXPECT_NEAR(m.es1(0.0f), 6.123, 0.001);
-  float frost = -5.0f;
-  EXPECT_EQ(m.es1(frost), m.es1(0.0f));
-  EXPECT_EQ(frost, -5.0f);                 // the caller's temperature is not touched
+  // Below 0 degrees the formula is taken at 0; just above 0 it is not.
+  for (const float frost : {-5.0f, -0.01f}) EXPECT_EQ(m.es1(frost), m.es1(0.0f)) << frost;
+  EXPECT_NEAR(m.es1(0.5f), 6.349, 0.001);
   EXPECT_NEAR(m.Es(10.0f), 11.24, 0.005);  // a = 7.5
   EXPECT_NEAR(m.Es(20.0f), 23.21, 0.005);  // a = 8.5
   EXPECT_NEAR(m.ea1(20.0f, 50.0f), 11.70, 0.005);

@@ -3,11 +3,18 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "main/engine/DayArray.h"
+
 namespace qelm::window::readers {
 
 std::string NotANumberMessage(const std::string& field, const std::string& text) {
   if (text.find_first_not_of(" \t") == std::string::npos) return field + " is empty: a number is needed.";
   return field + " holds \"" + text + "\", which is not a number.";
+}
+
+std::optional<std::string> DayOfYearProblem(const std::string& field, std::int32_t day) {
+  if (day >= 1 && day <= engine::LastDayOfYear) return std::nullopt;
+  return "The " + field + " must be a day of the year from 1 to 365 (it is " + std::to_string(day) + ")";
 }
 
 double SingleAsShown(float value) {

@@ -14,6 +14,10 @@ namespace qelm::window::readers {
 // "<field> holds "<text>", which is not a number."
 std::string NotANumberMessage(const std::string& field, const std::string& text);
 
+// "The <field> must be a day of the year from 1 to 365 (it is <day>)" when
+// the day lies outside the day tables; nothing when it is inside.
+std::optional<std::string> DayOfYearProblem(const std::string& field, std::int32_t day);
+
 // The shortest decimal that reads back as the same 32-bit value, as a 64-bit
 // number: what a cell shows for a single-precision quantity.
 double SingleAsShown(float value);

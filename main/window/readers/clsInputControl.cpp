@@ -1,6 +1,5 @@
 #include "main/window/readers/clsInputControl.h"
 
-#include "main/engine/DayArray.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
 
@@ -57,11 +56,8 @@ void clsInputControl::ControlInput() {
 // The day arrays hold days 1 to 365: a period outside them, or running
 // backwards, is refused before any pass.
 void clsInputControl::CheckPeriod(bool initialRead, bool finalRead) {
-  const auto inYear = [](int d) { return d >= 1 && d <= engine::LastDayOfYear; };
-  if (initialRead && !inYear(InitialDate_))
-    problem("The Initial date must be a day of the year from 1 to 365 (it is " + std::to_string(InitialDate_) + ")");
-  if (finalRead && !inYear(FinalDate_))
-    problem("The Final date must be a day of the year from 1 to 365 (it is " + std::to_string(FinalDate_) + ")");
+  if (const auto p = readers::DayOfYearProblem("Initial date", InitialDate_); initialRead && p) problem(*p);
+  if (const auto p = readers::DayOfYearProblem("Final date", FinalDate_); finalRead && p) problem(*p);
   if (initialRead && finalRead && InitialDate_ > FinalDate_)
     problem("The Initial date (" + std::to_string(InitialDate_) + ") comes after the Final date (" +
             std::to_string(FinalDate_) + ")");

@@ -11,6 +11,7 @@ namespace qelm::window {
 
 namespace {
 constexpr int kWaterInputRows = 100;
+constexpr float kPoleLatitude = 90;
 }  // namespace
 
 void clsInputManag::problem(const std::string& text) {
@@ -30,6 +31,7 @@ void clsInputManag::ManagementInput() {
       field = *value;
     else
       problem(numbers.lastProblem());
+    return value.has_value();
   };
 
   if (f.optWlevelIncrease.value() == 1) {
@@ -37,8 +39,9 @@ void clsInputManag::ManagementInput() {
     take(numbers.single(f.txtPreFlowWaterLevel.text(), f.lblPreFlowWaterLevel.caption()), PreFlowWaterLevel_);
   }
 
-  take(numbers.whole(f.txtSowingDate.text(), f.lblSowingDate.caption(), "You have not specified the sowing date"),
-       SowingDate_);
+  if (take(numbers.whole(f.txtSowingDate.text(), f.lblSowingDate.caption(), "You have not specified the sowing date"),
+           SowingDate_))
+    if (const auto p = readers::DayOfYearProblem("sowing date", SowingDate_)) problem(*p);
 
   if (f.cmbFlooded.text().empty())
     problem("You have to specify the irrigation strategy");
@@ -60,7 +63,9 @@ void clsInputManag::ManagementInput() {
     WaterLevel_ = 0;
   }
 
-  take(numbers.single(f.txtLatitude.text(), f.lblLatitude.caption(), "You have to specify Latitude"), Lat_);
+  if (take(numbers.single(f.txtLatitude.text(), f.lblLatitude.caption(), "You have to specify Latitude"), Lat_) &&
+      !(Lat_ >= -kPoleLatitude && Lat_ <= kPoleLatitude))
+    problem("The latitude must lie within -90 to 90 degrees (it is " + f.txtLatitude.text() + ")");
 
   if (f.OptionFixWlevel.value())
     DynamicLevel_ = false;

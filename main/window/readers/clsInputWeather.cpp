@@ -33,6 +33,29 @@ bool clsInputWeather::ReadColumns(const platform::Grid& grid, int firstCol, int 
   return true;
 }
 
+// Rows the model cannot take: a day-of-year cell that is not the row's day,
+// a minimum temperature above the maximum, or negative radiation. Stops at
+// the first, naming its row.
+bool clsInputWeather::CheckDays(const platform::Grid& grid) {
+  for (int d = 1; d <= engine::LastDayOfYear; ++d) {
+    const int row = d + 1;
+    const auto i = static_cast<std::size_t>(d);
+    const std::string where = "Weather, day " + std::to_string(d) + " (row " + std::to_string(row) + "): ";
+    std::string problem;
+    if (grid.value(1, row) != static_cast<double>(d))
+      problem = "the day of year reads \"" + grid.text(1, row) + "\", but this row is day " + std::to_string(d) + ".";
+    else if (Tmin_[i] > Tmax_[i])
+      problem = "the minimum temperature " + grid.text(4, row) + " is above the maximum " + grid.text(3, row) + ".";
+    else if (Rad_[i] < 0)
+      problem = "the radiation " + grid.text(5, row) + " is below 0.";
+    if (!problem.empty()) {
+      Fail(where + problem);
+      return false;
+    }
+  }
+  return true;
+}
+
 void clsInputWeather::ReadWeatherData(platform::Grid& grid) {
   engine::clsRH rh;
   WeatherCorrectlyOpen_ = true;
@@ -40,7 +63,7 @@ void clsInputWeather::ReadWeatherData(platform::Grid& grid) {
     Fail("I notice something wrong with your weather file...");
     return;
   }
-  if (!ReadColumns(grid, 2, 5)) return;
+  if (!ReadColumns(grid, 2, 5) || !CheckDays(grid)) return;
   if (!grid.text(6, 1).empty()) {
     ReadColumns(grid, 6, 7);
     return;

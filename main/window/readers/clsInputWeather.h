@@ -2,8 +2,10 @@
 // Weather reader: 365 daily rows of a weather grid (row 1 the sheet's title
 // row, day d in row d + 1) into day-of-year tables. Without humidity columns
 // both humidities are estimated from the temperatures and written back into
-// the grid. An empty grid or a cell that is not a number gets a message,
-// clears the flag and leaves every table at 0.
+// the grid. An empty grid, a cell that is not a number, or a row the model
+// cannot take (its day of year not the row's, a minimum temperature above the
+// maximum, negative radiation) gets a message naming the row, clears the flag
+// and leaves every table at 0.
 #include <string>
 
 #include "main/engine/DayArray.h"
@@ -32,6 +34,7 @@ class clsInputWeather {
 
  private:
   bool ReadColumns(const platform::Grid& grid, int firstCol, int lastCol);
+  bool CheckDays(const platform::Grid& grid);
   void Fail(const std::string& message);
 
   platform::Services& services_;

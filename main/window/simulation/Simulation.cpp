@@ -147,6 +147,12 @@ bool ReadAllInputs(frmMain& form, RunState& state) {
 
   state.AllInputsSpecified = false;
   if (!control.GetAllInputSpecifiedControl() || !manag.GetAllInputSpecifiedManag()) return false;
+  // A crop sown after the last simulated day would never be simulated.
+  if (const auto sowing = static_cast<std::int32_t>(manag.GetSowingDate()); sowing > control.GetFinalDate()) {
+    form.services().dialogs.show("The sowing date (" + std::to_string(sowing) + ") comes after the Final date (" +
+                                 std::to_string(control.GetFinalDate()) + ")");
+    return false;
+  }
   // Inputs the model cannot use stop here too, before anything is copied:
   // the weather reader has shown its message already.
   if (!weather.GetWeatherCorrectlyOpen()) return false;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "platform/component/ComponentFactory.h"
 #include "statistics/core/component/ClassIds.h"
 #include "statistics/core/tests/TestData.h"
@@ -141,14 +146,12 @@ TEST(Components, ErrorsReachTheLateBoundCallerUnchanged) {
       [&] {
         call(reg, "Regression_LS", {d, std::int32_t{1}, std::int32_t{0}});
       },
-      1001, "Class: ODRINobj_Regression; Method: Assign_XandY",
-      "Specification of the Independent Variable is required in Paired-Mode");
+      1001, odrin::texts::AssignXandYSource, odrin::texts::IndependentVariableRequired);
   expectError(
       [&] {
         call(reg, "r_Pearson", {d, std::int32_t{3}});
       },
-      1010, "Class : ODRINobj_Regression; Method: Initialize",
-      "The user has selected the wrong number of columns for this computation mode.");
+      1010, odrin::texts::InitializeSource, odrin::texts::WrongColumnLayout);
   ObjectRef small = create("ODRIN_DLL.ODRINobj_DataObject");
   for (int r = 1; r <= 2; ++r) {
     call(small, "Estimated", {r, std::int32_t{1}, double(r)});
@@ -158,10 +161,9 @@ TEST(Components, ErrorsReachTheLateBoundCallerUnchanged) {
       [&] {
         call(reg, "r_Pearson", {small, std::int32_t{1}});
       },
-      1002, "ODRIN_DLL", "Insufficient number of data for regression computing");
+      1002, "ODRIN_DLL", odrin::texts::InsufficientDataRegression);
   ObjectRef tests = create("ODRIN_DLL.ODRINobj_Tests");
-  expectError([&] { call(tests, "Paired_Test", {d}); }, 1004, "ODRIN_DLL",
-              "Paired_test requires at least three columns either for the measured or estimated series.");
+  expectError([&] { call(tests, "Paired_Test", {d}); }, 1004, "ODRIN_DLL", odrin::texts::PairedTestColumns);
   expectErrorNumber([&] { call(tests, "Unpaired_Test", {d}); }, 1003);
   expectErrorNumber([&] { call(reg, "r_Pearson", {d}); }, runtime_errors::WrongArgumentCount);
 }
@@ -210,4 +212,56 @@ TEST(Components, ItemGivesBackTheObjectItself) {
   // Added under two names, it is still the one object.
   call(c, "Add_DataObject", {a, std::string("A2")});
   EXPECT_EQ(toObject(call(c, "Item", {std::string("A2")})), a);
+}
+
+namespace {
+// Replays a script of calls by name, one a line: "<object>.<member> <arg>...",
+// the objects data (the data set, also the argument "@"), distr and tests;
+// an argument is a whole number that fits a Long, else a Double. Each call
+// must give the error number expected of it, 0 for none; the replay stops at
+// the first that does not, as the calls after it may never end.
+void replay(const std::string& fixture, const std::vector<long>& expected) {
+  std::map<std::string, ObjectRef> objects{{"data", create("ODRIN_DLL.ODRINobj_DataObject")},
+                                           {"distr", create("ODRIN_DLL.ODRINobj_DistrFunctions")},
+                                           {"tests", create("ODRIN_DLL.ODRINobj_Tests")}};
+  std::ifstream script(std::string(QELM_STATISTICS_FIXTURES) + "/" + fixture);
+  ASSERT_TRUE(script) << fixture;
+  std::size_t calls = 0;
+  for (std::string line; std::getline(script, line); ++calls) {
+    ASSERT_LT(calls, expected.size()) << fixture << ": " << line;
+    std::istringstream words(line);
+    std::string target;
+    words >> target;
+    const std::size_t dot = target.find('.');
+    std::vector<Variant> args;
+    for (std::string w; words >> w;) {
+      std::int32_t whole = 0;
+      const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), whole);
+      if (w == "@")
+        args.emplace_back(objects.at("data"));
+      else if (ec == std::errc{} && end == w.data() + w.size())
+        args.emplace_back(whole);
+      else
+        args.emplace_back(std::stod(w));
+    }
+    long number = 0;
+    try {
+      objects.at(target.substr(0, dot))->invoke(target.substr(dot + 1), args);
+    } catch (const ComponentError& e) {
+      number = e.number();
+    }
+    ASSERT_EQ(number, expected[calls]) << fixture << ": " << line;
+  }
+  EXPECT_EQ(calls, expected.size()) << fixture;
+}
+}  // namespace
+
+// Scripts that once hung or asked for gigabytes, with the error each call
+// gives now: a cell at column 2147483647 made every walk over the columns
+// endless; two billion classes were reserved before anything was counted.
+TEST(Components, ImpossibleIndicesAndClassCountsAreRefusedBeforeAnyWork) {
+  const long none = 0, subscript = runtime_errors::SubscriptOutOfRange;
+  ASSERT_NO_FATAL_FAILURE(replay("cell-at-column-2147483647.txt",
+                                 {subscript, none, none, none, none, subscript, odrin::errors::PairedTestColumns}));
+  replay("probability-density-2e9-classes.txt", {none, none, none, none, subscript});
 }

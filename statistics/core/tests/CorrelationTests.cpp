@@ -172,14 +172,13 @@ TEST(Correlation, TooFewPairsAndWrongLayouts) {
       [&] {
         reg.r_Pearson(makeData({{1, 2}}, {{2, 3}}), Paired_Columns);
       },
-      1002, "ODRIN_DLL", "Insufficient number of data for regression computing");
+      1002, "ODRIN_DLL", texts::InsufficientDataRegression);
   EXPECT_EQ(reg.Number_of_Observations(), 2) << "set before the count check";
   expectError(
       [&] {
         reg.r_Spearman(makeData({{1, 2}}, {{2, 3}}), Unpaired_One_to_One);
       },
-      1010, "Class : ODRINobj_Regression; Method: Initialize",
-      "The user has selected the wrong number of columns for this computation mode.");
+      1010, texts::InitializeSource, texts::WrongColumnLayout);
   EXPECT_EQ(reg.Number_of_Observations(), 2) << "unchanged by a failed pairing";
   for (int mode : {0, 5, -1}) expectErrorNumber([&] { reg.r_Pearson(handSet(), mode); }, 1010);
   expectErrorNumber([&] { reg.r_Pearson(makeData({{1, kMissing}}, {{kMissing, 1}}), Paired_Columns); }, 9);

@@ -237,3 +237,18 @@ TEST(DataObject, HandSetStatistics) {
   EXPECT_REL(d.Curtosis_Measured(1), 34 / (5 * 2.5 * 2.5) - 3);
   EXPECT_REL(d.Mediane_Measured(1), 3.0);
 }
+
+TEST(DataObject, AColumnBeyondTheLimitIsRefusedWithTheSubscriptError) {
+  using Store = void (ODRINobj_DataObject::*)(std::int32_t, std::int32_t, double);
+  for (const Store store :
+       {static_cast<Store>(&ODRINobj_DataObject::Estimated), static_cast<Store>(&ODRINobj_DataObject::Measured)})
+    for (const std::int32_t col : {ODRINobj_DataObject::kMaxColumn + 1, INT32_MAX}) {
+      ODRINobj_DataObject d;
+      (d.*store)(1, 1, 2.0);
+      expectErrorNumber([&] { (d.*store)(1, col, 3.0); }, 9);
+      EXPECT_EQ(d.Est_ColCount() + d.Meas_ColCount(), 1) << col;
+      // The widest column the data set holds is stored and counted.
+      (d.*store)(1, ODRINobj_DataObject::kMaxColumn, 4.0);
+      EXPECT_EQ(d.Est_ColCount() + d.Meas_ColCount(), ODRINobj_DataObject::kMaxColumn);
+    }
+}

@@ -52,8 +52,7 @@ TEST(CumDistFunctions, LayoutErrorLeavesThePreviousCount) {
       [&] {
         f.CumDistFunctions(makeData({{1, 2}, {1, 2}}, {{1, 2}}));
       },
-      1010, "Class : ODRINobj_Regression; Method: Initialize",
-      "The user has selected the wrong number of columns for this computation mode.");
+      1010, texts::InitializeSource, texts::WrongColumnLayout);
   EXPECT_EQ(f.Number_of_Observations(), 2);
   expectErrorNumber([&] { f.CumDistFunctions(makeData({{1, kMissing}}, {{kMissing, 2}})); }, 9);
 }
@@ -92,9 +91,22 @@ TEST(ProbabilityDensity, RangeSpansTheWholeDataSet) {
   for (int j = 1; j <= 3; ++j) EXPECT_REL(r.Frequency_Measured(j, 1), 1.0 / 3);
 }
 
-TEST(ProbabilityDensity, NoClassIsASubscriptError) {
+TEST(ProbabilityDensity, ClassCountsOutsideTheLimitAreSubscriptErrors) {
+  // Two columns: at most half the class cells each.
+  const ODRINobj_DataObject d = makeData({{1, 2}, {3, 4}}, {{1, 2}, {3, 4}});
+  const auto widest = static_cast<std::int32_t>(ODRINobj_DistrFunctions::kMaxClassCells / 2);
+  // Smallest first: a larger count that got through would run for minutes.
+  for (const std::int32_t classes : {0, -1, widest + 1, 100000000, INT32_MAX}) {
+    ODRINobj_DistrFunctions f;
+    expectErrorNumber([&] { f.Probability_Density(d, classes); }, 9);
+    if (HasFailure()) break;
+  }
   ODRINobj_DistrFunctions f;
-  expectErrorNumber([&] { f.Probability_Density(makeData({{1, 2}}, {{1, 2}}), 0); }, 9);
+  const ODRINvar_PDF r = f.Probability_Density(d, widest);
+  EXPECT_EQ(r.Classes_central_values.ubound(), widest);
+  // The data set's maximum, 4, lies in the last class of both sides.
+  EXPECT_EQ(r.Frequency_Measured(widest, 2), 0.5);
+  EXPECT_EQ(r.Frequency_Estimated(widest, 2), 0.5);
 }
 
 TEST(ProbabilityDensity, MaximumAboveTheRoundedLastBoundStillCounts) {

@@ -7,8 +7,8 @@ using namespace odrin;
 using namespace odrin::testing;
 
 namespace {
-const char* kLayoutSource = "Class : ODRINobj_Regression; Method: Initialize";
-const char* kLayoutText = "The user has selected the wrong number of columns for this computation mode.";
+const char* kLayoutSource = texts::InitializeSource;
+const char* kLayoutText = texts::WrongColumnLayout;
 
 // A data set with e estimated and m measured columns of `rows` full rows.
 ODRINobj_DataObject layout(int e, int m, int rows = 4) {

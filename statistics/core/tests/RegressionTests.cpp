@@ -113,19 +113,17 @@ TEST(Regression, ExactFit) {
     EXPECT_EQ((*a)(1), kMissing);
 }
 
-TEST(Regression, ConstantAbscissa) {
+TEST(Regression, ConstantAbscissaGivesTheMarkerInEveryField) {
+  // No line through a constant X: no t either, in both members.
   const ODRINobj_DataObject d = makeData({{2, 2, 2}}, {{1, 4, 2}});
   ODRINobj_Regression reg;
   const ODRINvar_Regression ls = reg.Regression_LS(d, Paired_Columns, Estimated_Variable);
   const ODRINvar_Regression rma = reg.Regression_RMA(d, Paired_Columns, Estimated_Variable);
   for (const ODRINvar_Regression* r : {&ls, &rma})
-    for (const Array1* a : {&r->Intercept, &r->Slope, &r->Slope_StandError, &r->Intercept_StandError,
-                            &r->Slope_Prob_Tvs0, &r->Slope_Prob_Tvs1, &r->Intercept_Prob_Tvs0, &r->F, &r->Prob_F})
-      EXPECT_EQ((*a)(1), kMissing);
-  EXPECT_EQ(ls.Slope_Tvs0(1), 0);
-  EXPECT_EQ(ls.Intercept_Tvs0(1), 0);
-  EXPECT_EQ(rma.Slope_Tvs0(1), kMissing);
-  EXPECT_EQ(rma.Intercept_Tvs0(1), kMissing);
+    for (const Array1* a : {&r->Intercept, &r->Intercept_StandError, &r->Intercept_Tvs0, &r->Intercept_Prob_Tvs0,
+                            &r->Slope, &r->Slope_StandError, &r->Slope_Tvs0, &r->Slope_Tvs1, &r->Slope_Prob_Tvs0,
+                            &r->Slope_Prob_Tvs1, &r->F, &r->Prob_F})
+      EXPECT_EQ((*a)(1), kMissing) << (r == &ls ? "least squares" : "reduced major axis");
 }
 
 TEST(Regression, ZeroCorrelation) {
@@ -144,9 +142,8 @@ TEST(Regression, ZeroCorrelation) {
 TEST(Regression, IndependentVariableChoice) {
   ODRINobj_Regression reg;
   for (int indVar : {0, 3})
-    expectError([&] { reg.Regression_LS(handSet(), Paired_Columns, indVar); }, 1001,
-                "Class: ODRINobj_Regression; Method: Assign_XandY",
-                "Specification of the Independent Variable is required in Paired-Mode");
+    expectError([&] { reg.Regression_LS(handSet(), Paired_Columns, indVar); }, 1001, texts::AssignXandYSource,
+                texts::IndependentVariableRequired);
   expectErrorNumber([&] { reg.Regression_RMA(handSet(), Paired_Columns, 0); }, 1001);
   EXPECT_EQ(reg.Number_of_Observations(), 5) << "set by the pairing before the error";
 
@@ -198,7 +195,7 @@ TEST(Regression, CountCheckAndLayout) {
       [&] {
         reg.Regression_LS(makeData({{1, 2}}, {{1, 3}}), Paired_Columns, 1);
       },
-      1002, "ODRIN_DLL", "Insufficient number of data for regression computing");
+      1002, "ODRIN_DLL", texts::InsufficientDataRegression);
   expectErrorNumber([&] { reg.Regression_RMA(makeData({{1, 2}}, {{1, 3}}), Paired_Columns, 1); }, 1002);
   expectErrorNumber([&] { reg.Regression_LS(handSet(), 9, 1); }, 1010);
   // Paired rows: two usable rows of three columns each are enough.

@@ -93,8 +93,7 @@ TEST(UnpairedTest, ColumnErrors) {
       [&] {
         t.Unpaired_Test(byRows({{1, 2}}, {{}}));
       },
-      1010, "Class : ODRINobj_Regression; Method: Initialize",
-      "The user has selected the wrong number of columns for this computation mode.");
+      1010, texts::InitializeSource, texts::WrongColumnLayout);
 }
 
 TEST(PairedTest, MeanDifferenceOverItsStandardError) {
@@ -141,17 +140,12 @@ TEST(PairedTest, ConstantDifferenceAndManyRows) {
 
 TEST(PairedTest, ColumnErrors) {
   ODRINobj_Tests t;
-  expectError(
-      [&] {
-        t.Paired_Test(byRows({{1, 2}}, {{1, 2}}));
-      },
-      1004, "ODRIN_DLL", "Paired_test requires at least three columns either for the measured or estimated series.");
+  expectError([&] { t.Paired_Test(byRows({{1, 2}}, {{1, 2}})); }, 1004, "ODRIN_DLL", texts::PairedTestColumns);
   expectError(
       [&] {
         t.Paired_Test(byRows({{1, 2, 3}}, {{1, 2, 3, 4}}));
       },
-      1010, "Class : ODRINobj_Regression; Method: Initialize",
-      "The user has selected the wrong number of columns for this computation mode.");
+      1010, texts::InitializeSource, texts::WrongColumnLayout);
 }
 
 TEST(PairedTest, DifferencesOfDecimalsThatRoundAlike) {

@@ -38,8 +38,7 @@ TEST(IndexComponentFaces, OptionalArgumentsAndErrors) {
       [&] {
         call(index, "MBE_components", {d, std::int32_t{1}, std::int32_t{0}});
       },
-      1001, "Class: ODRINobj_Regression; Method: Assign_XandY",
-      "Specification of the Independent Variable is \r\nrequired in Paired_Mode");
+      1001, odrin::texts::AssignXandYSource, odrin::texts::IndependentVariableRequiredIndex);
   // A module keeps the client's data set itself.
   ObjectRef module = create("ODRIN_DLL.ODRINobj_Module");
   call(module, "Add_Index", {std::int32_t{116}, 2.0, 4.0, 1.0, d});  // MBE 3: halfway

@@ -84,7 +84,7 @@ TEST(Module, Fresh) {
   EXPECT_EQ(m.Number_of_Observations(), 0);
   EXPECT_EQ(m.ModuleExpWeight(), 0);
   EXPECT_EQ(m.Name(), "");
-  expectError([&] { m.ModuleValue(); }, 1008, "Class: Module; Method: ModuleValue", "Invalid module specifications");
+  expectError([&] { m.ModuleValue(); }, 1008, texts::ModuleSource, texts::InvalidModule);
   m.Name("named");
   expectErrorNumber([&] { m.ModuleValue(); }, 1008);
   ODRINobj_Module unnamed;
@@ -152,8 +152,8 @@ TEST(Module, LimitsThatDoNotFitAreRefused) {
   };
   for (const Case& c : cases) EXPECT_EQ(ODRINobj_Module::Validate_Index(c.code, c.F, c.U), c.valid) << c.code;
   ODRINobj_Module m;
-  expectError([&] { m.Add_Index(kCD, -0.5, 0.5, 1, offBy(1)); }, 1012, "Class: Module; Method: Validate_Index",
-              "Invalid assignement of Favourable or Unfavourable limit.");
+  expectError([&] { m.Add_Index(kCD, -0.5, 0.5, 1, offBy(1)); }, 1012, texts::ValidateIndexSource,
+              texts::InvalidLimits);
 }
 
 TEST(Module, DeterminationCoefficientGradedFromZero) {
@@ -178,7 +178,7 @@ TEST(Module, FailedAddChangesNothing) {
   // Second index with weights summing to zero.
   expectErrorNumber([&] { m.Add_Index(kMAE, 1, 3, 0, second); }, 11);
   expectErrorNumber([&] { m.Add_Index(kRMSE, 3, 1, 1, second); }, 1012);
-  expectError([&] { m.Add_Index(kPI_F_3_0, 1, 3, 1, shared(handSet())); }, 1011, "Class: Module; Method: Add_Index",
+  expectError([&] { m.Add_Index(kPI_F_3_0, 1, 3, 1, shared(handSet())); }, 1011, texts::AddIndexSource,
               "To add a Pattern Index in a module, you need to \r\nhave selected an Indipendent variable in the "
               "\r\nODRINobj_dataobject object.");
   EXPECT_EQ(m.IndicesCount(), 1);

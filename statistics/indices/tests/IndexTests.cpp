@@ -199,15 +199,13 @@ TEST(IndexRecord, NotesOfTheUnpairedModes) {
 TEST(IndexFramework, Failures) {
   ODRINobj_Index index;
   const ODRINobj_DataObject two = makeData({{1, 2, 3}, {1, 2, 3}}, {{1, 2, 3}, {2, 3, 4}});
-  expectError([&] { index.RMSE(two, Paired_rows); }, 1010, "Class : ODRINobj_Regression; Method: Initialize",
-              "The user has selected the wrong number of columns for this computation mode.");
+  expectError([&] { index.RMSE(two, Paired_rows); }, 1010, texts::InitializeSource, texts::WrongColumnLayout);
   expectErrorNumber([&] { index.RMSE(two, Unpaired_Average); }, 1010);
   const ODRINobj_DataObject single = makeData({{1}}, {{2}});
   expectErrorNumber([&] { index.RMSE(single, Paired_Columns); }, 11);
   EXPECT_EQ(index.Prob_t(single, Paired_Columns).Value(1), kMissing);
-  expectError([&] { index.RMSE_components(two, Paired_Columns, 3); }, 1001,
-              "Class: ODRINobj_Regression; Method: Assign_XandY",
-              "Specification of the Independent Variable is \r\nrequired in Paired_Mode");
+  expectError([&] { index.RMSE_components(two, Paired_Columns, 3); }, 1001, texts::AssignXandYSource,
+              texts::IndependentVariableRequiredIndex);
   EXPECT_EQ(ODRINobj_Index().Number_of_Observations(), 0);
 }
 
@@ -292,7 +290,6 @@ TEST(Lofit, RefusesOtherLayouts) {
   ODRINobj_Index index;
   for (const auto& [e, m] : {std::pair{1, 1}, {2, 2}, {2, 3}}) {
     const ODRINobj_DataObject d = makeData(Columns(e, {1, 2, 3}), Columns(m, {1, 2, 3}));
-    expectError([&] { index.LOFIT(d, 0); }, 1014, "Class: ODRINobj_index; Method: LOFIT",
-                "LOFIT is computed only with a non-replicated \r\nseries against a replicated one.");
+    expectError([&] { index.LOFIT(d, 0); }, 1014, texts::LofitSource, texts::LofitLayout);
   }
 }

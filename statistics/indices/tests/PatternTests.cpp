@@ -253,10 +253,10 @@ TEST(Pattern, OtherTypeGivesZeros) {
 TEST(Pattern, Failures) {
   ODRINobj_Pattern pattern;
   expectError([&] { pattern.Pattern(handSet(), PI_Fixed, two_groups, p_Level_01, 0); }, 1002, "ODRIN_DLL",
-              "The input ODRINobj_dataobject does not contain an Independent series.");
+              texts::NoIndependentSeries);
   const ODRINobj_DataObject d = residualSet({{1, 2, 3, 5, 4, 6, 5, 8, 7}});
   expectError([&] { pattern.Pattern(d, PI_Variable, two_groups, p_Level_01, 0, 0); }, 1007, "ODRIN_DLL",
-              "Variable-type pattern requires specification of the minimum data percentage");
+              texts::MinimumDataPercentage);
   expectErrorNumber([&] { pattern.Pattern(d, PI_Fixed, 6, p_Level_01, 0); }, 9);
   // Nine pairs at 5 per cent: no row per group.
   expectErrorNumber([&] { pattern.Pattern(d, PI_Variable, two_groups, p_Level_01, 0, perc_5); }, 11);

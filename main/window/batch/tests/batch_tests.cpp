@@ -7,6 +7,7 @@
 #include "main/window/files/SimConfig.h"
 #include "main/window/simulation/Simulation.h"
 #include "main/window/simulation/tests/SeasonFixture.h"
+#include "main/window/tests/SeasonInputCases.h"
 #include "platform/grid/GridWorkbook.h"
 
 using namespace qelm::window;
@@ -45,15 +46,34 @@ class BatchTest : public qelm::window::testing::SeasonTest {
   std::ostringstream out, err;
 };
 
-TEST_F(BatchTest, TheWindowAndTheBatchGiveTheSameReport) {
+// A season typed into the window. The configuration file carries all of it
+// but the blast inputs, which the batch's window gets typed in too.
+struct Season {
+  const char* name;
+  void (*type)(frmMain&);
+  void (*notInTheFile)(frmMain&);
+  bool everyModule;
+};
+
+void PrintTo(const Season& season, std::ostream* os) { *os << season.name; }
+
+class SameReportTest : public BatchTest, public ::testing::WithParamInterface<Season> {};
+
+TEST_P(SameReportTest, TheWindowAndTheBatchGiveTheSameReport) {
+  GetParam().type(form);
   const auto sim = config();
   // From the window: the report saved by the "always" option.
   form.optReportAlways.setValue(true);
   doubles.dialogs.chooseFile((dir / "window.xlsx").string());
-  ASSERT_TRUE(RunSimulation(form, state));
-  ASSERT_EQ(batch(sim, dir / "batch.xlsx"), 0) << err.str();
-  EXPECT_EQ(err.str(), "");
-  EXPECT_NE(out.str().find("batch.xlsx"), std::string::npos);
+  ASSERT_TRUE(RunSimulation(form, state)) << ::testing::PrintToString(messages());
+  EXPECT_EQ(state.SoilSimulation && state.DynamicLevel && state.BLASTsimulation && state.SterilityActive,
+            GetParam().everyModule);
+  std::ostringstream messages;
+  BatchSession session(messages);
+  GetParam().notInTheFile(session.form());
+  ASSERT_EQ(session.Run(sim, dir / "batch.xlsx"), kBatchDone) << messages.str();
+  EXPECT_EQ(messages.str(), "");
+  EXPECT_EQ(session.state().BLASTsimulation, state.BLASTsimulation);
 
   const auto fromWindow = load(dir / "window.xlsx");
   const auto fromBatch = load(dir / "batch.xlsx");
@@ -65,6 +85,33 @@ TEST_F(BatchTest, TheWindowAndTheBatchGiveTheSameReport) {
   EXPECT_EQ(fromBatch->value(1, 2), 120.0);
   EXPECT_EQ(fromBatch->value(1, 182), 300.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seasons, SameReportTest,
+                         ::testing::Values(Season{"Core", [](frmMain&) {}, [](frmMain&) {}, false},
+                                           Season{"EveryModule", qelm::window::testing::TypeEveryModule,
+                                                  qelm::window::testing::TypeBlast, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchTest, TheCommandLineBatchPrintsWhereTheReportWent) {
+  ASSERT_EQ(batch(config(), dir / "batch.xlsx"), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(out.str().find("batch.xlsx"), std::string::npos);
+}
+
+// A value the model cannot take stops the batch with the window's message.
+class ImpossibleInputBatchTest : public BatchTest,
+                                 public ::testing::WithParamInterface<qelm::window::testing::ImpossibleInput> {};
+
+TEST_P(ImpossibleInputBatchTest, StopsTheBatchWithTheWindowsMessage) {
+  GetParam().type(form);
+  EXPECT_EQ(batch(config(), dir / "r.xlsx"), kBatchStopped);
+  EXPECT_EQ(err.str(), "QELM: " + GetParam().message + "\n");
+  EXPECT_FALSE(fs::exists(dir / "r.xlsx"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Season, ImpossibleInputBatchTest,
+                         ::testing::ValuesIn(qelm::window::testing::ImpossibleSeasonInputs()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(BatchTest, AMissingConfigurationIsReportedWithAFailureStatus) {
   EXPECT_EQ(batch(dir / "none.sim", dir / "r.xlsx"), kBatchStopped);

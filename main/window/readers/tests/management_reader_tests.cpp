@@ -149,4 +149,13 @@ TEST_F(ManagementReaderTest, TextsThatAreNotNumbersAreNamedAndKept) {
   EXPECT_EQ(form.txtLatitude.text(), "45N");
 }
 
+TEST_F(ManagementReaderTest, TheEndsOfTheYearAndThePolesAreTaken) {
+  for (auto [sowing, latitude] : {std::pair{"1", "-90"}, {"365", "90"}}) {
+    form.txtSowingDate.setText(sowing);
+    form.txtLatitude.setText(latitude);
+    EXPECT_TRUE(read().GetAllInputSpecifiedManag()) << sowing << " " << latitude;
+  }
+  EXPECT_TRUE(messages().empty());
+}
+
 }  // namespace

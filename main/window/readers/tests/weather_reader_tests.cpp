@@ -83,15 +83,24 @@ TEST_F(WeatherReaderTest, EmptyGridGivesTheMessageAndZeros) {
   EXPECT_EQ(w.GetTmax(100), 0.0f);
 }
 
-TEST_F(WeatherReaderTest, ACellThatIsNotANumberIsNamedAndNothingIsKept) {
-  fill(5);
-  form.sprWeather.setText(4, 41, "n/a");
-  const auto w = read();
-  EXPECT_FALSE(w.GetWeatherCorrectlyOpen());
-  EXPECT_EQ(messages(),
-            std::vector<std::string>{"Weather, day 40 (row 41), Tmin(°C) holds \"n/a\", which is not a number."});
-  EXPECT_EQ(w.GetRain(10), 0.0f);
-  EXPECT_EQ(form.sprWeather.text(4, 41), "n/a");
+TEST_F(WeatherReaderTest, ARefusedCellIsNamedAndNothingIsKept) {
+  struct Case {
+    int col, row;
+    const char* text;
+    std::string message;
+  };
+  for (const Case& c : {Case{4, 41, "n/a", "Weather, day 40 (row 41), Tmin(°C) holds \"n/a\", which is not a number."},
+                        Case{5, 366, "-0.5", "Weather, day 365 (row 366): the radiation -0.5 is below 0."}}) {
+    doubles.dialogs.messages.clear();
+    fill(5);
+    form.sprWeather.setText(c.col, c.row, c.text);
+    const auto w = read();
+    EXPECT_FALSE(w.GetWeatherCorrectlyOpen());
+    EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(w.GetRain(10), 0.0f);
+    EXPECT_EQ(w.GetTmax(10), 0.0f);
+    EXPECT_EQ(form.sprWeather.text(c.col, c.row), c.text);
+  }
 }
 
 TEST_F(WeatherReaderTest, AMissingDayIsNamed) {
@@ -100,6 +109,15 @@ TEST_F(WeatherReaderTest, AMissingDayIsNamed) {
   const auto w = read();
   EXPECT_FALSE(w.GetWeatherCorrectlyOpen());
   EXPECT_EQ(messages(), std::vector<std::string>{"Weather, day 365 (row 366), Rain(mm) is empty: a number is needed."});
+}
+
+TEST_F(WeatherReaderTest, EqualTemperaturesAndNoRadiationAreDaysTheModelTakes) {
+  fill(5, 12, 12);
+  form.sprWeather.setNumber(5, 101, 0);
+  const auto w = read();
+  EXPECT_TRUE(w.GetWeatherCorrectlyOpen());
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(w.GetRad(100), 0.0f);
 }
 
 }  // namespace

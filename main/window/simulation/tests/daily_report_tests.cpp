@@ -18,6 +18,7 @@ class DailyReportTest : public SeasonTest {
   DailyReportTest() {
     for (auto& [i, box] : form.chkReport) box.setValue(0);
     period(100, 110);
+    form.txtSowingDate.setText("100");  // a crop sown after the last day is refused
   }
   void tick(std::initializer_list<int> variables) {
     for (int i : variables) form.chkReport(i).setValue(1);

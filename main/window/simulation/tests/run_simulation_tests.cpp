@@ -2,9 +2,11 @@
 
 #include "main/window/simulation/Simulation.h"
 #include "main/window/simulation/tests/SeasonFixture.h"
+#include "main/window/tests/SeasonInputCases.h"
 
 using namespace qelm::platform;
 using namespace qelm::window;
+using qelm::window::testing::ImpossibleInput;
 using qelm::window::testing::SeasonTest;
 
 namespace {
@@ -13,6 +15,7 @@ using RunSimulationTest = SeasonTest;
 
 TEST_F(RunSimulationTest, ChartsHoldOnePointPerSimulatedDayLabelledWithItsDay) {
   period(100, 110);
+  form.txtSowingDate.setText("100");  // a crop sown after the last day is refused
   ASSERT_TRUE(RunSimulation(form, state));
   ASSERT_EQ(state.ChartMainData.size(), 12u);
   ASSERT_EQ(state.ChartSIData.size(), 12u);
@@ -177,5 +180,21 @@ TEST_F(RunSimulationTest, AWholeSeasonReachesMaturity) {
   EXPECT_GT(peak, 5.0f);  // t/ha of above-ground biomass
   EXPECT_LT(peak, 40.0f);
 }
+
+// A value the model cannot take stops the run with one message naming it,
+// before anything is simulated or charted.
+class ImpossibleInputRunTest : public SeasonTest, public ::testing::WithParamInterface<ImpossibleInput> {};
+
+TEST_P(ImpossibleInputRunTest, StopsTheRunWithAMessageNamingIt) {
+  GetParam().type(form);
+  EXPECT_FALSE(RunSimulation(form, state));
+  EXPECT_EQ(messages(), std::vector<std::string>{GetParam().message});
+  EXPECT_FALSE(state.AllInputsSpecified);
+  EXPECT_EQ(form.ChartMain.rowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Season, ImpossibleInputRunTest,
+                         ::testing::ValuesIn(qelm::window::testing::ImpossibleSeasonInputs()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
