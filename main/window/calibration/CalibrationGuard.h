@@ -3,6 +3,8 @@
 // event loop, so the windows' buttons stay live while it runs: the guard
 // lets them refuse what would start a second calibration or change the
 // running one's window, and carries the request to stop it.
+#include <atomic>
+
 namespace qelm::platform {
 class Window;
 }
@@ -15,6 +17,8 @@ class CalibrationGuard {
   bool runningIn(const platform::Window& window) const { return owner_ == &window; }
   bool cancelRequested() const { return cancel_; }
   void requestCancel() { cancel_ = running(); }
+  // What the running calibration watches.
+  const std::atomic<bool>* cancelFlag() const { return &cancel_; }
 
   // Marks a calibration of `window` as running for the scope's life.
   class Scope {
@@ -36,7 +40,7 @@ class CalibrationGuard {
 
  private:
   const platform::Window* owner_ = nullptr;
-  bool cancel_ = false;
+  std::atomic<bool> cancel_ = false;
 };
 
 }  // namespace qelm::calwindow

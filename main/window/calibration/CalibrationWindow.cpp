@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "main/window/calibration/ParameterTable.h"
+#include "main/calibration/Calibration.h"
+#include "main/calibration/CalibrationParameters.h"
 #include "platform/textfile/SequentialFile.h"
 
 namespace qelm::calwindow {
@@ -75,7 +76,7 @@ void CalibrationWindow::restoreDesignState() {
   for (int i = 0; i < kGeneticSettings; ++i)
     txtGeneticInputs(i).setText(services_.numbers.regionalText(kGeneticDefaults[i]));
   cmbObjFunction.clearItems();
-  cmbObjFunction.setText(kObjectiveRRMSE);
+  cmbObjFunction.setText(calibration::kObjectiveRRMSE);
   resetWeights();
   for (auto& [i, list] : cmbAutoCalParam) list.clearItems();
   clearParameters();
@@ -84,8 +85,8 @@ void CalibrationWindow::restoreDesignState() {
 
 void CalibrationWindow::onLoad() {
   restoreDesignState();
-  cmbObjFunction.addItem(kObjectiveRRMSE);
-  cmbObjFunction.addItem(kObjectiveRRMSEcv);
+  cmbObjFunction.addItem(calibration::kObjectiveRRMSE);
+  cmbObjFunction.addItem(calibration::kObjectiveRRMSEcv);
 }
 
 void CalibrationWindow::resetWeights() {
@@ -133,7 +134,7 @@ TextBox& CalibrationWindow::initialValue(int slot) {
 void CalibrationWindow::FillParameterLists() {
   for (auto& [i, list] : cmbAutoCalParam) {
     list.clearItems();
-    for (const auto& p : calibratedParameters()) list.addItem(p.label);
+    for (const auto& p : calibration::CalibrationParameters()) list.addItem(p.label);
   }
 }
 
@@ -156,10 +157,10 @@ void CalibrationWindow::chkGeneticOrNot_Click() {
 
 void CalibrationWindow::cmdImportRanges_Click() {
   for (auto& [i, list] : cmbAutoCalParam) {
-    const CalibratedParameter* p = parameterByLabel(list.text());
+    const calibration::CalibrationParameter* p = calibration::ParameterOfLabel(list.text());
     if (!p) continue;  // a typed or misspelt name keeps its boxes
-    txtParamMin(i).setText(services_.numbers.regionalText(p->defaultMin));
-    txtParamMax(i).setText(services_.numbers.regionalText(p->defaultMax));
+    txtParamMin(i).setText(services_.numbers.regionalText(p->defaultMinimum));
+    txtParamMax(i).setText(services_.numbers.regionalText(p->defaultMaximum));
   }
 }
 

@@ -42,10 +42,6 @@ enum GeneticSetting : int {
   kRandomChoices
 };
 
-// Objective names the calibration understands.
-inline constexpr const char* kObjectiveRRMSE = "RRMSE";
-inline constexpr const char* kObjectiveRRMSEcv = "RRMSE + CV on Last Point";
-
 // The settings file of a window: its extension, dialog filters and the
 // number of values it holds.
 struct SettingsFileKind {

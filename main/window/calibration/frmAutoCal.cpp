@@ -1,5 +1,7 @@
 #include "main/window/calibration/frmAutoCal.h"
 
+#include "main/calibration/Calibration.h"
+
 namespace qelm::calwindow {
 
 using namespace qelm::platform;
@@ -61,7 +63,7 @@ void frmAutoCal::ResetSettings() {
   resetWeights();
   // The objective goes back to the window's first choice, never to the
   // last objective value shown.
-  cmbObjFunction.setText(kObjectiveRRMSE);
+  cmbObjFunction.setText(calibration::kObjectiveRRMSE);
   clearParameters();
   txtRRMSE.setText("");
   txtRRMSELAI.setText("");

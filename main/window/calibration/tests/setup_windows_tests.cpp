@@ -3,7 +3,6 @@
 // pickers of the data sets.
 #include <gtest/gtest.h>
 
-#include "main/window/calibration/ParameterTable.h"
 #include "main/window/calibration/tests/CalWindowFixture.h"
 
 using namespace qelm::calwindow;
@@ -108,18 +107,6 @@ TEST_F(SetupWindowTest, DefaultRangesFollowTheExactNames) {
     EXPECT_EQ(single.txtParamMin(1).text(), c.min) << c.choice;
     EXPECT_EQ(single.txtParamMax(1).text(), c.max) << c.choice;
   }
-}
-
-TEST_F(SetupWindowTest, KeysAndCropBoxesFollowTheTable) {
-  EXPECT_EQ(keyOfLabel("Initial partition to leaves"), "myRipL0");
-  EXPECT_EQ(keyOfLabel("initial lai"), "");
-  EXPECT_EQ(keyOfLabel(""), "");
-  EXPECT_EQ(roundToThousandths(2.34567), 2.346);
-  EXPECT_EQ(roundToThousandths(10.0004), 10.0);
-  // Below 0.0005 a display pattern has no digit to show; the number rounds.
-  EXPECT_EQ(roundToThousandths(0.0004), 0.0);
-  EXPECT_EQ(roundToThousandths(0.0006), 0.001);
-  EXPECT_EQ(roundToThousandths(-1.2345678), -1.235);
 }
 
 // "New" once put the last objective value into the objective's text.
