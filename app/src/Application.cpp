@@ -1,6 +1,7 @@
 #include "app/src/Application.h"
 
 #include "app/src/AboutView.h"
+#include "app/src/CalibrationViews.h"
 #include "app/src/DiseasesView.h"
 #include "app/src/LibrarySplashView.h"
 #include "app/src/SensitivityViews.h"
@@ -36,6 +37,7 @@ Application::Application(platform::Dialogs* dialogs)
   form_ = std::make_unique<window::frmMain>(*services_);
   commands_ = std::make_unique<window::SimulationCommands>(*form_);
   sensitivity_ = std::make_unique<sensitivity::SensitivityCommands>(*form_, commands_->state());
+  calibration_ = std::make_unique<calwindow::CalibrationCommands>(*form_, commands_->state());
   windows_.registerView("frmMain", viewFactory<MainWindowView, window::frmMain>());
   windows_.registerView("frmAdversities", viewFactory<DiseasesView, window::frmAdversities>());
   windows_.registerView("frmSplash", makeSplashView);
@@ -45,15 +47,18 @@ Application::Application(platform::Dialogs* dialogs)
   windows_.registerView("frmSAparamDistrib", viewFactory<SensitivitySetupView, sensitivity::frmSAparamDistrib>());
   windows_.registerView("frmRitardo", viewFactory<SensitivityProgressView, sensitivity::frmRitardo>());
   windows_.registerView("frmSAchart", viewFactory<SensitivityResultsView, sensitivity::frmSAchart>());
+  windows_.registerView(calwindow::kAutoCalName, viewFactory<AutoCalView, calwindow::frmAutoCal>());
+  windows_.registerView(calwindow::kMultiPointName,
+                        viewFactory<MultiPointAutoCalView, calwindow::frmMultiPointAutoCal>());
 }
 
 Application::~Application() {
   // The libraries' windows close with the services that show them.
   platform::about::Host::remove();
   // Views go before the models they watch.
-  for (platform::Window* w : std::initializer_list<platform::Window*>{&sensitivity_->setup(), &sensitivity_->results(),
-                                                                      &sensitivity_->progress(), form_->adversities(),
-                                                                      form_->splash(), form_.get()})
+  for (platform::Window* w : std::initializer_list<platform::Window*>{
+           &calibration_->single(), &calibration_->multi(), &sensitivity_->setup(), &sensitivity_->results(),
+           &sensitivity_->progress(), form_->adversities(), form_->splash(), form_.get()})
     if (w)
       if (QWidget* v = windows_.viewOf(*w)) delete v;
 }

@@ -6,6 +6,7 @@
 #include "app/src/MainWindowView.h"
 #include "app/src/QtServices.h"
 #include "main/sensitivity/SensitivityCommands.h"
+#include "main/window/calibration/CalibrationCommands.h"
 #include "main/window/commands/SimulationCommands.h"
 #include "main/window/frmMain.h"
 #include "platform/services/SystemServices.h"
@@ -25,6 +26,7 @@ class Application {
   QtWindowManager& windows() { return windows_; }
   window::SimulationCommands& commands() { return *commands_; }
   sensitivity::SensitivityCommands& sensitivity() { return *sensitivity_; }
+  calwindow::CalibrationCommands& calibration() { return *calibration_; }
 
  private:
   QtDialogs qtDialogs_;
@@ -40,6 +42,7 @@ class Application {
   std::unique_ptr<window::frmMain> form_;
   std::unique_ptr<window::SimulationCommands> commands_;
   std::unique_ptr<sensitivity::SensitivityCommands> sensitivity_;
+  std::unique_ptr<calwindow::CalibrationCommands> calibration_;
 };
 
 }  // namespace qelm::app
