@@ -1,6 +1,7 @@
 #include "main/calibration/DownhillSimplex.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace qelm::calibration {
 
@@ -74,6 +75,8 @@ Simplex StartingSimplex(double initial1, double initial2, double initial3, int p
 
 std::int64_t AmoebaQELM(Simplex& s, const SimplexObjective& f, double ftol, std::int64_t& itmax,
                         const ContractionHook& onContraction) {
+  if (s.vertices.size() < 2 || s.values.size() != s.vertices.size())
+    throw std::invalid_argument("A simplex needs one value per vertex and at least two vertices.");
   if (itmax == 0) itmax = kDefaultIterationLimit;
   const std::size_t dims = s.vertices.empty() ? 0 : s.vertices[0].size();
   std::int64_t iter = 0;

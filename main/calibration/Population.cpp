@@ -42,15 +42,15 @@ void SortPopulation(Population& matrix, std::int64_t first, std::int64_t last, i
     if (yield) yield();
     h /= kGapFactor;
     for (std::int64_t i = first + h; i <= last; ++i) {
-      PopulationRow buffer = matrix[At(i)];
+      PopulationRow buffer = matrix.at(At(i));
       const double v = buffer[key];
       std::int64_t j = i;
-      while ((matrix[At(j - h)][key] > v) != descending) {
-        matrix[At(j)] = matrix[At(j - h)];
+      while ((matrix.at(At(j - h))[key] > v) != descending) {
+        matrix.at(At(j)) = matrix.at(At(j - h));
         j -= h;
         if (j - h < first) break;
       }
-      matrix[At(j)] = std::move(buffer);
+      matrix.at(At(j)) = std::move(buffer);
     }
   } while (h > 1);
 }
@@ -69,22 +69,20 @@ void NextGeneration(int parameterCount, std::int64_t simplexCount, std::int64_t 
   for (std::int64_t i = 1; i <= n && kept < survivorCount; ++i) {
     const double u = random.RandomUniform(seed);
     if (u > (static_cast<double>(i) + 0.5) / static_cast<double>(n))
-      nextPopulation[At(++kept)] = population[At(i)];
+      nextPopulation.at(At(++kept)) = population.at(At(i));
     else
-      rest[At(++restCount)] = population[At(i)];
+      rest.at(At(++restCount)) = population.at(At(i));
   }
 
-  // Places the selection left empty: from the non-survivors, or from the
-  // sorted rows when every examined row survived.
-  const Population& pool = restCount > 0 ? rest : population;
-  const std::int64_t poolCount = restCount > 0 ? restCount : n;
-  for (std::int64_t m = 1; m <= survivorCount - kept; ++m)
-    nextPopulation[At(kept + m)] = pool[At(DrawRow(random, poolCount))];
+  // Places the selection left empty, from the non-survivors (never the
+  // worst of them).
+  for (std::int64_t m = 1; restCount > 0 && m <= survivorCount - kept; ++m)
+    nextPopulation.at(At(kept + m)) = rest.at(At(DrawRow(random, restCount)));
 
   for (std::int64_t s = 1; s <= survivorCount / kRowsPerSwap; ++s) {
     const auto a = static_cast<std::int64_t>(platform::roundHalfEven(random.RandomInRange(1, double(survivorCount))));
     const auto b = static_cast<std::int64_t>(platform::roundHalfEven(random.RandomInRange(1, double(survivorCount))));
-    std::swap(nextPopulation[At(a)], nextPopulation[At(b)]);
+    std::swap(nextPopulation.at(At(a)), nextPopulation.at(At(b)));
   }
 }
 

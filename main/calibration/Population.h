@@ -34,7 +34,7 @@ void SortPopulation(Population& matrix, std::int64_t first, std::int64_t last, i
 // nextPopulation (rows 0 to survivorCount): by rank (rank i survives when a
 // draw exceeds (i + 0.5) / N), then with random non-survivors, then with
 // survivorCount / 5 random exchanges of two rows. When nothing failed the
-// selection the refill draws from the sorted rows instead.
+// selection nothing is refilled.
 void NextGeneration(int parameterCount, std::int64_t simplexCount, std::int64_t survivorCount, Population& population,
                     Population& nextPopulation, CalibrationRandom& random, const std::function<void()>& yield = {});
 

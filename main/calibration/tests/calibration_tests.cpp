@@ -1,1 +1,352 @@
+// The calibrations end to end on the example season: values recovered from
+// measured biomass made with a known set, settings refused before any season,
+// the genetic generations, the log and the window's yields, cancelling, the
+// rounding and the write-back.
 #include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "main/calibration/CalibrationParameters.h"
+#include "main/calibration/GeneticSimplex.h"
+#include "main/calibration/tests/CalibrationFixture.h"
+
+using namespace qelm::calibration;
+using namespace qelm::calibration::testing;
+using qelm::window::RunState;
+
+namespace {
+
+constexpr float kTrueRUE = 2.6f, kTrueLeafLife = 820.f;
+constexpr double kRecovered = 0.01;  // relative
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::size_t Fields(const std::string& line) {
+  return static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+}
+
+class Calibrations : public ::testing::Test {
+ protected:
+  ExampleSeason example;
+  RunState& state = *example.state;
+  qelm::window::frmMain& form = example.form;
+  const std::vector<MeasuredRow> measured =
+      MeasuredBiomass(state, {{&RunState::RUE, kTrueRUE}, {&RunState::GDDLeafLife, kTrueLeafLife}});
+
+  CalibrationSettings RueAndLeafLife() const {
+    CalibrationSettings s;
+    s.parameters = {{"myRUE", 1.5, 4, 2.2}, {"myGDDLeafLife", 500, 1200, 950}};
+    s.measuredAGB = measured;
+    return s;
+  }
+
+  // The example's weather at another start and latitude, with the biomass the
+  // known set gives there.
+  Experiment ExperimentAt(int initialDate, double latitude) const {
+    RunState at = state;
+    at.InitialDate = at.SowingDate = initialDate;
+    at.Latitude = static_cast<float>(latitude);
+    Experiment e;
+    e.initialDate = e.sowingDate = initialDate;
+    e.finalDate = state.FinalDate;
+    e.latitude = latitude;
+    e.weather = {state.Rain, state.TmaxAir, state.TminAir, state.Rad};
+    e.measuredAGB = MeasuredBiomass(at, {{&RunState::RUE, kTrueRUE}, {&RunState::GDDLeafLife, kTrueLeafLife}});
+    return e;
+  }
+
+  CalibrationSettings OnExperiments() const {
+    CalibrationSettings s = RueAndLeafLife();
+    s.measuredAGB.clear();
+    s.experiments = {ExperimentAt(120, 45.2), ExperimentAt(128, 38.7)};
+    return s;
+  }
+
+  static CalibrationSettings Genetic(CalibrationSettings s, std::int64_t simplexes, std::int64_t generations) {
+    s.genetic.simplexCount = simplexes;
+    s.genetic.iterations = 100;
+    s.genetic.generations = generations;
+    return s;
+  }
+
+  void ExpectRecovered(const CalibrationResult& r) {
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.values.size(), 2u);
+    EXPECT_NEAR(r.values[0], kTrueRUE, kRecovered * kTrueRUE);
+    EXPECT_NEAR(r.values[1], kTrueLeafLife, kRecovered * kTrueLeafLife);
+  }
+
+  void ExpectCropBoxesUntouched() {
+    EXPECT_EQ(form.txtRUE.text(), "2.3");
+    EXPECT_EQ(form.txtLeafDuration.text(), "950");
+  }
+};
+
+TEST_F(Calibrations, TheSimplexRecoversRueAndLeafLifeFromTheirBiomass) {
+  ExpectRecovered(SubQELM_AutoCalibration(state, RueAndLeafLife()));
+}
+
+TEST_F(Calibrations, FromTheWindowTheValuesReachTheCropBoxes) {
+  const CalibrationResult r =
+      CalibrateFromWindow(form, state, RueAndLeafLife(), Method::Simplex, Scope::MainWindowExperiment);
+  ExpectRecovered(r);
+  const auto& numbers = example.services.numbers;
+  EXPECT_EQ(form.txtRUE.text(), numbers.formatDouble(r.values[0]));
+  EXPECT_EQ(form.txtLeafDuration.text(), numbers.formatDouble(r.values[1]));
+  EXPECT_EQ(form.txtTopt.text(), "28");
+}
+
+TEST_F(Calibrations, TheMultiExperimentSimplexRecoversTheSet) {
+  ExpectRecovered(SubQELM_MultiPointAutoCalibration(state, OnExperiments()));
+  EXPECT_EQ(state.Latitude, 38.7f);  // the last experiment's site, decimals kept
+}
+
+TEST_F(Calibrations, TheGeneticSimplexRecoversTheSet) {
+  CalibrationControl control;
+  control.seed = 11;
+  const CalibrationResult r =
+      Calibrate(state, Genetic(RueAndLeafLife(), 8, 2), Method::Genetic, Scope::MainWindowExperiment, control);
+  ExpectRecovered(r);
+  EXPECT_EQ(r.generations, 2);
+  // The same seed gives the same calibration.
+  const CalibrationResult again =
+      Calibrate(state, Genetic(RueAndLeafLife(), 8, 2), Method::Genetic, Scope::MainWindowExperiment, control);
+  EXPECT_EQ(again.values, r.values);
+  EXPECT_EQ(again.evaluations, r.evaluations);
+}
+
+TEST_F(Calibrations, TheGeneticSimplexOnExperiments) {
+  CalibrationControl control;
+  control.seed = 5;
+  ExpectRecovered(Calibrate(state, Genetic(OnExperiments(), 6, 1), Method::Genetic, Scope::Experiments, control));
+}
+
+TEST_F(Calibrations, TwoCalibrationsInARowAreIndependent) {
+  const CalibrationResult first = SubQELM_AutoCalibration(state, RueAndLeafLife());
+  const CalibrationResult second = SubQELM_AutoCalibration(state, RueAndLeafLife());
+  EXPECT_EQ(first.values, second.values);
+  EXPECT_EQ(first.evaluations, second.evaluations);
+}
+
+TEST_F(Calibrations, SettingsAreCheckedBeforeAnySeason) {
+  struct Case {
+    const char* what;
+    Method method;
+    Scope scope;
+    std::function<void(CalibrationSettings&, RunState&)> change;
+    const char* error;
+  };
+  using S = CalibrationSettings;
+  const Case cases[] = {
+      {"no experiment", Method::Simplex, Scope::Experiments, [](S& s, RunState&) { s.experiments.clear(); },
+       "There is no experiment"},
+      {"six experiments", Method::Simplex, Scope::Experiments,
+       [](S& s, RunState&) { s.experiments.resize(6, s.experiments[0]); }, "At most five experiments"},
+      {"incomplete main window", Method::Genetic, Scope::Experiments,
+       [](S&, RunState& r) { r.AllInputsSpecified = false; }, "inputs of the main window are incomplete"},
+      {"final date beyond the year", Method::Simplex, Scope::Experiments,
+       [](S& s, RunState&) { s.experiments[1].finalDate = 366; }, "Data set 2: the initial and final dates"},
+      {"initial date 0", Method::Simplex, Scope::Experiments, [](S& s, RunState&) { s.experiments[0].initialDate = 0; },
+       "Data set 1: the initial and final dates"},
+      {"initial after final", Method::Simplex, Scope::Experiments,
+       [](S& s, RunState&) { s.experiments[0].initialDate = 301; }, "Data set 1: the initial and final dates"},
+      {"sowing date", Method::Simplex, Scope::Experiments, [](S& s, RunState&) { s.experiments[0].sowingDate = 400; },
+       "Data set 1: the sowing date"},
+      {"latitude", Method::Simplex, Scope::Experiments, [](S& s, RunState&) { s.experiments[0].latitude = 91; },
+       "Data set 1: the latitude"},
+      {"experiment without biomass", Method::Simplex, Scope::Experiments,
+       [](S& s, RunState&) { s.experiments[1].measuredAGB.clear(); }, "Data set 2: there are no measured biomass"},
+      {"no measured data", Method::Simplex, Scope::MainWindowExperiment, [](S& s, RunState&) { s.measuredAGB.clear(); },
+       "You have to open an excel measured data file"},
+      {"leaf area without data", Method::Simplex, Scope::MainWindowExperiment,
+       [](S& s, RunState&) { s.evaluateLAI = true; }, "no measured leaf area"},
+      {"1001 simplexes", Method::Genetic, Scope::MainWindowExperiment,
+       [](S& s, RunState&) { s.genetic.simplexCount = 1001; }, "Too many simplexes, 1000 is the maximum"},
+      {"no simplex", Method::Genetic, Scope::MainWindowExperiment, [](S& s, RunState&) { s.genetic.simplexCount = 0; },
+       "at least 1"},
+      {"reduction above 1", Method::Genetic, Scope::MainWindowExperiment,
+       [](S& s, RunState&) { s.genetic.reductionFactor = 1.5; }, "reduction factor"},
+      {"other objective", Method::Simplex, Scope::MainWindowExperiment, [](S& s, RunState&) { s.objectiveName = "EF"; },
+       "objective function must be"},
+      {"one parameter", Method::Simplex, Scope::MainWindowExperiment, [](S& s, RunState&) { s.parameters.resize(1); },
+       "two or three parameters"},
+      {"reversed range", Method::Simplex, Scope::MainWindowExperiment,
+       [](S& s, RunState&) { std::swap(s.parameters[1].minimum, s.parameters[1].maximum); },
+       "minimum of parameter 2 must be below"},
+      {"flooded", Method::Simplex, Scope::MainWindowExperiment, [](S&, RunState& r) { r.Flooded = 1; },
+       "only under unflooded conditions"},
+  };
+  for (const Case& c : cases) {
+    CalibrationSettings s = c.scope == Scope::Experiments ? OnExperiments() : RueAndLeafLife();
+    RunState copy = state;
+    c.change(s, copy);
+    const CalibrationResult r = Calibrate(copy, s, c.method, c.scope);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
+    EXPECT_EQ(r.evaluations, 0) << c.what;
+    EXPECT_FALSE(WriteBackCalibratedValues(form, r, qelm::platform::NumberFormat::classic())) << c.what;
+  }
+  ExpectCropBoxesUntouched();
+}
+
+TEST_F(Calibrations, AThousandSimplexesAreAccepted) {
+  std::atomic<bool> cancel{true};
+  CalibrationControl control;
+  control.cancel = &cancel;
+  const CalibrationResult r =
+      Calibrate(state, Genetic(RueAndLeafLife(), 1000, 1), Method::Genetic, Scope::MainWindowExperiment, control);
+  EXPECT_EQ(r.error, "The calibration was cancelled.");
+}
+
+TEST_F(Calibrations, NothingBelowTheRejectionIsAnErrorAndWritesNothing) {
+  CalibrationSettings s = RueAndLeafLife();
+  s.measuredAGB = {{2, 20.f, 1.f}, {3, 30.f, 2.f}};  // days before the season: nothing to compare
+  for (Method method : {Method::Genetic, Method::Simplex}) {
+    const CalibrationResult r = CalibrateFromWindow(form, state, Genetic(s, 2, 1), method, Scope::MainWindowExperiment);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("No point of the calibration scored below 1E+38"), std::string::npos) << r.error;
+    EXPECT_GT(r.evaluations, 0);
+  }
+  ExpectCropBoxesUntouched();
+}
+
+TEST_F(Calibrations, ALaterGenerationThatFindsNothingBetterKeepsTheEarlierBest) {
+  const CalibrationSettings s = RueAndLeafLife();
+  CalibrationControl control;
+  CalibrationRun run(state, s, Scope::MainWindowExperiment, ObjectiveKind::RRMSE, control);
+  CalibrationRandom random;
+  random.Restart(3);
+  BestPoint best{kRejected, {}};
+  Population first = MakePopulation(3, 2);
+  for (std::size_t r = 1; r <= 3; ++r) first[r] = {1, kTrueRUE + 0.01 * double(r), kTrueLeafLife, 0, 0};
+  MultipleStart(run, first, 1, true, 50, random, best);
+  ASSERT_LT(best.value, kRejected);
+  const BestPoint earlier = best;
+  // A generation of vertices outside the ranges scores nothing.
+  Population later = MakePopulation(3, 2);
+  for (std::size_t r = 1; r <= 3; ++r) later[r] = {1, 9, 9, 0, 0};
+  MultipleStart(run, later, 1, true, 50, random, best);
+  EXPECT_EQ(later[1][3], kRejected);
+  EXPECT_EQ(best.value, earlier.value);
+  EXPECT_EQ(best.parameters, earlier.parameters);
+}
+
+TEST_F(Calibrations, GenerationsThatRoundToNoSimplexStopCleanly) {
+  CalibrationControl control;
+  control.seed = 2;
+  for (double reduction : {0.5, 0.0}) {
+    // One simplex of four vertices keeps two entries: half a simplex.
+    CalibrationSettings s = Genetic(RueAndLeafLife(), 1, 3);
+    s.parameters.push_back({"myTopt", 20, 33, 28});
+    s.genetic.reductionFactor = reduction;
+    const CalibrationResult r = Calibrate(state, s, Method::Genetic, Scope::MainWindowExperiment, control);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.generations, 0);
+    EXPECT_LT(r.objective, kRejected);
+  }
+}
+
+TEST_F(Calibrations, TheLogHoldsTheContractionPointsOneYieldEach) {
+  for (bool three : {false, true}) {
+    CalibrationSettings s = RueAndLeafLife();
+    if (three) s.parameters.push_back({"myTopt", 20, 33, 28});
+    std::ostringstream log;
+    std::vector<CalibrationProgress> seen;
+    CalibrationControl control;
+    control.log = &log;
+    control.yield = [&](const CalibrationProgress& p) { seen.push_back(p); };
+    const CalibrationResult r = SubQELM_AutoCalibration(state, s, control);
+    ASSERT_TRUE(r.ok) << r.error;
+    const auto lines = Lines(log.str());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.size(), seen.size());
+    EXPECT_LT(static_cast<std::int64_t>(lines.size()), r.evaluations);
+    for (const std::string& line : lines) EXPECT_EQ(Fields(line), s.parameters.size() + 1) << line;
+    // The window sees the objective of the point just logged.
+    const std::string last = lines.back().substr(lines.back().rfind(',') + 1);
+    EXPECT_EQ(qelm::platform::NumberFormat::classic().formatDouble(seen.back().objectiveAGB),
+              last.substr(0, last.size() - 1));
+    EXPECT_FALSE(seen.back().objectiveLAI.has_value());
+    EXPECT_LE(seen.back().evaluations, r.evaluations);
+  }
+}
+
+TEST_F(Calibrations, TheMultiExperimentSearchStopsAtItsTwentyNinthContractionPoint) {
+  std::ostringstream log;
+  int yields = 0;
+  CalibrationControl control;
+  control.log = &log;
+  control.yield = [&](const CalibrationProgress& p) {
+    ++yields;
+    EXPECT_EQ(p.experimentObjectivesAGB.size(), 2u);
+  };
+  CalibrationSettings s = OnExperiments();
+  s.parameters[0].initial = 1.7;  // far from the set: a long search
+  s.parameters[1].initial = 600;
+  const CalibrationResult r = SubQELM_MultiPointAutoCalibration(state, s, control);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(Lines(log.str()).size(), 29u);
+  EXPECT_EQ(yields, 28);  // the capped point is logged, not yielded on
+}
+
+TEST_F(Calibrations, ACancelDuringAYieldStopsWithoutWritingBack) {
+  std::atomic<bool> cancel{false};
+  int yields = 0;
+  CalibrationControl control;
+  control.cancel = &cancel;
+  control.yield = [&](const CalibrationProgress&) {
+    if (++yields == 3) cancel = true;
+  };
+  const CalibrationResult r =
+      CalibrateFromWindow(form, state, RueAndLeafLife(), Method::Simplex, Scope::MainWindowExperiment, control);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "The calibration was cancelled.");
+  EXPECT_EQ(yields, 3);
+  ExpectCropBoxesUntouched();
+}
+
+TEST(RoundToThousandths, NumericallyEvenBelowHalfAThousandth) {
+  const std::pair<double, double> cases[] = {{2.34567, 2.346},  {10.0004, 10},       {0.5, 0.5},
+                                             {0.0004, 0},       {0.0003, 0},         {0.0006, 0.001},
+                                             {-1.2346, -1.235}, {950.12345, 950.123}};
+  for (auto [value, rounded] : cases) EXPECT_EQ(RoundToThousandths(value), rounded) << value;
+}
+
+TEST_F(Calibrations, TheWriteBackGoesToTheBoxOfEachKey) {
+  CalibrationResult r;
+  r.ok = true;
+  r.keys = {"myLAIemerg", "", "myGDDLeafLife"};
+  r.values = {RoundToThousandths(0.0004), 7, RoundToThousandths(812.34567)};
+  ASSERT_TRUE(WriteBackCalibratedValues(form, r, qelm::platform::NumberFormat(',')));
+  EXPECT_EQ(form.txtLAIemergence.text(), "0");
+  EXPECT_EQ(form.txtLeafDuration.text(), "812,346");
+  EXPECT_EQ(form.txtRUE.text(), "2.3");
+  r.ok = false;
+  r.values = {1, 2, 3};
+  EXPECT_FALSE(WriteBackCalibratedValues(form, r, qelm::platform::NumberFormat::classic()));
+  EXPECT_EQ(form.txtLeafDuration.text(), "812,346");
+}
+
+TEST_F(Calibrations, AnExperimentsWeatherSheetIsReadByTheWeatherReader) {
+  const auto table = ReadExperimentWeather(form.sprWeather, example.services);
+  ASSERT_TRUE(table.has_value());
+  EXPECT_EQ(table->Rain, state.Rain);
+  EXPECT_EQ(table->Tmax, state.TmaxAir);
+  EXPECT_EQ(table->Rad, state.Rad);
+  qelm::platform::Grid empty("sprMeteoMPAC", 8, 400);
+  EXPECT_FALSE(ReadExperimentWeather(empty, example.services).has_value());
+  EXPECT_FALSE(example.doubles.dialogs.messages.empty());
+}
+
+TEST(CalibrationDoneMessage, TwoLines) {
+  EXPECT_EQ(CalibrationDoneMessage(),
+            "Automatic calibration has been regularly carried out using the sinplex method.\rFinal results have been "
+            "used to replace original values");
+}
+
+}  // namespace
