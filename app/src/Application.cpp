@@ -3,6 +3,7 @@
 #include "app/src/AboutView.h"
 #include "app/src/CalibrationViews.h"
 #include "app/src/DiseasesView.h"
+#include "app/src/LaiTableView.h"
 #include "app/src/LibrarySplashView.h"
 #include "app/src/SensitivityViews.h"
 #include "app/src/SplashView.h"
@@ -35,11 +36,10 @@ Application::Application(platform::Dialogs* dialogs)
   services_ = std::make_unique<platform::Services>(
       platform::Services{*dialogs_, cursor_, help_, events_, random_, numbers_, processes_, windows_});
   form_ = std::make_unique<window::frmMain>(*services_);
-  commands_ = std::make_unique<window::SimulationCommands>(*form_);
-  sensitivity_ = std::make_unique<sensitivity::SensitivityCommands>(*form_, commands_->state());
-  calibration_ = std::make_unique<calwindow::CalibrationCommands>(*form_, commands_->state());
+  commands_ = std::make_unique<window::WindowCommands>(*form_);
   windows_.registerView("frmMain", viewFactory<MainWindowView, window::frmMain>());
   windows_.registerView("frmAdversities", viewFactory<DiseasesView, window::frmAdversities>());
+  windows_.registerView("frmLAIexo", viewFactory<LaiTableView, window::frmLAIexo>());
   windows_.registerView("frmSplash", makeSplashView);
   windows_.registerView("frmAbout", viewFactory<AboutView, platform::about::AboutWindow>());
   // The in-process libraries show their windows through this program.
@@ -56,9 +56,12 @@ Application::~Application() {
   // The libraries' windows close with the services that show them.
   platform::about::Host::remove();
   // Views go before the models they watch.
+  sensitivity::SensitivityCommands& sa = commands_->sensitivity();
+  window::LaiForcingCommands& lai = commands_->forcing();
+  calwindow::CalibrationCommands& calibration = commands_->calibration();
   for (platform::Window* w : std::initializer_list<platform::Window*>{
-           &calibration_->single(), &calibration_->multi(), &sensitivity_->setup(), &sensitivity_->results(),
-           &sensitivity_->progress(), form_->adversities(), form_->splash(), form_.get()})
+           &calibration.single(), &calibration.multi(), &sa.setup(), &sa.results(), &sa.progress(),
+           lai.hasTableWindow() ? &lai.tableWindow() : nullptr, form_->adversities(), form_->splash(), form_.get()})
     if (w)
       if (QWidget* v = windows_.viewOf(*w)) delete v;
 }

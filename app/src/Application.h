@@ -5,9 +5,7 @@
 
 #include "app/src/MainWindowView.h"
 #include "app/src/QtServices.h"
-#include "main/sensitivity/SensitivityCommands.h"
-#include "main/window/calibration/CalibrationCommands.h"
-#include "main/window/commands/SimulationCommands.h"
+#include "main/window/commands/WindowCommands.h"
 #include "main/window/frmMain.h"
 #include "platform/services/SystemServices.h"
 
@@ -24,9 +22,10 @@ class Application {
   window::frmMain& form() { return *form_; }
   MainWindowView* mainView() const;
   QtWindowManager& windows() { return windows_; }
-  window::SimulationCommands& commands() { return *commands_; }
-  sensitivity::SensitivityCommands& sensitivity() { return *sensitivity_; }
-  calwindow::CalibrationCommands& calibration() { return *calibration_; }
+  window::SimulationCommands& commands() { return commands_->simulation(); }
+  window::LaiForcingCommands& forcing() { return commands_->forcing(); }
+  sensitivity::SensitivityCommands& sensitivity() { return commands_->sensitivity(); }
+  calwindow::CalibrationCommands& calibration() { return commands_->calibration(); }
 
  private:
   QtDialogs qtDialogs_;
@@ -40,9 +39,7 @@ class Application {
   QtWindowManager windows_;
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<window::frmMain> form_;
-  std::unique_ptr<window::SimulationCommands> commands_;
-  std::unique_ptr<sensitivity::SensitivityCommands> sensitivity_;
-  std::unique_ptr<calwindow::CalibrationCommands> calibration_;
+  std::unique_ptr<window::WindowCommands> commands_;
 };
 
 }  // namespace qelm::app

@@ -119,14 +119,7 @@ std::string settingsLine(frmSAparamDistrib& w, const std::string& methodText, st
 
 SensitivityCommands::SensitivityCommands(window::frmMain& form, window::RunState& state)
     : form_(form), state_(state), services_(form.services()), setup_(services_), results_(services_) {
-  form_.mnuSA.onClick = [this] { SA(); };
-  auto earlier = form_.Toolbar1.onButtonClick;
-  form_.Toolbar1.onButtonClick = [this, earlier](const std::string& key) {
-    if (key == window::toolbar::kSA)
-      SA();
-    else if (earlier)
-      earlier(key);
-  };
+  form_.commands.provide(window::operation::kSA, [this] { SA(); });
   setup_.cmdSamplesSimulations.onClick = [this] { CreateSamplesAndRun(); };
   setup_.cmdSA.onClick = [this] { Analyse(); };
 }

@@ -145,16 +145,41 @@ void frmMain::buildMenus() {
   menuBar = {&mnuFile, &mnuSimulation, &mnuAdvancedTools, &mnuAdversity, &mnuHelp};
 }
 
+std::vector<MenuItem*> frmMain::allMenuItems() {
+  std::vector<MenuItem*> items;
+  const auto walk = [&items](const auto& self, const std::vector<MenuItem*>& level) -> void {
+    for (MenuItem* m : level) {
+      items.push_back(m);
+      self(self, m->children);
+    }
+  };
+  walk(walk, menuBar);
+  return items;
+}
+
+void frmMain::provideOwnOperations() {
+  namespace op = operation;
+  commands.provide(op::kHelpCommand, [this] { HelpCommand(); });
+  commands.provide(op::kShowSplash, [this] { ShowSplash(); });
+  commands.provide(op::kShowAdversities, [this] { ShowAdversities(); });
+  commands.provide(op::kNewWeather, [this] { ClearWeatherGrid(); });
+  commands.provide(op::kNewManag, [this] { ClearManagementInputs(); });
+  commands.provide(op::kGoOn, [this] { GoOn(); });
+  commands.provide(op::kGoBack, [this] { GoBack(); });
+}
+
 void frmMain::wireEvents() {
   Toolbar1.onButtonClick = [this](const std::string& key) { Toolbar1_ButtonClick(key); };
   // The drop-down entries of "Open" do nothing.
   Toolbar1.onButtonMenuClick = [](const std::string&) {};
+  // Menu items reach their operation through the table; the parents only
+  // open their submenus, and the items routed to nothing do nothing.
+  for (MenuItem* item : allMenuItems()) {
+    const std::string_view name = CommandTable::menuOperation(item->name());
+    if (!name.empty()) item->onClick = [this, name] { RunOperation(name); };
+  }
+  provideOwnOperations();
   chkSterilityActive.onClick = [this] { chkSterilityActive_Click(); };
-  mnuQELMhelp.onClick = [this] { HelpCommand(); };
-  mnuAbout.onClick = [this] { ShowSplash(); };
-  mnuDiseases.onClick = [this] { ShowAdversities(); };
-  mnuNewWeather.onClick = [this] { ClearWeatherGrid(); };
-  mnuNewManag.onClick = [this] { ClearManagementInputs(); };
   cmdSelectAllVar.onClick = [this] { SelectAllOutputVariables(); };
   for (auto& [i, button] : cmdLAIoptHelp) button.onClick = [this, index = i] { LAIoptionHelp(index); };
   const auto followNdvi = [this](bool on) {

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "main/window/CommandTable.h"
+#include "main/window/MainTabs.h"
 #include "platform/chart/Chart.h"
 #include "platform/controls/Controls.h"
 #include "platform/grid/Grid.h"
@@ -38,26 +41,6 @@ using platform::Toolbar;
 
 class frmSplash;
 class frmAdversities;
-
-// Tabs of SSTab1 by number.
-enum MainTab : int { kTabControl = 0, kTabCrop, kTabManagement, kTabWeather, kTabSoil, kTabOutput, kTabEvaluation };
-
-// Toolbar keys, compared exactly.
-namespace toolbar {
-inline constexpr const char* kOpen = "Open";
-inline constexpr const char* kSave = "Save";
-inline constexpr const char* kNew = "New";
-inline constexpr const char* kRun = "Run";
-inline constexpr const char* kExportFittingMatrix = "ExportFittingMatrix";
-inline constexpr const char* kSA = "SA";
-inline constexpr const char* kAutoCal = "AutoCal";
-inline constexpr const char* kMPAC = "MPAC";
-inline constexpr const char* kDiseases = "Diseases";
-inline constexpr const char* kGoBack = "Go back";
-inline constexpr const char* kHelp = "Help";
-inline constexpr const char* kGoOn = "Go on";
-inline constexpr const char* kAbout = "About";
-}  // namespace toolbar
 
 class frmMain : public platform::Window {
  public:
@@ -269,7 +252,18 @@ class frmMain : public platform::Window {
   std::filesystem::path helpFile;      // the user guide, set at load
 
   // ---- Commands
+  // Every toolbar key and menu item and the operation it reaches; each
+  // command group provides its operations here when it attaches.
+  CommandTable commands;
+  // The ButtonClick of Toolbar1: the route of the key on the current tab.
   void Toolbar1_ButtonClick(const std::string& key);
+  // Runs a named operation; says so when no command group provides it.
+  void RunOperation(std::string_view name);
+  // "All not saved data will be lost - proceed anyway?" (OK and Cancel);
+  // true on OK.
+  bool ConfirmDataLoss();
+  void GoOn();    // the next tab; nothing on the last
+  void GoBack();  // the previous tab; nothing on the first
   void chkSterilityActive_Click();
   void HelpCommand();               // the Click of mnuQELMhelp
   void ShowSplash();                // About, modeless, single instance
@@ -302,6 +296,9 @@ class frmMain : public platform::Window {
   void buildToolbar();
   void buildMenus();
   void wireEvents();
+  void provideOwnOperations();
+  // Every menu item with its control name, for the menu routes.
+  std::vector<MenuItem*> allMenuItems();
   // Controls enabled only with the sterility module on / with the NDVI forcing option.
   std::array<Control*, 6> sterilityControls();
   std::array<Control*, 6> ndviForcingControls();

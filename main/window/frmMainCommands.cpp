@@ -1,6 +1,6 @@
-// Commands of the main window: the toolbar dispatch, the sterility switch,
-// the help command, the About and diseases windows and the clearing
-// commands.
+// Commands of the main window: the toolbar dispatch through the command
+// table, the data-loss question, the tab steps, the sterility switch, the
+// help command, the About and diseases windows and the clearing commands.
 #include <filesystem>
 #include <system_error>
 
@@ -14,24 +14,29 @@ namespace qelm::window {
 using namespace qelm::platform;
 
 void frmMain::Toolbar1_ButtonClick(const std::string& key) {
-  const int tab = SSTab1.tab();
-  if (key == toolbar::kNew) {
-    const auto answer = services_.dialogs.message(
-        {"All not saved data will be lost - proceed anyway?", MsgButtons::OKCancel, MsgIcon::None});
-    if (answer == MsgResult::Cancel) return;
-    if (tab == kTabManagement) ClearManagementInputs();
-    if (tab == kTabWeather) ClearWeatherGrid();
-  } else if (key == toolbar::kGoOn) {
-    if (tab < kTabEvaluation) SSTab1.setTab(tab + 1);
-  } else if (key == toolbar::kGoBack) {
-    if (tab > kTabControl) SSTab1.setTab(tab - 1);
-  } else if (key == toolbar::kHelp) {
-    HelpCommand();
-  } else if (key == toolbar::kAbout) {
-    ShowSplash();
-  } else if (key == toolbar::kDiseases) {
-    ShowAdversities();
-  }
+  const ToolbarRoute* route = CommandTable::route(key, SSTab1.tab());
+  if (!route) return;
+  if (route->ask && !ConfirmDataLoss()) return;
+  if (*route->operation) RunOperation(route->operation);
+}
+
+void frmMain::RunOperation(std::string_view name) {
+  if (commands.run(name)) return;
+  services_.dialogs.message({"The command " + std::string(name) + " is not available in this version of QELM.",
+                             MsgButtons::OK, MsgIcon::Information});
+}
+
+bool frmMain::ConfirmDataLoss() {
+  return services_.dialogs.message({"All not saved data will be lost - proceed anyway?", MsgButtons::OKCancel,
+                                    MsgIcon::None}) != MsgResult::Cancel;
+}
+
+void frmMain::GoOn() {
+  if (SSTab1.tab() < kTabEvaluation) SSTab1.setTab(SSTab1.tab() + 1);
+}
+
+void frmMain::GoBack() {
+  if (SSTab1.tab() > kTabControl) SSTab1.setTab(SSTab1.tab() - 1);
 }
 
 void frmMain::chkSterilityActive_Click() {

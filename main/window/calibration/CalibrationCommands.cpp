@@ -38,17 +38,9 @@ CalibrationCommands::CalibrationCommands(window::frmMain& form, window::RunState
       services_(form.services()),
       single_(services_, guard_),
       multi_(services_, guard_) {
-  form_.mnuAC.onClick = [this] { AutoCalibration(); };
-  form_.mnuMPAC.onClick = [this] { MultiPointAutomaticCalibration(); };
-  auto earlier = form_.Toolbar1.onButtonClick;
-  form_.Toolbar1.onButtonClick = [this, earlier](const std::string& key) {
-    if (key == window::toolbar::kAutoCal)
-      AutoCalibration();
-    else if (key == window::toolbar::kMPAC)
-      MultiPointAutomaticCalibration();
-    else if (earlier)
-      earlier(key);
-  };
+  form_.commands.provide(window::operation::kAutoCalibration, [this] { AutoCalibration(); });
+  form_.commands.provide(window::operation::kMultiPointAutomaticCalibration,
+                         [this] { MultiPointAutomaticCalibration(); });
   single_.cmdAutoCal.onClick = [this] { StartSingle(); };
   multi_.cmdAutoCal.onClick = [this] { StartMulti(); };
 }

@@ -26,12 +26,12 @@ namespace qelm::calwindow {
 
 class CalibrationCommands {
  public:
-  // Attaches the commands to the main window's menu items and toolbar. The
+  // Provides the two operations to the main window's command table. The
   // window and its run state must outlive this object.
   CalibrationCommands(window::frmMain& form, window::RunState& state);
   ~CalibrationCommands();
 
-  // The Click of mnuAC and the toolbar's "AutoCal"; of mnuMPAC and "MPAC".
+  // The operations of mnuAC and the toolbar's "AutoCal"; of mnuMPAC and "MPAC".
   void AutoCalibration();
   void MultiPointAutomaticCalibration();
   // The start buttons of the two windows. True when a calibration ran to

@@ -1,9 +1,7 @@
 #pragma once
-// Connects the season's commands to the main window's menu items and
-// toolbar: run, configuration file, crop, weather and soil workbooks and
-// the report. Holds the window's run state. Toolbar keys it does not serve
-// go on to the window's own dispatch.
-#include <functional>
+// Provides the season's commands to the main window's command table: run,
+// configuration file, crop, weather and soil workbooks and the report, and
+// the evaluation commands. Holds the window's run state.
 #include <memory>
 #include <string>
 
@@ -31,13 +29,10 @@ class SimulationCommands {
   bool OpenConfiguration(const std::string& path);
 
  private:
-  void Toolbar(const std::string& key);
-
   frmMain& form_;
   std::unique_ptr<RunState> state_;
   std::unique_ptr<EvaluationCommands> evaluation_;
   RunHooks hooks_;
-  std::function<void(const std::string&)> windowToolbar_;
 };
 
 }  // namespace qelm::window

@@ -17,6 +17,7 @@ namespace cal = qelm::calibration;
 namespace {
 
 constexpr const char* kSelectVariable = "Before importing measured data you have to select a variable";
+constexpr const char* kRunFirst = "Run a simulation before evaluating it against measured data.";
 constexpr const char* kNoFittingMatrix = "Fitting Matrix does not exist";
 constexpr const char* kMeasuredKind = "measured data";
 constexpr const char* kExportKind = "Export the Fitting Matrix";
@@ -45,8 +46,8 @@ double AsShown(float v) { return NumberFormat::classic().parse(NumberFormat::cla
 
 EvaluationCommands::EvaluationCommands(frmMain& form, RunState& run, std::function<bool()> runSimulation)
     : form_(form), run_(run), runSimulation_(std::move(runSimulation)) {
-  form_.mnuOpenMeasuredData.onClick = [this] { OpenMeasuredData(); };
-  form_.mnuExtractFittingMatrix.onClick = [this] { ExportFittingMatrix(); };
+  form_.commands.provide(operation::kOpenMeasuredData, [this] { OpenMeasuredData(); });
+  form_.commands.provide(operation::kExportFittingMatrix, [this] { ExportFittingMatrix(); });
   form_.sprFitting.onButtonClicked = [this](int, int row, bool) { RecoverCombination(row); };
 }
 
@@ -60,12 +61,12 @@ bool EvaluationCommands::CanEvaluate(int& variable) {
     for (int k = 1; k <= cal::kEvalVariableCount; ++k)
       names += kLineBreak + std::string("    ") + run_.OutputVariableNames[static_cast<std::size_t>(k)];
     message(run_.OutputVariableNames[1].empty()
-                ? std::string("Run a simulation before evaluating it against measured data.")
+                ? std::string(kRunFirst)
                 : "\"" + text + "\" is not a variable that can be evaluated. Choose one of:" + names);
     return false;
   }
-  if (!cal::ExtractSimulatedSeries(run_, *index)) {
-    message("Run a simulation before evaluating it against measured data.");
+  if (!run_.RunCompleted || !cal::ExtractSimulatedSeries(run_, *index)) {
+    message(kRunFirst);
     return false;
   }
   variable = *index;
@@ -82,6 +83,12 @@ void EvaluationCommands::ClearEvaluation() {
 }
 
 void EvaluationCommands::OpenMeasuredData() {
+  // The toolbar reaches this on the Evaluation tab before the menu item is
+  // enabled: without a season there is no simulated series to compare.
+  if (!run_.RunCompleted) {
+    message(kRunFirst);
+    return;
+  }
   if (form_.cmbEvalVariable.text().empty()) {
     form_.services().dialogs.message({kSelectVariable, MsgButtons::OKCancel});
     form_.SSTab1.setTab(kTabEvaluation);

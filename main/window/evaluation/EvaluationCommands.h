@@ -16,7 +16,7 @@ class frmMain;
 
 class EvaluationCommands {
  public:
-  // Attaches the commands to the window's menu items and fitting grid.
+  // Provides the commands to the window's command table and fitting grid.
   // `run` runs the simulation again (after a combination is recovered);
   // the window and the run state must outlive this object.
   EvaluationCommands(frmMain& form, RunState& run, std::function<bool()> runSimulation);

@@ -104,6 +104,9 @@ struct RunState {
   // arrays hold. Leaf-area forcing moves InitialDate to the forced day while
   // its pass runs and resets nothing, so this still names the season's start.
   std::int32_t SeasonInitialDate = 0;
+  // A whole season was simulated and charted by the last run: what the
+  // evaluation and the leaf-area forcing work on. A run that stops clears it.
+  bool RunCompleted = false;
 
   // ---- output tables (rows 0..FinalDate - InitialDate + 1) ----------------
   std::vector<std::array<float, 6>> ChartMainData;

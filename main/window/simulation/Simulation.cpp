@@ -203,19 +203,24 @@ void FillCharts(frmMain& form, RunState& s) {
     Chart::Table data;
     for (int r = 0; r < N; ++r)
       data.emplace_back(table[static_cast<std::size_t>(r)].begin(), table[static_cast<std::size_t>(r)].end());
-    chart.setData(std::move(data));
-    chart.setColumnCount(static_cast<int>(table.front().size()));
-    AxisStyle& x = chart.editAxis(Chart::kAxisX);
-    x.visible = true;
-    x.autoScale = true;
-    x.gridStyle = 0;
-    x.tickStyle = 0;
-    // Each point is labelled with the day it holds.
-    for (int i = 1; i <= N; ++i) chart.setRowLabel(i, std::to_string(s.InitialDate + i - 1));
-    chart.changedStyle();
+    ShowDailyChart(chart, std::move(data), static_cast<int>(table.front().size()), s.InitialDate);
   };
   show(form.ChartMain, s.ChartMainData);
   show(form.ChartSI, s.ChartSIData);
+}
+
+void ShowDailyChart(Chart& chart, Chart::Table data, int columns, int firstDay) {
+  const int rows = static_cast<int>(data.size());
+  chart.setData(std::move(data));
+  chart.setColumnCount(columns);
+  AxisStyle& x = chart.editAxis(Chart::kAxisX);
+  x.visible = true;
+  x.autoScale = true;
+  x.gridStyle = 0;
+  x.tickStyle = 0;
+  // Each point is labelled with the day it holds.
+  for (int i = 1; i <= rows; ++i) chart.setRowLabel(i, std::to_string(firstDay + i - 1));
+  chart.changedStyle();
 }
 
 namespace {
@@ -251,6 +256,7 @@ bool SimulateAndShow(frmMain& form, RunState& state, const RunHooks& hooks) {
     return false;
   }
   FillCharts(form, state);
+  state.RunCompleted = true;
   BuildReport(form, state, state.OptReportFile);
   for (int i = 1; i <= 6; ++i) form.cmbEvalVariable.addItem(state.OutputVariableNames[static_cast<std::size_t>(i)]);
   form.mnuOpenMeasuredData.setEnabled(true);
@@ -264,6 +270,7 @@ bool SimulateAndShow(frmMain& form, RunState& state, const RunHooks& hooks) {
 }  // namespace
 
 bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks) {
+  state.RunCompleted = false;
   if (SimulateAndShow(form, state, hooks)) return true;
   form.ClearOutputCharts();
   return false;

@@ -6,6 +6,7 @@
 
 #include "main/window/run/OptionalSteps.h"
 #include "main/window/run/RunState.h"
+#include "platform/chart/Chart.h"
 
 namespace qelm::window {
 
@@ -35,5 +36,9 @@ bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks = {});
 // Steps 4 to 7 of a run: the two chart tables of the run state and the two
 // charts, one point per simulated day labelled with its day of year.
 void FillCharts(frmMain& form, RunState& state);
+
+// Shows a table of daily points (row 0 holds firstDay) with `columns`
+// series, each point labelled with its day of year.
+void ShowDailyChart(platform::Chart& chart, platform::Chart::Table data, int columns, int firstDay);
 
 }  // namespace qelm::window
