@@ -473,3 +473,60 @@ TEST_F(GuiTest, TheOutputChartsShowTitledAxesRoundDaysAndNoNegativeRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user runs the example, chooses the NDVI forcing, types a day and a
+// leaf area index and presses "Force LAI"; the confirmation is answered OK.
+TEST_F(GuiTest, AForcedSeasonRunsFromTheWindow) {
+  ASSERT_TRUE(app.commands().OpenConfiguration(std::string(QELM_EXAMPLES) + "/example.sim"));
+  app.commands().Run();
+  settle();
+  dialogs.messages.clear();
+  tabs()->setCurrentIndex(window::kTabControl);
+  settle();
+  auto* ndvi = field<QRadioButton>("OptionLAIndvi");
+  auto* force = field<QPushButton>("cmdForceLAI");
+  ASSERT_TRUE(ndvi && force);
+  EXPECT_FALSE(force->isEnabled());
+  QTest::mouseClick(ndvi, Qt::LeftButton, {}, QPoint(8, ndvi->height() / 2));
+  settle();
+  ASSERT_TRUE(force->isEnabled());
+  const int day = 200;
+  const float simulated = app.commands().state().LAI[day];
+  ASSERT_GT(app.commands().state().LeavesAGB[day], 0);
+  QTest::keyClicks(field<QLineEdit>("txtDOYforcingLAI"), "200");
+  QTest::keyClicks(field<QLineEdit>("txtforcingLAI"), "2.5");
+  QTest::mouseClick(force, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.front().text, "Do you accept NDVI correction?");
+  EXPECT_EQ(dialogs.messages.back().text, "QELM data have been forced using NDVI estimation for LAI");
+  EXPECT_NE(simulated, 2.5f);
+  EXPECT_EQ(app.commands().state().LAI[day], 2.5f);
+  EXPECT_EQ(tabs()->currentIndex(), window::kTabOutput);
+  auto* main = view->findChild<app::ChartView*>("ChartMain");
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->chart()->series().size(), 8);
+  main->grab().save(outputFolder() + "/output-forced-chart.png");
+}
+
+// The periodic option with no prepared file shows the table's window for typing.
+TEST_F(GuiTest, TheLeafAreaTableOpensInItsOwnWindow) {
+  dialogs.answerMessage(platform::MsgResult::No);
+  auto* periodic = field<QRadioButton>("OptionLAIexoPeriodic");
+  ASSERT_NE(periodic, nullptr);
+  QTest::mouseClick(periodic, Qt::LeftButton, {}, QPoint(8, periodic->height() / 2));
+  settle();
+  window::frmLAIexo& table = app.forcing().tableWindow();
+  QWidget* shown = app.windows().viewOf(table);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->windowTitle(), "QELM - LAI");
+  EXPECT_NE(shown->findChild<QTableView*>(), nullptr);
+  EXPECT_TRUE(field<QPushButton>("cmdPeriodicForcing")->isEnabled());
+  shown->close();
+  settle();
+  EXPECT_FALSE(table.loaded());
+}
+
+}  // namespace

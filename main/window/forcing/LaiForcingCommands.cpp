@@ -181,6 +181,7 @@ bool LaiForcingCommands::ForceLAI() {
     problem = e.what();
   }
   if (!forced) {
+    if (problem.ends_with('.')) problem.pop_back();
     message("The leaf area index cannot be forced: " + problem + ".");
     return false;
   }

@@ -86,7 +86,7 @@ TEST_F(SimulationCommandsTest, ToolbarNewOnTheCropTabAsksFirst) {
   EXPECT_EQ(doubles.dialogs.messages.size(), 2u);
 }
 
-TEST_F(SimulationCommandsTest, OtherKeysStillReachTheWindowsOwnDispatch) {
+TEST_F(SimulationCommandsTest, TheWindowsOwnOperationsWorkBesideTheSeasonCommands) {
   form.SSTab1.setTab(kTabCrop);
   form.Toolbar1.clickButton(toolbar::kGoOn);
   EXPECT_EQ(form.SSTab1.tab(), kTabManagement);

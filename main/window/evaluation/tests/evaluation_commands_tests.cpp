@@ -131,6 +131,27 @@ TEST_F(EvaluationTest, MeasuredDataBeforeAnyRunAskForARun) {
   EXPECT_TRUE(doubles.dialogs.files.empty());
 }
 
+// Without a completed run there is no simulated series: "Open" on the
+// Evaluation tab says so instead of asking for a variable or a file, also
+// when an earlier run's results are still in the run state.
+TEST_F(EvaluationTest, MeasuredDataNeedACompletedRun) {
+  form.SSTab1.setTab(kTabEvaluation);
+  form.Toolbar1.clickButton(toolbar::kOpen);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Run a simulation before evaluating it against measured data."});
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+  EXPECT_FALSE(form.mnuOpenMeasuredData.enabled());
+
+  RunAndPick();
+  form.txtFinalDate.setText("");  // the next run stops at its inputs
+  EXPECT_FALSE(commands.Run());
+  doubles.dialogs.messages.clear();
+  form.SSTab1.setTab(kTabEvaluation);
+  doubles.dialogs.chooseFile(OffByOne());
+  form.Toolbar1.clickButton(toolbar::kOpen);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Run a simulation before evaluating it against measured data."});
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+}
+
 TEST_F(EvaluationTest, AnImportEvaluatesTheRunAndStartsTheFittingGrid) {
   RunAndPick();
   form.SSTab1.setTab(kTabCrop);
