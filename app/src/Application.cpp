@@ -1,6 +1,7 @@
 #include "app/src/Application.h"
 
 #include "app/src/AboutView.h"
+#include "app/src/CalibrationViews.h"
 #include "app/src/DiseasesView.h"
 #include "app/src/LaiTableView.h"
 #include "app/src/LibrarySplashView.h"
@@ -46,6 +47,9 @@ Application::Application(platform::Dialogs* dialogs)
   windows_.registerView("frmSAparamDistrib", viewFactory<SensitivitySetupView, sensitivity::frmSAparamDistrib>());
   windows_.registerView("frmRitardo", viewFactory<SensitivityProgressView, sensitivity::frmRitardo>());
   windows_.registerView("frmSAchart", viewFactory<SensitivityResultsView, sensitivity::frmSAchart>());
+  windows_.registerView(calwindow::kAutoCalName, viewFactory<AutoCalView, calwindow::frmAutoCal>());
+  windows_.registerView(calwindow::kMultiPointName,
+                        viewFactory<MultiPointAutoCalView, calwindow::frmMultiPointAutoCal>());
 }
 
 Application::~Application() {
@@ -54,9 +58,10 @@ Application::~Application() {
   // Views go before the models they watch.
   sensitivity::SensitivityCommands& sa = commands_->sensitivity();
   window::LaiForcingCommands& lai = commands_->forcing();
+  calwindow::CalibrationCommands& calibration = commands_->calibration();
   for (platform::Window* w : std::initializer_list<platform::Window*>{
-           &sa.setup(), &sa.results(), &sa.progress(), lai.hasTableWindow() ? &lai.tableWindow() : nullptr,
-           form_->adversities(), form_->splash(), form_.get()})
+           &calibration.single(), &calibration.multi(), &sa.setup(), &sa.results(), &sa.progress(),
+           lai.hasTableWindow() ? &lai.tableWindow() : nullptr, form_->adversities(), form_->splash(), form_.get()})
     if (w)
       if (QWidget* v = windows_.viewOf(*w)) delete v;
 }

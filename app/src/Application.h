@@ -25,6 +25,7 @@ class Application {
   window::SimulationCommands& commands() { return commands_->simulation(); }
   window::LaiForcingCommands& forcing() { return commands_->forcing(); }
   sensitivity::SensitivityCommands& sensitivity() { return commands_->sensitivity(); }
+  calwindow::CalibrationCommands& calibration() { return commands_->calibration(); }
 
  private:
   QtDialogs qtDialogs_;

@@ -1,12 +1,13 @@
 #pragma once
 // Every command group of the main window, attached in one place: the
 // season's commands (with the evaluation), the leaf-area forcing and the
-// sensitivity analysis. Each group provides its operations to the window's
+// sensitivity analysis and the automatic calibration. Each group provides its operations to the window's
 // command table, whose routes (CommandTable.cpp) say which toolbar key and
 // menu item reaches which operation; a new group is added here.
 #include <memory>
 
 #include "main/sensitivity/SensitivityCommands.h"
+#include "main/window/calibration/CalibrationCommands.h"
 #include "main/window/commands/SimulationCommands.h"
 #include "main/window/forcing/LaiForcingCommands.h"
 
@@ -23,12 +24,14 @@ class WindowCommands {
   SimulationCommands& simulation() { return *simulation_; }
   LaiForcingCommands& forcing() { return *forcing_; }
   sensitivity::SensitivityCommands& sensitivity() { return *sensitivity_; }
+  calwindow::CalibrationCommands& calibration() { return *calibration_; }
   RunState& state() { return simulation_->state(); }
 
  private:
   std::unique_ptr<SimulationCommands> simulation_;
   std::unique_ptr<LaiForcingCommands> forcing_;
   std::unique_ptr<sensitivity::SensitivityCommands> sensitivity_;
+  std::unique_ptr<calwindow::CalibrationCommands> calibration_;
 };
 
 }  // namespace qelm::window

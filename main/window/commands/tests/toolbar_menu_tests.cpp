@@ -53,9 +53,8 @@ struct Session {
 
 const std::string kRanSeason = "run";
 const std::string kNothing = "nothing";
-const std::string kNotAvailableAC = "message: The command AutoCalibration is not available in this version of QELM.";
-const std::string kNotAvailableMPAC =
-    "message: The command MultiPointAutomaticCalibration is not available in this version of QELM.";
+const std::string kShowsAutoCal = "window: frmAutoCal";
+const std::string kShowsMultiPointAutoCal = "window: frmMultiPointAutoCal";
 const std::string kAsksHelp = "message: Do you want to see the full guide?";
 const std::string kShowsSetup = "window: frmSAparamDistrib";
 const std::string kShowsSplash = "window: frmSplash";
@@ -110,8 +109,8 @@ std::string ExpectedToolbarEffect(const std::string& key, int tab) {
   if (key == kRun) return kRanSeason;
   if (key == kExportFittingMatrix) return kNoMatrix;
   if (key == kSA) return kShowsSetup;
-  if (key == kAutoCal) return kNotAvailableAC;
-  if (key == kMPAC) return kNotAvailableMPAC;
+  if (key == kAutoCal) return kShowsAutoCal;
+  if (key == kMPAC) return kShowsMultiPointAutoCal;
   if (key == kDiseases) return kShowsDiseases;
   if (key == kHelp) return kAsksHelp;
   if (key == kAbout) return kShowsSplash;
@@ -166,8 +165,8 @@ TEST(ToolbarAndMenus, EveryMenuItemReachesItsOperationWithoutAQuestion) {
       {&frmMain::mnuRun, kRanSeason},
       {&frmMain::mnuExtractFittingMatrix, kNoMatrix},
       {&frmMain::mnuSA, kShowsSetup},
-      {&frmMain::mnuAC, kNotAvailableAC},
-      {&frmMain::mnuMPAC, kNotAvailableMPAC},
+      {&frmMain::mnuAC, kShowsAutoCal},
+      {&frmMain::mnuMPAC, kShowsMultiPointAutoCal},
       {&frmMain::mnuPests, kNothing},
       {&frmMain::mnuDiseases, kShowsDiseases},
       {&frmMain::mnuWeeds, kNothing},
@@ -220,14 +219,10 @@ TEST(ToolbarAndMenus, MeasuredDataFromTheMenuOnceARunHasEnabledIt) {
   EXPECT_EQ(s.doubles.dialogs.messages[0].text, "Before importing measured data you have to select a variable");
 }
 
-// Every operation the routes name is provided by an attached group, but the
-// calibration's, which its own group provides.
+// Every operation the routes name is provided by an attached group.
 TEST(ToolbarAndMenus, TheAttachedGroupsProvideEveryRoutedOperation) {
   Session s;
-  const auto provided = [&s](std::string_view op) {
-    return op.empty() || s.form.commands.provides(op) || op == operation::kAutoCalibration ||
-           op == operation::kMultiPointAutomaticCalibration;
-  };
+  const auto provided = [&s](std::string_view op) { return op.empty() || s.form.commands.provides(op); };
   for (const ToolbarRoute& r : CommandTable::toolbarRoutes())
     EXPECT_TRUE(provided(r.operation)) << r.key << " on tab " << r.tab << ": " << r.operation;
   for (const MenuRoute& r : CommandTable::menuRoutes()) EXPECT_TRUE(provided(r.operation)) << r.item;

@@ -1,0 +1,412 @@
+// The calibration on the main window: the menus and toolbar open the set-up
+// windows, their start buttons check the window, run the calibration on the
+// bundled example and write the values back; a start, an exit, an open or a
+// reset while a calibration runs neither starts a second one nor changes
+// the first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "main/window/Utilities.h"
+#include "main/window/calibration/CalibrationCommands.h"
+#include "main/window/frmMain.h"
+#include "main/window/simulation/ExampleInputs.h"
+#include "main/window/simulation/Simulation.h"
+#include "platform/services/Paths.h"
+#include "platform/testing/ScriptedServices.h"
+
+using namespace qelm;
+using namespace qelm::calwindow;
+using namespace qelm::platform;
+
+namespace {
+
+// The parameter set the measured biomass comes from.
+constexpr const char* kTrueRUE = "2.6";
+constexpr const char* kTrueLeafLife = "1100";
+constexpr int kFirstMeasuredDay = 130, kLastMeasuredDay = 280, kMeasuredStep = 10;
+
+// An event loop that runs a test's action at the calibration's first yield.
+class HookedEventLoop : public EventLoop {
+ public:
+  int yields = 0;
+  std::function<void()> atFirstYield;
+  void yield() override {
+    ++yields;
+    if (atFirstYield) std::exchange(atFirstYield, nullptr)();
+  }
+};
+
+class CalibrationCommandsTest : public ::testing::Test {
+ protected:
+  CalibrationCommandsTest() {
+    form.load();
+    window::FillExampleWindow(form);
+    form.cmbFlooded.setText("Unflooded");
+    commands.setSeed(20260101);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = workingFolder() / "calcommands" / info->name();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+
+  std::vector<std::string> messages() const {
+    std::vector<std::string> texts;
+    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
+    return texts;
+  }
+  bool said(const std::string& part) const {
+    for (const auto& m : messages())
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  // The example season simulated with the true parameters, its biomass
+  // (t/ha) every ten days as rows of "day,value"; the Crop tab goes back to
+  // its own values afterwards.
+  std::vector<std::pair<int, std::string>> TrueBiomass() {
+    const std::string rue = form.txtRUE.text(), life = form.txtLeafDuration.text();
+    form.txtRUE.setText(kTrueRUE);
+    form.txtLeafDuration.setText(kTrueLeafLife);
+    window::RunState truth;
+    EXPECT_TRUE(window::RunSimulation(form, truth));
+    form.txtRUE.setText(rue);
+    form.txtLeafDuration.setText(life);
+    std::vector<std::pair<int, std::string>> rows;
+    for (int d = kFirstMeasuredDay; d <= kLastMeasuredDay; d += kMeasuredStep)
+      rows.emplace_back(d, NumberFormat::classic().formatDouble(truth.AGB[d] / 100.0));
+    doubles.dialogs.messages.clear();
+    return rows;
+  }
+
+  std::string MeasuredFile() {
+    const auto file = (folder / "agb.csv").string();
+    std::ofstream out(file, std::ios::binary);
+    out << "DOY,AGB\n";
+    for (const auto& [day, value] : TrueBiomass()) out << day << "," << value << "\n";
+    return file;
+  }
+
+  void FillMeasuredGrid(Grid& grid) {
+    grid.setText(1, 1, "DOY");
+    grid.setText(2, 1, "AGB");
+    int row = 2;
+    for (const auto& [day, value] : TrueBiomass()) {
+      grid.setText(1, row, std::to_string(day));
+      grid.setText(2, row++, value);
+    }
+  }
+
+  // RUE and leaf life with their default ranges, from the window's defaults.
+  void ChooseRueAndLeafLife(CalibrationWindow& w) {
+    w.cmbAutoCalParam(0).pick(0);
+    w.cmbAutoCalParam(1).pick(7);
+    w.cmdImportRanges.click();
+    w.txtIni1.setText("2.3");
+    w.txtIni2.setText("950");
+    w.txtIni3.setText("0");
+  }
+
+  void ExampleDataSet(int k, const std::string& latitude) {
+    frmMultiPointAutoCal& w = commands.multi();
+    w.txtInitialDate(k).setText("120");
+    w.txtFinalDate(k).setText("300");
+    w.txtSowingDate(k).setText("120");
+    w.txtLatitude(k).setText(latitude);
+    for (int r = 1; r <= 366; ++r)
+      for (int c = 1; c <= 5; ++c) w.sprMeteoMPAC(k).setText(c, r, form.sprWeather.text(c, r));
+    w.txtMeteoMPAC(k).setText("weather" + std::to_string(k + 1) + ".xlsx");
+    FillMeasuredGrid(w.sprAGBmeasuredMPAC(k));
+  }
+
+  static double Value(const TextBox& box) { return NumberFormat::classic().parse(box.text()).value_or(NAN); }
+
+  scripted::ScriptedServices doubles;
+  HookedEventLoop events;
+  Services services{doubles.dialogs, doubles.cursor,  doubles.help,      events,
+                    doubles.random,  doubles.numbers, doubles.processes, doubles.windows};
+  window::frmMain form{services};
+  window::RunState state;
+  CalibrationCommands commands{form, state};
+  std::filesystem::path folder;
+};
+
+}  // namespace
+
+TEST_F(CalibrationCommandsTest, MenusAndToolbarOpenTheWindowsModeless) {
+  form.mnuAC.click();
+  ASSERT_TRUE(commands.single().loaded());
+  EXPECT_TRUE(commands.single().visible());
+  EXPECT_EQ(commands.single().cmbAutoCalParam(2).listCount(), 8);
+  EXPECT_EQ(doubles.windows.calls.back().modality, Modality::Modeless);
+  form.Toolbar1.clickButton("MPAC");
+  EXPECT_TRUE(commands.multi().visible());
+  form.mnuMPAC.click();
+  EXPECT_EQ(commands.multi().cmbAutoCalParam(0).listCount(), 8);
+  form.Toolbar1.clickButton("AutoCal");
+  EXPECT_EQ(doubles.windows.calls.back().window, "frmAutoCal");
+  // Other keys still reach the main window's own commands.
+  form.Toolbar1.clickButton("Go on");
+  EXPECT_EQ(form.SSTab1.tab(), window::kTabCrop);
+}
+
+TEST_F(CalibrationCommandsTest, StartChecksTheWindowInOrderBeforeAnythingElse) {
+  struct Case {
+    const char* water;
+    int simplex;  // -1 none, 0 standard, 1 genetic
+    const char* objectiveBox;
+    const char* initial;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"Flooded", 0, "", "2", "only under unflooded conditions"},
+      {"Unflooded", 0, "12.5", "2", "You already performed an automatic calibration with the standard simplex"},
+      {"Unflooded", -1, "", "2", "You have to select one of the simplex methods implemented (standard or genetic)"},
+      {"Unflooded", 1, "", "", "You have to specify valid initial parameters values"},
+  };
+  form.mnuAC.click();
+  frmAutoCal& w = commands.single();
+  for (const auto& c : cases) {
+    doubles.dialogs.messages.clear();
+    form.cmbFlooded.setText(c.water);
+    for (auto& [i, option] : w.chkGeneticOrNot) option.setValue(i == c.simplex);
+    w.txtRRMSE.setText(c.objectiveBox);
+    for (TextBox* box : {&w.txtIni1, &w.txtIni2, &w.txtIni3}) box->setText(c.initial);
+    EXPECT_FALSE(commands.StartSingle());
+    EXPECT_EQ(messages().size(), 1u) << c.said;
+    EXPECT_TRUE(said(c.said)) << c.said;
+    EXPECT_EQ(doubles.dialogs.messages.back().title, "QELM automatic calibration");
+    EXPECT_TRUE(doubles.dialogs.files.empty());
+  }
+}
+
+TEST_F(CalibrationCommandsTest, SimplexFromTheWindowFindsTheKnownRueAndLeafLife) {
+  const std::string measured = MeasuredFile();
+  form.mnuAC.click();
+  frmAutoCal& w = commands.single();
+  w.chkGeneticOrNot(0).click();
+  ChooseRueAndLeafLife(w);
+  doubles.dialogs.chooseFile(measured);
+  w.cmdAutoCal.click();
+  ASSERT_TRUE(commands.lastResult().ok) << commands.lastResult().error;
+  EXPECT_EQ(messages().back(),
+            "Automatic calibration has been regularly carried out using the sinplex method.\r"
+            "Final results have been used to replace original values");
+  EXPECT_NEAR(Value(form.txtRUE), 2.6, 0.026);
+  EXPECT_NEAR(Value(form.txtLeafDuration), 1100, 11);
+  // Written to three decimals; the other crop boxes are untouched.
+  const std::string rue = form.txtRUE.text();
+  EXPECT_LE(rue.size() - std::min(rue.size(), rue.find('.') + 1), 3u) << rue;
+  EXPECT_EQ(form.txtTopt.text(), "28");
+  // The window showed the objective of the latest point while it ran, and
+  // the log holds one line of three fields per contraction point.
+  EXPECT_GT(events.yields, 0);
+  EXPECT_FALSE(w.txtRRMSE.text().empty());
+  EXPECT_EQ(w.txtRRMSELAI.text(), "");
+  std::ifstream log(workingFolder() / "hyperspace.dat");
+  std::string line;
+  int lines = 0;
+  while (std::getline(log, line)) {
+    ++lines;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 2) << line;
+  }
+  EXPECT_EQ(lines, events.yields);
+  // A second standard start with these settings is refused.
+  EXPECT_FALSE(commands.StartSingle());
+  EXPECT_TRUE(said("You already performed an automatic calibration"));
+}
+
+TEST_F(CalibrationCommandsTest, WhileItRunsStartOpenAndNewAreRefusedAndTheRunEndsUnchanged) {
+  const std::string measured = MeasuredFile();
+  form.mnuAC.click();
+  form.mnuMPAC.click();
+  frmAutoCal& w = commands.single();
+  w.chkGeneticOrNot(0).click();
+  ChooseRueAndLeafLife(w);
+  const auto settingsBefore = w.SettingsLines();
+  std::size_t refusals = 0;
+  events.atFirstYield = [&] {
+    EXPECT_TRUE(commands.guard().running());
+    const std::size_t before = doubles.dialogs.messages.size();
+    w.txtRRMSE.setText("");  // so only the guard can refuse the start
+    w.cmdAutoCal.click();
+    commands.multi().cmdAutoCal.click();
+    w.Toolbar1.clickButton("Open");
+    w.Toolbar1.clickButton("New");
+    doubles.dialogs.answerMessage(MsgResult::No);
+    w.Command1.click();  // asked whether to stop: No
+    refusals = doubles.dialogs.messages.size() - before;
+    EXPECT_TRUE(commands.guard().running());
+    EXPECT_TRUE(w.loaded());
+  };
+  doubles.dialogs.chooseFile(measured);
+  w.cmdAutoCal.click();
+  EXPECT_EQ(refusals, 5u);
+  EXPECT_TRUE(said("A calibration is already running."));
+  EXPECT_TRUE(said("Its settings cannot be opened"));
+  EXPECT_TRUE(said("Its settings cannot be reset"));
+  EXPECT_TRUE(said("Stop it, and close the window when it has stopped?"));
+  EXPECT_EQ(doubles.dialogs.files.size(), 1u);  // only the measured data were asked for
+  ASSERT_TRUE(commands.lastResult().ok) << commands.lastResult().error;
+  EXPECT_NEAR(Value(form.txtRUE), 2.6, 0.026);
+  EXPECT_NEAR(Value(form.txtLeafDuration), 1100, 11);
+  EXPECT_FALSE(commands.guard().running());
+  EXPECT_TRUE(w.loaded());
+  auto settingsAfter = w.SettingsLines();
+  // Only the objective boxes moved on.
+  for (std::size_t i = 0; i + 2 < settingsAfter.size(); ++i) EXPECT_EQ(settingsAfter[i], settingsBefore[i]) << i;
+}
+
+TEST_F(CalibrationCommandsTest, ExitWhileItRunsStopsItWritesNothingAndClosesTheWindow) {
+  const std::string measured = MeasuredFile();
+  form.mnuAC.click();
+  frmAutoCal& w = commands.single();
+  w.chkGeneticOrNot(0).click();
+  ChooseRueAndLeafLife(w);
+  events.atFirstYield = [&] {
+    doubles.dialogs.answerMessage(MsgResult::Yes);
+    w.Command1.click();
+    EXPECT_TRUE(w.loaded());  // closed only once the calibration has returned
+  };
+  doubles.dialogs.chooseFile(measured);
+  EXPECT_FALSE(commands.StartSingle());
+  EXPECT_FALSE(commands.lastResult().ok);
+  EXPECT_TRUE(said("No crop parameter has been changed."));
+  EXPECT_EQ(form.txtRUE.text(), "2.3");
+  EXPECT_EQ(form.txtLeafDuration.text(), "950");
+  EXPECT_FALSE(w.loaded());
+  EXPECT_FALSE(commands.guard().running());
+  EXPECT_EQ(events.yields, 1);
+  // The next request opens a fresh window.
+  form.mnuAC.click();
+  EXPECT_EQ(w.txtIni1.text(), "");
+}
+
+TEST_F(CalibrationCommandsTest, SeveralExperimentsCalibrateAndShowEachObjective) {
+  form.mnuMPAC.click();
+  frmMultiPointAutoCal& w = commands.multi();
+  ExampleDataSet(0, "45.2");
+  ExampleDataSet(1, "44.6");
+  w.chkGeneticOrNot(0).click();
+  ChooseRueAndLeafLife(w);
+  w.cmdAutoCal.click();
+  ASSERT_TRUE(commands.lastResult().ok) << commands.lastResult().error;
+  EXPECT_TRUE(said("Automatic calibration has been regularly carried out"));
+  EXPECT_NE(form.txtRUE.text(), "2.3");
+  EXPECT_FALSE(w.txtRRMSE(0).text().empty());
+  EXPECT_FALSE(w.txtRRMSE(1).text().empty());
+  EXPECT_EQ(w.txtRRMSE(2).text(), "");
+  // The experiment simulated last left its latitude, decimals kept.
+  ASSERT_NE(commands.calibrationState(), nullptr);
+  EXPECT_FLOAT_EQ(commands.calibrationState()->Latitude, 44.6f);
+}
+
+// A multi-experiment calibration without an experiment, or without the main
+// window's inputs, once reported success.
+TEST_F(CalibrationCommandsTest, SeveralExperimentsWithSomethingMissingSayWhatAndWriteNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"no experiment", [] {}, "There is no experiment"},
+      {"data set 1 without a weather name, data set 2 with one", [this] { ExampleDataSet(1, "45"); },
+       "There is no experiment"},
+      {"incomplete main window",
+       [this] {
+         ExampleDataSet(0, "45.2");
+         form.txtSowingDate.setText("");
+       },
+       "inputs of the main window are incomplete"},
+      {"no measured biomass",
+       [this] {
+         ExampleDataSet(0, "45.2");
+         window::ClearGrid(commands.multi().sprAGBmeasuredMPAC(0));
+       },
+       "Data set 1: there are no measured biomass data"},
+      {"a final date beyond the year",
+       [this] {
+         ExampleDataSet(0, "45.2");
+         commands.multi().txtFinalDate(0).setText("366");
+       },
+       "Data set 1: the initial and final dates must be days of the year"},
+      {"a latitude that is not a number",
+       [this] {
+         ExampleDataSet(0, "45.2");
+         commands.multi().txtLatitude(0).setText("north");
+       },
+       "Data set 1, Latitude (degrees): \"north\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    form.mnuMPAC.click();
+    frmMultiPointAutoCal& w = commands.multi();
+    w.Toolbar1.clickButton("New");
+    window::FillExampleWindow(form);
+    form.cmbFlooded.setText("Unflooded");
+    w.chkGeneticOrNot(0).click();
+    ChooseRueAndLeafLife(w);
+    c.prepare();
+    doubles.dialogs.messages.clear();
+    EXPECT_FALSE(commands.StartMulti()) << c.name;
+    EXPECT_TRUE(said(c.said)) << c.name << ": " << (messages().empty() ? "" : messages().back());
+    EXPECT_FALSE(said("regularly carried out")) << c.name;
+    EXPECT_EQ(form.txtRUE.text(), "2.3") << c.name;
+    EXPECT_EQ(form.txtLeafDuration.text(), "950") << c.name;
+  }
+}
+
+TEST_F(CalibrationCommandsTest, GeneticSimplexFromTheWindowWritesTheBestPointBack) {
+  const std::string measured = MeasuredFile();
+  form.mnuAC.click();
+  frmAutoCal& w = commands.single();
+  w.chkGeneticOrNot(1).click();
+  ChooseRueAndLeafLife(w);
+  const char* settings[] = {"4", "40", "1", "0.5", "1.5", "0.1"};
+  for (int i = 0; i < kGeneticSettings; ++i) w.txtGeneticInputs(i).setText(settings[i]);
+  doubles.dialogs.chooseFile(measured);
+  w.cmdAutoCal.click();
+  ASSERT_TRUE(commands.lastResult().ok) << commands.lastResult().error;
+  EXPECT_EQ(commands.lastResult().generations, 1);
+  EXPECT_NE(form.txtRUE.text(), "2.3");
+  EXPECT_TRUE(said("regularly carried out"));
+}
+
+TEST_F(CalibrationCommandsTest, SettingsThatAreNotNumbersAreNamed) {
+  struct Case {
+    int simplex;
+    std::function<void(frmAutoCal&)> spoil;
+    const char* said;
+  };
+  const Case cases[] = {
+      {0, [](frmAutoCal& w) { w.txtParamMax(1).setText("lots"); },
+       "Max value of the second parameter: \"lots\" is not a number."},
+      {0, [](frmAutoCal& w) { w.txtIni1.setText("x"); },
+       "Initial value of the first parameter: \"x\" is not a number."},
+      {1, [](frmAutoCal& w) { w.txtGeneticInputs(kIterations).setText("many"); },
+       "Number of iterations: \"many\" is not a whole number."},
+      {1, [](frmAutoCal& w) { w.txtGeneticInputs(kInitialSimplexes).setText("1001"); },
+       "Too many simplexes, 1000 is the maximum"},
+      {0, [](frmAutoCal& w) { w.cmbAutoCalParam(1).setText("RUE"); },
+       "You must specify three DIFFERENT parameters for the automatic calibration!"},
+      {0, [](frmAutoCal& w) { w.txtParamMin(0).setText(""); },
+       "You have to specify the ranges for the parameters you want to calibrate or load default"},
+  };
+  const std::string measured = MeasuredFile();
+  form.mnuAC.click();
+  frmAutoCal& w = commands.single();
+  for (const auto& c : cases) {
+    w.Toolbar1.clickButton("New");
+    w.chkGeneticOrNot(c.simplex).click();
+    ChooseRueAndLeafLife(w);
+    c.spoil(w);
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.chooseFile(measured);
+    EXPECT_FALSE(commands.StartSingle()) << c.said;
+    EXPECT_EQ(messages(), std::vector<std::string>{c.said});
+    EXPECT_EQ(events.yields, 0);
+  }
+}

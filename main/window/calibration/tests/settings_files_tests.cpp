@@ -1,0 +1,260 @@
+// The settings files of the two set-up windows: what ".acc" and ".cfg" hold,
+// saving (the extension first, then the question about replacing), opening
+// (including the files that do not make settings) and the user's region.
+#include <gtest/gtest.h>
+
+#include "main/window/calibration/tests/CalWindowFixture.h"
+
+using namespace qelm::calwindow;
+using namespace qelm::platform;
+
+namespace {
+
+using SettingsFileTest = qelm::calwindow::testing::CalWindowTest;
+
+class CommaSettingsFileTest : public qelm::calwindow::testing::CalWindowTest {
+ protected:
+  CommaSettingsFileTest() : CalWindowTest(',') {}
+};
+
+void fillSingle(frmAutoCal& w) {
+  w.optAutoCal2.click();
+  w.txtAutoCalAGBweight.setText("0.7");
+  w.txtAutoCalLAIweight.setText("0.3");
+  w.cmbObjFunction.setText("RRMSE + CV on Last Point");
+  w.cmbAutoCalParam(0).setText("RUE");
+  w.txtParamMin(0).setText("1.5");
+  w.txtParamMax(0).setText("4");
+  w.cmbAutoCalParam(1).setText("Leaf Life");
+  w.txtParamMin(1).setText("500");
+  w.txtParamMax(1).setText("1200");
+  w.txtIni1.setText("2.3");
+  w.txtIni2.setText("950");
+  w.txtRRMSE.setText("12.25");
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+TEST_F(SettingsFileTest, AccHoldsNineteenLinesInFileOrder) {
+  fillSingle(single);
+  doubles.dialogs.chooseFile(path("run1.acc"));
+  single.Toolbar1.clickButton("Save");
+  const std::vector<std::string> expected = {"False", "True", "0.7",   "0.3",       "RRMSE + CV on Last Point",
+                                             "RUE",   "1.5",  "4",     "Leaf Life", "500",
+                                             "1200",  "",     "",      "",          "2.3",
+                                             "950",   "",     "12.25", ""};
+  EXPECT_EQ(readLines(path("run1.acc")), expected);
+  ASSERT_FALSE(doubles.dialogs.files.empty());
+  EXPECT_EQ(doubles.dialogs.files.back().title, "Save a configuration file");
+  EXPECT_EQ(doubles.dialogs.files.back().filter, "acc file (*.acc)|*.acc");
+  EXPECT_EQ(doubles.dialogs.files.back().fileName, "*.acc");
+}
+
+TEST_F(SettingsFileTest, AccOpensBackIntoAFreshWindow) {
+  fillSingle(single);
+  doubles.dialogs.chooseFile(path("run1.acc"));
+  single.Toolbar1.clickButton("Save");
+  const auto saved = single.SettingsLines();
+  single.unload();
+  single.load();
+  doubles.dialogs.chooseFile(path("run1.acc"));
+  single.Toolbar1.clickButton("Open");
+  EXPECT_EQ(single.SettingsLines(), saved);
+  EXPECT_TRUE(single.optAutoCal2.value());
+  EXPECT_FALSE(single.optAutoCal1.value());
+  EXPECT_EQ(doubles.dialogs.files.back().filter, "Dictionary (*.acc)|*.acc");
+  EXPECT_TRUE(messages().empty());
+}
+
+// The question about replacing a file once came before the extension was
+// added, so it asked about a name that was not the one written.
+TEST_F(SettingsFileTest, ANameWithoutExtensionIsAskedAboutAsItWillBeWritten) {
+  writeText(path("cal.acc"), "keep me\r\n");
+  fillSingle(single);
+  doubles.dialogs.chooseFile(path("cal"));
+  doubles.dialogs.answerMessage(MsgResult::No);
+  single.Toolbar1.clickButton("Save");
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find(path("cal.acc")), std::string::npos);
+  EXPECT_EQ(messages()[0].find("FIle Already exist  "), 0u);
+  EXPECT_EQ(readText(path("cal.acc")), "keep me\r\n");
+  EXPECT_FALSE(std::filesystem::exists(path("cal")));
+
+  doubles.dialogs.chooseFile(path("cal"));
+  doubles.dialogs.answerMessage(MsgResult::Yes);
+  single.Toolbar1.clickButton("Save");
+  EXPECT_EQ(readLines(path("cal.acc")).size(), kAccFields);
+}
+
+TEST_F(SettingsFileTest, ANewNameWithoutExtensionIsWrittenWithoutAQuestion) {
+  fillSingle(single);
+  for (const char* typed : {"fresh", "upper.ACC"}) {
+    doubles.dialogs.chooseFile(path(typed));
+    single.Toolbar1.clickButton("Save");
+    EXPECT_TRUE(std::filesystem::exists(path(std::string(typed) + ".acc"))) << typed;
+  }
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SettingsFileTest, ACancelledDialogReadsAndWritesNothing) {
+  fillSingle(single);
+  const auto before = single.SettingsLines();
+  doubles.dialogs.cancelFile();
+  single.Toolbar1.clickButton("Open");
+  doubles.dialogs.cancelFile();
+  single.Toolbar1.clickButton("Save");
+  EXPECT_EQ(single.SettingsLines(), before);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// A short file was once read past its end.
+TEST_F(SettingsFileTest, FilesThatDoNotMakeSettingsAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* said;
+  };
+  std::vector<std::string> good(kAccFields, "");
+  good[0] = "True";
+  good[1] = "False";
+  std::vector<std::string> badFlag = good;
+  badFlag[1] = "maybe";
+  const Case cases[] = {
+      {"empty.acc", "", "holds 0 values where a configuration has 19"},
+      {"short.acc", joined({"True", "False", "0.5", "0.5", "RRMSE", "RUE", "1.5"}),
+       "holds 7 values where a configuration has 19"},
+      {"flag.acc", joined(badFlag), "must read True or False, not \"maybe\""},
+  };
+  fillSingle(single);
+  const auto before = single.SettingsLines();
+  for (const auto& c : cases) {
+    writeText(path(c.name), c.text);
+    doubles.dialogs.chooseFile(path(c.name));
+    single.Toolbar1.clickButton("Open");
+    ASSERT_FALSE(messages().empty()) << c.name;
+    EXPECT_NE(messages().back().find(c.said), std::string::npos) << messages().back();
+    EXPECT_NE(messages().back().find("Nothing was read"), std::string::npos);
+    EXPECT_EQ(single.SettingsLines(), before) << c.name;
+  }
+  // Numbers stand for the flags as well: non-zero is yes.
+  std::vector<std::string> numeric = good;
+  numeric[0] = "0";
+  numeric[1] = "-1";
+  writeText(path("numeric.acc"), joined(numeric));
+  doubles.dialogs.chooseFile(path("numeric.acc"));
+  single.Toolbar1.clickButton("Open");
+  EXPECT_FALSE(single.optAutoCal1.value());
+  EXPECT_TRUE(single.optAutoCal2.value());
+}
+
+TEST_F(SettingsFileTest, AMissingFileIsReported) {
+  doubles.dialogs.chooseFile(path("nowhere.acc"));
+  single.Toolbar1.clickButton("Open");
+  EXPECT_EQ(messages(), (std::vector<std::string>{"File not exit"}));
+}
+
+// A value holding a comma is two fields, and every later value moves down.
+TEST_F(SettingsFileTest, ACommaInAValueMovesTheLaterValuesDown) {
+  std::vector<std::string> lines(kAccFields, "");
+  lines[0] = "True";
+  lines[1] = "False";
+  lines[2] = "0,5";
+  lines[3] = "0.5";
+  lines[4] = "RRMSE";
+  writeText(path("comma.acc"), joined(lines));
+  doubles.dialogs.chooseFile(path("comma.acc"));
+  single.Toolbar1.clickButton("Open");
+  EXPECT_EQ(single.txtAutoCalAGBweight.text(), "0");
+  EXPECT_EQ(single.txtAutoCalLAIweight.text(), "5");
+  EXPECT_EQ(single.cmbObjFunction.text(), "0.5");
+}
+
+TEST_F(CommaSettingsFileTest, NumbersTravelWithTheDecimalPointAndShowInTheUsersFormat) {
+  single.txtAutoCalAGBweight.setText("0,7");
+  single.txtParamMin(0).setText("1,5");
+  single.cmbAutoCalParam(0).setText("RUE");
+  doubles.dialogs.chooseFile(path("region.acc"));
+  single.Toolbar1.clickButton("Save");
+  const auto lines = readLines(path("region.acc"));
+  ASSERT_EQ(lines.size(), kAccFields);
+  EXPECT_EQ(lines[2], "0.7");
+  EXPECT_EQ(lines[6], "1.5");
+  single.Toolbar1.clickButton("New");
+  doubles.dialogs.chooseFile(path("region.acc"));
+  single.Toolbar1.clickButton("Open");
+  EXPECT_EQ(single.txtAutoCalAGBweight.text(), "0,7");
+  EXPECT_EQ(single.txtParamMin(0).text(), "1,5");
+  // The design texts and the default ranges follow the region too.
+  EXPECT_EQ(single.txtAutoCalLAIweight.text(), "0,5");
+  single.cmdImportRanges.click();
+  EXPECT_EQ(single.txtParamMin(0).text(), "1,5");
+}
+
+TEST_F(SettingsFileTest, CfgHoldsEightLinesPerDataSetThenTheParameters) {
+  const std::string weather = path("weather1.csv"), agb = path("agb1.csv");
+  writeText(weather, "DOY,Rain,Tmax,Tmin,Rad\n1,0,10,2,5\n2,1,11,3,6\n");
+  writeText(agb, "DOY,AGB\n150,2.5\n");
+  multi.txtInitialDate(0).setText("120");
+  multi.txtFinalDate(0).setText("300");
+  multi.txtSowingDate(0).setText("121");
+  multi.txtLatitude(0).setText("45.3");
+  multi.txtRRMSE(0).setText("7.5");
+  multi.txtMeteoMPAC(0).setText(weather);
+  multi.txtAGBMeasuredMPAC(0).setText(agb);
+  multi.txtInitialDate(1).setText("110");
+  multi.txtMeteoMPAC(1).setText(weather);
+  multi.cmbAutoCalParam(2).setText("Topt for growth");
+  multi.txtParamMax(2).setText("35");
+  multi.txtIni3.setText("28");
+  multi.txtRRMSELAI(0).setText("not stored");
+  doubles.dialogs.chooseFile(path("two"));
+  multi.Toolbar1.clickButton("Save");
+  const auto lines = readLines(path("two.cfg"));
+  ASSERT_EQ(lines.size(), kCfgFields);
+  const std::vector<std::string> firstSet = {"120", "300", "121", "45.3", "7.5", weather, agb, ""};
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), firstSet);
+  EXPECT_EQ(lines[8], "110");
+  EXPECT_EQ(lines[13], weather);
+  for (std::size_t i = 16; i < 40; ++i) EXPECT_EQ(lines[i], "") << i;
+  EXPECT_EQ(lines[46], "Topt for growth");
+  EXPECT_EQ(lines[48], "35");
+  EXPECT_EQ(lines[51], "28");
+
+  // Opening imports the named workbooks again.
+  multi.Toolbar1.clickButton("New");
+  EXPECT_EQ(multi.sprMeteoMPAC(1).text(4, 3), "");
+  doubles.dialogs.chooseFile(path("two.cfg"));
+  multi.Toolbar1.clickButton("Open");
+  EXPECT_EQ(multi.txtLatitude(0).text(), "45.3");
+  EXPECT_EQ(multi.txtMeteoMPAC(1).text(), weather);
+  EXPECT_EQ(multi.sprMeteoMPAC(0).text(4, 3), "3");
+  EXPECT_EQ(multi.sprMeteoMPAC(1).text(4, 3), "3");
+  EXPECT_EQ(multi.sprAGBmeasuredMPAC(0).text(2, 2), "2.5");
+  EXPECT_EQ(multi.sprAGBmeasuredMPAC(1).lastDataRow(), 0);
+  EXPECT_EQ(multi.txtParamMax(2).text(), "35");
+  EXPECT_EQ(multi.txtIni3.text(), "28");
+  EXPECT_EQ(doubles.dialogs.files.back().filter, "Dictionary (*.cfg)|*.cfg");
+}
+
+TEST_F(SettingsFileTest, AShortCfgIsRefusedAndImportsNothing) {
+  const std::string weather = path("weather1.csv");
+  writeText(weather, "DOY,Rain,Tmax,Tmin,Rad\n1,0,10,2,5\n");
+  std::vector<std::string> lines(30, "");
+  lines[5] = weather;
+  writeText(path("short.cfg"), joined(lines));
+  multi.txtInitialDate(4).setText("99");
+  doubles.dialogs.chooseFile(path("short.cfg"));
+  multi.Toolbar1.clickButton("Open");
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("holds 30 values where a configuration has 52"), std::string::npos);
+  EXPECT_EQ(multi.txtInitialDate(4).text(), "99");
+  EXPECT_EQ(multi.txtMeteoMPAC(0).text(), "");
+  EXPECT_EQ(multi.sprMeteoMPAC(0).lastDataRow(), 0);
+}
