@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/src/GuiLibrary.h"
+#include "app/src/HugePageHeap.h"
 #include "main/window/batch/Batch.h"
 #include "main/window/frmMain.h"
 #include "platform/format/SystemLocale.h"
@@ -60,6 +61,7 @@ bool WriteChartPicture(const platform::Chart& chart, const std::string& path) {
 }  // namespace
 
 int RunBatchMode(const CommandLine& line) {
+  ReserveHeapInHugePages();
   window::BatchSession session(std::cerr, platform::systemDecimalSeparator());
   const int status = session.Run(line.config, line.report);
   if (status != window::kBatchDone) return status;
