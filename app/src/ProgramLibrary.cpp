@@ -25,8 +25,10 @@ std::string LoaderReason() {
 
 ProgramLibrary::ProgramLibrary(const char* fileName, const char* what)
     : path_(BesideProgram(fileName).string()), what_(what) {
-  // Bound at once, so a library that does not fit is refused here, with its reason.
-  handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Functions are bound when first called, as for the program itself: binding
+  // all of them now (thousands, in the workbook libraries) costs a run more
+  // than its work.
+  handle_ = ::dlopen(path_.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!handle_) problem_ = what_ + " " + path_ + " could not be loaded: " + LoaderReason();
 }
 
