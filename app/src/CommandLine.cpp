@@ -2,10 +2,10 @@
 
 #include <iostream>
 
+#include "app/src/BatchEntry.h"
 #include "app/src/GuiLibrary.h"
-#include "main/window/batch/Batch.h"
-#include "main/window/frmMain.h"
-#include "platform/format/SystemLocale.h"
+#include "app/src/HugePageHeap.h"
+#include "app/src/ProgramLibrary.h"
 
 namespace qelm::app {
 
@@ -44,41 +44,23 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   return line;
 }
 
-namespace {
-
-// Draws the main chart of the run into a picture through the desktop
-// library, loaded only now; the reason goes to standard error on failure.
-bool WriteChartPicture(const platform::Chart& chart, const std::string& path) {
-  const GuiLibrary& gui = GuiLibrary::instance();
-  if (!gui.writeChart) {
-    std::cerr << "QELM: " << gui.problem << '\n';
-    return false;
+int StartBatchMode(const CommandLine& line) {
+  // Before the library is loaded, so what it allocates at start lands in huge pages too.
+  ReserveHeapInHugePages();
+  ProgramLibrary library(kQelmBatchLibrary, "The batch library");
+  const auto run = library.entry<QelmBatchRunFn>(kQelmBatchRun);
+  if (!run) {
+    std::cerr << "qelm: " << library.problem() << '\n';
+    return kLibraryMissing;
   }
-  return gui.writeChart(&chart, path.c_str()) == 1;
-}
-
-}  // namespace
-
-int RunBatchMode(const CommandLine& line) {
-  window::BatchSession session(std::cerr, platform::systemDecimalSeparator());
-  const int status = session.Run(line.config, line.report);
-  if (status != window::kBatchDone) return status;
-  window::PrintBatchSummary(std::cout, session.state(), line.report);
-  if (!line.chart.empty()) {
-    if (!WriteChartPicture(session.form().ChartMain, line.chart)) {
-      std::cerr << "QELM: The chart picture could not be written to " << line.chart << '\n';
-      return 4;
-    }
-    std::cout << "Main chart written to " << line.chart << '\n';
-  }
-  return 0;
+  return run(line.config.c_str(), line.report.c_str(), line.chart.c_str());
 }
 
 int RunWindow(int argc, char** argv, const CommandLine& line) {
   const GuiLibrary& gui = GuiLibrary::instance();
   if (!gui.main) {
     std::cerr << "qelm: " << gui.problem << '\n';
-    return 5;
+    return kLibraryMissing;
   }
   return gui.main(argc, argv, line.config.c_str(), line.run ? 1 : 0);
 }

@@ -25,13 +25,20 @@ inline constexpr const char* kUsage =
     "usage: qelm [CONFIG.sim [--run]]\n"
     "       qelm --batch CONFIG.sim --report OUT.xlsx [--chart OUT.png]";
 
+// Exit status when the batch or desktop library cannot be loaded (the reason
+// is printed).
+inline constexpr int kLibraryMissing = 5;
+
 // The batch mode: no window is created (a chart picture is drawn offscreen).
 // Messages the window would show go to standard error; the exit status is 0
-// when the report (and the picture) were written.
+// when the report (and the picture) were written. Runs in the batch library.
 int RunBatchMode(const CommandLine& line);
 
+// The batch mode as the program starts it: from the batch library loaded now.
+int StartBatchMode(const CommandLine& line);
+
 // The main window, from the desktop library loaded now; the window's exit
-// status, or 5 when the library cannot be loaded (the reason is printed).
+// status.
 int RunWindow(int argc, char** argv, const CommandLine& line);
 
 }  // namespace qelm::app

@@ -1,6 +1,7 @@
 // The QELM program: the main window, or with --batch a season run without a
 // display that writes the report (see CommandLine.h). The program itself
-// links no desktop toolkit, so a batch run loads none.
+// links only the command line: the window and the batch mode are libraries
+// loaded when wanted, so a batch run loads no desktop toolkit.
 #include <iostream>
 
 #include "app/src/CommandLine.h"
@@ -12,6 +13,6 @@ int main(int argc, char** argv) {
     std::cerr << "qelm: " << problem << '\n' << qelm::app::kUsage << '\n';
     return 2;
   }
-  if (line->batch) return qelm::app::RunBatchMode(*line);
+  if (line->batch) return qelm::app::StartBatchMode(*line);
   return qelm::app::RunWindow(argc, argv, *line);
 }

@@ -9,7 +9,9 @@
 #include <QApplication>
 
 #include "app/src/Application.h"
+#include "app/src/BatchEntry.h"
 #include "app/src/CommandLine.h"
+#include "app/src/ProgramLibrary.h"
 #include "main/window/batch/Batch.h"
 #include "platform/format/SystemLocale.h"
 #include "platform/services/SystemServices.h"
@@ -153,11 +155,51 @@ std::string Output(const std::string& command) {
   return text;
 }
 
-TEST(BatchProcess, TheProgramLoadsNoDesktopLibrary) {
-  // The dynamic loader lists what the program loads at start, then stops.
+TEST(BatchProcess, TheProgramStartsWithTheRuntimeOnly) {
+  // The dynamic loader lists what the program loads at start, then stops:
+  // neither the desktop, nor the season's engine, nor the workbook libraries.
   const std::string loaded = Output("LD_TRACE_LOADED_OBJECTS=1 '" + std::string(QELM_PROGRAM) + "'");
-  ASSERT_NE(loaded.find("libPAVU_dll"), std::string::npos) << loaded;
-  EXPECT_EQ(loaded.find("libQt"), std::string::npos) << loaded;
+  ASSERT_NE(loaded.find("libstdc++"), std::string::npos) << loaded;
+  for (const char* library : {"libQt", "libqelm_gui", "libqelm_batch_mode", "libPAVU_dll", "liborcus", "libxlsxwriter",
+                              "libcrypto", "libfreexl"})
+    EXPECT_EQ(loaded.find(library), std::string::npos) << library << " in\n" << loaded;
+}
+
+TEST_F(BatchModeTest, AProgramWithoutItsBatchLibrarySaysSo) {
+  // The program alone in a folder: its batch library is not beside it.
+  const fs::path program = dir / "qelm";
+  fs::copy_file(QELM_PROGRAM, program);
+  const std::string printed = Output("{ '" + program.string() + "' --batch '" + kExample.string() + "' --report '" +
+                                     (dir / "r.xlsx").string() + "'; echo status $?; }");
+  EXPECT_NE(
+      printed.find("qelm: The batch library " + (dir / "libqelm_batch_mode.so").string() + " could not be loaded: "),
+      std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("status 5"), std::string::npos) << printed;
+  EXPECT_FALSE(fs::exists(dir / "r.xlsx"));
+}
+
+TEST(ProgramLibraryTest, NamesTheLibraryAndTheReasonWhenItCannotServe) {
+  const fs::path beside = fs::path(QELM_PROGRAM).parent_path();  // the tests run beside the program
+  struct Case {
+    const char* file;
+    const char* entry;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"libqelm_none.so", kQelmBatchRun,
+       "The tried library " + (beside / "libqelm_none.so").string() + " could not be loaded: "},
+      {kQelmBatchLibrary, "qelm_none",
+       "The tried library " + (beside / kQelmBatchLibrary).string() + " lacks its entry point qelm_none."},
+  };
+  for (const auto& c : cases) {
+    ProgramLibrary library(c.file, "The tried library");
+    EXPECT_EQ(library.entry<QelmBatchRunFn>(c.entry), nullptr) << c.file;
+    EXPECT_EQ(library.problem().substr(0, c.problem.size()), c.problem);
+  }
+  ProgramLibrary batch(kQelmBatchLibrary, "The batch library");
+  EXPECT_NE(batch.entry<QelmBatchRunFn>(kQelmBatchRun), nullptr) << batch.problem();
+  EXPECT_EQ(batch.problem(), "");
 }
 
 TEST_F(BatchModeTest, ABatchRunPrintsNothingAboutTheDesktop) {
