@@ -96,7 +96,8 @@ int Control::generateSample() {
     return toolboxFailure();
   }
   out_ << "creazione sam file\n";
-  return pelmux_saveSampleCfg(settings_.sampleFile().c_str()) ? 1 : 0;
+  if (!pelmux_saveSampleCfg(settings_.sampleFile().c_str())) return toolboxFailure();
+  return 1;
 }
 
 // The order of the loaded sample's design when it is a custom Sobol design, else 0.

@@ -25,6 +25,8 @@ class ToolboxState : public HeapObject {
   void clear();
   // Section by section: replaced when the other's is present, else cleared.
   void assign(const ToolboxState &other);
+  // Exchanges the three sections and their flags with the other state's.
+  void swapSections(ToolboxState &other);
 
   ModelConfiguration &model() { return *model_; }
   PrepConfiguration &prep() { return *prep_; }
@@ -41,8 +43,10 @@ class ToolboxState : public HeapObject {
   // The same text on an open stream. The writer goes on past a failed
   // section (the caller tests the stream); the reader aligns with the empty
   // lines that end the Prep and Model sections, as the file reader does.
+  // The reader answers whether any heading line stood where one was
+  // expected (present or marked absent).
   void writeUaSaText(std::ostream &out, bool stopOnFailure) const;
-  void readUaSaText(std::istream &in);
+  bool readUaSaText(std::istream &in);
 
  private:
   Owned<ModelConfiguration> model_;
