@@ -250,7 +250,7 @@ TEST_F(RefusedInput, AUaSaFileThatIsRefusedLeavesTheStateAsItWas) {
     EXPECT_EQ(error(), "PELMUX-5007: Error reading the UA/SA configuration file") << c.label;
     EXPECT_EQ(methodName(), "Random") << c.label;
     EXPECT_EQ(firstOutputName(), "z") << c.label;
-    EXPECT_EQ(toolboxState().uaSaFileName(), "") << c.label;
+    EXPECT_TRUE(toolboxState().uaSaFileName().empty()) << c.label;
   }
 }
 
