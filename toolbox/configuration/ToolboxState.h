@@ -36,7 +36,8 @@ class ToolboxState : public HeapObject {
   int spopPresent() const { return spopPresent_; }
   const Text &uaSaFileName() const { return uaSaFileName_; }
   // The UA/SA configuration file: the present sections under their
-  // headings. Both answer 1, or 0 when the file or a section failed.
+  // headings. Both answer 1, or 0 when the file or a section failed; the
+  // writer then leaves an existing file and the reader the state as they were.
   int writeUaSaFile(const char *fileName) const;
   int readUaSaFile(const char *fileName);
   void setUaSaFileName(std::string_view name) { uaSaFileName_ = Text(name); }
