@@ -96,7 +96,8 @@ int Control::generateSample() {
     return toolboxFailure();
   }
   out_ << "creazione sam file\n";
-  return pelmux_saveSampleCfg(settings_.sampleFile().c_str()) ? 1 : 0;
+  if (!pelmux_saveSampleCfg(settings_.sampleFile().c_str())) return toolboxFailure();
+  return 1;
 }
 
 // The order of the loaded sample's design when it is a custom Sobol design, else 0.
@@ -108,16 +109,31 @@ int Control::loadedSobolOrder() {
   return parameters[3];
 }
 
+// The number of model outputs loaded: the toolbox gives the counts before it
+// looks at the (here absent) buffers, and its refusal of those is of no use.
+int Control::loadedOutputCount() {
+  int runs = 0, outputs = 0;
+  pelmux_getMdlOut(&runs, &outputs, nullptr, 0, 0, nullptr, 0);
+  return outputs;
+}
+
 int Control::analyse() {
   if (!pelmux_loadSampleCfg(settings_.sampleFile().c_str())) return toolboxFailure();
   if (!pelmux_loadMdlOutFile(settings_.modelOutputFile().c_str())) return toolboxFailure();
+
+  // The parameter file's counts are checked against what was loaded before
+  // anything is sized by them: a count beyond the loaded one would only
+  // reserve memory (gigabytes for a mistyped line), so the loaded one stands
+  // in; a count below it is passed on for the toolbox to refuse.
+  const int outputCount = std::min(settings_.outputCount(), loadedOutputCount());
+  const int factorCount = std::min(settings_.factorCount(), sampleFileFactorCount(settings_.sampleFile()).value_or(0));
 
   // Every output gets both tables. They have room for whatever the loaded
   // design fills, which the parameter file's keyword need not match: the most
   // kinds of any design (2 for the FAST, Sobol and Morris designs, 7 for the
   // regression estimator of the others), and a custom Sobol design's groups.
-  const std::size_t outputs = std::max(settings_.outputCount(), 0);
-  const std::optional<std::size_t> values = indexValuesPerKind(settings_.factorCount(), loadedSobolOrder());
+  const std::size_t outputs = std::max(outputCount, 0);
+  const std::optional<std::size_t> values = indexValuesPerKind(factorCount, loadedSobolOrder());
   std::vector<std::vector<double>> storage;
   std::vector<std::vector<double*>> kindRows;
   std::vector<double**> tableA, tableB;
@@ -127,8 +143,7 @@ int Control::analyse() {
     storage.assign(2 * outputs * kinds, std::vector<double>(*values));
     kindRows.assign(2 * outputs, std::vector<double*>(kinds));
   } catch (const std::bad_alloc&) {
-    out_ << "not enough memory for the index tables of " << outputs << " outputs and " << settings_.factorCount()
-         << " factors\n";
+    out_ << "not enough memory for the index tables of " << outputs << " outputs and " << factorCount << " factors\n";
     return 0;
   }
   for (std::size_t t = 0; t < 2 * outputs; ++t) {
@@ -139,7 +154,7 @@ int Control::analyse() {
   // The room per kind is the capacity in factors: the factor count, or more for
   // a custom Sobol design, whose groups the toolbox checks against it.
   const int perKind = static_cast<int>(std::min<std::size_t>(*values, INT_MAX));
-  if (!pelmux_getSAValues(tableA.data(), tableB.data(), settings_.outputCount(), perKind)) {
+  if (!pelmux_getSAValues(tableA.data(), tableB.data(), outputCount, perKind)) {
     return toolboxFailure();
   }
   if (!pelmux_saveUASAConf(settings_.resultFile().c_str())) return toolboxFailure();

@@ -23,6 +23,7 @@ class Control {
   int generateSample();
   int analyse();
   int loadedSobolOrder();
+  int loadedOutputCount();
   int toolboxFailure();
 
   RunSettings settings_;

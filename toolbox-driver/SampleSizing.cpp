@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <locale>
 #include <string_view>
 
 #include "toolbox/api/pelmux.h"
@@ -16,14 +18,12 @@ constexpr std::size_t fixedSettings = PELMUX_METHOD_FIXED_SETTINGS;
 constexpr std::size_t fixedFactorParameters = PELMUX_FACTOR_FIXED_PARAMS_IN;
 // Index values per kind beyond which the tables would not fit memory.
 constexpr std::int64_t maxIndexValues = std::int64_t{1} << 26;
-// Large enough for any capacity the toolbox can be told, small enough to stay exact.
-constexpr std::int64_t capacityCeiling = std::int64_t{1} << 53;
 
 std::int64_t setting(const std::vector<int>& p, std::size_t i) { return i < p.size() ? p[i] : 0; }
 
 std::int64_t bounded(double value) {
   if (!(value > 0)) return 0;
-  return value >= static_cast<double>(capacityCeiling) ? capacityCeiling : static_cast<std::int64_t>(value);
+  return value >= static_cast<double>(sampleCapacityCeiling) ? sampleCapacityCeiling : static_cast<std::int64_t>(value);
 }
 
 }  // namespace
@@ -56,6 +56,14 @@ std::optional<std::size_t> indexValuesPerKind(int factorCount, int sobolOrder) {
     if (groups > maxIndexValues) return std::nullopt;
   }
   return static_cast<std::size_t>(groups + n);
+}
+
+std::optional<int> sampleFileFactorCount(const std::string& fileName) {
+  std::ifstream in(fileName);
+  in.imbue(std::locale::classic());
+  int generated = 0, rows = 0, columns = 0;
+  if (!(in >> generated >> rows >> columns) || columns < 0) return std::nullopt;
+  return columns;
 }
 
 std::vector<int> toolboxSettings(const std::vector<int>& settings) {

@@ -12,6 +12,9 @@ namespace qelm::driver {
 // factor count k and the settings P: rows x factors of the sample the method
 // makes for the settings the front end writes; 0 for any other keyword. A
 // setting beyond the end of P counts as 0, and a negative result gives 0.
+// A product beyond sampleCapacityCeiling gives the ceiling: large enough for
+// any capacity the toolbox can be told, small enough to stay exact.
+inline constexpr std::int64_t sampleCapacityCeiling = std::int64_t{1} << 53;
 std::int64_t sampleCapacity(const std::string& keyword, int factorCount, const std::vector<int>& settings);
 
 // Doubles per index kind: one per factor, except for a custom Sobol design of
@@ -19,6 +22,11 @@ std::int64_t sampleCapacity(const std::string& keyword, int factorCount, const s
 // 1 to order factors, followed in the first kind by the factors' total indices.
 // Nothing when that does not fit memory.
 std::optional<std::size_t> indexValuesPerKind(int factorCount, int sobolOrder);
+
+// The factor count of a sample configuration file: the columns of its sample,
+// the third number of its header (the generated flag, rows, columns). Nothing
+// when the file cannot be read that far.
+std::optional<int> sampleFileFactorCount(const std::string& fileName);
 
 // The settings as the toolbox reads them: the values of the line, then zeros,
 // so that no design reads past the array (the fixed positions go up to the

@@ -42,10 +42,14 @@ TEST(SampleSizing, MissingOrNegativeSettingsGiveNoSample) {
   EXPECT_EQ(sampleCapacity("sobol", 11, {1}), 32 * 12 * 11);
 }
 
-TEST(SampleSizing, HugeSettingsStayBounded) {
-  EXPECT_GT(sampleCapacity("lhs", INT_MAX, {1, INT_MAX}), std::int64_t{INT_MAX});
-  EXPECT_GT(sampleCapacity("sobol", 11, {1, INT_MAX}), std::int64_t{INT_MAX});
-  EXPECT_GT(sampleCapacity("morris", INT_MAX, {1, INT_MAX}), std::int64_t{INT_MAX});
+// Products past the ceiling stop at it instead of wrapping or losing digits;
+// below it they are exact, also past the 32-bit range.
+TEST(SampleSizing, HugeSettingsStopAtTheCeiling) {
+  EXPECT_EQ(sampleCapacity("lhs", INT_MAX, {1, INT_MAX}), sampleCapacityCeiling);
+  EXPECT_EQ(sampleCapacity("sobol", 11, {1, INT_MAX}), sampleCapacityCeiling);
+  EXPECT_EQ(sampleCapacity("morris", INT_MAX, {1, INT_MAX}), sampleCapacityCeiling);
+  EXPECT_EQ(sampleCapacity("lhs", 1 << 20, {1, 1 << 30}), std::int64_t{1} << 50);
+  EXPECT_EQ(sampleCapacity("lptau", 3, {INT_MAX}), std::int64_t{3} * INT_MAX);
 }
 
 TEST(SampleSizing, ToolboxSettingsEndInZerosPastEveryFixedPosition) {

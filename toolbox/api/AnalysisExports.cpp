@@ -13,6 +13,8 @@
 #include "toolbox/sampling/FastMethod.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 using namespace pelmux;
 
@@ -45,10 +47,24 @@ int checkRuns(PrepConfiguration &prep, const ModelConfiguration &model) {
   return 1;
 }
 
+// Refuses the first value that is not a finite number, by its run (counted
+// from 1) and output name: no statistic or index could be computed from it.
+int checkFiniteOutputs(const ModelConfiguration &model, const double *values) {
+  const long count = static_cast<long>(model.runs()) * model.outputs();
+  const double *bad = std::find_if(values, values + count, [](double v) { return !std::isfinite(v); });
+  if (bad == values + count) return 1;
+  const long at = bad - values;
+  const char *name = model.outputName(static_cast<int>(at % model.outputs()));
+  return fail(PELMUX_E_OUTPUT_NOT_FINITE, Text("Model output ") + (name ? name : "") + " of run " +
+                                              Text(std::to_string(at / model.outputs() + 1)) +
+                                              " is not a finite number");
+}
+
 int loadModelOutputs(int runs, int outputs, const char *const *names, const double *values) {
   Owned<ModelConfiguration> loaded(new ModelConfiguration);
   if (!loaded->setRuns(runs)) return fail(PELMUX_E_OUTPUT_RUNS, "Wrong number of model's runs");
   if (!names || !loaded->setNames(outputs, names)) return fail(PELMUX_E_OUTPUT_NAMES, "Wrong model outputs names");
+  if (values && !checkFiniteOutputs(*loaded, values)) return 0;
   if (!loaded->writeValues(outputs, runs, values)) return fail(PELMUX_E_OUTPUT_VALUES, "Wrong model outputs");
   state().replaceModel(*loaded);
   return 1;

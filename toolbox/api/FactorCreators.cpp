@@ -23,6 +23,9 @@ Owned<F> startFactor(const char *name, const char *note) {
 
 // Last step of every creator: link and append.
 int appendFactor(Owned<Factor> factor) {
+  if (!hasFiniteMoments(*factor))
+    return fail(PELMUX_E_FACTOR_NOT_FINITE,
+                "Factor " + factor->name + ": its mean or standard deviation is not a finite number");
   FactorLink link;
   link.name = factor->name;
   link.sampled = isSampledType(*factor) ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "toolbox/api/pelmux.h"
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Library.h"
+#include "toolbox/core/ReplacingFile.h"
 #include "toolbox/factors/Bounded.h"
 #include "toolbox/factors/Discrete.h"
 #include "toolbox/factors/Distribution.h"
@@ -242,13 +243,10 @@ int pelmux_getFactorParams(const char *name, double *params, int capacity) {
 int pelmux_saveFactorCfg(const char *fileName) {
   return guardExport([&] {
     resetLastError();
-    std::ofstream out;
-    if (fileName) out.open(fileName, std::ios::out | std::ios::trunc);
-    if (!out.is_open()) return fail(PELMUX_E_FACTORS_FILE_WRITE, "Error opening file for output");
-    out.imbue(std::locale::classic());
-    currentFactorSet().print(out);
-    out.close();
-    if (out.fail()) return fail(PELMUX_E_FACTORS_FILE_WRITE, "Error writing factors file");
+    ReplacingFile file(fileName);
+    if (!file.isOpen()) return fail(PELMUX_E_FACTORS_FILE_WRITE, "Error opening file for output");
+    currentFactorSet().print(file.stream());
+    if (!file.commit()) return fail(PELMUX_E_FACTORS_FILE_WRITE, "Error writing factors file");
     return 1;
   });
 }

@@ -4,10 +4,12 @@
 #include "toolbox/api/pelmux.h"
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Library.h"
+#include "toolbox/core/ReplacingFile.h"
 #include "toolbox/sampling/FastMethod.h"
 #include "toolbox/sampling/MethodConfigurators.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <locale>
 
@@ -16,6 +18,22 @@ using namespace pelmux;
 namespace {
 
 PrepConfiguration &prep() { return toolboxState().prep(); }
+
+// A value that is not finite (a relation's logarithm of a negative value, a
+// distribution whose truncation window overflows) must not pass as a sample:
+// the generation is dropped and the first factor holding one is named.
+int checkFiniteSample(PrepConfiguration &p) {
+  const SampleDesign &s = p.sample();
+  for (int c = 0; c < s.columns(); ++c)
+    for (int r = 0; r < s.filled(); ++r)
+      if (!std::isfinite(s.row(r)[c])) {
+        const Factor *factor = p.factorSet().factor(c);
+        Text message = "Factor " + (factor ? factor->name : Text()) + ": a generated value is not a finite number";
+        p.endGeneration();
+        return fail(PELMUX_E_SAMPLE_NOT_FINITE, message);
+      }
+  return 1;
+}
 
 int createSample(double *sample, int capacity) {
   PrepConfiguration &p = prep();
@@ -44,6 +62,7 @@ int createSample(double *sample, int capacity) {
       return result;
     }
   }
+  if (!checkFiniteSample(p)) return 0;
   const SampleDesign &s = p.sample();
   // A sample read as generated need not have the executions' row count.
   if (static_cast<long>(s.filled()) * s.columns() > capacity)
@@ -91,12 +110,10 @@ int pelmux_createSample(double *sample, int capacity) {
 int pelmux_saveSampleCfg(const char *fileName) {
   return guardExport([&] {
     if (!fileName) return fail(PELMUX_E_SAMPLE_FILE_NAME, "Wrong sample configuration file name");
-    std::ofstream out(fileName);
-    if (!out.is_open()) return fail(PELMUX_E_SAMPLE_FILE_LOCKED, "output file locked");
-    out.imbue(std::locale::classic());
-    prep().writeSection(out);
-    out.flush();
-    if (!out) return fail(PELMUX_E_SAMPLE_FILE_WRITE, "Error saving sample configuration file");
+    ReplacingFile file(fileName);
+    if (!file.isOpen()) return fail(PELMUX_E_SAMPLE_FILE_LOCKED, "output file locked");
+    prep().writeSection(file.stream());
+    if (!file.commit()) return fail(PELMUX_E_SAMPLE_FILE_WRITE, "Error saving sample configuration file");
     return 1;
   });
 }

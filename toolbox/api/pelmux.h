@@ -166,6 +166,10 @@ typedef enum PelmuxErrorCode {
   PELMUX_E_FACTOR_WEIBULL = 1035,          /* inner: the factor's */
   PELMUX_E_FACTORS_FILE_READ = 1039,       /* "Error reading factors file" */
   PELMUX_E_FACTOR_PARAMS_CAPACITY = 1040,  /* "the number of parameters to store exceeds the space allocated" */
+  /* "Factor <name>: its mean or standard deviation is not a finite number":
+   * parameters whose moments overflow, such as a uniform factor from -1e308
+   * to 1e308, whose width is infinite. */
+  PELMUX_E_FACTOR_NOT_FINITE = 1041,
 
   /* Correlation. */
   PELMUX_E_CORRELATION_KIND = 1010,          /* "Wrong correlation method" */
@@ -236,6 +240,9 @@ typedef enum PelmuxErrorCode {
   /* "The sample generated is too big for the space allocated in the matrix" */
   PELMUX_E_SAMPLE_CAPACITY = 3011,
   PELMUX_E_SAMPLE_GENERATION = 3012, /* inner: the design's */
+  /* "Factor <name>: a generated value is not a finite number" (the first
+   * column holding one); nothing is written and the sample is dropped. */
+  PELMUX_E_SAMPLE_NOT_FINITE = 3013,
 
   /* Model outputs. */
   PELMUX_E_OUTPUT_RUNS = 4001,     /* "Wrong number of model's runs" */
@@ -245,6 +252,9 @@ typedef enum PelmuxErrorCode {
   PELMUX_E_OUTPUT_NO_RUNS = 4005,  /* "Wrong model configuration" (no runs) */
   PELMUX_E_OUTPUT_NONE = 4006,     /* "Wrong model configuration" (no outputs, or unreadable values) */
   PELMUX_E_OUTPUT_CAPACITY = 4007, /* "Too many model outputs variable for the stored matrix" */
+  /* "Model output <name> of run <r> is not a finite number", runs counted
+   * from 1 (the first such value in run order). */
+  PELMUX_E_OUTPUT_NOT_FINITE = 4008,
 
   /* Results. */
   PELMUX_E_SPOP_CLEAR = 5001,        /* "Error deleting old configuration" */
@@ -299,8 +309,9 @@ typedef struct FactorRecord {
  * NULL (stored as ""); params: the keyword's layout, read only (at most
  * PELMUX_FACTOR_FIXED_PARAMS_IN doubles for a fixed layout). Resets.
  * 1: added ("relation": accepted, nothing added). 0: nothing added;
- * PELMUX_E_FACTOR_NAME, _DUPLICATE, _TYPE, _PARAMS, _WEIGHTS, _APPEND, or the
- * type's own code (PELMUX_E_FACTOR_NORMAL ... _WEIBULL, inner). */
+ * PELMUX_E_FACTOR_NAME, _DUPLICATE, _TYPE, _PARAMS, _WEIGHTS, _APPEND,
+ * _NOT_FINITE, or the type's own code (PELMUX_E_FACTOR_NORMAL ... _WEIBULL,
+ * inner). */
 PELMUX_API int pelmux_addFactor(const char *type, const char *name, const char *note, const double *params);
 
 /* Replaces the factor named oldName by the factor the other four arguments
@@ -343,8 +354,11 @@ PELMUX_API int pelmux_getFactorNote(const char *name, char *buffer, int length);
  * without parameters. */
 PELMUX_API int pelmux_getFactorParams(const char *name, double *params, int capacity);
 
-/* Writes every factor, with the correlation data, as a factors file, created
- * or truncated. Resets. 1: written. 0: PELMUX_E_FACTORS_FILE_WRITE. */
+/* Writes every factor, with the correlation data, as a factors file. Like
+ * every file the library writes, it is written beside the target under a
+ * temporary name and renamed over it once complete: a failed save leaves an
+ * existing file as it was. Resets. 1: written. 0:
+ * PELMUX_E_FACTORS_FILE_WRITE. */
 PELMUX_API int pelmux_saveFactorCfg(const char *fileName);
 
 /* Replaces every factor and the correlation data by the content of a factors
@@ -422,13 +436,14 @@ PELMUX_API int pelmux_prep(int factorCount, const FactorRecord *factors, const c
  * per run, one column per factor (the FAST variants 1 and 2 write fewer rows
  * than E). Constants hold their value, relations their computed value. 1:
  * written. 0: nothing written; PELMUX_E_SAMPLE_NO_METHOD, _EMPTY, _FAST_SIZE,
- * _CAPACITY or _GENERATION. */
+ * _CAPACITY, _GENERATION or _NOT_FINITE. */
 PELMUX_API int pelmux_createSample(double *sample, int capacity);
 
 /* Writes the sample preparation (factors, correlation, design, sample and its
- * statistics) as a sample configuration file, created or truncated. 1:
- * written. 0: PELMUX_E_SAMPLE_FILE_NAME (NULL), _FILE_LOCKED (cannot be
- * opened) or _FILE_WRITE. */
+ * statistics) as a sample configuration file, replacing an existing file
+ * only once complete. 1: written. 0: an existing file stays as it was;
+ * PELMUX_E_SAMPLE_FILE_NAME (NULL), _FILE_LOCKED (cannot be opened) or
+ * _FILE_WRITE. */
 PELMUX_API int pelmux_saveSampleCfg(const char *fileName);
 
 /* Replaces the sample preparation by the content of a sample configuration
@@ -441,7 +456,7 @@ PELMUX_API int pelmux_loadSampleCfg(const char *fileName);
 /* Replaces the model outputs by a copy of the caller's: runs R, outputs M,
  * names (M non-empty texts) and values (R x M doubles, one row per run, in
  * output order within a row). 1: stored. 0: the previous outputs stay;
- * PELMUX_E_OUTPUT_RUNS (R < 1), _NAMES or _VALUES. */
+ * PELMUX_E_OUTPUT_RUNS (R < 1), _NAMES, _VALUES or _NOT_FINITE. */
 PELMUX_API int pelmux_loadMdlOut(int runs, int outputs, const char *const *names, const double *values);
 
 /* Replaces the model outputs by the content of a model-output file. 1: read.
@@ -514,11 +529,15 @@ PELMUX_API int pelmux_spop(int factorCount, const FactorRecord *factors, const c
                            double **stats, double ***curve1, double ***curve2, double ***tableA, double ***tableB);
 
 /* Writes the whole state (sample preparation, model outputs, results) as a
- * UA/SA configuration file. 1: written. 0: PELMUX_E_UASA_FILE_WRITE. */
+ * UA/SA configuration file, replacing an existing file only once complete.
+ * 1: written. 0: an existing file stays as it was; PELMUX_E_UASA_FILE_WRITE. */
 PELMUX_API int pelmux_saveUASAConf(const char *fileName);
 
-/* Replaces the state by the content of a UA/SA configuration file. 1: read.
- * 0: PELMUX_E_UASA_FILE_READ. */
+/* Replaces the state by the content of a UA/SA configuration file: each
+ * section under its heading, a section marked absent ("No ... Configuration")
+ * staying as it was. A leading UTF-8 byte-order mark is skipped; a file in
+ * which none of the three heading lines is a heading is no such file. 1:
+ * read. 0: the state stays as it was; PELMUX_E_UASA_FILE_READ. */
 PELMUX_API int pelmux_loadUASAConf(const char *fileName);
 
 /* ----- Error text -------------------------------------------------------- */

@@ -274,7 +274,7 @@ int FactorSet::readFactorsFile(std::istream &in) {
     Owned<Factor> f = createFactorOfType(line);
     if (!f) return 0;
     f->read(in);
-    if (!in) return 0;
+    if (!in || !hasFiniteMoments(*f)) return 0;
     factors_.push_back(std::move(f));
     skipLine(in);
     skipLine(in);

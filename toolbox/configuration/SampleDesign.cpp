@@ -134,11 +134,16 @@ std::istream &SampleDesign::read(std::istream &in) {
   if (!readCount(in, rows) || !readCount(in, columns)) return in;
   in >> ignored;
   if (!in) return in;
-  setSize(rows, columns);
-  Seq<double> line(static_cast<std::size_t>(columns_));
-  for (int r = 0; r < rows_ && in; ++r) {
-    for (int c = 0; c < columns_ && in; ++c) in >> line[c];
-    if (in) appendRow(line.data());
+  // The declared size is only a claim: the values are gathered as they are
+  // read, so a short file declaring millions of rows costs only what it holds.
+  if (rows > 0 && columns > 0) {
+    Seq<double> values;
+    readValues(in, static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), values);
+    if (in) {
+      rows_ = filled_ = rows;
+      columns_ = columns;
+      values_.swap(values);
+    }
   }
   if (in) skipLine(in);
   // A good stream at its end after the last row is not a failure.

@@ -85,9 +85,10 @@ std::istream &SampleStatistics::read(std::istream &in) {
     in.setstate(std::ios::failbit);
     return in;
   }
-  Seq<double> correlation(static_cast<std::size_t>(n) * n), columns(static_cast<std::size_t>(n) * 4);
-  for (double &v : correlation) in >> v;
-  for (double &v : columns) in >> v;
+  // Gathered as read: the declared n is not trusted with an n x n reservation.
+  Seq<double> correlation, columns;
+  readValues(in, static_cast<std::size_t>(n) * static_cast<std::size_t>(n), correlation);
+  readValues(in, static_cast<std::size_t>(n) * 4, columns);
   if (!in) return in;
   n_ = n;
   correlation_.swap(correlation);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace pelmux {
 
@@ -48,12 +49,26 @@ bool readNameLine(std::istream &in, Text &name, std::size_t limit) {
   return true;
 }
 
+void readValues(std::istream &in, std::size_t count, Seq<double> &values) {
+  for (double v; count > 0 && in >> v; --count) values.push_back(v);
+}
+
 bool readCount(std::istream &in, int &count) {
   if (!(in >> count) || count < 0) {
     in.setstate(std::ios::failbit);
     return false;
   }
   return true;
+}
+
+void skipByteOrderMark(std::istream &in) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  char head[kMark.size()] = {};
+  in.read(head, static_cast<std::streamsize>(kMark.size()));
+  if (in.gcount() == static_cast<std::streamsize>(kMark.size()) && std::string_view(head, kMark.size()) == kMark)
+    return;
+  in.clear();
+  in.seekg(0);
 }
 
 void skipLine(std::istream &in) { in.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }

@@ -26,8 +26,16 @@ bool readLine(std::istream &in, Text &line, std::size_t limit = 1023);
 // Reads a name line; an empty one fails the stream.
 bool readNameLine(std::istream &in, Text &name, std::size_t limit = kSectionLineLimit);
 
+// Appends up to `count` numbers read from the stream to `values`, which grows
+// as they come; a missing number fails the stream and ends the reading.
+void readValues(std::istream &in, std::size_t count, Seq<double> &values);
+
 // Reads a count; a missing or negative one fails the stream.
 bool readCount(std::istream &in, int &count);
+
+// Skips a UTF-8 byte-order mark at the start of a file stream, which some
+// editors put before the first line; anything else is left to be read.
+void skipByteOrderMark(std::istream &in);
 
 // Discards the rest of the current line.
 void skipLine(std::istream &in);

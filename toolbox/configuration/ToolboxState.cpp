@@ -1,5 +1,7 @@
 #include "toolbox/configuration/ToolboxState.h"
 
+#include <utility>
+
 namespace pelmux {
 
 ToolboxState::ToolboxState()
@@ -61,6 +63,15 @@ void ToolboxState::assign(const ToolboxState &other) {
     replaceSpop(*other.spop_);
   else
     clearSpop();
+}
+
+void ToolboxState::swapSections(ToolboxState &other) {
+  std::swap(model_, other.model_);
+  std::swap(modelPresent_, other.modelPresent_);
+  std::swap(prep_, other.prep_);
+  std::swap(prepPresent_, other.prepPresent_);
+  std::swap(spop_, other.spop_);
+  std::swap(spopPresent_, other.spopPresent_);
 }
 
 }  // namespace pelmux

@@ -25,6 +25,8 @@ class ToolboxState : public HeapObject {
   void clear();
   // Section by section: replaced when the other's is present, else cleared.
   void assign(const ToolboxState &other);
+  // Exchanges the three sections and their flags with the other state's.
+  void swapSections(ToolboxState &other);
 
   ModelConfiguration &model() { return *model_; }
   PrepConfiguration &prep() { return *prep_; }
@@ -34,15 +36,18 @@ class ToolboxState : public HeapObject {
   int spopPresent() const { return spopPresent_; }
   const Text &uaSaFileName() const { return uaSaFileName_; }
   // The UA/SA configuration file: the present sections under their
-  // headings. Both answer 1, or 0 when the file or a section failed.
+  // headings. Both answer 1, or 0 when the file or a section failed; the
+  // writer then leaves an existing file and the reader the state as they were.
   int writeUaSaFile(const char *fileName) const;
   int readUaSaFile(const char *fileName);
   void setUaSaFileName(std::string_view name) { uaSaFileName_ = Text(name); }
   // The same text on an open stream. The writer goes on past a failed
   // section (the caller tests the stream); the reader aligns with the empty
   // lines that end the Prep and Model sections, as the file reader does.
+  // The reader answers whether any heading line stood where one was
+  // expected (present or marked absent).
   void writeUaSaText(std::ostream &out, bool stopOnFailure) const;
-  void readUaSaText(std::istream &in);
+  bool readUaSaText(std::istream &in);
 
  private:
   Owned<ModelConfiguration> model_;

@@ -2,6 +2,7 @@
 // Model and Spop sections under their headings.
 #include "toolbox/configuration/TextIo.h"
 #include "toolbox/configuration/ToolboxState.h"
+#include "toolbox/core/ReplacingFile.h"
 
 #include <fstream>
 
@@ -18,11 +19,17 @@ bool putHeading(std::ostream &out, int present, const char *heading) {
   return present == 1;
 }
 
-// Reads a heading line; true when it is the section's own.
-bool sectionFollows(std::istream &in, std::string_view heading) {
+// What stands where a section's heading is expected.
+enum class Heading { kPresent, kAbsent, kOther };
+
+Heading readHeading(std::istream &in, std::string_view heading) {
+  constexpr std::string_view kAbsentMark = "No ";
   Text line;
   readLine(in, line, kHeadingLimit);
-  return line == heading;
+  std::string_view text(line);
+  if (text == heading) return Heading::kPresent;
+  if (text.starts_with(kAbsentMark) && text.substr(kAbsentMark.size()) == heading) return Heading::kAbsent;
+  return Heading::kOther;
 }
 
 }  // namespace
@@ -38,34 +45,38 @@ void ToolboxState::writeUaSaText(std::ostream &out, bool stopOnFailure) const {
   if (putHeading(out, spopPresent_, "Spop Configuration")) spop_->writeSection(out);
 }
 
-void ToolboxState::readUaSaText(std::istream &in) {
-  if (sectionFollows(in, "Prep Configuration")) {
+bool ToolboxState::readUaSaText(std::istream &in) {
+  bool headings = false;
+  Heading prep = readHeading(in, "Prep Configuration");
+  headings |= prep != Heading::kOther;
+  if (prep == Heading::kPresent) {
     prep_->readSection(in);
     prepPresent_ = 1;
     skipLine(in);
   }
-  if (!in) return;
-  if (sectionFollows(in, "Model Configuration")) {
+  if (!in) return headings;
+  Heading model = readHeading(in, "Model Configuration");
+  headings |= model != Heading::kOther;
+  if (model == Heading::kPresent) {
     model_->readSection(in);
     modelPresent_ = 1;
     skipLine(in);
   }
-  if (!in) return;
-  if (sectionFollows(in, "Spop Configuration")) {
+  if (!in) return headings;
+  Heading spop = readHeading(in, "Spop Configuration");
+  headings |= spop != Heading::kOther;
+  if (spop == Heading::kPresent) {
     spop_->readSection(in);
     spopPresent_ = 1;
   }
+  return headings;
 }
 
 int ToolboxState::writeUaSaFile(const char *fileName) const {
-  if (!fileName || !*fileName) return 0;
-  std::ofstream out(fileName, std::ios::out | std::ios::trunc);
-  if (!out.is_open()) return 0;
-  out.imbue(std::locale::classic());
-  writeUaSaText(out, true);
-  if (!out) return 0;
-  out.close();
-  return out ? 1 : 0;
+  ReplacingFile file(fileName);
+  if (!file.isOpen()) return 0;
+  writeUaSaText(file.stream(), true);
+  return file.commit() ? 1 : 0;
 }
 
 int ToolboxState::readUaSaFile(const char *fileName) {
@@ -73,9 +84,16 @@ int ToolboxState::readUaSaFile(const char *fileName) {
   std::ifstream in(fileName);
   if (!in.is_open()) return 0;
   in.imbue(std::locale::classic());
+  skipByteOrderMark(in);
+  // Read into a copy of the state, so a refused file leaves it as it was and
+  // a section marked absent keeps what it held.
+  Owned<ToolboxState> read(new ToolboxState);
+  read->assign(*this);
+  // Text without a single heading is no UA/SA file, however it ends.
+  if (!read->readUaSaText(in) || in.fail()) return 0;
+  swapSections(*read);
   uaSaFileName_ = Text(fileName);
-  readUaSaText(in);
-  return in.fail() ? 0 : 1;
+  return 1;
 }
 
 std::ostream &operator<<(std::ostream &out, const ToolboxState &state) {

@@ -61,6 +61,8 @@ class ZeroFillingArena final : public std::pmr::memory_resource {
  public:
   ZeroFillingArena() : pool_(options(), &upstream_) {}
   std::size_t inUse() const { return inUse_; }
+  std::size_t peak() const { return peak_; }
+  void resetPeak() { peak_ = inUse_; }
 
  private:
   static std::pmr::pool_options options() {
@@ -73,6 +75,7 @@ class ZeroFillingArena final : public std::pmr::memory_resource {
     void *p = pool_.allocate(bytes, align);
     std::memset(p, 0, bytes);
     inUse_ += bytes;
+    if (inUse_ > peak_) peak_ = inUse_;
     return p;
   }
   void do_deallocate(void *p, std::size_t bytes, std::size_t align) override {
@@ -84,6 +87,7 @@ class ZeroFillingArena final : public std::pmr::memory_resource {
   SystemUpstream upstream_;
   std::pmr::unsynchronized_pool_resource pool_;
   std::size_t inUse_ = 0;
+  std::size_t peak_ = 0;
 };
 
 ZeroFillingArena &arena() {
@@ -97,5 +101,7 @@ ZeroFillingArena &arena() {
 
 std::pmr::memory_resource &heap() { return arena(); }
 std::size_t heapBytesInUse() { return arena().inUse(); }
+std::size_t heapPeakBytes() { return arena().peak(); }
+void resetHeapPeak() { arena().resetPeak(); }
 
 }  // namespace pelmux

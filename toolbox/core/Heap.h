@@ -51,5 +51,9 @@ using Owned = std::unique_ptr<T>;
 
 // Bytes the arena currently hands out (for tests and diagnostics).
 std::size_t heapBytesInUse();
+// Most bytes the arena handed out at once since the last resetHeapPeak (for
+// tests that bound what reading a file may take).
+std::size_t heapPeakBytes();
+void resetHeapPeak();
 
 }  // namespace pelmux

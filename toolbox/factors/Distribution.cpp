@@ -19,6 +19,11 @@ struct StepCounter {
 
 }  // namespace
 
+bool hasFiniteMoments(const Factor &factor) {
+  auto *distribution = dynamic_cast<const Distribution *>(&factor);
+  return !distribution || (std::isfinite(distribution->mean()) && std::isfinite(distribution->stdDev()));
+}
+
 double defaultLeftTruncation() { return leftDefault; }
 double defaultRightTruncation() { return rightDefault; }
 

@@ -55,6 +55,11 @@ class TruncatedDistribution : public Distribution {
   using Distribution::Distribution;
 };
 
+// False for a sampled factor whose mean or standard deviation is not a finite
+// number (a uniform from -1e308 to 1e308 has no finite width): every value
+// drawn from it would be NaN. Constants and relations answer true.
+bool hasFiniteMoments(const Factor &factor);
+
 // Runs a Boost.Math evaluation; a refused argument gives the failure value.
 template <class F>
 double guardedMath(F &&f, double failure = -1.0) {

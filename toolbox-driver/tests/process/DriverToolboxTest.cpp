@@ -398,14 +398,19 @@ TEST_F(DriverWithToolbox, RefusedSamplesPrintTheToolboxText) {
   const RefusedSample cases[] = {
       {"second-order Sobol terms", "sobol", "3 0 2", 11,
        "PELMUX-3011: The sample generated is too big for the space allocated in the matrix"},
-      {"replicated design without a buffer", "rlhs", "12345 100 3", 11, "PELMUX-"},
-      {"settings line too short", "lhs", "12345", 11, "PELMUX-"},
-      {"morris without trajectories", "morris", "1", 11, "PELMUX-"},
+      // The replicated design needs a rank correlation, which the driver never asks for.
+      {"replicated design without a buffer", "rlhs", "12345 100 3", 11,
+       "PELMUX-2001: method not allowed with the factor configuration selected"},
+      // The settings the line leaves out count as 0: no executions, no levels.
+      {"settings line too short", "lhs", "12345", 11, "PELMUX-3009: No sample to generate"},
+      {"morris without trajectories", "morris", "1", 11, "PELMUX-2016: wrong number of levels for Morris"},
   };
   for (const RefusedSample& c : cases) {
-    const std::vector<std::string> out = lines(withoutUnloadLine(runRefusedSample(c).out));
-    ASSERT_GE(out.size(), 3u) << c.label;
-    EXPECT_EQ(out[out.size() - 3], "creazione sample") << c.label;
+    const ProcessResult r = runRefusedSample(c);
+    EXPECT_TRUE(
+        withoutUnloadLine(r.out).ends_with("creazione sample\n" + std::string(c.text) + "\nerror creating sample\n"))
+        << c.label << '\n'
+        << r.out;
   }
 }
 
@@ -443,17 +448,34 @@ TEST_F(DriverAnalysis, RefusedAnalysesPrintTheToolboxText) {
   }
 }
 
-// A sample configuration that cannot be saved is reported by the driver's line alone.
-TEST_F(DriverWithToolbox, ASampleFileThatCannotBeWritten) {
+// A sample configuration that cannot be saved is reported with the toolbox's text.
+TEST_F(DriverWithToolbox, ASampleFileThatCannotBeWrittenPrintsTheToolboxText) {
   std::string text = readFile(exampleFile("QUORVIconfig.txt", folder_));
   const std::string sample = file("SAsample.txt").string();
   const std::string unwritable = (folder_ / "no such folder" / "SAsample.txt").string();
   text.replace(text.find(sample), sample.size(), unwritable);
   const ProcessResult r = runQuorvi({"1", writeFile(file("QUORVIconfig.txt"), text)});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(withoutUnloadLine(r.out).ends_with("creazione sample\ncreazione sam file\nerror creating sample\n"))
+  EXPECT_TRUE(withoutUnloadLine(r.out).ends_with(
+      "creazione sample\ncreazione sam file\nPELMUX-3006: output file locked\nerror creating sample\n"))
       << r.out;
   EXPECT_FALSE(fs::exists(unwritable));
+}
+
+// Counts beyond the loaded sample's are not trusted with the index tables'
+// size (before, 2 x 7 tables of 2,000,000,000 outputs, or of 2,000,000,000
+// doubles each): the analysis runs on what was loaded.
+TEST_F(DriverAnalysis, CountsBeyondTheLoadedSampleSizeNothing) {
+  prepareExampleAnalysis();
+  for (const char* counts : {"11 2000000000", "2000000000 1"}) {
+    fs::remove(file("qelmSAindex.txt"));
+    const ProcessResult r =
+        runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), counts, file("qelmSAout.txt").string())});
+    EXPECT_EQ(r.exitCode, 0) << counts << '\n' << r.out;
+    EXPECT_TRUE(withoutUnloadLine(r.out).ends_with("control creato\n")) << counts << '\n' << r.out;
+    EXPECT_EQ(readIndexTable(file("qelmSAindex.txt"), exampleFactors).size(), static_cast<std::size_t>(exampleFactors))
+        << counts;
+  }
 }
 
 TEST_F(DriverAnalysis, AResultFileThatCannotBeWrittenPrintsTheToolboxText) {

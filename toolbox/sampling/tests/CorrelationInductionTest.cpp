@@ -126,6 +126,21 @@ TEST(ImanConover, RanksArePermutationsAndFollowTheTarget) {
   EXPECT_EQ(ic.rankAt(0, 1000), 0);
 }
 
+TEST(ImanConover, SixRowsWorkedOutFromScoresExchangesAndFactor) {
+  // Scores z_i: the standard normal quantile at 0.001 + 0.998 i / 7 for
+  // i = 1..6, in both columns; each column then takes trunc(0.75 x 6) = 4
+  // exchanges of rows trunc(6u) drawn from state -5648423; the second column
+  // becomes 0.5 s1 + sqrt(0.75) s2 (the Cholesky factor of the target); each
+  // column is ranked from 0.
+  FactorSet set = makeSet("nn");
+  set.setCorrelationValue(0, 1, 0.5f);
+  ImanConover ic(set, 6);
+  ASSERT_EQ(ic.isPositiveDefinite(), 1);
+  const int expected[6][2] = {{2, 2}, {0, 1}, {4, 3}, {1, 0}, {3, 4}, {5, 5}};
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(ic.rankAt(c, r), expected[r][c]) << "row " << r << ", column " << c;
+}
+
 TEST(ImanConover, NotPositiveDefiniteGivesRankZero) {
   FactorSet set = makeSet("nn");
   set.setCorrelationValue(0, 1, 1.0f);

@@ -33,6 +33,30 @@ TEST(FastDesign, ClassicFrequencySetsAndMinimumSizes) {
       {10, {25, 63, 103, 135, 157, 177, 187, 193, 201, 205}, 1641},
       {11, {41, 67, 105, 145, 177, 199, 219, 229, 235, 243, 247}, 1977},
       {12, {31, 87, 113, 151, 191, 223, 245, 265, 275, 281, 289, 293}, 2345},
+      {13, {23, 85, 141, 167, 205, 245, 277, 299, 319, 329, 335, 343, 347}, 2777},
+      {20,
+       {99, 233, 359, 445, 505, 601, 677, 723, 785, 841, 867, 905, 945, 977, 999, 1019, 1029, 1035, 1043, 1047},
+       8377},
+      // From 32 factors on, the increments past d(30) come in.
+      {32,
+       {253,  635,  833,  1161, 1369, 1475, 1891, 1925, 2121, 2275, 2403, 2495, 2607, 2741, 2867, 2953,
+        3013, 3109, 3185, 3231, 3293, 3349, 3375, 3413, 3453, 3485, 3507, 3527, 3537, 3543, 3551, 3555},
+       28441},
+      {33,
+       {375,  463,  845,  1043, 1371, 1579, 1685, 2101, 2135, 2331, 2485, 2613, 2705, 2817, 2951, 3077, 3163,
+        3223, 3319, 3395, 3441, 3503, 3559, 3585, 3623, 3663, 3695, 3717, 3737, 3747, 3753, 3761, 3765},
+       30121},
+      {40,
+       {849,  1151, 1719, 2003, 2173, 2313, 2499, 2847, 2935, 3317, 3515, 3843, 4051, 4157,
+        4573, 4607, 4803, 4957, 5085, 5177, 5289, 5423, 5549, 5635, 5695, 5791, 5867, 5913,
+        5975, 6031, 6057, 6095, 6135, 6167, 6189, 6209, 6219, 6225, 6233, 6237},
+       49897},
+      {50,
+       {2019,  2185,  2673,  2773,  2989,  3585,  3973,  4421,  4669,  5079,  5517,  5819,  6387,
+        6671,  6841,  6981,  7167,  7515,  7603,  7985,  8183,  8511,  8719,  8825,  9241,  9275,
+        9471,  9625,  9753,  9845,  9957,  10091, 10217, 10303, 10363, 10459, 10535, 10581, 10643,
+        10699, 10725, 10763, 10803, 10835, 10857, 10877, 10887, 10893, 10901, 10905},
+       87241},
   };
   for (const auto &c : cases) {
     auto w = fastClassicFrequencies(c.D);
@@ -49,17 +73,21 @@ TEST(FastDesign, ClassicFrequencySetsAndMinimumSizes) {
 }
 
 TEST(FastDesign, ClassicRefusesNoneOrMoreThanFiftyFactors) {
+  const std::string range = "The classic FAST design takes from 1 to 50 sampled factors";
+  for (int D : {51, 0}) {
+    FastMethod fast;
+    fast.setExecutions(1000000);
+    EXPECT_EQ(fast.checkSampleSize(D), 0) << D;
+    EXPECT_EQ(std::string(fast.errorText), range) << D;
+  }
   FastMethod fast;
   fast.setExecutions(1000000);
-  EXPECT_EQ(fast.checkSampleSize(51), 0);
-  EXPECT_NE(fast.errorText, "No errors");
-  EXPECT_EQ(fast.checkSampleSize(0), 0);
   EXPECT_EQ(fast.checkSampleSize(1), 1);
   FactorSet wide = makeSet(std::string(51, 'n'));
   SampleDesign sample(1000, 51);
   fast.setExecutions(1000);
   EXPECT_EQ(fast.generate(50, sample, wide), -1.0f);
-  EXPECT_NE(fast.errorText, "No errors");
+  EXPECT_EQ(std::string(fast.errorText), range);
 }
 
 TEST(FastDesign, ClassicCurveValues) {
