@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "app/src/Application.h"
+#include "app/tests/GuiTesting.h"
 #include "evapotranspiration/PAVU_dll.h"
 #include "evapotranspiration/component/frmAbout.h"
 #include "platform/about/AboutWindow.h"
@@ -29,18 +30,11 @@
 using namespace qelm;
 using platform::about::AboutWindow;
 using platform::about::LibrarySplash;
+using qelm::app::testing::EnsureApplication;
+using qelm::app::testing::PictureFile;
+using qelm::app::testing::Settle;
 
 namespace {
-
-QString picturePath(const QString& name) {
-  QDir dir(QString::fromStdString(platform::workingFolder().string()));
-  dir.mkpath("screenshots");
-  return dir.filePath("screenshots/" + name + ".png");
-}
-
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
 
 // The window's labels and buttons: none overlaps another, a caption that does
 // not wrap fits its control, and a wrapped one has the height its lines need.
@@ -81,13 +75,7 @@ W* child(QWidget* view, const char* name) {
 
 class LibraryWindowsOnScreen : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "app_about_gui_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { EnsureApplication(); }
   LibraryWindowsOnScreen() { PAVU_dll_EnsureRegistered(); }
 
   platform::scripted::ScriptedDialogs dialogs;
@@ -102,18 +90,18 @@ TEST_F(LibraryWindowsOnScreen, EvapotranspirationAboutReturnsAtOnceAndIsLegible)
   AboutWindow& form = evapotranspiration::component::frmAbout();
   QWidget* view = app.windows().viewOf(form);
   ASSERT_NE(view, nullptr);
-  settle();
+  Settle();
   EXPECT_TRUE(view->isVisible()) << "open while the caller goes on";
   EXPECT_EQ(view->windowTitle().toStdString(), form.caption());
   EXPECT_EQ(child<QLabel>(view, "lblVersion")->text(), "Version 1.0.1");
   EXPECT_NE(child<QLabel>(view, "picIcon"), nullptr);
   EXPECT_TRUE(child<QLabel>(view, "LindorTxt1")->text().contains("mailto:"));
   expectLegible(view, "evapotranspiration About");
-  EXPECT_TRUE(view->grab().save(picturePath("about-evapotranspiration")));
+  EXPECT_TRUE(view->grab().save(PictureFile("about-evapotranspiration.png")));
 
   // Esc presses OK: the window closes and its model is released.
   QTest::keyClick(view, Qt::Key_Escape);
-  settle();
+  Settle();
   EXPECT_FALSE(form.loaded());
   EXPECT_EQ(app.windows().viewOf(form), nullptr);
 }
@@ -125,13 +113,13 @@ TEST_F(LibraryWindowsOnScreen, StatisticsAboutIsModalLegibleAndClosedByOk) {
   QTimer::singleShot(0, [&] {
     QWidget* view = app.windows().viewOf(form);
     ASSERT_NE(view, nullptr);
-    settle();
+    Settle();
     sawIt = view->isVisible();
     EXPECT_EQ(view->windowTitle(), "About ODRIN_DLL");
     EXPECT_EQ(child<QLabel>(view, "lblVersion")->text(), "Version 1.0.5");
     EXPECT_EQ(view->findChild<QLabel*>("picIcon"), nullptr);
     expectLegible(view, "statistics About");
-    EXPECT_TRUE(view->grab().save(picturePath("about-statistics")));
+    EXPECT_TRUE(view->grab().save(PictureFile("about-statistics.png")));
     QTest::mouseClick(child<QPushButton>(view, "cmdOK"), Qt::LeftButton);
   });
   // Should the click go astray, the test still ends.
@@ -156,7 +144,7 @@ TEST_F(LibraryWindowsOnScreen, SystemInfoButtonSaysSoWhenThereIsNoProgram) {
   EXPECT_EQ(dialogs.messages[0].text, "System Information Is Unavailable At This Time");
   EXPECT_TRUE(view->isVisible());
   QTest::mouseClick(child<QPushButton>(view, "cmdOK"), Qt::LeftButton);
-  settle();
+  Settle();
   EXPECT_FALSE(form.loaded());
 }
 
@@ -165,19 +153,19 @@ TEST_F(LibraryWindowsOnScreen, StatisticsSplashIsLegibleAndClosesByAClick) {
   LibrarySplash& form = odrin::frmSplash();
   QWidget* view = app.windows().viewOf(form);
   ASSERT_NE(view, nullptr);
-  settle();
+  Settle();
   EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(view->size(), QSize(500, 337));
   EXPECT_TRUE(view->windowFlags() & Qt::FramelessWindowHint);
   const QImage picture = view->grab().toImage();
-  EXPECT_TRUE(picture.save(picturePath("splash-statistics")));
+  EXPECT_TRUE(picture.save(PictureFile("splash-statistics.png")));
   // Drawn, not blank: the artwork has more than a handful of colours.
   QSet<QRgb> colours;
   for (int y = 0; y < picture.height(); y += 7)
     for (int x = 0; x < picture.width(); x += 7) colours.insert(picture.pixel(x, y));
   EXPECT_GT(colours.size(), 20);
   QTest::mouseClick(view, Qt::LeftButton);
-  settle();
+  Settle();
   EXPECT_FALSE(form.loaded());
 }
 

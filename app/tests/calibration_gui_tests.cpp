@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "app/src/Application.h"
+#include "app/tests/GuiTesting.h"
 #include "main/calibration/ExampleMeasuredData.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "main/window/simulation/Simulation.h"
@@ -21,30 +22,17 @@
 #include "platform/testing/ScriptedServices.h"
 
 using namespace qelm;
+using qelm::app::testing::EnsureApplication;
+using qelm::app::testing::PictureFile;
+using qelm::app::testing::Settle;
 
 namespace {
 
 constexpr int kTotalBiomass = 2;  // the evaluable output variable of total biomass
 
-QString pictureFile(const char* name) {
-  QDir dir(QString::fromStdString(platform::workingFolder().string()));
-  dir.mkpath("screenshots");
-  return dir.filePath(QString("screenshots/") + name);
-}
-
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
 class CalibrationGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "app_gui_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { EnsureApplication(); }
 
   CalibrationGui() {
     app.start();
@@ -70,14 +58,14 @@ TEST_F(CalibrationGui, SingleExperimentWindowRendersFromTheMenu) {
   EXPECT_EQ(start->text(), "Start the Automatic Calibration Procedure");
   EXPECT_EQ(view->findChildren<QLineEdit*>("txtGeneticInputs").size(), 6);
   form.chkGeneticOrNot(0).click();
-  settle();
+  Settle();
   auto* initial = view->findChild<QLineEdit*>("txtIni1");
   ASSERT_NE(initial, nullptr);
   EXPECT_TRUE(initial->isEnabled());
-  EXPECT_TRUE(view->grab().save(pictureFile("calibration-single.png")));
+  EXPECT_TRUE(view->grab().save(PictureFile("calibration-single.png")));
   // The title-bar button closes it as Exit does.
   view->close();
-  settle();
+  Settle();
   EXPECT_FALSE(form.loaded());
   EXPECT_EQ(app.windows().viewOf(form), nullptr);
 }
@@ -108,15 +96,15 @@ TEST_F(CalibrationGui, MultiExperimentCalibrationRunsFromTheViewAndShowsEachObje
   form.cmdImportRanges.click();
   form.txtIni1.setText("2.3");
   form.txtIni2.setText("28");
-  settle();
+  Settle();
   QTest::mouseClick(view->findChild<QPushButton*>("cmdAutoCal"), Qt::LeftButton);
   ASSERT_TRUE(app.calibration().lastResult().ok) << app.calibration().lastResult().error;
-  settle();
+  Settle();
   auto fitting = view->findChildren<QLineEdit*>("txtRRMSE");
   ASSERT_EQ(fitting.size(), calwindow::kDataSets);
   EXPECT_FALSE(fitting[0]->text().isEmpty());
   EXPECT_EQ(dialogs.messages.back().text.rfind("Automatic calibration has been regularly carried out", 0), 0u);
   tabs->setCurrentIndex(2);
-  settle();
-  EXPECT_TRUE(view->grab().save(pictureFile("calibration-multi.png")));
+  Settle();
+  EXPECT_TRUE(view->grab().save(PictureFile("calibration-multi.png")));
 }

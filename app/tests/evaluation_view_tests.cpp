@@ -15,34 +15,27 @@
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
 #include "app/src/PairsChartView.h"
+#include "app/tests/GuiTesting.h"
 #include "main/calibration/ExampleMeasuredData.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "platform/services/Paths.h"
 #include "platform/testing/ScriptedServices.h"
 
 using namespace qelm;
+using qelm::app::testing::EnsureApplication;
+using qelm::app::testing::Settle;
 
 namespace {
 
 class EvaluationViewTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "app_evaluation_view_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { EnsureApplication(); }
   EvaluationViewTest() {
     app.start();
     view = app.mainView();
     view->resize(1280, 860);
     QApplication::processEvents();
   }
-  void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-
   platform::scripted::ScriptedDialogs dialogs;
   app::Application app{&dialogs};
   app::MainWindowView* view = nullptr;
@@ -58,7 +51,7 @@ TEST_F(EvaluationViewTest, TheExampleSeasonEvaluatedOnTheTab) {
   calibration::SetExampleTrueParameters(f);
   f.mnuRun.click();
   f.SSTab1.setTab(window::kTabEvaluation);
-  settle();
+  Settle();
 
   auto* oneToOne = view->findChild<app::PairsChartView*>("Chart1to1");
   ASSERT_NE(oneToOne, nullptr);

@@ -34,31 +34,22 @@
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
 #include "app/src/QtServices.h"
+#include "app/tests/GuiTesting.h"
 #include "main/window/frmAdversities.h"
 #include "main/window/frmSplash.h"
 #include "platform/services/Paths.h"
 #include "platform/testing/ScriptedServices.h"
 
 using namespace qelm;
+using qelm::app::testing::EnsureApplication;
+using qelm::app::testing::PictureFile;
+using qelm::app::testing::Settle;
 
 namespace {
 
-QString outputFolder() {
-  QDir dir(QString::fromStdString(platform::workingFolder().string()));
-  dir.mkpath("screenshots");
-  return dir.filePath("screenshots");
-}
-
 class GuiTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "app_gui_tests";
-    static char* argv[] = {name, nullptr};
-    // No display is needed: Qt's offscreen platform unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { EnsureApplication(); }
   GuiTest() {
     app.start();
     view = app.mainView();
@@ -72,10 +63,6 @@ class GuiTest : public ::testing::Test {
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-
   platform::scripted::ScriptedDialogs dialogs;
   app::Application app{&dialogs};
   app::MainWindowView* view = nullptr;
@@ -134,18 +121,18 @@ TEST_F(GuiTest, EveryTabShowsLegiblyAndIsSavedAsAPicture) {
   for (int i = 0; i < 7; ++i) {
     // Switch as a user does: a click on the tab.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-    settle();
+    Settle();
     EXPECT_EQ(app.form().SSTab1.tab(), i);
     const QString name = tabs()->tabText(i);
     expectLegible(tabs()->currentWidget(), name);
-    const QString file = QString("%1/tab-%2-%3.png").arg(outputFolder()).arg(i).arg(name);
+    const QString file = PictureFile(QString("tab-%1-%2.png").arg(i).arg(name));
     EXPECT_TRUE(view->grab().save(file)) << file.toStdString();
   }
 }
 
 TEST_F(GuiTest, TypingReachesTheModelAndCommandsReachTheScreen) {
   app.form().SSTab1.setTab(window::kTabCrop);
-  settle();
+  Settle();
   EXPECT_EQ(tabs()->currentIndex(), window::kTabCrop);
   QLineEdit* rue = field<QLineEdit>("txtRUE");
   ASSERT_NE(rue, nullptr);
@@ -176,7 +163,7 @@ TEST_F(GuiTest, TypingReachesTheModelAndCommandsReachTheScreen) {
   ASSERT_NE(goOn, nullptr);
   EXPECT_EQ(goOn->toolTip(), "Go on");
   goOn->trigger();
-  settle();
+  Settle();
   EXPECT_EQ(tabs()->currentIndex(), window::kTabManagement);
   EXPECT_EQ(view->findChild<QAction*>("Toolbar1_MPAC")->toolTip(), "Multi Experiment Automatic Calibraiton");
 
@@ -195,7 +182,7 @@ TEST_F(GuiTest, TypingReachesTheModelAndCommandsReachTheScreen) {
 
 TEST_F(GuiTest, TheSoilGridShowsItsMandatoryCellsInColourAndItsTitlesWhole) {
   app.form().SSTab1.setTab(window::kTabSoil);
-  settle();
+  Settle();
   auto* soil = view->findChild<QTableView*>("sprSoilPhysics");
   ASSERT_NE(soil, nullptr);
   const QColor cyan(192, 255, 255);
@@ -210,7 +197,7 @@ TEST_F(GuiTest, TheSoilGridShowsItsMandatoryCellsInColourAndItsTitlesWhole) {
   EXPECT_EQ(middle(2, 1), cyan);
   EXPECT_EQ(middle(2, 11), cyan);
   EXPECT_NE(middle(2, 5), cyan);
-  EXPECT_TRUE(view->grab().save(outputFolder() + "/soil-mandatory-cells.png"));
+  EXPECT_TRUE(view->grab().save(PictureFile("soil-mandatory-cells.png")));
 
   // A title wider than its column wraps between words: no word is wider than
   // the column and the header row is tall enough for every wrapped title.
@@ -244,11 +231,11 @@ TEST_F(GuiTest, MenusShowAndBindTheUsualKeys) {
   // F5 runs: the design defaults have no simulation period, so the run stops
   // with the control reader's message.
   view->activateWindow();
-  settle();
+  Settle();
   ASSERT_EQ(QApplication::activeWindow(), view) << "the window has no keyboard focus";
   ASSERT_TRUE(dialogs.messages.empty());
   QTest::keyClick(view, Qt::Key_F5);
-  settle();
+  Settle();
   ASSERT_FALSE(dialogs.messages.empty());
   EXPECT_EQ(dialogs.messages[0].text, "You have not specified the Initial date");
 }
@@ -266,7 +253,7 @@ TEST_F(GuiTest, TheHelpViewerReportsWhetherTheDesktopTookTheGuide) {
 }
 
 TEST_F(GuiTest, TheRealFileDialogStartsInTheFolderItIsGiven) {
-  const QString folder = QDir(outputFolder()).absolutePath();
+  const QString folder = QFileInfo(PictureFile("")).absolutePath();
   app::QtDialogs real;
   QString shownFolder;
   QTimer::singleShot(50, [&] {
@@ -286,7 +273,7 @@ TEST_F(GuiTest, TheRealFileDialogStartsInTheFolderItIsGiven) {
 
 TEST_F(GuiTest, TheDiseasesWindowOpensModelessAndSavesTheClass) {
   view->findChild<QAction*>("mnuDiseases")->trigger();
-  settle();
+  Settle();
   QWidget* diseases = app.windows().viewOf(*app.form().adversities());
   ASSERT_NE(diseases, nullptr);
   EXPECT_TRUE(diseases->isVisible());
@@ -302,27 +289,27 @@ TEST_F(GuiTest, TheDiseasesWindowOpensModelessAndSavesTheClass) {
   ASSERT_EQ(radios.size(), 3);
   EXPECT_TRUE(radios[2]->isChecked());
   expectLegible(diseases, "Diseases");
-  EXPECT_TRUE(diseases->grab().save(outputFolder() + "/diseases.png"));
+  EXPECT_TRUE(diseases->grab().save(PictureFile("diseases.png")));
   QTest::mouseClick(diseases->findChild<QPushButton*>("cmdSaveDeseases"), Qt::LeftButton);
   EXPECT_EQ(app.form().TempLong.caption(), "3");
   diseases->close();  // the title-bar button
-  settle();
+  Settle();
   EXPECT_FALSE(app.form().adversities()->loaded());
   EXPECT_EQ(app.windows().viewOf(*app.form().adversities()), nullptr);
 }
 
 TEST_F(GuiTest, TheAboutBoxClosesOnAClickOnItsPicture) {
   view->findChild<QAction*>("mnuAbout")->trigger();
-  settle();
+  Settle();
   QWidget* splash = app.windows().viewOf(*app.form().splash());
   ASSERT_NE(splash, nullptr);
-  EXPECT_TRUE(splash->grab().save(outputFolder() + "/about.png"));
+  EXPECT_TRUE(splash->grab().save(PictureFile("about.png")));
   QWidget* picture = splash->findChild<QWidget*>("Picture1");
   ASSERT_NE(picture, nullptr);
   QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, 5));  // outside the picture
   EXPECT_TRUE(app.form().splash()->loaded());
   QTest::mouseClick(picture, Qt::LeftButton);
-  settle();
+  Settle();
   EXPECT_FALSE(app.form().splash()->loaded());
   EXPECT_TRUE(view->isVisible());
 }
@@ -345,19 +332,19 @@ TEST_F(GuiTest, AChartSavesAsPngAndSvg) {
   app.form().ChartEvaluation.editSeries(1).showLine = true;
   app.form().ChartEvaluation.changedStyle();
   app.form().SSTab1.setTab(window::kTabOutput);
-  settle();
-  EXPECT_TRUE(view->grab().save(outputFolder() + "/output-with-data.png"));
+  Settle();
+  EXPECT_TRUE(view->grab().save(PictureFile("output-with-data.png")));
   app.form().SSTab1.setTab(window::kTabEvaluation);
-  settle();
-  EXPECT_TRUE(view->grab().save(outputFolder() + "/evaluation-with-data.png"));
-  EXPECT_TRUE(chart->savePicture(outputFolder() + "/ChartSI.png"));
-  EXPECT_TRUE(chart->savePicture(outputFolder() + "/ChartSI.svg"));
-  EXPECT_GT(QFileInfo(outputFolder() + "/ChartSI.svg").size(), 0);
+  Settle();
+  EXPECT_TRUE(view->grab().save(PictureFile("evaluation-with-data.png")));
+  EXPECT_TRUE(chart->savePicture(PictureFile("ChartSI.png")));
+  EXPECT_TRUE(chart->savePicture(PictureFile("ChartSI.svg")));
+  EXPECT_GT(QFileInfo(PictureFile("ChartSI.svg")).size(), 0);
 }
 
 TEST_F(GuiTest, GridButtonCellsAndTheOpenDropDownReachTheModels) {
   app.form().SSTab1.setTab(window::kTabEvaluation);
-  settle();
+  Settle();
   std::vector<int> pressedRows;
   app.form().sprFitting.onButtonClicked = [&](int col, int row, bool down) {
     EXPECT_EQ(col, 1);
@@ -373,7 +360,7 @@ TEST_F(GuiTest, GridButtonCellsAndTheOpenDropDownReachTheModels) {
   const QRect rect = fitting->visualRect(cell);
   QTest::mouseClick(fitting->viewport(), Qt::LeftButton, {}, rect.center());
   EXPECT_EQ(pressedRows, std::vector<int>{2});
-  EXPECT_TRUE(view->grab().save(outputFolder() + "/evaluation-with-button.png"));
+  EXPECT_TRUE(view->grab().save(PictureFile("evaluation-with-button.png")));
 
   // The entries of the "Open" drop-down reach the toolbar and change nothing.
   QAction* open = view->findChild<QAction*>("Toolbar1_Open");
@@ -468,8 +455,8 @@ TEST_F(GuiTest, TheOutputChartsShowTitledAxesRoundDaysAndNoNegativeRange) {
   EXPECT_EQ(t.values[0]->titleText(), QString::fromUtf8("T (\u00B0C), sterility (%), water (mm)"));
   EXPECT_EQ(t.values[1]->titleText(), "Blast risk level (-)");
   EXPECT_GE(t.values[1]->min(), 0.0);
-  main->grab().save(outputFolder() + "/output-main-chart.png");
-  si->grab().save(outputFolder() + "/output-si-chart.png");
+  main->grab().save(PictureFile("output-main-chart.png"));
+  si->grab().save(PictureFile("output-si-chart.png"));
 }
 
 }  // namespace
@@ -481,16 +468,16 @@ namespace {
 TEST_F(GuiTest, AForcedSeasonRunsFromTheWindow) {
   ASSERT_TRUE(app.commands().OpenConfiguration(std::string(QELM_EXAMPLES) + "/example.sim"));
   app.commands().Run();
-  settle();
+  Settle();
   dialogs.messages.clear();
   tabs()->setCurrentIndex(window::kTabControl);
-  settle();
+  Settle();
   auto* ndvi = field<QRadioButton>("OptionLAIndvi");
   auto* force = field<QPushButton>("cmdForceLAI");
   ASSERT_TRUE(ndvi && force);
   EXPECT_FALSE(force->isEnabled());
   QTest::mouseClick(ndvi, Qt::LeftButton, {}, QPoint(8, ndvi->height() / 2));
-  settle();
+  Settle();
   ASSERT_TRUE(force->isEnabled());
   const int day = 200;
   const float simulated = app.commands().state().LAI[day];
@@ -498,7 +485,7 @@ TEST_F(GuiTest, AForcedSeasonRunsFromTheWindow) {
   QTest::keyClicks(field<QLineEdit>("txtDOYforcingLAI"), "200");
   QTest::keyClicks(field<QLineEdit>("txtforcingLAI"), "2.5");
   QTest::mouseClick(force, Qt::LeftButton);
-  settle();
+  Settle();
   ASSERT_FALSE(dialogs.messages.empty());
   EXPECT_EQ(dialogs.messages.front().text, "Do you accept NDVI correction?");
   EXPECT_EQ(dialogs.messages.back().text, "QELM data have been forced using NDVI estimation for LAI");
@@ -508,7 +495,7 @@ TEST_F(GuiTest, AForcedSeasonRunsFromTheWindow) {
   auto* main = view->findChild<app::ChartView*>("ChartMain");
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->chart()->series().size(), 8);
-  main->grab().save(outputFolder() + "/output-forced-chart.png");
+  main->grab().save(PictureFile("output-forced-chart.png"));
 }
 
 // The periodic option with no prepared file shows the table's window for typing.
@@ -517,7 +504,7 @@ TEST_F(GuiTest, TheLeafAreaTableOpensInItsOwnWindow) {
   auto* periodic = field<QRadioButton>("OptionLAIexoPeriodic");
   ASSERT_NE(periodic, nullptr);
   QTest::mouseClick(periodic, Qt::LeftButton, {}, QPoint(8, periodic->height() / 2));
-  settle();
+  Settle();
   window::frmLAIexo& table = app.forcing().tableWindow();
   QWidget* shown = app.windows().viewOf(table);
   ASSERT_NE(shown, nullptr);
@@ -525,7 +512,7 @@ TEST_F(GuiTest, TheLeafAreaTableOpensInItsOwnWindow) {
   EXPECT_NE(shown->findChild<QTableView*>(), nullptr);
   EXPECT_TRUE(field<QPushButton>("cmdPeriodicForcing")->isEnabled());
   shown->close();
-  settle();
+  Settle();
   EXPECT_FALSE(table.loaded());
 }
 

@@ -10,30 +10,20 @@
 #include <QTableView>
 
 #include "app/src/Application.h"
+#include "app/tests/GuiTesting.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "platform/services/Paths.h"
 #include "platform/testing/ScriptedServices.h"
 
 using namespace qelm;
+using qelm::app::testing::EnsureApplication;
+using qelm::app::testing::PictureFile;
+using qelm::app::testing::Settle;
 
 namespace {
 
-QString pictureFile(const char* name) {
-  QDir dir(QString::fromStdString(platform::workingFolder().string()));
-  dir.mkpath("screenshots");
-  return dir.filePath(QString("screenshots/") + name);
-}
-
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
 TEST(SensitivityGui, MorrisAnalysisFromTheMenuToTheResultsWindow) {
-  static int argc = 1;
-  static char name[] = "app_gui_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!QApplication::instance()) new QApplication(argc, argv);
+  EnsureApplication();
 
   platform::scripted::ScriptedDialogs dialogs;
   app::Application app{&dialogs};
@@ -52,8 +42,8 @@ TEST(SensitivityGui, MorrisAnalysisFromTheMenuToTheResultsWindow) {
   setup.cmbTrajectoriesMorris.pick(0);
   setup.cmbSensitivityLevelsMorris.pick(0);
   setupView->resize(1100, 560);
-  settle();
-  EXPECT_TRUE(setupView->grab().save(pictureFile("sensitivity-setup.png")));
+  Settle();
+  EXPECT_TRUE(setupView->grab().save(PictureFile("sensitivity-setup.png")));
 
   setup.cmdSamplesSimulations.click();
   ASSERT_FALSE(dialogs.messages.empty());
@@ -71,12 +61,12 @@ TEST(SensitivityGui, MorrisAnalysisFromTheMenuToTheResultsWindow) {
   EXPECT_EQ(tabs->tabText(1), "mu and sigma: scatter plot and tabulated values");
   auto* table = results->findChild<QTableView*>("sprSAindices");
   ASSERT_NE(table, nullptr);
-  settle();
-  EXPECT_TRUE(results->grab().save(pictureFile("sensitivity-results-bars.png")));
+  Settle();
+  EXPECT_TRUE(results->grab().save(PictureFile("sensitivity-results-bars.png")));
   tabs->setCurrentIndex(1);
-  settle();
+  Settle();
   EXPECT_TRUE(table->isVisible());
-  EXPECT_TRUE(results->grab().save(pictureFile("sensitivity-results-scatter.png")));
+  EXPECT_TRUE(results->grab().save(PictureFile("sensitivity-results-scatter.png")));
 }
 
 }  // namespace

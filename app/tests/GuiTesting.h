@@ -1,0 +1,35 @@
+#pragma once
+// What every test of the Qt front end needs: one application object on Qt's
+// offscreen platform (no display in CI), a way to let the views catch up, and
+// a folder for the pictures the tests save for a person to look at.
+#include <QApplication>
+#include <QDir>
+#include <QString>
+
+#include "platform/services/Paths.h"
+
+namespace qelm::app::testing {
+
+// Creates the application once per test program; offscreen unless the
+// environment names another platform.
+inline void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "qelm_gui_tests";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+// Lets queued layout and paint events run.
+inline void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// A picture file in the test's own "screenshots" folder.
+inline QString PictureFile(const QString& name) {
+  QDir dir(QString::fromStdString(platform::workingFolder().string()));
+  dir.mkpath("screenshots");
+  return dir.filePath("screenshots/" + name);
+}
+
+}  // namespace qelm::app::testing
