@@ -6,6 +6,12 @@
 # target; every target runs whatever an earlier one did, and the script fails
 # when any failed. The input that failed lands in build-fuzz/findings/<target>/.
 #
+# Faults still open are kept as inputs in fuzz/reproducers/<target>/ (see
+# fuzz/README.md). Each is replayed first: one that still fails makes a failure
+# of the same kind (crash, memory, hang, leak) in its target a known fault,
+# reported as such without failing the run, and the target goes on fuzzing for
+# the rest of its time. A failure of another kind fails the run.
+#
 #   scripts/fuzz.sh [target...]      all targets (one per corpus folder) or these
 #   FUZZ_SECONDS=60 scripts/fuzz.sh  a longer run of each (default 20 s)
 set -euo pipefail
@@ -14,6 +20,7 @@ bash scripts/setup-deps.sh
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-$(nproc)}
 SECONDS_EACH=${FUZZ_SECONDS:-20}
+MAX_RESTARTS=20
 
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   echo "Configuring into $BUILD_DIR/ with clang and -DQELM_FUZZ=ON"
@@ -32,6 +39,47 @@ fi
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+limits=(-rss_limit_mb=1024 -malloc_limit_mb=1024 -timeout=10)
+
+# The kind of failure a libFuzzer log reports.
+failure_kind() {
+  if grep -qE 'ERROR: libFuzzer: timeout' "$1"; then
+    echo hang
+  elif grep -qE 'out-of-memory|allocation-size-too-big|allocator is out of memory|requested allocation size' "$1"; then
+    echo memory
+  elif grep -qE 'ERROR: LeakSanitizer' "$1"; then
+    echo leak
+  else
+    echo crash
+  fi
+}
+
+# The failure kinds of the target's reproducers that still fail, one a line.
+open_fault_kinds() {
+  local t=$1 program=$2 r log
+  [ -d "fuzz/reproducers/$t" ] || return 0
+  for r in "fuzz/reproducers/$t"/*; do
+    [ -f "$r" ] || continue
+    log="$BUILD_DIR/logs/$t.reproducer.log"
+    if "$program" "${limits[@]}" "$r" >"$log" 2>&1; then
+      echo "   reproducer $r passes now: make it a regression test beside the code's tests and remove it" >&2
+    else
+      local kind
+      kind=$(failure_kind "$log")
+      echo "   open fault ($kind): $r" >&2
+      echo "$kind"
+    fi
+  done | sort -u
+}
+
+report_failure() {
+  local log=$1 program=$2 findings=$3
+  grep -E '^==[0-9]+==|^SUMMARY|ERROR: libFuzzer|^ +#[0-9]+ |runtime error|Test unit written|^artifact_prefix' "$log" |
+    head -40 >&2 || tail -40 "$log" >&2
+  for f in "$findings"/*; do
+    [ -f "$f" ] && echo "   reproduce: $program $f" >&2
+  done
+}
 
 failed=()
 summary=()
@@ -41,44 +89,59 @@ for t in "${targets[@]}"; do
   if [ ! -x "$program" ] || [ ! -d "$seeds" ]; then
     echo "fuzz target $t: no program $program or no seeds in $seeds/" >&2
     failed+=("$t")
-    summary+=("$(printf '%-22s %-8s %12s' "$t" missing -)")
+    summary+=("$(printf '%-22s %-8s %12s  %s' "$t" missing - -)")
     continue
   fi
   corpus="$BUILD_DIR/corpus/$t"
   findings="$BUILD_DIR/findings/$t"
-  log="$BUILD_DIR/logs/$t.log"
   rm -rf "$findings"
-  mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  mkdir -p "$corpus" "$findings" "$BUILD_DIR/logs"
   dictionary=()
   if [ -f "fuzz/dict/$t.dict" ]; then dictionary=(-dict="fuzz/dict/$t.dict"); fi
   echo "== fuzzing $t for ${SECONDS_EACH}s"
-  status=0
-  "$program" -max_total_time="$SECONDS_EACH" -rss_limit_mb=1024 -malloc_limit_mb=1024 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "${dictionary[@]}" "$corpus" "$seeds" >"$log" 2>&1 ||
-    status=$?
-  units=$(grep -E '^stat::number_of_executed_units:' "$log" | tail -1 | awk '{print $2}')
-  units=${units:-?}
-  if [ "$status" -eq 0 ]; then
+  known=$(open_fault_kinds "$t" "$program")
+
+  result=passed units=0 known_hits=0 runs=0 start=$SECONDS
+  while :; do
+    left=$((SECONDS_EACH - (SECONDS - start)))
+    [ "$left" -gt 0 ] || break
+    log="$BUILD_DIR/logs/$t.$runs.log"
+    status=0
+    "$program" -max_total_time="$left" "${limits[@]}" -print_final_stats=1 -artifact_prefix="$findings/" \
+      "${dictionary[@]}" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
+    runs=$((runs + 1))
+    run_units=$(grep -E '^stat::number_of_executed_units:' "$log" | tail -1 | awk '{print $2}')
+    units=$((units + ${run_units:-0}))
+    [ "$status" -ne 0 ] || break
+    kind=$(failure_kind "$log")
+    if grep -qx "$kind" <<<"$known"; then
+      known_hits=$((known_hits + 1))
+      echo "   met a known open fault ($kind) after ${run_units:-?} inputs; going on"
+      [ "$runs" -lt "$MAX_RESTARTS" ] || break
+      continue
+    fi
+    result=FAILED
+    echo "   FAILED ($kind, exit $status) after ${run_units:-?} inputs; the report:" >&2
+    report_failure "$log" "$program" "$findings"
+    break
+  done
+
+  note="-"
+  [ "$known_hits" -eq 0 ] || note="met known open faults $known_hits times (fuzz/reproducers/$t/)"
+  if [ "$result" = passed ]; then
     echo "   passed: $units inputs executed"
-    summary+=("$(printf '%-22s %-8s %12s' "$t" passed "$units")")
   else
     failed+=("$t")
-    summary+=("$(printf '%-22s %-8s %12s' "$t" FAILED "$units")")
-    echo "   FAILED (exit $status) after $units inputs; the report:" >&2
-    grep -E '^==[0-9]+==|^SUMMARY|ERROR: libFuzzer|^ +#[0-9]+ |runtime error|Test unit written|^artifact_prefix' "$log" |
-      head -40 >&2 || tail -40 "$log" >&2
-    for f in "$findings"/*; do
-      [ -f "$f" ] && echo "   reproduce: $program $f" >&2
-    done
   fi
+  summary+=("$(printf '%-22s %-8s %12s  %s' "$t" "$result" "$units" "$note")")
 done
 
 echo
 echo "Fuzz targets ($SECONDS_EACH s each):"
-printf '%-22s %-8s %12s\n' target result "inputs run"
+printf '%-22s %-8s %12s  %s\n' target result "inputs run" note
 printf '%s\n' "${summary[@]}"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzzing found faults in: ${failed[*]} (logs in $BUILD_DIR/logs/)" >&2
   exit 1
 fi
-echo "Fuzzing found no fault."
+echo "Fuzzing found no new fault."

@@ -6,7 +6,7 @@ bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 log="$BUILD_DIR/last-test-run.log"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${JOBS:-$(nproc)}" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 
 # A safety test that was skipped or never ran fails the run, with its reason.

@@ -1,6 +1,10 @@
 // Legacy binary .xls (BIFF) workbooks through freexl. freexl hands formula
 // cells over empty, so their stored results are read from the workbook
 // stream (BiffFormulas.cpp) and put in their place.
+//
+// freexl reads past its buffers and loses memory on some damaged files, so it
+// runs in a child process (ChildProcess.h) that sends the cells back
+// (XlsReply.h): its faults end the child, and the file is refused as damaged.
 
 #include <freexl.h>
 
@@ -10,14 +14,23 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
 
 #include "platform/workbook/BiffFormulas.h"
+#include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/Readers.h"
+#include "platform/workbook/XlsReply.h"
 
 namespace qelm::platform::workbook::detail {
 
 namespace {
+
+WorkbookError damaged(const std::filesystem::path& file) {
+  return WorkbookError("The file " + quoted(file) + " is damaged, encrypted or not a valid .xls workbook.");
+}
 
 // Closes the handle on every way out.
 class XlsHandle {
@@ -27,9 +40,9 @@ class XlsHandle {
     if (rc != FREEXL_OK) {
       if (handle_) freexl_close(handle_);
       handle_ = nullptr;
-      throw WorkbookError(rc == FREEXL_FILE_NOT_FOUND
-                              ? "The file " + quoted(file) + " cannot be opened; it may be missing or locked."
-                              : "The file " + quoted(file) + " is damaged, encrypted or not a valid .xls workbook.");
+      if (rc == FREEXL_FILE_NOT_FOUND)
+        throw WorkbookError("The file " + quoted(file) + " cannot be opened; it may be missing or locked.");
+      throw damaged(file);
     }
   }
   ~XlsHandle() {
@@ -158,23 +171,84 @@ void putFormulaResults(Sheet& sheet, const std::vector<FormulaResult>& results) 
     }
 }
 
+// freexl's part, run in the child: the file opened, then its sheets.
+XlsReply readWithFreexl(const std::filesystem::path& file) {
+  XlsReply reply;
+  std::optional<XlsHandle> xls;
+  bool mode1904 = false;
+  unsigned sheetCount = 0;
+  try {
+    xls.emplace(file);
+    unsigned info = 0;
+    if (freexl_get_info(xls->get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+      throw WorkbookError("The file " + quoted(file) + " is protected by a password.");
+    unsigned dateMode = 0;
+    mode1904 = freexl_get_info(xls->get(), FREEXL_BIFF_DATEMODE, &dateMode) == FREEXL_OK &&
+               dateMode == FREEXL_BIFF_DATEMODE_1904;
+    if (freexl_get_info(xls->get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
+      throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
+  } catch (const WorkbookError& e) {
+    reply.openingError = e.what();
+    return reply;
+  }
+  try {
+    for (unsigned i = 0; i < sheetCount; ++i)
+      reply.sheets.push_back(readSheet(xls->get(), static_cast<unsigned short>(i), mode1904, file));
+  } catch (const WorkbookError& e) {
+    reply.sheetError = e.what();
+  }
+  return reply;
+}
+
+// freexl is asked for every cell of the area a sheet declares, so a small
+// file declaring millions of rows takes it seconds (more on a busy machine):
+// the bound leaves room for that and grows with the file, so that only a hang
+// reaches it.
+ChildLimits limitsFor(const std::filesystem::path& file) {
+  constexpr auto kBaseTime = std::chrono::seconds(60);
+  constexpr auto kTimePerMegabyte = std::chrono::seconds(2);
+  constexpr std::size_t kMegabyte = 1 << 20;
+  constexpr std::size_t kMaxReplyBytes = std::size_t{512} << 20;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  const auto megabytes = ec ? 0 : static_cast<long>(size / kMegabyte);
+  return {kBaseTime + kTimePerMegabyte * megabytes, kMaxReplyBytes};
+}
+
+XlsReply readInChild(const std::filesystem::path& file) {
+  ChildResult child{ChildOutcome::Failed, {}};
+  try {
+    child = runInChild(
+        [&file](int fd) {
+          if (!writeAll(fd, encodeXlsReply(readWithFreexl(file)))) throw std::runtime_error("reply not taken");
+        },
+        limitsFor(file));
+  } catch (const std::system_error& e) {
+    throw WorkbookError("The file " + quoted(file) + " cannot be read: " + e.what() + ".");
+  }
+  if (child.outcome == ChildOutcome::TooLarge)
+    throw WorkbookError("The file " + quoted(file) + " is too large to import.");
+  if (child.outcome != ChildOutcome::Finished) throw damaged(file);
+  try {
+    return decodeXlsReply(child.reply);
+  } catch (const WorkbookError&) {
+    throw;
+  } catch (const std::exception&) {
+    throw damaged(file);
+  }
+}
+
 }  // namespace
 
+// The refusals come in the order of a reading in one piece: the file and its
+// sheet count, then its formulas, then its sheets.
 Workbook readLegacyXls(const std::filesystem::path& file) {
-  XlsHandle xls(file);
-  unsigned info = 0;
-  if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-    throw WorkbookError("The file " + quoted(file) + " is protected by a password.");
-  unsigned dateMode = 0;
-  const bool mode1904 =
-      freexl_get_info(xls.get(), FREEXL_BIFF_DATEMODE, &dateMode) == FREEXL_OK && dateMode == FREEXL_BIFF_DATEMODE_1904;
-  unsigned sheetCount = 0;
-  if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
-    throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
+  XlsReply reply = readInChild(file);
+  if (reply.openingError) throw WorkbookError(*reply.openingError);
   const auto formulas = formulaResults(file);
+  if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
-  for (unsigned i = 0; i < sheetCount; ++i) {
-    Sheet sheet = readSheet(xls.get(), static_cast<unsigned short>(i), mode1904, file);
+  for (auto& sheet : reply.sheets) {
     if (const auto it = formulas.find(sheet.name); it != formulas.end()) putFormulaResults(sheet, it->second);
     trimSheet(sheet);
     book.sheets.push_back(std::move(sheet));

@@ -515,15 +515,16 @@ void ExpectRefusedForItsFormulas(const fs::path& file) {
 }
 
 // Found by fuzzing: the old sample with one bit flipped (byte 2551). freexl
-// opens it (losing a block of its own memory, see scripts/lsan.supp); nothing
-// crashes and the file gets its message.
+// opens it and loses a block of its own memory, which goes with the child
+// process it runs in; the file gets its message.
 TEST(DamagedWorkbooks, ABitFlippedLegacyWorkbookKeepsTheSheetsFreexlCanRead) {
   ExpectRefusedForItsFormulas(fixtures / "bit-flipped.xls");
 }
 
 // Found by fuzzing: sample.xls with part of its shared strings cut out, so
-// a string's length runs past its record. freexl refuses it (after reading
-// past a buffer of its own, see scripts/asan.supp); the reader says so.
+// a string's length runs past its record. freexl reads up to 64 KB past a
+// stack buffer of its own before refusing it (a report in its child process
+// under the address checks); the reader says the file is damaged.
 TEST(DamagedWorkbooks, ALegacyWorkbookWithShiftedStringsIsRefused) {
   const fs::path file = fixtures / "shifted-strings.xls";
   try {
@@ -533,6 +534,23 @@ TEST(DamagedWorkbooks, ALegacyWorkbookWithShiftedStringsIsRefused) {
     EXPECT_NE(std::string(e.what()).find("is damaged, encrypted or not a valid .xls workbook"), std::string::npos)
         << e.what();
   }
+}
+
+// Found by fuzzing: the old sample with 50 bytes changed, on which freexl
+// copies past a heap block while opening it (a crash under the address
+// checks). Whatever freexl does there ends its child process only: the file is
+// refused with a message, and this program goes on to read the next one.
+TEST(DamagedWorkbooks, ALegacyWorkbookThatFreexlReadsPastIsRefused) {
+  try {
+    wb::readWorkbook(fixtures / "heap-overread.xls");
+    ADD_FAILURE() << "read without complaint";
+  } catch (const wb::WorkbookError& e) {
+    const std::string message = e.what();
+    EXPECT_TRUE(message.find("is damaged, encrypted or not a valid .xls workbook") != std::string::npos ||
+                message.find("holds formulas whose results cannot be read") != std::string::npos)
+        << message;
+  }
+  EXPECT_EQ(wb::readWorkbook(fixtures / "sample.xls"), sampleWorkbook(N(42)));
 }
 
 // Found by fuzzing: the old sample whose "Crop" sheet declares 2,097,157 rows

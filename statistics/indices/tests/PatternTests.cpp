@@ -340,6 +340,7 @@ TEST(CriticalValueTable, LooksUpAndInterpolates) {
 
 TEST(CriticalValueTable, FailedReadsLeaveLaterLookUpsWorking) {
   const auto file = workFile("recovering.txt");
+  std::filesystem::create_directories(file.parent_path());  // not left to the tests that may run before
   std::filesystem::remove(file);
   expectErrorNumber([&] { Read_CriticalValue_PLvF(file, 20, 2, 5, 0.05); }, 53);
   expectErrorNumber([&] { Read_CriticalValue_PLvF(workFile("none") / "x" / "t.txt", 20, 2, 5, 0.05); }, 76);

@@ -1,0 +1,133 @@
+#include "platform/workbook/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+// Present only when a sanitizer's runtime is linked in (checked builds).
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
+namespace qelm::platform::workbook::detail {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChildFailed = 70;
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr auto kReapPause = std::chrono::milliseconds(2);
+
+[[noreturn]] void endChildAsFailed() { ::_exit(kChildFailed); }
+
+// A report from a sanitizer, or a handler that a fuzzing engine left in
+// place, would otherwise treat the child's fault as the whole program's (and
+// write findings of its own): the child just fails.
+void detachFromParentHandlers() {
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(endChildAsFailed);
+  for (const int signal : {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGPIPE, SIGALRM, SIGTERM, SIGINT})
+    std::signal(signal, SIG_DFL);
+}
+
+[[noreturn]] void runChild(const std::function<void(int)>& work, int fd) {
+  detachFromParentHandlers();
+  int status = kChildFailed;
+  try {
+    work(fd);
+    status = 0;
+  } catch (...) {
+  }
+  ::close(fd);
+  ::_exit(status);
+}
+
+// Reads the child's reply until it closes the pipe, the time is up or the
+// reply outgrows the limit.
+ChildOutcome collect(int fd, const ChildLimits& limits, Clock::time_point deadline, std::string& reply) {
+  char buffer[kReadChunk];
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return ChildOutcome::TimedOut;
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+    if (ready < 0 && errno != EINTR) return ChildOutcome::Failed;
+    if (ready <= 0) continue;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return ChildOutcome::Failed;
+    if (n == 0) return ChildOutcome::Finished;
+    if (reply.size() + static_cast<std::size_t>(n) > limits.replyBytes) return ChildOutcome::TooLarge;
+    reply.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Waits for the child's exit until the deadline, then kills it. Returns its
+// wait status, or nothing when it had to be killed. A program that ignores
+// SIGCHLD has its children reaped for it: their status is unknown, and the
+// reply's own end marks whether the work finished.
+std::optional<int> reap(pid_t pid, Clock::time_point deadline) {
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    if (done < 0 && errno == ECHILD) return 0;
+    if (Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kReapPause);
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimits& limits) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  const auto deadline = Clock::now() + limits.time;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int err = errno;
+    ::close(fds[0]);
+    ::close(fds[1]);
+    throw std::system_error(err, std::generic_category(), "fork");
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    runChild(work, fds[1]);
+  }
+  ::close(fds[1]);
+  ChildResult result{ChildOutcome::Finished, {}};
+  result.outcome = collect(fds[0], limits, deadline, result.reply);
+  ::close(fds[0]);
+  const auto status = reap(pid, result.outcome == ChildOutcome::Finished ? deadline : Clock::now());
+  if (result.outcome == ChildOutcome::Finished) {
+    if (!status)
+      result.outcome = ChildOutcome::TimedOut;
+    else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+      result.outcome = ChildOutcome::Failed;
+  }
+  if (result.outcome != ChildOutcome::Finished) result.reply.clear();
+  return result;
+}
+
+}  // namespace qelm::platform::workbook::detail

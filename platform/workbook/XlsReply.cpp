@@ -1,0 +1,139 @@
+#include "platform/workbook/XlsReply.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/workbook/Readers.h"
+
+namespace qelm::platform::workbook::detail {
+
+namespace {
+
+// Record tags.
+constexpr char kSheet = 'S';         // the sheet's name; its cells follow
+constexpr char kCell = 'C';          // row, column, has-number flag, [number], text
+constexpr char kOpeningError = 'O';  // the message
+constexpr char kSheetError = 'E';    // the message
+constexpr char kEnd = 'Z';           // nothing; the reply is whole
+
+constexpr std::size_t kHeaderBytes = 1 + sizeof(std::uint32_t);
+constexpr std::size_t kCellFixedBytes = 2 * sizeof(std::uint32_t) + 1;
+
+template <typename T>
+void put(std::string& out, T value) {
+  char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  out.append(bytes, sizeof(T));
+}
+
+void putRecord(std::string& out, char tag, std::string_view payload) {
+  out += tag;
+  put(out, static_cast<std::uint32_t>(payload.size()));
+  out += payload;
+}
+
+std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
+  std::string payload;
+  put(payload, static_cast<std::uint32_t>(row));
+  put(payload, static_cast<std::uint32_t>(column));
+  payload += static_cast<char>(cell.number ? 1 : 0);
+  if (cell.number) put(payload, *cell.number);
+  payload += cell.text;
+  return payload;
+}
+
+// Reads the records one after the other, refusing any that runs past the end.
+class Records {
+ public:
+  explicit Records(std::string_view bytes) : rest_(bytes) {}
+  bool empty() const { return rest_.empty(); }
+  std::pair<char, std::string_view> next() {
+    if (rest_.size() < kHeaderBytes) throw std::runtime_error("reply cut short");
+    const char tag = rest_[0];
+    const auto length = take<std::uint32_t>(rest_.substr(1));
+    rest_.remove_prefix(kHeaderBytes);
+    if (length > rest_.size()) throw std::runtime_error("reply cut short");
+    const auto payload = rest_.substr(0, length);
+    rest_.remove_prefix(length);
+    return {tag, payload};
+  }
+  template <typename T>
+  static T take(std::string_view bytes) {
+    if (bytes.size() < sizeof(T)) throw std::runtime_error("record too short");
+    T value;
+    std::memcpy(&value, bytes.data(), sizeof(T));
+    return value;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+// `columns` is the widest row of the sheet so far (counting it each time
+// would take a pass over the rows per cell).
+void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
+  if (payload.size() < kCellFixedBytes) throw std::runtime_error("cell record too short");
+  const std::size_t row = Records::take<std::uint32_t>(payload);
+  const std::size_t column = Records::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
+  const bool hasNumber = payload[2 * sizeof(std::uint32_t)] != 0;
+  payload.remove_prefix(kCellFixedBytes);
+  Cell cell;
+  if (hasNumber) {
+    cell.number = Records::take<double>(payload);
+    payload.remove_prefix(sizeof(double));
+  }
+  cell.text = std::string(payload);
+  columns = std::max(columns, column + 1);
+  checkSheetSize(sheet.name, std::max(sheet.rowCount(), row + 1), columns);
+  sheet.setCell(row, column, std::move(cell));
+}
+
+}  // namespace
+
+std::string encodeXlsReply(const XlsReply& reply) {
+  std::string out;
+  if (reply.openingError) putRecord(out, kOpeningError, *reply.openingError);
+  for (const auto& sheet : reply.sheets) {
+    putRecord(out, kSheet, sheet.name);
+    for (std::size_t r = 0; r < sheet.rowCount(); ++r)
+      for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
+        if (!sheet.rows[r][c].isEmpty()) putRecord(out, kCell, cellPayload(r, c, sheet.rows[r][c]));
+  }
+  if (reply.sheetError) putRecord(out, kSheetError, *reply.sheetError);
+  putRecord(out, kEnd, {});
+  return out;
+}
+
+XlsReply decodeXlsReply(std::string_view bytes) {
+  XlsReply reply;
+  Records records(bytes);
+  std::size_t columns = 0;
+  for (;;) {
+    const auto [tag, payload] = records.next();
+    switch (tag) {
+      case kSheet:
+        reply.sheets.push_back(Sheet{std::string(payload), {}});
+        columns = 0;
+        break;
+      case kCell:
+        if (reply.sheets.empty()) throw std::runtime_error("cell before any sheet");
+        readCell(payload, reply.sheets.back(), columns);
+        break;
+      case kOpeningError:
+        reply.openingError = std::string(payload);
+        break;
+      case kSheetError:
+        reply.sheetError = std::string(payload);
+        break;
+      case kEnd:
+        if (!records.empty()) throw std::runtime_error("bytes after the end of the reply");
+        return reply;
+      default:
+        throw std::runtime_error("unknown record in the reply");
+    }
+  }
+}
+
+}  // namespace qelm::platform::workbook::detail
