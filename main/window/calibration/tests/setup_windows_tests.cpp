@@ -3,6 +3,7 @@
 // pickers of the data sets.
 #include <gtest/gtest.h>
 
+#include "main/calibration/CalibrationParameters.h"
 #include "main/window/calibration/tests/CalWindowFixture.h"
 
 using namespace qelm::calwindow;
@@ -12,14 +13,13 @@ namespace {
 
 using SetupWindowTest = qelm::calwindow::testing::CalWindowTest;
 
-const std::vector<std::string> kLabels = {"RUE",
-                                          "Tb for growth",
-                                          "Topt for growth",
-                                          "Initial LAI",
-                                          "Initial SLA",
-                                          "Tillering SLA",
-                                          "Initial partition to leaves",
-                                          "Leaf Life"};
+// The lists offer the calibration's parameters in its order (their labels
+// are pinned in the calibration's own tests).
+std::vector<std::string> ParameterLabels() {
+  std::vector<std::string> labels;
+  for (const auto& p : qelm::calibration::CalibrationParameters()) labels.emplace_back(p.label);
+  return labels;
+}
 
 }  // namespace
 
@@ -85,7 +85,7 @@ TEST_F(SetupWindowTest, SimplexChoiceSwitchesTheSettingsFrames) {
 TEST_F(SetupWindowTest, ParameterListsHoldTheEightNamesOnceWhateverTheRequests) {
   single.FillParameterLists();
   single.FillParameterLists();
-  for (int i = 0; i < kParameterSlots; ++i) EXPECT_EQ(single.cmbAutoCalParam(i).items(), kLabels);
+  for (int i = 0; i < kParameterSlots; ++i) EXPECT_EQ(single.cmbAutoCalParam(i).items(), ParameterLabels());
 }
 
 TEST_F(SetupWindowTest, DefaultRangesFollowTheExactNames) {
