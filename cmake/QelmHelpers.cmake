@@ -16,11 +16,12 @@ function(qelm_sees target scope)
 endfunction()
 
 # qelm_add_gtest(<name> SOURCES ... LIBS ...): a GoogleTest program run by CTest.
-# Each test gets a fresh working folder of its own through QELM_WORKDIR.
+# Each program gets a working folder through QELM_WORKDIR, and each of its test
+# cases a folder of its own below it (platform/testing/TestMain.cpp).
 function(qelm_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qelm_gtest_main GTest::gtest GTest::gmock)
   set(workdir ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${workdir})
   # gtest_discover_tests keeps only the first ENVIRONMENT entry, so each test

@@ -14,6 +14,8 @@ namespace {
 
 class ParameterCombinationTest : public qelm::window::testing::WindowTest {
  protected:
+  // Files written by hand below need the folder a saved combination makes.
+  ParameterCombinationTest() { fs::create_directories(CombinationFile(1).parent_path()); }
   static std::string FileText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
