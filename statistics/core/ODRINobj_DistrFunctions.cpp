@@ -1,13 +1,31 @@
 #include "statistics/core/ODRINobj_DistrFunctions.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "statistics/core/Arithmetic.h"
 #include "statistics/core/PublicRoutines.h"
 #include "statistics/core/SharedRoutines.h"
 
 namespace odrin {
+
+namespace {
+
+// The first class j of 1 to count for which holds(j) is false, or count + 1;
+// holds must be true for a leading run of classes and false after it.
+template <typename Predicate>
+std::int32_t FirstClassFailing(std::int32_t count, Predicate holds) {
+  std::int32_t first = 1, last = count + 1;
+  while (first < last) {
+    const std::int32_t middle = first + (last - first) / 2;
+    if (holds(middle))
+      first = middle + 1;
+    else
+      last = middle;
+  }
+  return first;
+}
+
+}  // namespace
 
 void ODRINobj_DistrFunctions::Prepare_Series(const ODRINobj_DataObject& Sel, std::int32_t ShiftN) {
   Paired_Series p = Initialize(Sel, Paired_Columns, ShiftN, "");
@@ -80,7 +98,6 @@ ODRINvar_PDF ODRINobj_DistrFunctions::Probability_Density(const ODRINobj_DataObj
   r.Classes_Width = w;
   auto lo = [&](std::int32_t j) { return (j - 1) * w + min; };
   auto hi = [&](std::int32_t j) { return j * w + min; };
-  const auto classes = std::views::iota(std::int32_t{1}, K + 1);
 
   for (std::int32_t c = 1; c <= c_; ++c) {
     Array1 meas = column(meas_, c), est = column(est_, c);
@@ -95,12 +112,11 @@ ODRINvar_PDF ODRINobj_DistrFunctions::Probability_Density(const ODRINobj_DataObj
       // class that can hold a value is found by bisection.
       const double m = meas(k), e = est(k);
       // Classes 1 to lastReached have their lower bound at or below m.
-      const auto lastReached = static_cast<std::int32_t>(
-          std::ranges::partition_point(classes, [&](std::int32_t j) { return lo(j) <= m; }) - classes.begin());
+      const std::int32_t lastReached = FirstClassFailing(K, [&](std::int32_t j) { return lo(j) <= m; }) - 1;
       std::int32_t jm = lastReached >= 1 && m < hi(lastReached) ? lastReached : 0;
       if (jm == 0 && m >= hi(K)) jm = K;
-      const auto firstReaching = std::ranges::partition_point(classes, [&](std::int32_t j) { return hi(j) < e; });
-      std::int32_t je = firstReaching != classes.end() && lo(*firstReaching) < e ? *firstReaching : 0;
+      const std::int32_t firstReaching = FirstClassFailing(K, [&](std::int32_t j) { return hi(j) < e; });
+      std::int32_t je = firstReaching <= K && lo(firstReaching) < e ? firstReaching : 0;
       if (je == 0 && e == lo(1)) je = 1;
       // Rounding can leave the last upper bound just below the maximum.
       if (je == 0 && e > hi(K)) je = K;
