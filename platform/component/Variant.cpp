@@ -23,7 +23,8 @@ std::int32_t toInt32(const Variant& v) {
   if (auto d = std::get_if<double>(&v)) {
     // Whole-number conversion rounds halves to even, as the platform did.
     const double r = std::nearbyint(*d);
-    if (r < -2147483648.0 || r > 2147483647.0) throw runtimeError(runtime_errors::Overflow, "Variant");
+    // Written so that NaN fails it too: it has no whole-number value.
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw runtimeError(runtime_errors::Overflow, "Variant");
     return static_cast<std::int32_t>(r);
   }
   mismatch();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/component/ComponentError.h"
 #include "platform/component/ComponentFactory.h"
@@ -61,6 +62,7 @@ TEST(Variant, ConversionsRoundHalvesToEvenAndRejectMismatches) {
   EXPECT_EQ(toInt32(Variant{3.5}), 4);
   EXPECT_EQ(toInt32(Variant{true}), -1);
   EXPECT_THROW(toInt32(Variant{1e12}), ComponentError);
+  EXPECT_THROW(toInt32(Variant{std::nan("")}), ComponentError);  // found by fuzzing: no whole number
   EXPECT_THROW(toDouble(Variant{std::string("x")}), ComponentError);
   EXPECT_EQ(toObject(Variant{}), nullptr);
 }
