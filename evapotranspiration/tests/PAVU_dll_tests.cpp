@@ -11,6 +11,7 @@
 
 using namespace qelm::evapotranspiration;
 using qelm::NumericError;
+using qelm::evapotranspiration::samples::penmanMonteithDay;
 using qelm::evapotranspiration::samples::summerDay;
 using qelm::platform::ComponentError;
 using qelm::platform::ComponentFactory;
@@ -81,21 +82,7 @@ TEST(PAVU_dll, PriestleyTaylorSummerDay) {
 
 TEST(PAVU_dll, PenmanMonteithWithHumidityAndWind) {
   PAVU_dll p;
-  ET_QXinputs in{};
-  in.ET_Method = PENMAN_MONTEITH;
-  in.DOY = 200;
-  in.Tmax = 32;
-  in.Tmin = 20;
-  in.RAD = 22;
-  in.Hmax = 90;
-  in.Hmin = 40;
-  in.WSpeed = 2.5;
-  in.LAI = 1.5;
-  in.Kc = 1.2;
-  in.k = 0.5;
-  in.latitude = 45.5;
-  in.elevation = 100;
-  EXPECT_EQ(p.start_PET(in), 111111);
+  EXPECT_EQ(p.start_PET(penmanMonteithDay()), 111111);
   // Worked out: ea = (0.4 es(32) + 0.9 es(20)) / 2; the deficit (es(20) + es(32)) / 2 - ea; ra with z 2 m,
   // d 0.08 m, zom 0.01476 m, zoh 0.001476 m and wind 2.5 m/s; rho cp at 100 m and 26 degrees.
   EXPECT_NEAR(p.get_ActualVapourPressure(), 2.0031816511697134, 1e-12);

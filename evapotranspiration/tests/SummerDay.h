@@ -20,4 +20,22 @@ inline ET_QXinputs summerDay() {
   return in;
 }
 
+// A humid, windy day of 200 at 45.5 N and 100 m, by Penman-Monteith.
+inline ET_QXinputs penmanMonteithDay() {
+  ET_QXinputs in = summerDay();
+  in.ET_Method = PENMAN_MONTEITH;
+  in.DOY = 200;
+  in.Tmax = 32;
+  in.Tmin = 20;
+  in.RAD = 22;
+  in.Hmax = 90;
+  in.Hmin = 40;
+  in.WSpeed = 2.5;
+  in.LAI = 1.5;
+  in.Kc = 1.2;
+  in.latitude = 45.5;
+  in.elevation = 100;
+  return in;
+}
+
 }  // namespace qelm::evapotranspiration::samples

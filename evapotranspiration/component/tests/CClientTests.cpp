@@ -14,6 +14,7 @@
 
 namespace et = qelm::evapotranspiration;
 namespace rt = qelm::platform::runtime_errors;
+using et::samples::penmanMonteithDay;
 using et::samples::summerDay;
 
 namespace {
@@ -32,23 +33,6 @@ NamedInputs named(const et::ET_QXinputs& in) {
            "PTconstant", "aridity_factor", "latitude", "elevation"},
           {double(in.ET_Method), double(in.DOY), in.Tmax, in.Tmin, in.Tdew, in.RAD, in.WSpeed, in.Hmax, in.Hmin,
            in.WMeasHeight, in.LAI, in.Kc, in.k, in.PTconstant, in.aridity_factor, in.latitude, in.elevation}};
-}
-
-et::ET_QXinputs penmanMonteithDay() {
-  et::ET_QXinputs in = summerDay();
-  in.ET_Method = et::PENMAN_MONTEITH;
-  in.DOY = 200;
-  in.Tmax = 32;
-  in.Tmin = 20;
-  in.RAD = 22;
-  in.Hmax = 90;
-  in.Hmin = 40;
-  in.WSpeed = 2.5;
-  in.LAI = 1.5;
-  in.Kc = 1.2;
-  in.latitude = 45.5;
-  in.elevation = 100;
-  return in;
 }
 
 et::ET_QXinputs winterDay() {
