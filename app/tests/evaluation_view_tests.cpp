@@ -139,6 +139,9 @@ TEST_F(EvaluationViewTest, TheNewestFittingRowIsScrolledIntoView) {
   ASSERT_EQ(newest, 41);
   const QRect cell = grid->visualRect(grid->model()->index(newest - 1, 0));
   EXPECT_TRUE(grid->viewport()->rect().intersects(cell)) << cell.y() << " in " << grid->viewport()->height();
+  QDir dir(QString::fromStdString(platform::workingFolder().string()));
+  dir.mkpath("screenshots");
+  EXPECT_TRUE(view->grab().save(dir.filePath("screenshots/evaluation-newest-row.png")));
 }
 
 }  // namespace
