@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "app/src/AxisSteps.h"
 #include "app/src/Bindings.h"
 #include "app/src/QtServices.h"
 
@@ -148,13 +149,9 @@ bool hasRowLabels(const Chart& model) {
   return false;
 }
 
-// The smallest round step (1, 2 or 5 times a power of ten) that puts at most
-// about kXLabels labels on `count` points.
-int roundStep(int count) {
-  for (int power = 1;; power *= 10)
-    for (int mantissa : {1, 2, 5})
-      if (count / (mantissa * power) <= kXLabels) return mantissa * power;
-}
+// The smallest whole round step that puts at most about kXLabels labels on
+// `count` points.
+int roundStep(int count) { return std::max(1, static_cast<int>(std::lround(RoundStep(count, kXLabels)))); }
 
 // The whole number a point's label holds, if it is one (a day of year, say).
 std::optional<long> wholeLabel(const std::string& label) {

@@ -161,7 +161,16 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), grid_(grid
   setEditTriggers(QAbstractItemView::AllEditTriggers);
   if (auto* corner = findChild<QAbstractButton*>()) corner->installEventFilter(new CornerPainter(grid, corner));
   connect(model_, &GridTableModel::layoutNeeded, this, &GridView::applyLayout);
+  connect(model_, &GridTableModel::layoutNeeded, this, &GridView::followShownRow);
   applyLayout();
+}
+
+void GridView::followShownRow() {
+  if (grid_.showRequests() == showRequests_) return;
+  showRequests_ = grid_.showRequests();
+  const int row = grid_.shownRow();
+  if (row < 1 || row > model_->rowCount()) return;
+  scrollTo(model_->index(row - 1, 0), QAbstractItemView::EnsureVisible);
 }
 
 void GridView::applyLayout() {

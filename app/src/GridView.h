@@ -37,8 +37,10 @@ class GridView : public QTableView {
 
  private:
   void applyLayout();
+  void followShownRow();
   GridTableModel* model_;
   platform::Grid& grid_;
+  int showRequests_ = 0;  // the grid's requests to show a row handled so far
 };
 
 }  // namespace qelm::app

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/src/AxisSteps.h"
 #include "app/src/Bindings.h"
 #include "app/src/QtServices.h"
 
@@ -18,6 +19,8 @@ namespace qelm::app {
 using namespace qelm::platform;
 
 namespace {
+
+constexpr int kMaxTicks = 6;  // at most about this many steps along an axis
 
 const QColor kPairColours[] = {QColor(31, 119, 180), QColor(214, 39, 40), QColor(60, 60, 60)};
 
@@ -37,7 +40,11 @@ QValueAxis* ValueAxis(const AxisStyle& style, double lo, double hi) {
   auto* axis = new QValueAxis;
   if (!style.autoScale && style.maximum > style.minimum) {
     axis->setRange(style.minimum, style.maximum);
-    if (style.majorDivision > 0) axis->setTickCount(static_cast<int>(style.majorDivision) + 1);
+    // Ticks at round values from 0 (5, 10, 15 on an axis ending at 23), not
+    // at equal fifths of the range (4.6, 9.2, 13.8).
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(RoundStep(style.maximum - style.minimum, kMaxTicks));
     if (style.minorDivision > 0) axis->setMinorTickCount(static_cast<int>(style.minorDivision));
   } else {
     if (hi <= lo) hi = lo + 1;

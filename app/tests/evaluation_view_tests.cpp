@@ -11,6 +11,7 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <cmath>
 
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
@@ -71,7 +72,19 @@ TEST_F(EvaluationViewTest, TheExampleSeasonEvaluatedOnTheTab) {
   ASSERT_EQ(axes.size(), 1);
   EXPECT_EQ(static_cast<QValueAxis*>(axes[0])->min(), 0);
   EXPECT_EQ(static_cast<QValueAxis*>(axes[0])->max(), f.Chart1to1.axis(0).maximum);
-  EXPECT_EQ(axes[0]->titleText(), "measured");
+  EXPECT_EQ(axes[0]->titleText(), "measured AGB tot (tAGB/ha)");
+  // Ticks at round values from 0 (5, 10, 15), not at fifths of the range.
+  for (auto* axis : oneToOne->chart()->axes()) {
+    auto* values = static_cast<QValueAxis*>(axis);
+    EXPECT_EQ(values->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(values->tickAnchor(), 0);
+    const double step = values->tickInterval();
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    const double mantissa = step / power;
+    EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+        << step;
+    EXPECT_LE(values->max() / step, 10);
+  }
 
   auto* timeSeries = view->findChild<app::ChartView*>("ChartEvaluation");
   ASSERT_NE(timeSeries, nullptr);
@@ -80,6 +93,9 @@ TEST_F(EvaluationViewTest, TheExampleSeasonEvaluatedOnTheTab) {
   // The days without a measurement draw no point.
   EXPECT_EQ(qobject_cast<QXYSeries*>(tsSeries[1])->count(), 16);
   EXPECT_EQ(qobject_cast<QXYSeries*>(tsSeries[0])->count(), 181);
+  const auto tsAxes = timeSeries->chart()->axes(Qt::Horizontal);
+  ASSERT_EQ(tsAxes.size(), 1);
+  EXPECT_EQ(tsAxes[0]->titleText(), "Day of year");
 
   auto* grid = view->findChild<QAbstractItemView*>("sprFitting");
   ASSERT_NE(grid, nullptr);
@@ -89,6 +105,43 @@ TEST_F(EvaluationViewTest, TheExampleSeasonEvaluatedOnTheTab) {
   dir.mkpath("screenshots");
   EXPECT_TRUE(view->grab().save(dir.filePath("screenshots/evaluation-example.png")));
   EXPECT_TRUE(oneToOne->savePicture(dir.filePath("screenshots/Chart1to1.png")));
+}
+
+// Before any run the time-series chart draws no point.
+TEST_F(EvaluationViewTest, NoPointBeforeARun) {
+  app.form().SSTab1.setTab(window::kTabEvaluation);
+  Settle();
+  auto* timeSeries = view->findChild<app::ChartView*>("ChartEvaluation");
+  ASSERT_NE(timeSeries, nullptr);
+  for (auto* series : timeSeries->chart()->series()) {
+    auto* xy = qobject_cast<QXYSeries*>(series);
+    ASSERT_NE(xy, nullptr);
+    EXPECT_EQ(xy->count(), 0);
+  }
+}
+
+// A row written below the visible ones is scrolled into view.
+TEST_F(EvaluationViewTest, TheNewestFittingRowIsScrolledIntoView) {
+  window::frmMain& f = app.form();
+  window::FillExampleWindow(f);
+  f.mnuRun.click();
+  f.cmbEvalVariable.pick(1);
+  dialogs.chooseFile(QELM_EXAMPLES "/example-measured-agb.xlsx");
+  f.mnuOpenMeasuredData.click();
+  f.SSTab1.setTab(window::kTabEvaluation);
+  Settle();
+  auto* grid = view->findChild<QAbstractItemView*>("sprFitting");
+  ASSERT_NE(grid, nullptr);
+  for (int run = 0; run < 40; ++run) f.mnuRun.click();
+  f.SSTab1.setTab(window::kTabEvaluation);
+  Settle();
+  const int newest = f.sprFitting.lastDataRow();
+  ASSERT_EQ(newest, 41);
+  const QRect cell = grid->visualRect(grid->model()->index(newest - 1, 0));
+  EXPECT_TRUE(grid->viewport()->rect().intersects(cell)) << cell.y() << " in " << grid->viewport()->height();
+  QDir dir(QString::fromStdString(platform::workingFolder().string()));
+  dir.mkpath("screenshots");
+  EXPECT_TRUE(view->grab().save(dir.filePath("screenshots/evaluation-newest-row.png")));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ bool FitRegression(EvaluationState& state) {
 }
 
 std::string FormatIndex(const std::optional<double>& value, const char* pattern, const platform::NumberFormat& fmt) {
-  return value ? fmt.formatPattern(*value, pattern) : std::string(kNotAvailable);
+  return value ? fmt.formatFixed(*value, pattern) : std::string(kNotAvailable);
 }
 
 std::string RegressionLabel(const RegressionFit& fit, const platform::NumberFormat& fmt) {

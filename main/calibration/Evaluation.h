@@ -32,12 +32,13 @@ std::optional<SeriesTable> ExtractSimulatedSeries(const window::RunState& state,
 // measured values): the fit is then left without values.
 bool FitRegression(EvaluationState& state);
 
-// An index as the grid and labels show it: the pattern's text, or "n.a."
-// when the index has no value.
+// An index as the grid and labels show it: the pattern's decimals, always
+// written, with a zero before the separator ("0.71", never ".71" or a lone
+// "."), or "n.a." when the index has no value.
 inline constexpr const char* kNotAvailable = "n.a.";
 std::string FormatIndex(const std::optional<double>& value, const char* pattern, const platform::NumberFormat& fmt);
 
-// "R2=.6; F=4.5(ns)": R2 with "#.##", F with "#.####" and the mark.
+// "R2=0.60; F=4.5000(ns)": R2 with "#.##", F with "#.####" and the mark.
 std::string RegressionLabel(const RegressionFit& fit, const platform::NumberFormat& fmt);
 
 }  // namespace qelm::calibration

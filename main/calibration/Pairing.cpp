@@ -1,6 +1,8 @@
 #include "main/calibration/Pairing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "main/calibration/ObjectiveFunctions.h"
 
@@ -8,9 +10,16 @@ namespace qelm::calibration {
 
 namespace {
 
-std::optional<float> CellNumber(const platform::Grid& grid, int col, int row) {
+// A cell's number as single precision; `outOfRange` is set when the cell
+// holds a number that is not finite as a 32-bit value (a workbook's numeric
+// cell can hold NaN, an infinity or 1E+300).
+std::optional<float> CellNumber(const platform::Grid& grid, int col, int row, bool& outOfRange) {
   const auto v = grid.value(col, row);
   if (!v) return std::nullopt;
+  if (!std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max()) {
+    outOfRange = true;
+    return std::nullopt;
+  }
   return static_cast<float>(*v);
 }
 
@@ -31,7 +40,10 @@ std::vector<MeasuredRow> ReadMeasuredGrid(const platform::Grid& grid) {
   const int last = grid.lastDataRow();
   for (int r = 2; r <= last; ++r) {
     if (grid.text(1, r).empty() && grid.text(2, r).empty() && !grid.value(1, r) && !grid.value(2, r)) continue;
-    rows.push_back({r, CellNumber(grid, 1, r), CellNumber(grid, 2, r)});
+    MeasuredRow m{r, {}, {}};
+    m.day = CellNumber(grid, 1, r, m.outOfRange);
+    m.value = CellNumber(grid, 2, r, m.outOfRange);
+    rows.push_back(m);
   }
   return rows;
 }
@@ -39,7 +51,14 @@ std::vector<MeasuredRow> ReadMeasuredGrid(const platform::Grid& grid) {
 std::vector<int> UnreadableRows(const std::vector<MeasuredRow>& rows) {
   std::vector<int> bad;
   for (const auto& r : rows)
-    if (!r.day || !r.value) bad.push_back(r.gridRow);
+    if ((!r.day || !r.value) && !r.outOfRange) bad.push_back(r.gridRow);
+  return bad;
+}
+
+std::vector<int> OutOfRangeRows(const std::vector<MeasuredRow>& rows) {
+  std::vector<int> bad;
+  for (const auto& r : rows)
+    if (r.outOfRange) bad.push_back(r.gridRow);
   return bad;
 }
 

@@ -12,11 +12,14 @@
 
 namespace qelm::calibration {
 
-// One data row of a measured grid; a cell that is empty or not a number
-// has no value.
+// One data row of a measured grid; a cell that is empty, not a number, or
+// a number that is not finite in single precision (NaN, infinite, beyond
+// about 3.4E+38) has no value.
 struct MeasuredRow {
   int gridRow = 0;
   std::optional<float> day, value;
+  bool outOfRange = false;  // a cell holds a number that single precision cannot hold
+  bool operator==(const MeasuredRow&) const = default;
 };
 
 // Rows 2 to the last row holding data; rows with both cells empty are
@@ -25,6 +28,9 @@ std::vector<MeasuredRow> ReadMeasuredGrid(const platform::Grid& grid);
 
 // The grid rows whose day or value is not a number.
 std::vector<int> UnreadableRows(const std::vector<MeasuredRow>& rows);
+// The grid rows whose day or value is a number single precision cannot
+// hold (NaN, infinite, beyond its range).
+std::vector<int> OutOfRangeRows(const std::vector<MeasuredRow>& rows);
 
 // One pair per measured row, in order: the measured value and the
 // simulated value of the same day, searched over every row of the series.

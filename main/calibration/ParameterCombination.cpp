@@ -5,6 +5,7 @@
 
 #include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
+#include "main/window/readers/FieldNumbers.h"
 #include "platform/services/Paths.h"
 #include "platform/textfile/SequentialFile.h"
 
@@ -91,6 +92,56 @@ std::optional<std::string> SaveParameterCombination(const window::frmMain& form,
   return std::nullopt;
 }
 
+namespace {
+
+// The lines of the file that a run reads as numbers, with the field's label
+// (what a message calls it); the sterility inputs count only with the
+// sterility module on, as in the run. The day-length lines are not read by
+// the run.
+struct NumberLine {
+  int line;  // from 1
+  platform::Label window::frmMain::*label;
+  bool sterility = false;
+};
+constexpr NumberLine kNumberLines[] = {
+    {1, &window::frmMain::lblTbase},
+    {2, &window::frmMain::lblTcutoff},
+    {3, &window::frmMain::lblTSUMEM},
+    {7, &window::frmMain::lblTbaseAE},
+    {8, &window::frmMain::lblTcutoffAE},
+    {9, &window::frmMain::lblTSUM1},
+    {10, &window::frmMain::lblTSUM2},
+    {11, &window::frmMain::lblDVSEND},
+    {12, &window::frmMain::lblRUE},
+    {13, &window::frmMain::lblK},
+    {14, &window::frmMain::lblTb},
+    {15, &window::frmMain::lblTopt},
+    {16, &window::frmMain::lblTmax},
+    {17, &window::frmMain::lblLAIemergence},
+    {18, &window::frmMain::lblSLA0},
+    {19, &window::frmMain::lblSLA035},
+    {20, &window::frmMain::lblRipL0},
+    {21, &window::frmMain::lblLeafDuration},
+    {22, &window::frmMain::lblPanicleHeight},
+    {24, &window::frmMain::Label30, true},
+    {25, &window::frmMain::Label31, true},
+};
+
+// Every problem of the values a run would read, one per line of the message.
+std::vector<std::string> NumberProblems(window::frmMain& f, const std::vector<std::string>& lines, bool sterility) {
+  std::vector<std::string> problems;
+  window::readers::FieldNumbers numbers(f.services().numbers);
+  for (const NumberLine& n : kNumberLines) {
+    if (n.sterility && !sterility) continue;
+    const std::string& text = lines[static_cast<std::size_t>(n.line - 1)];
+    if (!numbers.single(text, (f.*n.label).caption()))
+      problems.push_back("Line " + std::to_string(n.line) + ": " + numbers.lastProblem());
+  }
+  return problems;
+}
+
+}  // namespace
+
 std::optional<std::string> LoadParameterCombination(window::frmMain& f, int number) {
   const auto file = CombinationFile(number);
   std::error_code ec;
@@ -104,8 +155,18 @@ std::optional<std::string> LoadParameterCombination(window::frmMain& f, int numb
   const auto value = platform::NumberFormat::classic().parseInteger(state);
   if (!value || *value < 0 || *value > 2 || state.find_first_not_of("0123456789") != std::string::npos)
     return "The file " + file.string() + " holds \"" + state + "\" for the sterility check box (0 or 1 expected).";
+  // Every value is checked before the first is written: a combination comes
+  // back whole or not at all.
+  if (const auto problems = NumberProblems(f, *lines, *value != 0); !problems.empty()) {
+    std::string text = "The file " + file.string() + " holds values that are not numbers:";
+    for (const auto& p : problems) text += platform::kLineBreak + p;
+    return text;
+  }
+  SetCombinationLines(f, *lines, *value);
+  return std::nullopt;
+}
 
-  const auto& l = *lines;
+void SetCombinationLines(window::frmMain& f, const std::vector<std::string>& l, int sterility) {
   f.txtTbase.setText(l[0]);
   f.txtTcutoff.setText(l[1]);
   f.txtTSUMEM.setText(l[2]);
@@ -128,11 +189,10 @@ std::optional<std::string> LoadParameterCombination(window::frmMain& f, int numb
   f.txtRipL0.setText(l[19]);
   f.txtLeafDuration.setText(l[20]);
   f.txtPanicleHeight.setText(l[21]);
-  f.chkSterilityActive.setValue(*value);
+  f.chkSterilityActive.setValue(sterility);
   f.txtStSen.setText(l[23]);
   f.txtStTempThreshold.setText(l[24]);
   f.cmbSenDuration.setText(l[25]);
-  return std::nullopt;
 }
 
 }  // namespace qelm::calibration

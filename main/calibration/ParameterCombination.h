@@ -28,8 +28,13 @@ std::vector<std::string> CombinationLines(const window::frmMain& form);
 std::optional<std::string> SaveParameterCombination(const window::frmMain& form, int number);
 
 // Puts the values of combination `number` back into the Crop tab, one line
-// per value. A missing or unreadable file, or one without 26 usable lines,
-// changes nothing and returns the problem.
+// per value. A missing or unreadable file, one without 26 lines, or one
+// whose values a run would not read as numbers changes nothing and returns
+// the problem.
 std::optional<std::string> LoadParameterCombination(window::frmMain& form, int number);
+
+// The 26 lines (as CombinationLines gives them) into the Crop tab, the
+// sterility check box set to `sterility`.
+void SetCombinationLines(window::frmMain& form, const std::vector<std::string>& lines, int sterility);
 
 }  // namespace qelm::calibration

@@ -228,7 +228,10 @@ void frmMain::onLoad() {
   setAxisTitle(ChartSI, Chart::kAxisY2, kSISecondaryTitle);
   ClearOutputCharts();
 
-  ChartEvaluation.setData({std::vector<double>(2, 0.0)});
+  // No point before there is a run to evaluate (a row of zeros would draw one at day 1).
+  ChartEvaluation.setData({});
+  ChartEvaluation.setColumnCount(2);
+  setAxisTitle(ChartEvaluation, Chart::kAxisX, kDayAxisTitle);
   ChartEvaluation.editSeries(1).showLine = false;
   ChartEvaluation.editSeries(2).showLine = false;
   ChartEvaluation.changedStyle();

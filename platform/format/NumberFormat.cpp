@@ -209,6 +209,23 @@ std::string NumberFormat::formatPattern(double value, std::string_view pattern) 
   return prefix + (negative ? "-" : "") + out + suffix;
 }
 
+std::string NumberFormat::formatFixed(double value, std::string_view pattern) const {
+  // The digit part's '#' become '0': decimals are written, and the last
+  // whole-number place always shows its digit.
+  std::string fixed(pattern);
+  const auto isPlace = [](char c) { return c == '#' || c == '0' || c == '.' || c == ','; };
+  const auto first = fixed.find_first_of("#0.,");
+  if (first == std::string::npos) return formatPattern(value, pattern);
+  auto last = first;
+  while (last < fixed.size() && isPlace(fixed[last])) ++last;
+  const auto dot = fixed.find('.', first);
+  const auto wholeEnd = dot < last ? dot : last;
+  for (auto i = first; i < last; ++i)
+    if (fixed[i] == '#' && (i > wholeEnd || i + 1 == wholeEnd)) fixed[i] = '0';
+  if (wholeEnd == first) fixed.insert(first, 1, '0');  // ".##": no whole-number place at all
+  return formatPattern(value, fixed);
+}
+
 double roundHalfEven(double value) {
   const int old = std::fegetround();
   std::fesetround(FE_TONEAREST);

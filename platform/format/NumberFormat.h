@@ -48,6 +48,11 @@ class NumberFormat {
   // Old-style patterns made of '#', '0', one '.', ',' for grouping and
   // literal text before or after the digits: "#.##", "0.000", "#,##0.0".
   std::string formatPattern(double value, std::string_view pattern) const;
+  // A pattern's value as a table shows it to be read: as many decimals as
+  // the pattern allows, always written, and a zero before the separator
+  // ("#.##": 0.71 -> "0.71", 0 -> "0.00", 5 -> "5.00"), never a lone
+  // separator.
+  std::string formatFixed(double value, std::string_view pattern) const;
 
  private:
   std::string formatSignificant(double value, int digits) const;

@@ -15,6 +15,12 @@ void Grid::setMaxRows(int n) {
   changed();
 }
 
+void Grid::showRow(int row) {
+  shownRow_ = row;
+  ++showRequests_;
+  changed();
+}
+
 const Cell* Grid::find(int col, int row) const {
   const auto it = cells_.find({row, col});
   return it == cells_.end() ? nullptr : &it->second;

@@ -79,6 +79,13 @@ class Grid : public Control {
   int activeCol() const { return activeCol_; }
   int activeRow() const { return activeRow_; }
 
+  // Asks the views to scroll so that `row` can be seen (a row just written
+  // below the visible ones). Each request counts, so a view that has
+  // handled one scrolls again only for a later one.
+  void showRow(int row);
+  int shownRow() const { return shownRow_; }
+  int showRequests() const { return showRequests_; }
+
   // Blanks the texts and numbers of a block (types and looks stay).
   void clearRange(int col1, int row1, int col2, int row2);
   // Blanks every data cell (rows and columns from 1), the used extent only.
@@ -130,6 +137,7 @@ class Grid : public Control {
   std::map<int, double> rowHeights_;
   const NumberFormat* format_ = &NumberFormat::classic();
   int activeCol_ = 1, activeRow_ = 1;
+  int shownRow_ = 0, showRequests_ = 0;
   std::map<int, std::function<void(int, int)>> cellHandlers_;
   int nextCell_ = 1;
   int batchDepth_ = 0;

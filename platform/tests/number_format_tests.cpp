@@ -159,6 +159,33 @@ TEST(NumberFormat, OldPatternsKeepTheirLook) {
   EXPECT_EQ(NumberFormat(',').formatPattern(0.87, "#.##"), ",87");
 }
 
+// Tables of indices: the pattern's decimals always written, a zero before
+// the separator, and a value that rounds to nothing shown as a zero.
+TEST(NumberFormat, FixedPatternsWriteALeadingZeroAndEveryDecimal) {
+  const NumberFormat f;
+  const struct {
+    double value;
+    const char* pattern;
+    const char* expected;
+  } cases[] = {
+      {0.71, "###.##", "0.71"},
+      {-0.27, "###.##", "-0.27"},
+      {0, "#.####", "0.0000"},
+      {0.00004, "#.####", "0.0000"},
+      {-0.001, "###.##", "0.00"},
+      {5, "#.##", "5.00"},
+      {123.456, "###.##", "123.46"},
+      {0.5, "0.0###", "0.5000"},
+      {0.2, ".##", "0.20"},
+      {7, "#", "7"},
+      {0, "#", "0"},
+      {1234.5, "#,##0.0", "1,234.5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(f.formatFixed(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
+  EXPECT_EQ(NumberFormat(',').formatFixed(0.87, "#.##"), "0,87");
+  EXPECT_EQ(f.formatFixed(0.5, "R2=#.##"), "R2=0.50");
+}
+
 // Patterns round the decimal digits shown for a value (15 significant),
 // halves away from zero: 1.005 is stored just below itself yet reads 1.01.
 TEST(NumberFormat, PatternsRoundTheShownDigitsHalvesAwayFromZero) {

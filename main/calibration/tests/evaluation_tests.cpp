@@ -74,7 +74,7 @@ TEST(Evaluation, TheLineOfSimulatedOnMeasuredValues) {
   EXPECT_FLOAT_EQ(state.PairedSeries[0].fitted, 2.8f);
   EXPECT_FLOAT_EQ(state.PairedSeries[4].fitted, 5.2f);
   EXPECT_EQ(state.PairedSeries[5].fitted, 0);
-  EXPECT_EQ(RegressionLabel(fit, qelm::platform::NumberFormat::classic()), "R2=.6; F=4.5(ns)");
+  EXPECT_EQ(RegressionLabel(fit, qelm::platform::NumberFormat::classic()), "R2=0.60; F=4.5000(ns)");
 }
 
 TEST(Evaluation, EqualMeasuredValuesGiveNoLine) {
@@ -91,7 +91,7 @@ TEST(Evaluation, TwoPairsGiveALineWithoutAnFTest) {
   ASSERT_TRUE(FitRegression(state));
   EXPECT_NEAR(*state.Regression.slope, 2, 1e-12);
   EXPECT_FALSE(state.Regression.f.has_value());
-  EXPECT_EQ(RegressionLabel(state.Regression, qelm::platform::NumberFormat::classic()), "R2=1.; F=n.a.(n.a.)");
+  EXPECT_EQ(RegressionLabel(state.Regression, qelm::platform::NumberFormat::classic()), "R2=1.00; F=n.a.(n.a.)");
 }
 
 // A fit whose probability lies between 0.01 and 0.05 keeps the blank of its
@@ -101,17 +101,28 @@ TEST(Evaluation, TheLabelKeepsTheBlankOfTheMark) {
   EvaluationState state = WithPairs({{1, 1}, {2, 2}, {3, 3}, {4, 5}, {5, 4}});
   ASSERT_TRUE(FitRegression(state));
   EXPECT_EQ(state.Regression.mark, " +");
-  EXPECT_EQ(RegressionLabel(state.Regression, qelm::platform::NumberFormat::classic()), "R2=.81; F=12.7895( +)");
+  EXPECT_EQ(RegressionLabel(state.Regression, qelm::platform::NumberFormat::classic()), "R2=0.81; F=12.7895( +)");
   const qelm::platform::NumberFormat comma(',');
-  EXPECT_EQ(RegressionLabel(state.Regression, comma), "R2=,81; F=12,7895( +)");
+  EXPECT_EQ(RegressionLabel(state.Regression, comma), "R2=0,81; F=12,7895( +)");
 }
 
 TEST(Evaluation, IndicesWithoutValueShowNotAvailable) {
   const auto& fmt = qelm::platform::NumberFormat::classic();
   EXPECT_EQ(FormatIndex(std::nullopt, "###.##", fmt), "n.a.");
   EXPECT_EQ(FormatIndex(20.412414, "###.##", fmt), "20.41");
-  EXPECT_EQ(FormatIndex(0.888889, "###.##", fmt), ".89");
-  EXPECT_EQ(FormatIndex(0.12402706, "#.####", fmt), ".124");
+}
+
+// Every index is written with a zero before the separator and the column's
+// decimals: never ".89", "-.27" or a lone "." for a p(F) that rounds to 0.
+TEST(Evaluation, IndicesShowALeadingZeroAndTheirDecimals) {
+  const auto& fmt = qelm::platform::NumberFormat::classic();
+  const struct {
+    double value;
+    const char* pattern;
+    const char* shown;
+  } cases[] = {{0.888889, "###.##", "0.89"},  {-0.27, "###.##", "-0.27"}, {0.12402706, "#.####", "0.1240"},
+               {0.00001, "#.####", "0.0000"}, {-0.001, "###.##", "0.00"}, {2, "###.##", "2.00"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatIndex(c.value, c.pattern, fmt), c.shown) << c.value;
 }
 
 }  // namespace

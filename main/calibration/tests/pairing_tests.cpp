@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,39 @@ TEST(Pairing, NoMeasuredRowsGiveNoIndices) {
   ComputeFitIndices(state);
   EXPECT_EQ(state.PairedSeries.size(), 1u);
   EXPECT_FALSE(state.FitRMSE || state.FitRRMSE || state.FitEF || state.FitCRM || state.FitRRMSEcv);
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers single precision cannot hold (a workbook's numeric cell can hold
+// NaN, an infinity or 1E+300) pair with nothing and are named apart from
+// texts that are no numbers.
+TEST(Pairing, NumbersBeyondSinglePrecisionPairWithNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double day, value;
+  } cells[] = {{121, nan}, {122, inf}, {123, -inf}, {124, 1e39}, {125, 1e300}, {nan, 5}, {1e39, 5}, {121, 3.4e38}};
+  Grid g("sprMeasured", 10, 400);
+  g.setText(1, 1, "DOY");
+  int r = 2;
+  for (const auto& c : cells) {
+    g.setNumber(1, r, c.day);
+    g.setNumber(2, r, c.value);
+    ++r;
+  }
+  g.setText(1, r, "abc");
+  g.setText(2, r, "1");
+  const auto rows = ReadMeasuredGrid(g);
+  EXPECT_EQ(OutOfRangeRows(rows), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(UnreadableRows(rows), std::vector<int>{10});
+  const PairsTable pairs = PairRows(rows, Season());
+  ASSERT_EQ(pairs.size(), 9u);
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_FALSE(pairs[i].matched) << i;
+  // The largest single-precision magnitudes are still numbers.
+  EXPECT_TRUE(pairs[7].matched);
+  EXPECT_EQ(pairs[7].measured, 3.4e38f);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(ParameterCombinationTest, TheFileHoldsTheCropTabInTwentySixLines) {
 }
 
 TEST_F(ParameterCombinationTest, ACombinationComesBackValueForValue) {
-  form.txtRUE.setText("2,6");
+  form.txtRUE.setText("2.60");
   form.txtTopt.setText("27.5");
   form.cmbIDSL.setText("Both");
   form.chkSterilityActive.setValue(1);
@@ -54,8 +54,8 @@ TEST_F(ParameterCombinationTest, ACombinationComesBackValueForValue) {
   form.txtStSen.setText("");
   ASSERT_FALSE(LoadParameterCombination(form, 3));
   EXPECT_EQ(CombinationLines(form), saved);
-  EXPECT_EQ(form.txtRUE.text(), "2,6");
-  EXPECT_TRUE(form.txtStSen.enabled());  // the check box's click followed
+  EXPECT_EQ(form.txtRUE.text(), "2.60");  // the text as it stood
+  EXPECT_TRUE(form.txtStSen.enabled());   // the check box's click followed
 }
 
 TEST_F(ParameterCombinationTest, AFileThatCannotServeChangesNothing) {
@@ -70,6 +70,10 @@ TEST_F(ParameterCombinationTest, AFileThatCannotServeChangesNothing) {
       {"missing", "", "does not exist"},
       {"short", lines, "holds 20 values instead of 26"},
       {"bad check", lines + "7\r\n7\r\nx\r\n7\r\n7\r\n7\r\n", "for the sterility check box"},
+      // Values a run cannot read: the check comes before any field is written.
+      {"no number", "x" + lines.substr(1) + "7\r\n7\r\n 0 \r\n7\r\n7\r\n7\r\n", "Line 1: "},
+      {"decimal comma", lines + "7,5\r\n7\r\n 0 \r\n7\r\n7\r\n7\r\n", "Line 21: "},
+      {"sterility on", lines + "7\r\n7\r\n 1 \r\nabc\r\n7\r\n7\r\n", "Line 24: "},
   };
   for (const auto& c : cases) {
     const int number = 90;

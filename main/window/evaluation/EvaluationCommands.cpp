@@ -8,6 +8,7 @@
 #include "main/calibration/ParameterCombination.h"
 #include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
+#include "main/window/readers/FieldNumbers.h"
 
 namespace qelm::window {
 
@@ -21,6 +22,7 @@ constexpr const char* kRunFirst = "Run a simulation before evaluating it against
 constexpr const char* kNoFittingMatrix = "Fitting Matrix does not exist";
 constexpr const char* kMeasuredKind = "measured data";
 constexpr const char* kExportKind = "Export the Fitting Matrix";
+constexpr const char* kDayAxisTitle = "Day of year";
 constexpr int kFittingRowsStep = 500;                                  // the fitting grid grows by this many rows
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();  // a point not drawn
 
@@ -37,10 +39,6 @@ std::string RowList(const std::vector<int>& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) text += (i ? ", " : "") + std::to_string(rows[i]);
   return text;
 }
-
-// A single-precision value as a number whose text is the float's own
-// shortest text (2.8, not 2.7999999523).
-double AsShown(float v) { return NumberFormat::classic().parse(NumberFormat::classic().formatSingle(v)).value_or(v); }
 
 }  // namespace
 
@@ -73,7 +71,14 @@ bool EvaluationCommands::CanEvaluate(int& variable) {
   return true;
 }
 
+std::optional<std::string> EvaluationCommands::MeasuredVariable() const {
+  if (measuredVariable_.empty() || cal::ReadMeasuredGrid(form_.sprMeasured) != measuredRows_) return std::nullopt;
+  return measuredVariable_;
+}
+
 void EvaluationCommands::ClearEvaluation() {
+  measuredVariable_.clear();
+  measuredRows_.clear();
   state_.EvalSeries.clear();
   state_.PairedSeries.clear();
   form_.ChartEvaluation.setData({});
@@ -103,9 +108,16 @@ void EvaluationCommands::OpenMeasuredData() {
   if (form_.sprMeasured.text(1, 1).empty()) return;
 
   const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
+  measuredVariable_ = form_.cmbEvalVariable.text();
+  measuredRows_ = rows;
   if (const auto bad = cal::UnreadableRows(rows); !bad.empty())
     message("These rows of the measured data have no number for the day or the value and are left out: " +
             RowList(bad) + ".");
+  if (const auto bad = cal::OutOfRangeRows(rows); !bad.empty())
+    message(
+        "These rows of the measured data hold a number that is not finite in single precision (not a "
+        "number, infinite, or beyond 3.402823E+38 in size) and are left out: " +
+        RowList(bad) + ".");
   if (!EvaluateSimulation()) return;
   std::vector<int> outside;
   for (const auto& p : state_.PairedSeries)
@@ -152,6 +164,13 @@ void EvaluationCommands::ShowRegressionProblems() {
 
 void EvaluationCommands::DrawTimeSeries() {
   Chart& chart = form_.ChartEvaluation;
+  // The axes name what is drawn now, whatever an earlier run showed.
+  AxisStyle& x = chart.editAxis(Chart::kAxisX);
+  x.titleVisible = true;
+  x.title = kDayAxisTitle;
+  AxisStyle& y = chart.editAxis(Chart::kAxisY);
+  y.titleVisible = true;
+  y.title = form_.cmbEvalVariable.text();
   Chart::Table data;
   data.reserve(state_.EvalSeries.size());
   for (const auto& r : state_.EvalSeries) data.push_back({r.simulated, r.hasMeasured ? double(r.measured) : kMissing});
@@ -196,7 +215,8 @@ void EvaluationCommands::DrawOneToOne() {
     axis.majorDivision = 5;
     axis.minorDivision = 1;
     axis.titleVisible = true;
-    axis.title = id == Chart::kAxisX ? "measured" : "simulated";
+    // The variable's name carries its unit: "measured AGB tot (tAGB/ha)".
+    axis.title = (id == Chart::kAxisX ? "measured " : "simulated ") + form_.cmbEvalVariable.text();
   }
   chart.changedStyle();
 
@@ -233,14 +253,26 @@ void EvaluationCommands::StyleAfterImport() {
   form_.Chart1to1.changedStyle();
 }
 
+void EvaluationCommands::DrawSimulatedOnly(int variable) {
+  state_.EvalSeries = *cal::ExtractSimulatedSeries(run_, variable);
+  form_.ChartEvaluation.editSeries(1).showLine = true;
+  DrawTimeSeries();
+}
+
 void EvaluationCommands::EvaluateRun() {
   int variable = 0;
   if (!CanEvaluate(variable)) return;
   if (cal::ReadMeasuredGrid(form_.sprMeasured).empty()) {
     // Nothing measured yet: the simulated series alone, no fitting row.
-    state_.EvalSeries = *cal::ExtractSimulatedSeries(run_, variable);
-    form_.ChartEvaluation.editSeries(1).showLine = true;
-    DrawTimeSeries();
+    DrawSimulatedOnly(variable);
+    return;
+  }
+  const std::string& chosen = form_.cmbEvalVariable.text();
+  if (const auto measured = MeasuredVariable(); measured && *measured != chosen) {
+    // Data of one variable say nothing about another: no pairs, no row.
+    DrawSimulatedOnly(variable);
+    message("The measured data were opened for \"" + *measured + "\": the run is not compared with them for \"" +
+            chosen + "\". Choose \"" + *measured + "\", or open measured data of \"" + chosen + "\".");
     return;
   }
   if (EvaluateSimulation()) FittingToGrid();
@@ -266,24 +298,35 @@ void EvaluationCommands::FittingToGrid() {
   put(kPF, fit.pf);
   put(kRMSE, state_.FitRMSE);
   put(kRRMSEcv, state_.FitRRMSEcv);
+  grid.showRow(row);  // the newest row, also when it lies below the visible ones
   if (const auto problem = cal::SaveParameterCombination(form_, row))
     message("The parameter combination #" + std::to_string(row) + " could not be saved." + kLineBreak + *problem);
   state_.FitRow = row + 1;
 }
 
 void EvaluationCommands::RecoverCombination(int row) {
+  const std::string unchanged =
+      "The combination #" + std::to_string(row) + " cannot be recovered; the crop parameters are unchanged.";
+  const auto before = cal::CombinationLines(form_);
+  const int sterilityBefore = form_.chkSterilityActive.value();
   if (const auto problem = cal::LoadParameterCombination(form_, row)) {
-    message("The combination #" + std::to_string(row) + " cannot be recovered; the crop parameters are unchanged." +
-            kLineBreak + *problem);
+    message(unchanged + kLineBreak + *problem);
     return;
   }
-  if (runSimulation_) runSimulation_();
+  // Values that read as numbers can still stop the season (a light-use
+  // efficiency of 1E+38): then the Crop tab gets its own values back.
+  if (runSimulation_ && !runSimulation_()) {
+    cal::SetCombinationLines(form_, before, sterilityBefore);
+    message(unchanged + kLineBreak + "The simulation did not run with its values.");
+    return;
+  }
   form_.SSTab1.setTab(kTabEvaluation);
   message("The combination #" + std::to_string(row) + " has been successively recovered");
 }
 
 void EvaluationCommands::ExportFittingMatrix() {
-  if (cal::MatchedCount(state_.PairedSeries) == 0) {
+  // A single pair is no matrix to fit a line on.
+  if (cal::MatchedCount(state_.PairedSeries) < 2) {
     message(kNoFittingMatrix);
     return;
   }
@@ -299,8 +342,9 @@ void EvaluationCommands::ExportFittingMatrix() {
     int r = 2;
     for (const auto& p : state_.PairedSeries) {
       if (!p.matched) continue;
-      grid.setNumber(1, r, AsShown(p.measured));
-      grid.setNumber(2, r, AsShown(p.simulated));
+      // Each 32-bit value as its shortest text that reads back the same.
+      grid.setNumber(1, r, readers::SingleAsShown(p.measured));
+      grid.setNumber(2, r, readers::SingleAsShown(p.simulated));
       ++r;
     }
   }

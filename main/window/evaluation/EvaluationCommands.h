@@ -5,9 +5,12 @@
 // fitting grid with its parameter combinations and the export of the
 // fitting matrix.
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "main/calibration/EvaluationState.h"
+#include "main/calibration/Pairing.h"
 #include "main/window/run/RunState.h"
 
 namespace qelm::window {
@@ -45,8 +48,13 @@ class EvaluationCommands {
   // The Click of mnuExtractFittingMatrix and the toolbar's export.
   void ExportFittingMatrix();
 
+  // The output variable the measured data in sprMeasured were opened for;
+  // none when the grid holds no data opened here (or was changed since).
+  std::optional<std::string> MeasuredVariable() const;
+
  private:
   bool CanEvaluate(int& variable);
+  void DrawSimulatedOnly(int variable);
   void DrawTimeSeries();
   void DrawOneToOne();
   void StyleAfterImport();
@@ -57,6 +65,10 @@ class EvaluationCommands {
   RunState& run_;
   std::function<bool()> runSimulation_;
   calibration::EvaluationState state_;
+  // What the last import read, and for which variable: data of another
+  // variable are never compared with a run.
+  std::string measuredVariable_;
+  std::vector<calibration::MeasuredRow> measuredRows_;
 };
 
 }  // namespace qelm::window

@@ -202,7 +202,7 @@ TEST_F(EvaluationTest, AnImportEvaluatesTheRunAndStartsTheFittingGrid) {
 
   // Row 1 of the fitting grid and combination 1.
   EXPECT_EQ(form.sprFitting.buttonCaption(1, 1), "Comb. # 1");
-  EXPECT_EQ(form.sprFitting.text(10, 1), "1.0");
+  EXPECT_EQ(form.sprFitting.text(10, 1), "1.0000");
   EXPECT_EQ(form.sprFitting.text(2, 1), "");
   for (int c = 3; c <= 11; ++c) EXPECT_FALSE(form.sprFitting.text(c, 1).empty()) << c;
   EXPECT_TRUE(fs::exists(qelm::calibration::CombinationFile(1)));
@@ -401,6 +401,141 @@ TEST_F(EvaluationTest, TheExampleSeasonAgainstItsMeasuredBiomass) {
   EXPECT_LT(*evaluation.state().FitRRMSE, 10);
   EXPECT_GT(*evaluation.state().FitEF, 0.9);
   EXPECT_TRUE(evaluation.state().FitRRMSEcv.has_value());  // the last measurement precedes the harvest
+}
+
+}  // namespace
+
+namespace {
+
+// One matched pair is no matrix: the export says so and asks for no file.
+TEST_F(EvaluationTest, AFittingMatrixNeedsTwoPairs) {
+  RunAndPick();
+  Open(WriteMeasured("one.csv", {{150, Simulated(150) + 0.5}, {301, 4.0}}));
+  ASSERT_EQ(qelm::calibration::MatchedCount(evaluation.state().PairedSeries), 1);
+  doubles.dialogs.messages.clear();
+  const auto dialogs = doubles.dialogs.files.size();
+  form.mnuExtractFittingMatrix.click();
+  EXPECT_EQ(messages(), std::vector<std::string>{"Fitting Matrix does not exist"});
+  EXPECT_EQ(doubles.dialogs.files.size(), dialogs);
+}
+
+// The matrix holds each pair's 32-bit values: a value 7 significant digits
+// cannot tell from its neighbour reads back as itself.
+TEST_F(EvaluationTest, TheFittingMatrixKeepsEverySinglePrecisionValue) {
+  RunAndPick();
+  const float close = std::nextafter(2.3f, 3.0f);  // "2.3" in 7 digits
+  Open(WriteMeasured("close.csv", {{150, close}, {200, 1.0}}));
+  const fs::path file = qelm::platform::workingFolder() / "matrix-close.xlsx";
+  fs::remove(file);
+  doubles.dialogs.chooseFile(file.string());
+  form.mnuExtractFittingMatrix.click();
+  qelm::platform::Grid back("back", 3, 400);
+  ImportWorkbookIntoGrid(back, file.string(), services);
+  ASSERT_TRUE(back.value(1, 2).has_value());
+  EXPECT_EQ(static_cast<float>(*back.value(1, 2)), close);
+  EXPECT_EQ(static_cast<float>(*back.value(2, 2)), Simulated(150));
+  EXPECT_EQ(static_cast<float>(*back.value(2, 3)), Simulated(200));
+}
+
+// A measured number single precision cannot hold is left out with its row
+// named; the rows that are numbers are evaluated as usual.
+TEST_F(EvaluationTest, MeasuredNumbersBeyondSinglePrecisionAreNamedAndLeftOut) {
+  RunAndPick();
+  const fs::path file = qelm::platform::workingFolder() / "huge.csv";
+  std::ofstream(file) << "DOY,AGB\n150,1.5\n160,1e39\n170,1e300\n200,6\n250,9\n";
+  Open(file.string());
+  EXPECT_TRUE(Shown("not finite in single precision"));
+  EXPECT_TRUE(Shown("and are left out: 3, 4."));
+  EXPECT_FALSE(Shown("do not differ"));
+  EXPECT_EQ(qelm::calibration::MatchedCount(evaluation.state().PairedSeries), 3);
+  for (int c = 3; c <= 11; ++c) {
+    const std::string shown = form.sprFitting.text(c, 1);
+    EXPECT_EQ(shown.find("INF"), std::string::npos) << c;
+    EXPECT_EQ(shown.find("NAN"), std::string::npos) << c;
+  }
+}
+
+// Measured data belong to the variable they were opened for: a run of
+// another variable draws its own series under its own title and adds no row.
+TEST_F(EvaluationTest, ARunOfAnotherVariableIsNotComparedWithTheMeasuredData) {
+  RunAndPick();
+  Open(OffByOne());
+  ASSERT_EQ(evaluation.state().FitRow, 2);
+  const auto& items = form.cmbEvalVariable.items();
+  const auto stage = std::find(items.begin(), items.end(), "DVS (-)");
+  ASSERT_NE(stage, items.end());
+  form.cmbEvalVariable.pick(static_cast<int>(stage - items.begin()));
+  doubles.dialogs.messages.clear();
+  ASSERT_TRUE(commands.Run());
+  EXPECT_TRUE(Shown("The measured data were opened for \"AGB tot (tAGB/ha)\""));
+  EXPECT_EQ(evaluation.state().FitRow, 2);
+  EXPECT_EQ(form.sprFitting.buttonCaption(1, 2), "");
+  EXPECT_EQ(form.ChartEvaluation.axis(1).title, "DVS (-)");
+  EXPECT_EQ(form.ChartEvaluation.axis(0).title, "Day of year");
+  EXPECT_FLOAT_EQ(static_cast<float>(form.ChartEvaluation.data()[80][0]), Simulated(200, 0));
+  // Back to biomass: the data are compared again.
+  RunAndPick();  // picks biomass after its run
+  ASSERT_TRUE(commands.Run());
+  EXPECT_EQ(form.sprFitting.buttonCaption(1, 2), "Comb. # 2");
+  EXPECT_EQ(form.ChartEvaluation.axis(1).title, kAGB);
+}
+
+// The one-to-one chart names the variable on both axes, unit included; the
+// time series counts days of year.
+TEST_F(EvaluationTest, ChartAxesNameTheVariableAndTheDay) {
+  EXPECT_EQ(form.ChartEvaluation.rowCount(), 0);  // no stray point before a run
+  EXPECT_EQ(form.ChartEvaluation.axis(0).title, "Day of year");
+  RunAndPick();
+  Open(OffByOne());
+  EXPECT_EQ(form.Chart1to1.axis(0).title, "measured AGB tot (tAGB/ha)");
+  EXPECT_EQ(form.Chart1to1.axis(1).title, "simulated AGB tot (tAGB/ha)");
+  EXPECT_TRUE(form.ChartEvaluation.axis(0).titleVisible);
+  EXPECT_EQ(form.ChartEvaluation.axis(0).title, "Day of year");
+}
+
+// Each new row of the fitting grid asks its views to show it.
+TEST_F(EvaluationTest, TheNewestFittingRowIsShown) {
+  RunAndPick();
+  Open(OffByOne());
+  EXPECT_EQ(form.sprFitting.shownRow(), 1);
+  const int requests = form.sprFitting.showRequests();
+  ASSERT_TRUE(commands.Run());
+  EXPECT_EQ(form.sprFitting.shownRow(), 2);
+  EXPECT_EQ(form.sprFitting.showRequests(), requests + 1);
+}
+
+// A combination file is recovered whole or not at all: a value that is no
+// number, or one that stops the season, leaves the Crop tab as it was and
+// never ends in the success message.
+TEST_F(EvaluationTest, ADamagedCombinationChangesNothing) {
+  const struct {
+    int line;
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {12, "abc", "Line 12: "},                                     // the light-use efficiency is no number
+      {1, "", "Line 1: "},                                          // an empty base temperature
+      {12, "1e38", "The simulation did not run with its values."},  // a number that stops the season
+  };
+  for (const auto& c : cases) {
+    RunAndPick();
+    Open(OffByOne());
+    std::vector<std::string> lines = qelm::calibration::CombinationLines(form);
+    lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+    lines[20] = "777";  // a leaf life that would show if anything were written
+    {
+      std::ofstream out(qelm::calibration::CombinationFile(1), std::ios::binary);
+      for (const auto& l : lines) out << l << "\r\n";
+    }
+    form.txtRUE.setText("2.9");
+    const std::vector<std::string> before = qelm::calibration::CombinationLines(form);
+    doubles.dialogs.messages.clear();
+    form.sprFitting.clickButton(1, 1);
+    EXPECT_EQ(qelm::calibration::CombinationLines(form), before) << c.text;
+    EXPECT_TRUE(Shown("The combination #1 cannot be recovered; the crop parameters are unchanged.")) << c.text;
+    EXPECT_TRUE(Shown(c.problem)) << c.text;
+    EXPECT_FALSE(Shown("successively recovered")) << c.text;
+  }
 }
 
 }  // namespace
