@@ -1,0 +1,105 @@
+// The unflooded example: the configuration and the measured workbooks in
+// examples/ are what the generator writes today, and a user who opens the
+// configuration and calibrates it with the downhill simplex from the
+// example's own values gets back the parameters its measurements were made
+// with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "main/calibration/ExampleMeasuredData.h"
+#include "main/calibration/tests/CalibrationFixture.h"
+#include "main/window/Utilities.h"
+#include "main/window/calibration/CalibrationCommands.h"
+#include "main/window/files/SimConfig.h"
+#include "platform/grid/GridWorkbook.h"
+
+namespace fs = std::filesystem;
+using namespace qelm;
+
+namespace {
+
+const fs::path kExamples = QELM_EXAMPLES;
+const fs::path kUnflooded = kExamples / "example-unflooded.sim";
+constexpr double kRecovered = 0.01;  // relative
+
+double Number(const std::string& text) { return platform::NumberFormat::classic().parse(text).value_or(NAN); }
+
+// The user picks the entry of a list by its caption.
+void Pick(platform::ComboBox& list, const std::string& caption) {
+  const auto& items = list.items();
+  const auto at = std::find(items.begin(), items.end(), caption);
+  ASSERT_NE(at, items.end()) << caption;
+  list.pick(static_cast<int>(at - items.begin()));
+}
+
+class UnfloodedExample : public ::testing::Test {
+ protected:
+  calibration::testing::ExampleSeason example;
+  window::frmMain& form = example.form;
+  platform::scripted::ScriptedServices& doubles = example.doubles;
+};
+
+TEST_F(UnfloodedExample, TheConfigurationIsTheGeneratedOne) {
+  ASSERT_FALSE(window::ReadSimConfigFile(form, kUnflooded));
+  EXPECT_EQ(form.cmbFlooded.text(), "Unflooded");
+  window::frmMain generated(example.services);
+  generated.load();
+  window::FillUnfloodedExampleWindow(generated);
+  EXPECT_EQ(window::SimConfigLines(form), window::SimConfigLines(generated));
+}
+
+TEST_F(UnfloodedExample, TheMeasuredWorkbooksAreTheGeneratedOnes) {
+  ASSERT_FALSE(window::ReadSimConfigFile(form, kUnflooded));
+  calibration::SetUnfloodedExampleTrueParameters(form);
+  window::RunState truth;
+  ASSERT_TRUE(window::RunSimulation(form, truth));
+  for (const auto& sheet : calibration::kUnfloodedSheets) {
+    platform::Grid generated("generated", 10, 400), bundled("bundled", 10, 400);
+    calibration::FillExampleMeasuredGrid(truth, sheet.variable, sheet.seed, generated, sheet.noiseCV);
+    window::ImportWorkbookIntoGrid(bundled, (kExamples / sheet.file).string(), example.services);
+    ASSERT_EQ(bundled.lastDataRow(), 17) << sheet.file;
+    for (int r = 1; r <= 17; ++r)
+      for (int c = 1; c <= 2; ++c) EXPECT_EQ(bundled.text(c, r), generated.text(c, r)) << sheet.file << " " << r;
+  }
+}
+
+// The README's walk-through: open the configuration, Advanced tools >
+// Automatic Calibration > Single Experiment, RUE and Leaf Life with their
+// default ranges, the example's own values typed as the starting point, the
+// standard simplex on biomass and leaf area (leaf life shows in the leaf
+// area, hardly in the biomass), Start, and the two measured workbooks chosen
+// when asked.
+TEST_F(UnfloodedExample, TheSimplexRecoversRueAndLeafLife) {
+  ASSERT_FALSE(window::ReadSimConfigFile(form, kUnflooded));
+  window::RunState mainState;
+  calwindow::CalibrationCommands commands(form, mainState);
+  commands.setSeed(20260101);
+  form.mnuAC.click();
+  calwindow::frmAutoCal& w = commands.single();
+  ASSERT_TRUE(w.visible());
+  w.chkGeneticOrNot(0).click();
+  Pick(w.cmbAutoCalParam(0), "RUE");
+  Pick(w.cmbAutoCalParam(1), "Leaf Life");
+  w.cmdImportRanges.click();
+  ASSERT_EQ(form.txtRUE.text(), "2.3");
+  ASSERT_EQ(form.txtLeafDuration.text(), "950");
+  w.txtIni1.setText("2.3");
+  w.txtIni2.setText("950");
+  w.txtIni3.setText("0");  // no third parameter, but the box may not be empty
+  w.optAutoCal2.click();   // weighted 0.5 each
+  doubles.dialogs.chooseFile((kExamples / "example-unflooded-measured-agb.xlsx").string());
+  doubles.dialogs.chooseFile((kExamples / "example-unflooded-measured-gai.xlsx").string());
+  w.cmdAutoCal.click();
+  ASSERT_TRUE(commands.lastResult().ok) << commands.lastResult().error;
+  const double rue = Number(form.txtRUE.text()), leafLife = Number(form.txtLeafDuration.text());
+  EXPECT_NEAR(rue, Number(calibration::kUnfloodedTrueRUE), kRecovered * Number(calibration::kUnfloodedTrueRUE));
+  EXPECT_NEAR(leafLife, Number(calibration::kUnfloodedTrueLeafLife),
+              kRecovered * Number(calibration::kUnfloodedTrueLeafLife));
+  RecordProperty("RecoveredRUE", form.txtRUE.text());
+  RecordProperty("RecoveredLeafLife", form.txtLeafDuration.text());
+}
+
+}  // namespace
