@@ -151,7 +151,16 @@ TEST_F(UnfloodedExampleAnalysis, MorrisRunsOnTheUnfloodedExampleOnly) {
   ASSERT_TRUE(commands.Analyse()) << lastMessage();
   const sensitivity::frmSAchart& r = commands.results();
   EXPECT_EQ(r.sprSAindices.text(1, 2), "Radiation use efficiency (g/MJ)");
-  EXPECT_EQ(r.ChartBar.columnCount(), static_cast<int>(sensitivity::growthParameters().size()));
+  const auto& parameters = sensitivity::growthParameters();
+  ASSERT_EQ(r.ChartBar.columnCount(), static_cast<int>(parameters.size()));
+  // Radiation use and the optimum temperature weigh most on the biomass (as
+  // the README says).
+  std::vector<std::pair<double, std::string>> ranked;
+  for (std::size_t f = 0; f < parameters.size(); ++f)
+    ranked.emplace_back(std::fabs(r.ChartBar.data()[0][f]), parameters[f].caption);
+  std::sort(ranked.rbegin(), ranked.rend());
+  EXPECT_EQ(ranked[0].second, "Radiation use efficiency (g/MJ)");
+  EXPECT_EQ(ranked[1].second, "Opt T for biomass accumulation (°C)");
 }
 
 }  // namespace
