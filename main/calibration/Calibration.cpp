@@ -93,7 +93,9 @@ std::string SettingsProblem(const CalibrationSettings& s, Method method, Scope s
   if (!state.AllInputsSpecified)
     return "The inputs of the main window are incomplete: complete them before the calibration.";
   if (state.Flooded != 0)
-    return "This version of QELM is able to perform automatic calibrations only under unflooded conditions";
+    return platform::joinLines(
+        {"This version of QELM is able to perform automatic calibrations only under unflooded conditions",
+         window::kUnfloodedChoiceHint});
   if (std::string p = scope == Scope::Experiments ? ExperimentProblem(s) : MainExperimentProblem(s, state); !p.empty())
     return p;
   if (method == Method::Genetic)

@@ -26,7 +26,13 @@ void SetExampleTrueParameters(window::frmMain& form) {
   form.txtTopt.setText(kExampleTrueTopt);
 }
 
-void FillExampleMeasuredGrid(const window::RunState& run, int variable, std::uint32_t seed, platform::Grid& grid) {
+void SetUnfloodedExampleTrueParameters(window::frmMain& form) {
+  form.txtRUE.setText(kUnfloodedTrueRUE);
+  form.txtLeafDuration.setText(kUnfloodedTrueLeafLife);
+}
+
+void FillExampleMeasuredGrid(const window::RunState& run, int variable, std::uint32_t seed, platform::Grid& grid,
+                             double noiseCV) {
   std::mt19937 engine(seed);
   grid.clearAll();
   grid.setText(1, 1, "DOY");
@@ -35,7 +41,7 @@ void FillExampleMeasuredGrid(const window::RunState& run, int variable, std::uin
   for (int day = kExampleFirstDay; day <= kExampleLastDay; day += kExampleStep) {
     const auto r = static_cast<std::size_t>(day - run.InitialDate);
     const double simulated = run.ChartMainData.at(r).at(static_cast<std::size_t>(variable - 1));
-    const double noisy = std::max(0.0, simulated * (1 + kExampleNoiseCV * StandardNormal(engine)));
+    const double noisy = std::max(0.0, simulated * (1 + noiseCV * StandardNormal(engine)));
     grid.setNumber(1, row, day);
     grid.setNumber(2, row, std::round(noisy * 100) / 100);
     ++row;

@@ -216,7 +216,8 @@ bool SensitivityCommands::GenerateSample(const MethodChoice& choice) {
 
 bool SensitivityCommands::CreateSamplesAndRun() {
   if (form_.cmbFlooded.text() != kUnflooded) {
-    complain("This version of QELM is able to perform sensitivity analysis only under unflooded conditions",
+    complain(joinLines({"This version of QELM is able to perform sensitivity analysis only under unflooded conditions",
+                        window::kUnfloodedChoiceHint}),
              MsgIcon::Information, kSaTitle);
     return false;
   }

@@ -179,7 +179,8 @@ TEST_F(Calibrations, SettingsAreCheckedBeforeAnySeason) {
        [](S& s, RunState&) { std::swap(s.parameters[1].minimum, s.parameters[1].maximum); },
        "minimum of parameter 2 must be below"},
       {"flooded", Method::Simplex, Scope::MainWindowExperiment, [](S&, RunState& r) { r.Flooded = 1; },
-       "only under unflooded conditions"},
+       "only under unflooded conditions\rTo run it, choose \"Unflooded\" as the Irrigation strategy on the Management "
+       "tab."},
   };
   for (const Case& c : cases) {
     CalibrationSettings s = c.scope == Scope::Experiments ? OnExperiments() : RueAndLeafLife();

@@ -97,7 +97,8 @@ TEST_F(SampleStep, RefusedChoicesEndWithTheirMessageAndWriteNothing) {
     const char* message;  // its beginning
   } cases[] = {
       {"flooded", [](SampleStep& t) { t.form.cmbFlooded.setText("Flooded"); },
-       "This version of QELM is able to perform sensitivity analysis only under unflooded conditions"},
+       "This version of QELM is able to perform sensitivity analysis only under unflooded conditions\rTo run it, "
+       "choose \"Unflooded\" as the Irrigation strategy on the Management tab."},
       {"nothing checked", [](SampleStep& t) { t.w.chkSAused(0).setValue(0); }, kWrongInputs},
       {"uniform", [](SampleStep& t) { t.w.cmbSensitivityGrowth(0).setText("uniform"); },
        "Only normal distributions are allowed in this version of QELM"},

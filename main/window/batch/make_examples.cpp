@@ -1,10 +1,12 @@
 // Writes the bundled example files with the program's own writers: the
 // configuration file, the crop workbook and the weather workbook of the
-// example season (generated weather, not observations), and its made-up
-// measured biomass and leaf area.
+// example season (generated weather, not observations), the configuration
+// of the same season unflooded, and the made-up measured biomass and leaf
+// area of each.
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
 
 #include "main/calibration/ExampleMeasuredData.h"
 #include "main/window/batch/ConsoleServices.h"
@@ -33,6 +35,15 @@ int main(int argc, char** argv) {
     std::cerr << *problem << '\n';
     return 1;
   }
+  {
+    frmMain unflooded(services);
+    unflooded.load();
+    FillUnfloodedExampleWindow(unflooded);
+    if (auto problem = WriteSimConfigFile(unflooded, folder / "example-unflooded.sim")) {
+      std::cerr << *problem << '\n';
+      return 1;
+    }
+  }
   if (auto problem = FillCropGrid(form)) {
     std::cerr << *problem << '\n';
     return 1;
@@ -45,25 +56,31 @@ int main(int argc, char** argv) {
     std::cerr << error << '\n';
     return 1;
   }
-  // The measured data come from the example run with its known parameters.
-  qelm::calibration::SetExampleTrueParameters(form);
-  auto run = std::make_unique<RunState>();
-  if (!RunSimulation(form, *run)) {
-    std::cerr << "The example season did not run.\n";
-    return 1;
-  }
+  // The measured data come from each example run with its known parameters.
   const struct {
-    int variable;
-    std::uint32_t seed;
-    const char* file;
-  } measured[] = {{2, qelm::calibration::kExampleSeedAGB, "example-measured-agb.xlsx"},
-                  {6, qelm::calibration::kExampleSeedGAI, "example-measured-gai.xlsx"}};
-  for (const auto& m : measured) {
-    qelm::platform::Grid grid("sprMeasured", 10, 400);
-    qelm::calibration::FillExampleMeasuredGrid(*run, m.variable, m.seed, grid);
-    if (!qelm::platform::exportGridToWorkbook(grid, (folder / m.file).string(), "QELM", error)) {
-      std::cerr << error << '\n';
+    void (*fill)(frmMain&);
+    void (*setTruth)(frmMain&);
+    std::span<const qelm::calibration::ExampleMeasuredSheet> sheets;
+  } seasons[] = {{FillExampleWindow, qelm::calibration::SetExampleTrueParameters, qelm::calibration::kExampleSheets},
+                 {FillUnfloodedExampleWindow, qelm::calibration::SetUnfloodedExampleTrueParameters,
+                  qelm::calibration::kUnfloodedSheets}};
+  for (const auto& season : seasons) {
+    frmMain truth(services);
+    truth.load();
+    season.fill(truth);
+    season.setTruth(truth);
+    auto run = std::make_unique<RunState>();
+    if (!RunSimulation(truth, *run)) {
+      std::cerr << "An example season did not run.\n";
       return 1;
+    }
+    for (const auto& sheet : season.sheets) {
+      qelm::platform::Grid grid("sprMeasured", 10, 400);
+      qelm::calibration::FillExampleMeasuredGrid(*run, sheet.variable, sheet.seed, grid, sheet.noiseCV);
+      if (!qelm::platform::exportGridToWorkbook(grid, (folder / sheet.file).string(), "QELM", error)) {
+        std::cerr << error << '\n';
+        return 1;
+      }
     }
   }
   std::cout << "Example files written to " << folder.string() << '\n';

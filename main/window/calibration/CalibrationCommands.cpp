@@ -79,7 +79,8 @@ bool CalibrationCommands::refusedWhileRunning() {
 
 bool CalibrationCommands::unfloodedOrSay() {
   if (form_.cmbFlooded.text() == kUnflooded) return true;
-  say("This version of QELM is able to perform automatic calibrations only under unflooded conditions",
+  say(joinLines({"This version of QELM is able to perform automatic calibrations only under unflooded conditions",
+                 window::kUnfloodedChoiceHint}),
       MsgIcon::Information, kCalibrationTitle);
   return false;
 }

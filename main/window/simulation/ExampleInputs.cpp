@@ -65,4 +65,10 @@ void FillExampleWindow(frmMain& form) {
   FillExampleWeather(form);
 }
 
+void FillUnfloodedExampleWindow(frmMain& form) {
+  FillExampleWindow(form);
+  form.txtManagDescription.setText("Example: unflooded, sown on 30 April");
+  form.cmbFlooded.setText("Unflooded");
+}
+
 }  // namespace qelm::window

@@ -16,4 +16,8 @@ void FillExampleWeather(frmMain& form);
 // 45.2, every report variable ticked, and the generated weather.
 void FillExampleWindow(frmMain& form);
 
+// The same season unflooded (the regime calibration and sensitivity
+// analysis accept); the water-level boxes keep the flooded example's values.
+void FillUnfloodedExampleWindow(frmMain& form);
+
 }  // namespace qelm::window

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "main/window/tests/WindowFixture.h"
 
@@ -104,4 +110,82 @@ TEST(HelpTexts, KeepTheirLineBreaksExactly) {
             std::string::npos);
   EXPECT_NE(frmMain::TabHelpText(kTabControl).find("1 to 365).\r \rIn the LAI option frame"), std::string::npos);
   EXPECT_NE(frmMain::TabHelpText(kTabSoil).find("(m2/m2)\r \rThe second chart"), std::string::npos);
+}
+
+namespace {
+
+// The guide's text with every run of white space (line breaks included) as one blank.
+std::string ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::regex_replace(text.str(), std::regex("\\s+"), " ");
+}
+
+std::string WithoutAccessKey(std::string caption) {
+  std::erase(caption, '&');
+  return caption;
+}
+
+// The text of one section of the guide: from its heading to the next one.
+std::string Section(const std::string& guide, const std::string& id) {
+  const auto start = guide.find("<h2 id=\"" + id + "\">");
+  if (start == std::string::npos) return {};
+  return guide.substr(start, guide.find("<h2 ", start + 1) - start);
+}
+
+}  // namespace
+
+// Every menu path the guide cites ("File &gt; Open &gt; Measured data") is a
+// path of the main window's menus, and every toolbar button it names is a
+// button of the main window's toolbar, so the guide leads where the window is.
+TEST_F(HelpTest, TheGuideNamesMenusAndToolbarButtonsAsTheWindowHasThem) {
+  const std::string guide = ReadWhole(form.helpFile);
+  ASSERT_FALSE(guide.empty()) << form.helpFile;
+  const std::regex menuPath("<i>([^<]*&gt;[^<]*)</i>");
+  int paths = 0;
+  for (std::sregex_iterator it(guide.begin(), guide.end(), menuPath), end; it != end; ++it, ++paths) {
+    const std::string path = (*it)[1];
+    const std::vector<MenuItem*>* level = &form.menuBar;
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t to = path.find(" &gt; ", from);
+      const std::string part = path.substr(from, to == std::string::npos ? std::string::npos : to - from);
+      const auto item = std::find_if(level->begin(), level->end(),
+                                     [&](const MenuItem* m) { return WithoutAccessKey(m->caption()) == part; });
+      ASSERT_NE(item, level->end()) << "\"" << part << "\" of " << path;
+      if (to == std::string::npos) break;
+      level = &(*item)->children;
+      from = to + 6;
+    }
+  }
+  EXPECT_GT(paths, 10);
+  const std::regex toolbarButton("toolbar's <b>([^<]*)</b>");
+  int buttons = 0;
+  for (std::sregex_iterator it(guide.begin(), guide.end(), toolbarButton), end; it != end; ++it, ++buttons) {
+    const std::string name = (*it)[1];
+    const auto& all = form.Toolbar1.buttons();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const ToolbarButton& b) { return b.tooltip == name; })) << name;
+  }
+  EXPECT_GT(buttons, 1);
+}
+
+// The guide has a section for each analysis and says that calibration and
+// sensitivity analysis need an unflooded season, naming the choice to make.
+TEST_F(HelpTest, TheGuideCoversTheAnalysesAndTheirWaterRegime) {
+  const std::string guide = ReadWhole(form.helpFile);
+  for (const char* id : {"evaluation", "forcing", "calibration", "sensitivity", "examples"}) {
+    EXPECT_FALSE(Section(guide, id).empty()) << id;
+    EXPECT_NE(guide.find("<a href=\"#" + std::string(id) + "\">"), std::string::npos) << id;
+  }
+  for (const char* id : {"calibration", "sensitivity"}) {
+    const std::string section = Section(guide, id);
+    EXPECT_NE(section.find("only unflooded seasons"), std::string::npos) << id;
+    EXPECT_NE(section.find("<i>Unflooded</i> as the <b>Irrigation strategy</b> on the Management tab"),
+              std::string::npos)
+        << id;
+  }
+  EXPECT_EQ(form.lblFlooded.caption(), "Irrigation strategy");
+  EXPECT_GE(form.cmbFlooded.listCount(), 2);
+  EXPECT_EQ(form.cmbFlooded.items()[1], "Unflooded");
 }

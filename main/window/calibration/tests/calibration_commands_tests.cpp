@@ -162,7 +162,9 @@ TEST_F(CalibrationCommandsTest, StartChecksTheWindowInOrderBeforeAnythingElse) {
     const char* said;
   };
   const Case cases[] = {
-      {"Flooded", 0, "", "2", "only under unflooded conditions"},
+      {"Flooded", 0, "", "2",
+       "This version of QELM is able to perform automatic calibrations only under unflooded conditions\rTo run it, "
+       "choose \"Unflooded\" as the Irrigation strategy on the Management tab."},
       {"Unflooded", 0, "12.5", "2", "You already performed an automatic calibration with the standard simplex"},
       {"Unflooded", -1, "", "2", "You have to select one of the simplex methods implemented (standard or genetic)"},
       {"Unflooded", 1, "", "", "You have to specify valid initial parameters values"},
