@@ -48,11 +48,16 @@ def ordered(ds, shift, col):
     return [x for x, _ in rows], [r for _, r in rows]
 
 
+TIE = 1e-10  # criteria equal to ten significant digits are the same value
+
+
 def search(s, n_min, groups, criterion):
-    """Best split over nested ascending cut loops; strictly greater wins."""
+    """Best split over nested ascending cut loops: the first split whose
+    criterion equals the largest one up to rounding. A split whose groups
+    hold only values equal up to rounding has no F."""
     n = len(s)
-    best, gaps = 0.0, [0] * (groups - 1)
-    grand, total = mean(s), sum_of_squares(s)
+    grand = mean(s)
+    spread = max(abs(v - grand) for v in s)
 
     def cut_sets(j, start):
         if j == groups:
@@ -62,6 +67,7 @@ def search(s, n_min, groups, criterion):
             for rest in cut_sets(j + 1, c):
                 yield (c,) + rest
 
+    candidates = []
     for cuts in cut_sets(1, 0):
         bounds = (0,) + cuts + (n,)
         parts = [s[bounds[g]:bounds[g + 1]] for g in range(groups)]
@@ -69,18 +75,18 @@ def search(s, n_min, groups, criterion):
         if criterion == "range":
             value = max(means) - min(means)
         else:
-            between = sum(len(p) * (m - grand) ** 2 for p, m in zip(parts, means))
-            if groups == 2:
-                within = sum(sum_of_squares(p) for p in parts)
-            else:
-                within = total - between
-            if within <= 0:
+            if all(max(p) - min(p) <= TIE * spread for p in parts):
                 continue  # no spread within the groups: no F
+            between = sum(len(p) * (m - grand) ** 2 for p, m in zip(parts, means))
+            within = sum(sum((v - m) ** 2 for v in p) for p, m in zip(parts, means))
             value = (between / (groups - 1)) / (within / (n - groups))
-        if value > best:
-            best = value
-            gaps = [cuts[0] + 1] if groups == 2 else list(cuts)
-    return best, gaps
+        candidates.append((value, cuts))
+    best = max([v for v, _ in candidates] + [0.0])
+    if best <= 0:
+        return 0.0, [0] * (groups - 1)
+    slack = TIE * (spread if criterion == "range" else best)
+    value, cuts = next((v, c) for v, c in candidates if v >= best - slack)
+    return value, [cuts[0] + 1] if groups == 2 else list(cuts)
 
 
 def fixed(x, s, groups):
@@ -106,20 +112,6 @@ def fixed(x, s, groups):
     within = sum(sum_of_squares(p) for p in parts)
     F = (between / (groups - 1)) / (within / (n - groups))
     return b[1:], max(means) - min(means), F, f_probability(F, groups - 1, n - groups)
-
-
-def tied(s, groups, gaps, best):
-    """Whether another split reaches the best F up to rounding: splits whose
-    F values differ only in their last bits may come out in either order."""
-    cuts = [int(gaps[0]) - 1] if groups == 2 else [int(g) for g in gaps]
-    bounds = [0] + cuts + [len(s)]
-    parts = [s[bounds[g]:bounds[g + 1]] for g in range(groups)]
-    if any(len(p) == 0 for p in parts):
-        return False
-    grand = mean(s)
-    between = sum(len(p) * (mean(p) - grand) ** 2 for p in parts)
-    within = sum(sum_of_squares(p) for p in parts)
-    return within > 0 and close((between / (groups - 1)) / (within / (len(s) - groups)), best)
 
 
 def close(a, b):
@@ -187,8 +179,7 @@ def main():
                               and close(got["z_score"][1][col], want_z)
                               and close(got["F_based_Value"][1][col], want_f)
                               and got["Gaps_by_Range_Minimization"][1][span] == z_gaps
-                              and (got["Gaps_by_F_Minimization"][1][span] == f_gaps
-                                   or tied(s, groups, got["Gaps_by_F_Minimization"][1][span], want_f)))
+                              and got["Gaps_by_F_Minimization"][1][span] == f_gaps)
                         if not ok:
                             failures.append("%s searched %d groups %d%% lag %d column %d: got %r / %r, want %r %r"
                                             % (ds.name, groups, perc, shift, col + 1, got["F_based_Value"][1][col],
