@@ -4,7 +4,7 @@ the residuals worked out here from the definitions, for the fixed and the
 searched groupings, on the heights and weights of 15 women, Anscombe's
 quartet and a hand-made set, with row lags.
 
-Usage: pattern_reference_test.py <libqelmcomponent_c.so> <ODRIN_DLL.so>
+Usage: pattern_reference_test.py <python binding folder> <libqelmcomponent_c.so> <ODRIN_DLL.so>
 """
 import math
 import os
@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import index_reference_test as ref  # noqa: E402
-from index_reference_test import Library, pairs, f_probability  # noqa: E402
+from index_reference_test import connect, pairs, f_probability  # noqa: E402
 
 PI_FIXED, PI_VARIABLE = 1, 2
 
@@ -130,8 +130,7 @@ def data_sets():
 
 
 def main():
-    lib = Library(sys.argv[1])
-    lib.check(lib.lib.qelm_load_library(sys.argv[2].encode()))
+    lib, ComponentError = connect(sys.argv)
     pattern = lib.create("ODRIN_DLL.ODRINobj_Pattern")
     failures, checks = [], 0
     for ds in data_sets():
@@ -147,10 +146,10 @@ def main():
                     expected = None  # a class without rows: the library refuses the grouping
                 try:
                     _, got = lib.call(pattern, "Pattern", handle, PI_FIXED, groups, 1, shift)
-                except RuntimeError as e:
+                except ComponentError as e:
                     checks += 1
-                    if expected is not None or e.args[0][0] != 11:
-                        failures.append("%s fixed %d groups lag %d: %r" % (ds.name, groups, shift, e.args[0]))
+                    if expected is not None or e.number != 11:
+                        failures.append("%s fixed %d groups lag %d: %r" % (ds.name, groups, shift, e.args))
                     got = None
                 if got is not None and expected is None:
                     failures.append("%s fixed %d groups lag %d: no error" % (ds.name, groups, shift))
@@ -184,8 +183,8 @@ def main():
                             failures.append("%s searched %d groups %d%% lag %d column %d: got %r / %r, want %r %r"
                                             % (ds.name, groups, perc, shift, col + 1, got["F_based_Value"][1][col],
                                                got["Gaps_by_F_Minimization"][1][span], want_f, f_gaps))
-        lib.lib.qelm_object_release(handle)
-    lib.lib.qelm_object_release(pattern)
+        lib.release(handle)
+    lib.release(pattern)
     for text in failures[:20]:
         print("FAILED:", text)
     print("pattern reference: %d checks, %d failed" % (checks, len(failures)))
