@@ -3,10 +3,12 @@
 // The input is a script, one call a line:
 //   <object>.<member> <argument>...
 // <object> is one of data (the data set), sets (a data-set collection),
-// regression, distr (distribution functions) or tests. An argument is "@" (the
-// data set), "-" (left out), a whole number that fits 32 bits, another number,
-// or else a text. Every call's result is read and released; a refused call
-// must say why.
+// regression, distr (distribution functions), tests, index (agreement
+// indices), pattern (residual patterns), module (a fuzzy module) or indicator
+// (a fuzzy indicator). An argument is "@" (the data set), "@<object>" (that
+// object, e.g. "@module"), "-" (left out), a whole number that fits 32 bits,
+// another number, or else a text. Every call's result is read and released; a
+// refused call must say why.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +36,9 @@ const std::map<std::string, std::string>& classes() {
   static const std::map<std::string, std::string> byObject{
       {"data", "ODRIN_DLL.ODRINobj_DataObject"},       {"sets", "ODRIN_DLL.ODRINobj_DataObjects"},
       {"regression", "ODRIN_DLL.ODRINobj_Regression"}, {"distr", "ODRIN_DLL.ODRINobj_DistrFunctions"},
-      {"tests", "ODRIN_DLL.ODRINobj_Tests"},
+      {"tests", "ODRIN_DLL.ODRINobj_Tests"},           {"index", "ODRIN_DLL.ODRINobj_Index"},
+      {"pattern", "ODRIN_DLL.ODRINobj_Pattern"},       {"module", "ODRIN_DLL.ODRINobj_Module"},
+      {"indicator", "ODRIN_DLL.ODRINobj_Indicator"},
   };
   return byObject;
 }
@@ -68,11 +72,11 @@ class Objects {
   std::map<std::string, qelm_object> objects_;
 };
 
-qelm_variant argument(const std::string& token, qelm_object data, std::vector<std::string>& texts) {
+qelm_variant argument(const std::string& token, const Objects& objects, std::vector<std::string>& texts) {
   qelm_variant v{};
-  if (token == "@") {
+  if (token == "@" || (token.size() > 1 && token[0] == '@' && objects.find(token.substr(1)))) {
     v.type = QELM_OBJECT;
-    v.value.o = data;
+    v.value.o = objects.find(token == "@" ? "data" : token.substr(1));
     return v;
   }
   if (token == "-") return v;  // QELM_EMPTY
@@ -119,7 +123,7 @@ void call(const Objects& objects, const std::string& line) {
   texts.reserve(kMaxArguments);  // arguments point into it
   std::vector<qelm_variant> args;
   for (std::string token; args.size() < kMaxArguments && words >> token;)
-    args.push_back(argument(token, objects.find("data"), texts));
+    args.push_back(argument(token, objects, texts));
 
   qelm_variant result{};
   const int status = qelm_invoke(object, member.c_str(), args.data(), static_cast<std::int32_t>(args.size()), &result);

@@ -156,6 +156,26 @@ QELM_C_API int qelm_record_set_number(qelm_record rec, const char* field, double
 QELM_C_API int qelm_record_set_text(qelm_record rec, const char* field, const char* value);
 QELM_C_API int qelm_variant_from_record(qelm_record rec, qelm_variant* out);
 
+/* Enumerations a library publishes (its type library's constants), by name,
+ * registered when the library is loaded, as its classes are: the statistics
+ * library registers ODRINconst_Mode, ODRINconst_IndependentVariable,
+ * ODRINconst_Index, ODRINconst_PatternType, ODRINconst_p_Level,
+ * ODRINconst_GroupsNumber and ODRINconst_MinDataPerc. Names of enumerations
+ * and members are matched in any letter case. A member's value is passed to a
+ * member call as a QELM_INT32 argument.
+ *
+ * qelm_enum_value: *out receives the value of `member` of `enum_name`.
+ *   Errors: 91 an argument is NULL, 429 no enumeration of that name is
+ *   registered (load its library first), 438 it has no such member.
+ * qelm_enum_member_count: the number of members, -1 when no enumeration of
+ *   that name is registered.
+ * qelm_enum_member: the member at a 0-based index in declaration order; *name
+ *   stays valid while the library is loaded. Errors: 91, 429 as above, 9 the
+ *   index lies outside. */
+QELM_C_API int qelm_enum_value(const char* enum_name, const char* member, int32_t* out);
+QELM_C_API int32_t qelm_enum_member_count(const char* enum_name);
+QELM_C_API int qelm_enum_member(const char* enum_name, int32_t index, const char** name, int32_t* value);
+
 /* Frees what an output variant owns and sets it to QELM_EMPTY. */
 QELM_C_API void qelm_variant_clear(qelm_variant* v);
 

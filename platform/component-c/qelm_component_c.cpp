@@ -11,11 +11,13 @@
 
 #include "platform/component/ComponentError.h"
 #include "platform/component/ComponentFactory.h"
+#include "platform/component/Enumerations.h"
 #include "platform/component/RecordTypes.h"
 
 using qelm::platform::ComponentError;
 using qelm::platform::ComponentFactory;
 using qelm::platform::DoubleArray;
+using qelm::platform::Enumerations;
 using qelm::platform::ObjectRef;
 using qelm::platform::RecordRef;
 using qelm::platform::RecordTypes;
@@ -284,6 +286,36 @@ void qelm_variant_clear(qelm_variant* v) {
       break;
   }
   *v = qelm_variant{};
+}
+
+int qelm_enum_value(const char* enum_name, const char* member, int32_t* out) {
+  return guarded([&] {
+    require(enum_name, "enumeration name");
+    require(member, "member name");
+    require(out, "output value");
+    *out = Enumerations::instance().value(enum_name, member);
+  });
+}
+
+int32_t qelm_enum_member_count(const char* enum_name) {
+  const auto* members = enum_name ? Enumerations::instance().members(enum_name) : nullptr;
+  return members ? static_cast<int32_t>(members->size()) : -1;
+}
+
+int qelm_enum_member(const char* enum_name, int32_t index, const char** name, int32_t* value) {
+  return guarded([&] {
+    require(enum_name, "enumeration name");
+    require(name, "output name");
+    require(value, "output value");
+    const auto* members = Enumerations::instance().members(enum_name);
+    if (!members)
+      throw runtimeError(rt::ClassNotRegistered, kSource, std::string("no enumeration is registered as ") + enum_name);
+    if (index < 0 || static_cast<std::size_t>(index) >= members->size())
+      throw runtimeError(rt::SubscriptOutOfRange, kSource);
+    const auto& m = (*members)[static_cast<std::size_t>(index)];
+    *name = m.name.c_str();
+    *value = m.value;
+  });
 }
 
 long qelm_error_number(void) { return lastError.number; }

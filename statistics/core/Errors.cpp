@@ -22,6 +22,9 @@ void raiseInvalidArgument(const std::string& detail) {
 void raiseOverflow() { raise(Overflow, "", text(Overflow)); }
 void raiseDivisionByZero() { raise(DivisionByZero, "", text(DivisionByZero)); }
 void raiseSubscriptOutOfRange() { raise(SubscriptOutOfRange, "", text(SubscriptOutOfRange)); }
+void raiseSubscriptOutOfRange(const std::string& detail) {
+  raise(SubscriptOutOfRange, "", qelm::platform::runtime_errors::describe(SubscriptOutOfRange, detail));
+}
 void raiseDuplicateKey() { raise(DuplicateKey, "", text(DuplicateKey)); }
 
 }  // namespace odrin

@@ -44,6 +44,11 @@ inline constexpr const char* PairedTestColumns =
     "Paired_test requires at least three columns either for the measured or estimated series.";
 inline constexpr const char* MinimumDataPercentage =
     "Variable-type pattern requires specification of the minimum data percentage";
+// Details of the run time's invalid-argument and subscript faults when a
+// searched pattern is asked for a percentage or a level its table lacks.
+inline constexpr const char* MinimumDataPercentageRange =
+    "the minimum data percentage must lie between 5 and 20 (perc_5 to perc_20), the range of the critical-value table";
+inline constexpr const char* ProbabilityLevel = "the probability level must be p_Level_01, p_Level_05 or p_Level_10";
 inline constexpr const char* ModuleSource = "Class: Module; Method: ModuleValue";
 inline constexpr const char* InvalidModule = "Invalid module specifications";
 inline constexpr const char* InitializeSource = "Class : ODRINobj_Regression; Method: Initialize";
@@ -69,6 +74,8 @@ inline constexpr const char* LofitLayout =
 [[noreturn]] void raiseOverflow();
 [[noreturn]] void raiseDivisionByZero();
 [[noreturn]] void raiseDuplicateKey();
-// raiseSubscriptOutOfRange() is declared with the based arrays.
+// raiseSubscriptOutOfRange() is declared with the based arrays; this one
+// adds a detail to the standard text.
+[[noreturn]] void raiseSubscriptOutOfRange(const std::string& detail);
 
 }  // namespace odrin

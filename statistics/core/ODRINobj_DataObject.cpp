@@ -1,7 +1,9 @@
 #include "statistics/core/ODRINobj_DataObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <type_traits>
 
 #include "statistics/core/Declarations.h"
 #include "statistics/core/Errors.h"
@@ -10,11 +12,16 @@
 namespace odrin {
 
 namespace {
-// The statistics absorb every failure inside them.
+// The statistics absorb every failure inside them. A result out of the
+// Double range (a sum or a median of values near its ends) is such a failure:
+// it cannot be computed.
 template <class F>
 auto absorbing(F compute, decltype(compute()) onFailure) noexcept {
   try {
-    return compute();
+    const auto result = compute();
+    if constexpr (std::is_floating_point_v<decltype(result)>)
+      if (!std::isfinite(result)) return onFailure;
+    return result;
   } catch (const std::exception&) {
     return onFailure;
   }

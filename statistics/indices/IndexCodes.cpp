@@ -19,30 +19,31 @@ struct Block {
   const char* componentsMember;
 };
 constexpr Block kBlocks[] = {
-    {2, "RMSV", "RMSV_components"},
-    {11, "RMSE", "RMSE_components"},
-    {20, "GSD", "GSD_components"},
-    {29, "MaxAbsErr", "MaxAbsErr_components"},
-    {38, "MaxAbsEperc", "MaxAbsEPerc_components"},
-    {47, "MAE", "MAE_components"},
-    {56, "EFperc", "EFperc_components"},
-    {65, "GASD", "GASD_components"},
-    {116, "MBE", "MBE_components"},
-    {125, "E", "E_components"},
-    {134, "MaxE", "MaxE_components"},
-    {143, "MaxEperc", "MaxEperc_components"},
-    {158, "Prob_t", "Prob_t_components"},
-    {167, "D", "D_components"},
-    {176, "EF", "EF_components"},
-    {185, "EF1", "EF1_components"},
-    {194, "NMSE", "NMSE_components"},
+    {RMSV, "RMSV", "RMSV_components"},
+    {RMSE, "RMSE", "RMSE_components"},
+    {GSD, "GSD", "GSD_components"},
+    {MaxAbsErr, "MaxAbsErr", "MaxAbsErr_components"},
+    {MaxAbsEperc, "MaxAbsEperc", "MaxAbsEPerc_components"},
+    {MAE, "MAE", "MAE_components"},
+    {EFperc, "EFperc", "EFperc_components"},
+    {GASD, "GASD", "GASD_components"},
+    {MBE, "MBE", "MBE_components"},
+    {E, "E", "E_components"},
+    {MaxE, "MaxE", "MaxE_components"},
+    {MaxEperc, "MaxEperc", "MaxEperc_components"},
+    {Prob_t, "Prob_t", "Prob_t_components"},
+    {D, "D", "D_components"},
+    {EF, "EF", "EF_components"},
+    {EF1, "EF1", "EF1_components"},
+    {NMSE, "NMSE", "NMSE_components"},
 };
 constexpr std::int32_t kBlockSize = 9;
 constexpr const char* kParts[] = {"Systematic_LS", "Unsystematic_LS", "Systematic_RMA", "Unsystematic_RMA"};
 
 // Pattern codes: range-based then F-based, fixed (one per group count) then
 // searched (four group counts per minimum percentage 5, 10, 15, 20).
-constexpr std::int32_t kFixedRange = 74, kFixedF = 78, kSearchedRange = 82, kSearchedF = 98, kPatternEnd = 113;
+constexpr std::int32_t kFixedRange = PI_R_2_0, kFixedF = PI_F_2_0, kSearchedRange = PIv_R_2_5, kSearchedF = PIv_F_2_5,
+                       kPatternEnd = PIv_F_5_20;
 constexpr std::int32_t kGroupCounts = 4, kFirstGroupCount = 2, kPercentageStep = 5;
 
 IndexEvaluation basic(const char* name) {
@@ -83,14 +84,15 @@ IndexEvaluation pattern(std::int32_t code) {
 }  // namespace
 
 IndexGroup groupOf(std::int32_t code) {
-  if (code >= 1 && code <= 113) return IndexGroup::SmallerIsBetter;
-  if (code >= 114 && code <= 155) return IndexGroup::IdealZero;
-  if (code == 156) return IndexGroup::SmallerIsBetter;  // CD: 0 at perfect agreement
-  if (code == 157 || code == 207 || (code >= 167 && code <= 175)) return IndexGroup::LargerWithinUnit;
-  if (code >= 158 && code <= 166) return IndexGroup::IdealOne;
-  if (code >= 176 && code <= 193) return IndexGroup::LargerUpToOne;
-  if (code >= 194 && code <= 202) return IndexGroup::SmallerIsBetter;
-  if (code >= 203 && code <= 206) return IndexGroup::SlopeIdealOne;
+  if (code >= SB && code <= PIv_F_5_20) return IndexGroup::SmallerIsBetter;
+  if (code >= CRM && code <= Intercept_RMA_ME) return IndexGroup::IdealZero;
+  if (code == CD) return IndexGroup::SmallerIsBetter;  // 0 at perfect agreement
+  if (code == r_Pearson || code == r_Spearman || (code >= D && code <= D_Unsys_RMA_ME))
+    return IndexGroup::LargerWithinUnit;
+  if (code >= Prob_t && code <= Prob_t_Unsys_RMA_ME) return IndexGroup::IdealOne;
+  if (code >= EF && code <= EF1_Unsys_RMA_ME) return IndexGroup::LargerUpToOne;
+  if (code >= NMSE && code <= NMSE_Unsys_RMA_ME) return IndexGroup::SmallerIsBetter;
+  if (code >= Slope_LS_EM && code <= Slope_RMA_ME) return IndexGroup::SlopeIdealOne;
   return IndexGroup::None;
 }
 
@@ -106,30 +108,30 @@ IndexEvaluation evaluationOf(std::int32_t code) {
     return e;
   }
   switch (code) {
-    case 1:
+    case SB:
       return basic("SB");
-    case 114:
+    case CRM:
       return basic("CRM");
-    case 115:
+    case FB:
       return basic("FB");
-    case 156:
+    case CD:
       return basic("CD");
-    case 152:
-    case 153:
-    case 154:
-    case 155:
-      return regression(code <= 153, code % 2 == 0, "Intercept");
-    case 203:
-    case 204:
-    case 205:
-    case 206:
-      return regression(code <= 204, code % 2 == 1, "Slope");
-    case 157:
-    case 207: {
+    case Intercept_LS_EM:
+    case Intercept_LS_ME:
+    case Intercept_RMA_EM:
+    case Intercept_RMA_ME:
+      return regression(code <= Intercept_LS_ME, code == Intercept_LS_EM || code == Intercept_RMA_EM, "Intercept");
+    case Slope_LS_EM:
+    case Slope_LS_ME:
+    case Slope_RMA_EM:
+    case Slope_RMA_ME:
+      return regression(code <= Slope_LS_ME, code == Slope_LS_EM || code == Slope_RMA_EM, "Slope");
+    case r_Pearson:
+    case r_Spearman: {
       IndexEvaluation e;
       e.kind = EvaluatorKind::Correlation;
       e.progId = kRegressionClass;
-      e.member = code == 157 ? "r_Pearson" : "r_Spearman";
+      e.member = code == r_Pearson ? "r_Pearson" : "r_Spearman";
       return e;
     }
     default:

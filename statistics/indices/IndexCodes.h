@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "statistics/core/Declarations.h"
+
 namespace odrin {
 
 // Groups of codes by how their values are judged.
@@ -37,6 +39,6 @@ struct IndexEvaluation {
 
 IndexEvaluation evaluationOf(std::int32_t code);
 
-inline bool isPatternCode(std::int32_t code) { return code >= 74 && code <= 113; }
+inline bool isPatternCode(std::int32_t code) { return code >= PI_R_2_0 && code <= PIv_F_5_20; }
 
 }  // namespace odrin

@@ -67,19 +67,29 @@ ODRINvar_Pattern ODRINobj_Pattern::Pattern(const ODRINobj_DataObject& Sel, std::
   for (Array2* a : {&out.Gaps_by_Independent, &out.Gaps_by_Range_Minimization, &out.Gaps_by_F_Minimization})
     a->resize(C, G - 1);
 
+  // The searched grouping checks what it is asked before searching: its
+  // critical value comes from a table of the percentages 5 to 20 and of
+  // three levels, and extrapolating beyond them gives meaningless values.
+  double critical = 0;
+  std::int32_t nMin = 0;
+  if (PatternType == PI_Variable) {
+    if (MinDataPerc == 0) raise(errors::MinimumDataPercentage, "", texts::MinimumDataPercentage);
+    if (MinDataPerc < perc_5 || MinDataPerc > perc_20) raiseInvalidArgument(texts::MinimumDataPercentageRange);
+    if (p_Level < p_Level_01 || p_Level > p_Level_10) raiseSubscriptOutOfRange(texts::ProbabilityLevel);
+    critical = Pattern_CriticalValue(n, PatternType, Groups_Number, p_Level, MinDataPerc);
+    nMin = static_cast<std::int32_t>((static_cast<std::int64_t>(n) * MinDataPerc + 50) / 100);
+  }
+
   for (std::int32_t col = 1; col <= C; ++col) {
-    if (PatternType == PI_Variable && MinDataPerc == 0)
-      raise(errors::MinimumDataPercentage, "", texts::MinimumDataPercentage);
     if (PatternType != PI_Variable && PatternType != PI_Fixed) continue;
     const OrderedResiduals o = orderedResiduals(p, col);
     Boundaries B;
     if (PatternType == PI_Variable) {
-      const std::int32_t nMin = static_cast<std::int32_t>(std::floor(n * MinDataPerc / 100.0 + 0.5));
       out.Range_based_Value(col) = Optimal_Grouping(o.R, n, nMin, GroupingCriterion::Range, G, B);
       out.z_score(col) = Optimal_Grouping(o.Z, n, nMin, GroupingCriterion::Range, G, B);
       copyGaps(out.Gaps_by_Range_Minimization, col, B, G);
       out.F_based_Value(col) = Optimal_Grouping(o.R, n, nMin, GroupingCriterion::F, G, B);
-      out.F_critical(col) = Pattern_CriticalValue(n, PatternType, Groups_Number, p_Level, MinDataPerc);
+      out.F_critical(col) = critical;
       copyGaps(out.Gaps_by_F_Minimization, col, B, G);
     } else {
       Grouping_Step(n, G, B, o.X);

@@ -49,7 +49,8 @@ void Groups_FTest(const Array1& S, Boundaries& B, std::int32_t n, std::int32_t G
 
 // The largest criterion over every split of S(1..n) into G contiguous groups
 // of at least nMin rows; on ties the split with the smaller first cut point
-// (then second, ...) wins. Records the split in B (two groups: B(2) is the
+// (then second, ...) wins, criteria that agree to ten significant digits
+// counting as tied. Time grows with G n^2. Records the split in B (two groups: B(2) is the
 // first row of the second group; more groups: B(j + 1) is the last row of
 // group j), which starts cleared; returns 0 and leaves B cleared when no
 // split has a criterion above 0. A split whose F cannot be formed (no

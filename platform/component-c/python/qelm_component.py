@@ -11,10 +11,22 @@
     ptr = api.call(pet, "get_PTR")
     api.release(pet)
 
+Arguments are Python values: bool, int (32-bit), float, str, None (left
+out), an Object or a Record. Results come back the same way: an object a member returns is an
+Object (None for no object), released by Interface.release or when it is
+garbage-collected; a record is (type name, {field: value}); an array is
+(lower bound, [values]).
+
+The enumerations a loaded library publishes come as IntEnum classes:
+
+    Index = api.enum("ODRINconst_Index")
+    api.call(module, "Add_Index", Index.RMSE, 1.0, 3.0, 1.0, data)
+
 A failing call raises ComponentError with the interface's error number,
 source and description.
 """
 import ctypes
+import enum
 
 EMPTY, BOOL, INT32, DOUBLE, STRING, ARRAY, OBJECT, RECORD = range(8)
 
@@ -42,6 +54,8 @@ _SIGNATURES = {
     "qelm_load_library": ([_S], ctypes.c_int),
     "qelm_create": ([_S, ctypes.POINTER(_P)], ctypes.c_int),
     "qelm_object_release": ([_P], None),
+    "qelm_object_duplicate": ([_P], _P),
+    "qelm_object_class_name": ([_P], _S),
     "qelm_invoke": ([_P, _S, _VP, ctypes.c_int32, _VP], ctypes.c_int),
     "qelm_record_type_name": ([_P], _S),
     "qelm_record_field_count": ([_P], ctypes.c_int32),
@@ -54,10 +68,47 @@ _SIGNATURES = {
     "qelm_record_set_text": ([_P, _S, _S], ctypes.c_int),
     "qelm_variant_from_record": ([_P, _VP], ctypes.c_int),
     "qelm_variant_clear": ([_VP], None),
+    "qelm_enum_value": ([_S, _S, ctypes.POINTER(ctypes.c_int32)], ctypes.c_int),
+    "qelm_enum_member_count": ([_S], ctypes.c_int32),
+    "qelm_enum_member": ([_S, ctypes.c_int32, ctypes.POINTER(_S), ctypes.POINTER(ctypes.c_int32)], ctypes.c_int),
     "qelm_error_number": ([], ctypes.c_long),
     "qelm_error_source": ([], _S),
     "qelm_error_description": ([], _S),
 }
+
+
+class Object:
+    """A handle to a component object: made by Interface.create or returned by
+    a member. Released by Interface.release (or its own release) or when it is
+    garbage-collected; ctypes passes it as the handle itself."""
+
+    def __init__(self, api, handle):
+        self.api, self.handle = api, handle
+
+    @property
+    def _as_parameter_(self):
+        return self.handle
+
+    @property
+    def class_name(self):
+        return self.api.lib.qelm_object_class_name(self.handle).decode()
+
+    def release(self):
+        if self.handle:
+            self.api.lib.qelm_object_release(self.handle)
+            self.handle = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+
+    def __del__(self):
+        try:
+            self.release()
+        except Exception:  # the interpreter is shutting down
+            pass
 
 
 class Record:
@@ -119,26 +170,55 @@ class Interface:
     def create(self, name):
         handle = _P()
         self.check(self.lib.qelm_create(name.encode(), ctypes.byref(handle)))
-        return handle
+        return Object(self, handle)
 
     def release(self, obj):
-        self.lib.qelm_object_release(obj)
+        if isinstance(obj, Object):
+            obj.release()
+        elif obj:
+            self.lib.qelm_object_release(obj)
+
+    def enum(self, name):
+        """The enumeration `name` that a loaded library publishes, as an
+        IntEnum whose members pass to member calls as their numbers."""
+        count = self.lib.qelm_enum_member_count(name.encode())
+        if count < 0:
+            value = ctypes.c_int32()
+            self.check(self.lib.qelm_enum_value(name.encode(), b"", ctypes.byref(value)))
+        members = []
+        for k in range(count):
+            member, value = _S(), ctypes.c_int32()
+            self.check(self.lib.qelm_enum_member(name.encode(), k, ctypes.byref(member), ctypes.byref(value)))
+            members.append((member.value.decode(), value.value))
+        return enum.IntEnum(name, members)
 
     def record(self, type_name):
         handle = _P()
         self.check(self.lib.qelm_record_create(type_name.encode(), ctypes.byref(handle)))
         return Record(self, handle)
 
-    def _argument(self, value):
+    def _argument(self, value, keep):
+        """The variant of one argument; keep collects what must outlive the
+        call (the texts the variant points into)."""
         v = Variant()
         if isinstance(value, Record):
             self.check(self.lib.qelm_variant_from_record(value.handle, ctypes.byref(v)))
         elif isinstance(value, bool):
             v.type, v.value.b = BOOL, int(value)
         elif isinstance(value, int):
-            v.type, v.value.i = INT32, value
+            if not -2 ** 31 <= value < 2 ** 31:
+                raise OverflowError("%d does not fit 32 bits" % value)
+            v.type, v.value.i = INT32, int(value)
         elif isinstance(value, float):
             v.type, v.value.d = DOUBLE, value
+        elif isinstance(value, str):
+            text = ctypes.create_string_buffer(value.encode())
+            keep.append(text)
+            v.type, v.value.s = STRING, ctypes.cast(text, ctypes.c_char_p)
+        elif isinstance(value, Object):
+            if not value.handle:
+                raise ValueError("the object has been released")
+            v.type, v.value.o = OBJECT, value.handle
         elif isinstance(value, ctypes.c_void_p):
             v.type, v.value.o = OBJECT, value
         elif value is not None:
@@ -162,12 +242,16 @@ class Interface:
             if v.type == RECORD:
                 rec = Record(self, v.value.r)
                 return (rec.type_name, {name: rec.get(name) for name in rec.field_names()})
+            if v.type == OBJECT:
+                # A handle of our own: the variant's goes with it.
+                return Object(self, _P(self.lib.qelm_object_duplicate(v.value.o))) if v.value.o else None
             return None
         finally:
             self.lib.qelm_variant_clear(ctypes.byref(v))
 
     def call(self, obj, member, *args):
-        argv = (Variant * max(1, len(args)))(*[self._argument(a) for a in args])
+        keep = []
+        argv = (Variant * max(1, len(args)))(*[self._argument(a, keep) for a in args])
         result = Variant()
         try:
             self.check(self.lib.qelm_invoke(obj, member.encode(), argv, len(args), ctypes.byref(result)))

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "statistics/core/tests/TestData.h"
 
 using namespace odrin;
@@ -122,6 +124,38 @@ TEST(DataObject, MinimaStartFromTheirOwnValues) {
   EXPECT_EQ(d.Minimum_Measured(1), 1E+44);
   EXPECT_EQ(d.Minimum_Independent(), 1E+40);
   EXPECT_EQ(d.NumberOfEstimated(1), 0);
+}
+
+// Values near the ends of the Double range: a statistic whose arithmetic
+// leaves the range cannot be computed and answers 1E+40, never an infinity.
+TEST(DataObject, StatisticsOutOfTheDoubleRangeAnswerTheMissingMarker) {
+  struct Case {
+    const char* name;
+    std::function<double(const ODRINobj_DataObject&)> statistic;
+  };
+  const Case cases[] = {
+      {"Sum_Estimated", [](const ODRINobj_DataObject& d) { return d.Sum_Estimated(1); }},
+      {"Sum_Measured", [](const ODRINobj_DataObject& d) { return d.Sum_Measured(1); }},
+      {"Sum_Independent", [](const ODRINobj_DataObject& d) { return d.Sum_Independent(); }},
+      {"Average_Estimated", [](const ODRINobj_DataObject& d) { return d.Average_Estimated(1); }},
+      {"Average_Measured", [](const ODRINobj_DataObject& d) { return d.Average_Measured(1); }},
+      {"Average_Independent", [](const ODRINobj_DataObject& d) { return d.Average_Independent(); }},
+      {"Mediane_Estimated", [](const ODRINobj_DataObject& d) { return d.Mediane_Estimated(1); }},
+      {"Mediane_Measured", [](const ODRINobj_DataObject& d) { return d.Mediane_Measured(1); }},
+      {"Mediane_Independent", [](const ODRINobj_DataObject& d) { return d.Mediane_Independent(); }},
+      {"Variance_Estimated", [](const ODRINobj_DataObject& d) { return d.Variance_Estimated(1); }},
+      {"StDev_Measured", [](const ODRINobj_DataObject& d) { return d.StDev_Measured(1); }},
+      {"Skewness_Independent", [](const ODRINobj_DataObject& d) { return d.Skewness_Independent(); }},
+      {"Curtosis_Estimated", [](const ODRINobj_DataObject& d) { return d.Curtosis_Estimated(1); }},
+  };
+  for (const double v : {-1e308, -0.9e308}) {
+    const ODRINobj_DataObject d = makeData({{v, v}}, {{v, v}}, {v, v});
+    for (const Case& c : cases) EXPECT_EQ(c.statistic(d), kMissing) << c.name << " of two values " << v;
+    // Extremes and counts stay computable.
+    EXPECT_EQ(d.Maximum_Estimated(1), v);
+    EXPECT_EQ(d.Minimum_Measured(1), v);
+    EXPECT_EQ(d.NumberOfIndependent(), 2);
+  }
 }
 
 TEST(DataObject, ColumnArgumentOutsideTheStoredColumns) {

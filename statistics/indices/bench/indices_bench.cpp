@@ -79,11 +79,22 @@ static void BM_AllIndicesAveragedReplicates(benchmark::State& state) {
 BENCHMARK(BM_AllIndicesAveragedReplicates)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The searched grouping into five groups of at least 5 per cent: the range
-// search walks every split, the F search solves them at once.
+// searches on the residuals and on their standardised values and the F
+// search, each over every split of the column.
 static void BM_PatternSearch(benchmark::State& state) {
   const ODRINobj_DataObject d = dataSet(int(state.range(0)), 1, 1);
   ODRINobj_Pattern pattern;
   for (auto _ : state)
     benchmark::DoNotOptimize(pattern.Pattern(d, PI_Variable, five_groups, p_Level_05, 0, perc_5).F_based_Value(1));
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PatternSearch)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatternSearch)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Arg(32766)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNSquared);

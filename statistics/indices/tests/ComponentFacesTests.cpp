@@ -41,7 +41,7 @@ TEST(IndexComponentFaces, OptionalArgumentsAndErrors) {
       1001, odrin::texts::AssignXandYSource, odrin::texts::IndependentVariableRequiredIndex);
   // A module keeps the client's data set itself.
   ObjectRef module = create("ODRIN_DLL.ODRINobj_Module");
-  call(module, "Add_Index", {std::int32_t{116}, 2.0, 4.0, 1.0, d});  // MBE 3: halfway
+  call(module, "Add_Index", {std::int32_t{odrin::MBE}, 2.0, 4.0, 1.0, d});  // MBE 3: halfway
   EXPECT_EQ(toString(call(d, "Name")), "1");
   call(module, "Name", {std::string("m")});
   EXPECT_NEAR(toDouble(call(module, "ModuleValue")), 0.5, 1e-12);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "statistics/core/F_TSubs.h"
 #include "statistics/core/tests/TestData.h"
@@ -61,6 +64,57 @@ double bruteForceF(const std::vector<double>& r, int G, int nMin, std::vector<in
   };
   walk(1);
   return best;
+}
+
+// Every split in the order of nested ascending cut loops, first cut
+// outermost: the value of each, and its cuts k(1..G-1).
+void everySplit(int n, int G, int nMin, const std::function<void(const std::vector<int>&)>& visit) {
+  std::vector<int> cuts(G + 1, 0);
+  cuts[G] = n;
+  std::function<void(int)> walk = [&](int j) {
+    if (j == G) return visit(cuts);
+    for (int c = cuts[j - 1] + nMin; c <= n - (G - j) * nMin; ++c) {
+      cuts[j] = c;
+      walk(j + 1);
+    }
+  };
+  walk(1);
+}
+
+// The first split whose range of group means equals the largest range up to
+// rounding (ten significant digits of the values' spread).
+double bruteForceRange(const std::vector<double>& r, int G, int nMin, std::vector<int>& bestCuts) {
+  const int n = int(r.size());
+  std::vector<std::pair<double, std::vector<int>>> splits;
+  everySplit(n, G, nMin, [&](const std::vector<int>& cuts) {
+    double hi = -INFINITY, lo = INFINITY;
+    for (int g = 1; g <= G; ++g) {
+      double s = 0;
+      for (int i = cuts[g - 1]; i < cuts[g]; ++i) s += r[i];
+      hi = std::max(hi, s / (cuts[g] - cuts[g - 1]));
+      lo = std::min(lo, s / (cuts[g] - cuts[g - 1]));
+    }
+    splits.push_back({hi - lo, cuts});
+  });
+  double best = 0, mean = 0, spread = 0;
+  for (const auto& split : splits) best = std::max(best, split.first);
+  for (double v : r) mean += v / n;
+  for (double v : r) spread = std::max(spread, std::abs(v - mean));
+  if (best <= 0) return 0;
+  for (const auto& split : splits)
+    if (split.first >= best - 1e-10 * spread) {
+      bestCuts = split.second;
+      return split.first;
+    }
+  return 0;
+}
+
+void expectCuts(const Boundaries& B, int G, const std::vector<int>& cuts, const std::string& what) {
+  if (G == 2) {
+    EXPECT_EQ(B(2), cuts[1] + 1) << what;
+  } else {
+    for (int j = 1; j < G; ++j) EXPECT_EQ(B(j + 1), cuts[j]) << what << ", gap " << j;
+  }
 }
 
 }  // namespace
@@ -155,6 +209,62 @@ TEST(PatternGrouping, FSearchMatchesEverySplit) {
     }
 }
 
+TEST(PatternGrouping, RangeSearchMatchesEverySplitAndKeepsTheFirstOfTiedSplits) {
+  // Whole numbers tie often: the first split of the nested loops wins.
+  const std::vector<std::vector<double>> series{
+      {0.3, -1.2, 0.8, 2.1, 1.7, -0.4, -2.2, -1.1, 0.9, 3.0, 2.2, 1.4, -0.6, 0.1},
+      {1, 0, 0, 1, 2, 2, 0, 1, 3, 1, 0, 2, 2, 1, 0, 3},
+      {-1, 1, -1, 1, 1, -1, 1, -1, -1, 1, 1, 1},
+      {0.1, 0.2, 0.3, 0.1, 0.2, 0.3, 0.1, 0.2, 0.3, 0.1, 0.2},
+  };
+  for (const std::vector<double>& r : series)
+    for (int G = 2; G <= 5; ++G)
+      for (int nMin = 1; nMin <= 3; ++nMin) {
+        Array1 s(int(r.size()));
+        s.values() = r;
+        std::vector<int> cuts;
+        const double expected = bruteForceRange(r, G, nMin, cuts);
+        Boundaries B;
+        const std::string what =
+            std::to_string(r.size()) + " values, " + std::to_string(G) + " groups of " + std::to_string(nMin);
+        EXPECT_REL(Optimal_Grouping(s, int(r.size()), nMin, GroupingCriterion::Range, G, B), expected) << what;
+        if (cuts.empty())
+          EXPECT_EQ(B(2), 0) << what;
+        else
+          expectCuts(B, G, cuts, what);
+      }
+}
+
+TEST(PatternGrouping, FSearchKeepsTheFirstOfSplitsTiedUpToRounding) {
+  // Residuals -1, 1, -1, 1, 1 in three groups: 1 | 2-3 | 4-5 and 1-2 | 3 | 4-5
+  // both give F 1.4; summed in different orders the second came out larger
+  // in its last bit.
+  const Array1 s = vec({-1, 1, -1, 1, 1});
+  Boundaries B;
+  EXPECT_REL(Optimal_Grouping(s, 5, 1, GroupingCriterion::F, 3, B), 1.4);
+  EXPECT_EQ(B(2), 1);
+  EXPECT_EQ(B(3), 3);
+}
+
+TEST(PatternGrouping, SearchesStayExactOnLongSeries) {
+  // Longer than a walk through every split could afford with five groups:
+  // the best values agree with a walk on the first rows, and the search of
+  // the whole series is at least as good as any split of a few cuts tried.
+  std::vector<double> r;
+  for (int i = 0; i < 40; ++i) r.push_back(std::sin(i * 1.7) + (i % 7 == 3 ? 2.5 : 0) + i * 0.01);
+  Array1 s(int(r.size()));
+  s.values() = r;
+  for (int G : {4, 5}) {
+    std::vector<int> cuts;
+    Boundaries B;
+    const std::string what = std::to_string(G) + " groups";
+    EXPECT_REL(Optimal_Grouping(s, 40, 3, GroupingCriterion::F, G, B), bruteForceF(r, G, 3, cuts)) << what;
+    expectCuts(B, G, cuts, what);
+    EXPECT_REL(Optimal_Grouping(s, 40, 3, GroupingCriterion::Range, G, B), bruteForceRange(r, G, 3, cuts)) << what;
+    expectCuts(B, G, cuts, what);
+  }
+}
+
 TEST(PatternGrouping, SplitWithoutInnerSpreadIsPassedOver) {
   // Three constant runs: their own split has no within-group spread and no
   // F; the search takes the best split that has one, without stopping.
@@ -227,18 +337,44 @@ TEST(Pattern, SearchedGrouping) {
 }
 
 TEST(Pattern, EachColumnReportsItsOwnBoundaries) {
-  // The second column's search finds nothing above 0: its gaps are 0, not
-  // the first column's.
-  // Half of four pairs: two rows per group, a single split.
-  const std::vector<double> strong{0, 0.2, 5, 5.2}, none{1, -1, 1, -1};
+  // Two rows per group at least; the columns step at different rows.
+  const std::vector<double> late{0, 0.2, 0.1, 0, 0.1, 5, 5.2, 5.1, 5, 5.1},
+      early{5, 5.1, 5, 0, 0.1, 0.2, 0, 0.1, 0, 0.1};
   ODRINobj_Pattern pattern;
-  const ODRINvar_Pattern p = pattern.Pattern(residualSet({strong, none}), PI_Variable, two_groups, p_Level_05, 0, 50);
-  EXPECT_EQ(p.Gaps_by_F_Minimization(1, 1), 3);
-  EXPECT_EQ(p.Gaps_by_Range_Minimization(1, 1), 3);
-  EXPECT_EQ(p.F_based_Value(2), 0);
-  EXPECT_EQ(p.Range_based_Value(2), 0);
-  EXPECT_EQ(p.Gaps_by_F_Minimization(2, 1), 0);
-  EXPECT_EQ(p.Gaps_by_Range_Minimization(2, 1), 0);
+  const ODRINvar_Pattern p =
+      pattern.Pattern(residualSet({late, early}), PI_Variable, two_groups, p_Level_05, 0, perc_20);
+  EXPECT_EQ(p.Gaps_by_F_Minimization(1, 1), 6);
+  EXPECT_EQ(p.Gaps_by_Range_Minimization(1, 1), 6);
+  EXPECT_EQ(p.Gaps_by_F_Minimization(2, 1), 4);
+  EXPECT_EQ(p.Gaps_by_Range_Minimization(2, 1), 4);
+}
+
+TEST(Pattern, TiedSplitsOfTheFSearchGoToTheSmallerFirstCut) {
+  // Measured 10 throughout, estimated 9, 11, 9, 11, 11, ten per cent of five
+  // pairs: one row per group at least.
+  const ODRINobj_DataObject d = makeData({{9, 11, 9, 11, 11}}, {{10, 10, 10, 10, 10}}, {1, 2, 3, 4, 5});
+  ODRINobj_Pattern pattern;
+  const ODRINvar_Pattern p = pattern.Pattern(d, PI_Variable, three_groups, p_Level_01, 0, perc_10);
+  EXPECT_REL(p.F_based_Value(1), 1.4);
+  EXPECT_EQ(p.Gaps_by_F_Minimization(1, 1), 1);
+  EXPECT_EQ(p.Gaps_by_F_Minimization(1, 2), 3);
+}
+
+TEST(Pattern, SearchedGroupingRefusesPercentagesAndLevelsOutsideItsTable) {
+  const ODRINobj_DataObject d = residualSet({{1, 2, 3, 5, 4, 6, 5, 8, 7, 9, 8, 10}});
+  ODRINobj_Pattern pattern;
+  const std::string percentage =
+      std::string("Invalid procedure call or argument: ") + texts::MinimumDataPercentageRange;
+  for (std::int32_t perc : {-5, 1, 4, 21, 25, 50, 101, 1 << 28, INT32_MAX, INT32_MIN})
+    expectError([&] { pattern.Pattern(d, PI_Variable, two_groups, p_Level_05, 0, perc); }, 5, "ODRIN_DLL", percentage);
+  const std::string level = std::string("Subscript out of range: ") + texts::ProbabilityLevel;
+  for (std::int32_t pLevel : {0, 4, -1, INT32_MAX})
+    expectError([&] { pattern.Pattern(d, PI_Variable, five_groups, pLevel, 0, perc_20); }, 9, "ODRIN_DLL", level);
+  // Percentages inside the table, also between its classes, are searched.
+  for (std::int32_t perc : {5, 7, 10, 13, 15, 20})
+    EXPECT_GT(pattern.Pattern(d, PI_Variable, two_groups, p_Level_05, 0, perc).F_critical(1), 0) << perc;
+  // The fixed grouping looks at neither.
+  EXPECT_GT(pattern.Pattern(d, PI_Fixed, two_groups, 7, 0, 300).F_based_Value(1), 0);
 }
 
 TEST(Pattern, OtherTypeGivesZeros) {

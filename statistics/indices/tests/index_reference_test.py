@@ -4,14 +4,14 @@ out here from the indices' defining formulas, on three data sets (one made by
 hand, Anscombe's quartet and the heights and weights of 15 women), in every
 pairing mode, with row lags.
 
-Usage: index_reference_test.py <libqelmcomponent_c.so> <ODRIN_DLL.so>
+Usage: index_reference_test.py <python binding folder> <libqelmcomponent_c.so> <ODRIN_DLL.so>
 """
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "core", "tests"))
-from python_client_test import Library  # noqa: E402
+from python_client_test import connect  # noqa: E402
 
 MISSING = 1e40
 PAIRED_COLUMNS, PAIRED_ROWS, UNPAIRED_AVERAGE, UNPAIRED_ONE_TO_ONE = 1, 2, 3, 4
@@ -507,8 +507,7 @@ def compare(got, want, what, report):
 
 
 def main():
-    lib = Library(sys.argv[1])
-    lib.check(lib.lib.qelm_load_library(sys.argv[2].encode()))
+    lib, ComponentError = connect(sys.argv)
     failures, checks = [], 0
 
     def report(text):
@@ -537,8 +536,8 @@ def main():
                             compare(got[part], expected, "%s %s %s mode %d IndVar %d lag %d"
                                     % (ds.name, member, part, mode, indvar, shift), report)
                     checks += check_additivity(lib, index, handle, ds, mode, indvar, shift, report)
-        lib.lib.qelm_object_release(handle)
-    lib.lib.qelm_object_release(index)
+        lib.release(handle)
+    lib.release(index)
     for text in failures[:20]:
         print("FAILED:", text)
     print("index reference: %d checks, %d failed" % (checks, len(failures)))

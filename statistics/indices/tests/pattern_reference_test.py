@@ -4,7 +4,7 @@ the residuals worked out here from the definitions, for the fixed and the
 searched groupings, on the heights and weights of 15 women, Anscombe's
 quartet and a hand-made set, with row lags.
 
-Usage: pattern_reference_test.py <libqelmcomponent_c.so> <ODRIN_DLL.so>
+Usage: pattern_reference_test.py <python binding folder> <libqelmcomponent_c.so> <ODRIN_DLL.so>
 """
 import math
 import os
@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import index_reference_test as ref  # noqa: E402
-from index_reference_test import Library, pairs, f_probability  # noqa: E402
+from index_reference_test import connect, pairs, f_probability  # noqa: E402
 
 PI_FIXED, PI_VARIABLE = 1, 2
 
@@ -48,11 +48,16 @@ def ordered(ds, shift, col):
     return [x for x, _ in rows], [r for _, r in rows]
 
 
+TIE = 1e-10  # criteria equal to ten significant digits are the same value
+
+
 def search(s, n_min, groups, criterion):
-    """Best split over nested ascending cut loops; strictly greater wins."""
+    """Best split over nested ascending cut loops: the first split whose
+    criterion equals the largest one up to rounding. A split whose groups
+    hold only values equal up to rounding has no F."""
     n = len(s)
-    best, gaps = 0.0, [0] * (groups - 1)
-    grand, total = mean(s), sum_of_squares(s)
+    grand = mean(s)
+    spread = max(abs(v - grand) for v in s)
 
     def cut_sets(j, start):
         if j == groups:
@@ -62,6 +67,7 @@ def search(s, n_min, groups, criterion):
             for rest in cut_sets(j + 1, c):
                 yield (c,) + rest
 
+    candidates = []
     for cuts in cut_sets(1, 0):
         bounds = (0,) + cuts + (n,)
         parts = [s[bounds[g]:bounds[g + 1]] for g in range(groups)]
@@ -69,18 +75,18 @@ def search(s, n_min, groups, criterion):
         if criterion == "range":
             value = max(means) - min(means)
         else:
-            between = sum(len(p) * (m - grand) ** 2 for p, m in zip(parts, means))
-            if groups == 2:
-                within = sum(sum_of_squares(p) for p in parts)
-            else:
-                within = total - between
-            if within <= 0:
+            if all(max(p) - min(p) <= TIE * spread for p in parts):
                 continue  # no spread within the groups: no F
+            between = sum(len(p) * (m - grand) ** 2 for p, m in zip(parts, means))
+            within = sum(sum((v - m) ** 2 for v in p) for p, m in zip(parts, means))
             value = (between / (groups - 1)) / (within / (n - groups))
-        if value > best:
-            best = value
-            gaps = [cuts[0] + 1] if groups == 2 else list(cuts)
-    return best, gaps
+        candidates.append((value, cuts))
+    best = max([v for v, _ in candidates] + [0.0])
+    if best <= 0:
+        return 0.0, [0] * (groups - 1)
+    slack = TIE * (spread if criterion == "range" else best)
+    value, cuts = next((v, c) for v, c in candidates if v >= best - slack)
+    return value, [cuts[0] + 1] if groups == 2 else list(cuts)
 
 
 def fixed(x, s, groups):
@@ -108,20 +114,6 @@ def fixed(x, s, groups):
     return b[1:], max(means) - min(means), F, f_probability(F, groups - 1, n - groups)
 
 
-def tied(s, groups, gaps, best):
-    """Whether another split reaches the best F up to rounding: splits whose
-    F values differ only in their last bits may come out in either order."""
-    cuts = [int(gaps[0]) - 1] if groups == 2 else [int(g) for g in gaps]
-    bounds = [0] + cuts + [len(s)]
-    parts = [s[bounds[g]:bounds[g + 1]] for g in range(groups)]
-    if any(len(p) == 0 for p in parts):
-        return False
-    grand = mean(s)
-    between = sum(len(p) * (mean(p) - grand) ** 2 for p in parts)
-    within = sum(sum_of_squares(p) for p in parts)
-    return within > 0 and close((between / (groups - 1)) / (within / (len(s) - groups)), best)
-
-
 def close(a, b):
     return abs(a - b) <= 1e-9 * abs(b) + 1e-12
 
@@ -138,8 +130,7 @@ def data_sets():
 
 
 def main():
-    lib = Library(sys.argv[1])
-    lib.check(lib.lib.qelm_load_library(sys.argv[2].encode()))
+    lib, ComponentError = connect(sys.argv)
     pattern = lib.create("ODRIN_DLL.ODRINobj_Pattern")
     failures, checks = [], 0
     for ds in data_sets():
@@ -155,10 +146,10 @@ def main():
                     expected = None  # a class without rows: the library refuses the grouping
                 try:
                     _, got = lib.call(pattern, "Pattern", handle, PI_FIXED, groups, 1, shift)
-                except RuntimeError as e:
+                except ComponentError as e:
                     checks += 1
-                    if expected is not None or e.args[0][0] != 11:
-                        failures.append("%s fixed %d groups lag %d: %r" % (ds.name, groups, shift, e.args[0]))
+                    if expected is not None or e.number != 11:
+                        failures.append("%s fixed %d groups lag %d: %r" % (ds.name, groups, shift, e.args))
                     got = None
                 if got is not None and expected is None:
                     failures.append("%s fixed %d groups lag %d: no error" % (ds.name, groups, shift))
@@ -187,14 +178,13 @@ def main():
                               and close(got["z_score"][1][col], want_z)
                               and close(got["F_based_Value"][1][col], want_f)
                               and got["Gaps_by_Range_Minimization"][1][span] == z_gaps
-                              and (got["Gaps_by_F_Minimization"][1][span] == f_gaps
-                                   or tied(s, groups, got["Gaps_by_F_Minimization"][1][span], want_f)))
+                              and got["Gaps_by_F_Minimization"][1][span] == f_gaps)
                         if not ok:
                             failures.append("%s searched %d groups %d%% lag %d column %d: got %r / %r, want %r %r"
                                             % (ds.name, groups, perc, shift, col + 1, got["F_based_Value"][1][col],
                                                got["Gaps_by_F_Minimization"][1][span], want_f, f_gaps))
-        lib.lib.qelm_object_release(handle)
-    lib.lib.qelm_object_release(pattern)
+        lib.release(handle)
+    lib.release(pattern)
     for text in failures[:20]:
         print("FAILED:", text)
     print("pattern reference: %d checks, %d failed" % (checks, len(failures)))
