@@ -198,6 +198,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRead,
                              FixtureCase{"sample.xls", sampleWorkbook(N(42))},
                              // Parts linked by absolute names read as relative ones do.
                              FixtureCase{"absolute-parts.xlsx", sampleWorkbook(N(42))},
+                             // Texts held inline in their cells read as shared ones do.
+                             FixtureCase{"inline-strings.xlsx", sampleWorkbook(N(42))},
+                             FixtureCase{"inline-and-shared.xlsx", sampleWorkbook(N(42))},
                              FixtureCase{"sample.ods", sampleWorkbook(N(42))},
                              FixtureCase{"sample.csv", csvExpectation()}),
                          [](const auto& info) {
