@@ -134,6 +134,16 @@ TEST_F(SimulationCommandsTest, OpeningAConfigurationForgetsTheRunBefore) {
     EXPECT_EQ(commands.state().RunCompleted, !c.forgets) << c.name;
     EXPECT_EQ(form.ChartMain.rowCount() == 1, c.forgets) << c.name;
     EXPECT_EQ(form.ChartSI.rowCount() == 1, c.forgets) << c.name;
+    // Evaluating asks for a run first once the run is forgotten.
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.cancelFile();
+    form.cmbEvalVariable.setText("AGB tot (tAGB/ha)");
+    commands.evaluation().OpenMeasuredData();
+    const bool asked =
+        !doubles.dialogs.messages.empty() &&
+        doubles.dialogs.messages[0].text == "Run a simulation before evaluating it against measured data.";
+    EXPECT_EQ(asked, c.forgets) << c.name;
+    form.cmbEvalVariable.setText("");
   }
   fs::remove(path);
 }
