@@ -116,6 +116,7 @@ void colourSeries(QXYSeries& s, const SeriesStyle& style, int column) {
   if (style.showLine) {
     QPen pen(colour);
     pen.setWidthF(std::max(1.0, style.penWidth));
+    if (style.dashed) pen.setStyle(Qt::DashLine);
     s.setPen(pen);
   } else {
     s.setColor(colour);

@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
@@ -452,11 +454,41 @@ TEST_F(GuiTest, TheOutputChartsShowTitledAxesRoundDaysAndNoNegativeRange) {
   EXPECT_EQ(m.values[0]->titleText(), "Stage (-), biomass (t/ha), LAI (m2/m2)");
   EXPECT_EQ(m.values[0]->min(), 0.0);  // every quantity on it is non-negative
   ASSERT_EQ(t.values.size(), 2u);
-  EXPECT_EQ(t.values[0]->titleText(), QString::fromUtf8("T (\u00B0C), sterility (%), water (mm)"));
+  EXPECT_EQ(t.values[0]->titleText(), QString::fromUtf8("T (\u00B0C), sterility (%), water (cm)"));
   EXPECT_EQ(t.values[1]->titleText(), "Blast risk level (-)");
   EXPECT_GE(t.values[1]->min(), 0.0);
   main->grab().save(PictureFile("output-main-chart.png"));
   si->grab().save(PictureFile("output-si-chart.png"));
+}
+
+// An unflooded season: the apex is never under water, so its temperatures
+// equal the air's every day. Both pairs of lines stay visible: the apex lines
+// are dashed over wider solid air lines.
+TEST_F(GuiTest, TheSecondChartOfAnUnfloodedSeasonShowsAirAndApexTemperatures) {
+  ASSERT_TRUE(app.commands().OpenConfiguration(std::string(QELM_EXAMPLES) + "/example.sim"));
+  app.form().cmbFlooded.setText("Unflooded");
+  ASSERT_TRUE(app.commands().Run());
+  const window::RunState& s = app.commands().state();
+  for (int d = s.InitialDate; d <= s.FinalDate; ++d) ASSERT_EQ(s.Tmax[d], s.TmaxAir[d]) << d;
+  tabs()->setCurrentIndex(window::kTabOutput);
+  Settle();
+  auto* si = view->findChild<app::ChartView*>("ChartSI");
+  ASSERT_NE(si, nullptr);
+  std::map<QString, QPen> pens;
+  for (QAbstractSeries* series : si->chart()->series())
+    if (auto* line = qobject_cast<QLineSeries*>(series)) pens[line->name()] = line->pen();
+  for (const char* air : {"T max air", "T min air"}) {
+    ASSERT_TRUE(pens.count(air)) << air;
+    EXPECT_EQ(pens[air].style(), Qt::SolidLine) << air;
+  }
+  for (const char* apex : {"T max apex", "T min apex"}) {
+    ASSERT_TRUE(pens.count(apex)) << apex;
+    EXPECT_EQ(pens[apex].style(), Qt::DashLine) << apex;
+    EXPECT_LT(pens[apex].widthF(), pens["T max air"].widthF()) << apex;
+  }
+  EXPECT_EQ(drawnAxes(*si).values.at(0)->titleText(), QString::fromUtf8("T (\u00B0C), sterility (%), water (cm)"));
+  EXPECT_TRUE(view->grab().save(PictureFile("output-tab-unflooded.png")));
+  EXPECT_TRUE(si->grab().save(PictureFile("output-si-chart-unflooded.png")));
 }
 
 }  // namespace

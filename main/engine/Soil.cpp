@@ -153,6 +153,8 @@ void Soil::SoilInitVal(int i, double Thick, double BD, double carbon, double cla
   SoilInitVal(i, SoilLayerInput{Thick, BD, carbon, clay, sand, Alpha, n, SWCres, FC, WP, Sat, satK, SWCstartmm});
 }
 
+void Soil::SoilInitDB(const std::string&, const std::string&, const std::string&, double, bool) {}
+
 void Soil::SoilInitVal(int i, const SoilLayerInput& in) {
   if (auto problem = validateLayer(i, in)) throw std::invalid_argument(*problem);
   const auto size = static_cast<std::size_t>(i) + 1;

@@ -34,6 +34,11 @@ class Soil {
   void SoilInitVal(int i, double Thick, double BD, double carbon, double clay, double sand, double Alpha, double n,
                    double SWCres, double FC, double WP, double Sat, double satK, double SWCstartmm);
   void SoilInitVal(int i, const SoilLayerInput& layer);
+  // Room for building the profile from a soil database table (the table at
+  // DBpath, the row idSoil, the initial water SWCstart, the estimates when PTF
+  // is set). No such source exists yet: it reads nothing and changes nothing.
+  void SoilInitDB(const std::string& DBpath, const std::string& TableName, const std::string& idSoil, double SWCstart,
+                  bool PTF);
 
   // One day: Qing mm reaching the surface over HQin hours from hour 14, a pond of h mm
   // at the start, Evg mm evaporation and WUg mm transpiration drawn in hours 7 to 18.

@@ -69,6 +69,10 @@ inline constexpr const char* kImportFailed = "Import did not succeed.";
 inline constexpr const char* kResultTitle = "Result";
 inline constexpr const char* kSaveFailed = "File could not be saved.";
 inline constexpr const char* kSheetQuestionTitle = "selection of sheet";
+// A daily report without any output variable is not saved.
+inline constexpr const char* kNoReportVariables =
+    "You have not selected variables to be introduced in the report. Go back to the Control section, select the "
+    "variables and rerun the simulation";
 }  // namespace messages
 
 }  // namespace qelm::window

@@ -36,7 +36,7 @@ constexpr const char* kSILegends[] = {"T max air",        "T min air", "T max ap
 // Axis titles: each names the quantities drawn on it, with their units.
 constexpr const char* kDayAxisTitle = "Day of year";
 constexpr const char* kMainValueTitle = "Stage (-), biomass (t/ha), LAI (m2/m2)";
-constexpr const char* kSIValueTitle = "T (\u00B0C), sterility (%), water (mm)";
+constexpr const char* kSIValueTitle = "T (\u00B0C), sterility (%), water (cm)";
 constexpr const char* kSISecondaryTitle = "Blast risk level (-)";
 
 void setAxisTitle(Chart& chart, int axis, const char* title) {
@@ -220,6 +220,14 @@ void frmMain::onLoad() {
   setAxisTitle(ChartMain, Chart::kAxisX, kDayAxisTitle);
   setAxisTitle(ChartMain, Chart::kAxisY, kMainValueTitle);
   for (int s = 1; s <= 7; ++s) ChartSI.setLegend(s, kSILegends[s - 1]);
+  // The apex temperatures equal the air's wherever the apex is above water
+  // (a whole unflooded season): dashed apex lines over wider air lines keep
+  // both in sight.
+  for (int s : {1, 2}) ChartSI.editSeries(s).penWidth = 5;
+  for (int s : {3, 4}) {
+    ChartSI.editSeries(s).penWidth = 2;
+    ChartSI.editSeries(s).dashed = true;
+  }
   ChartSI.editSeries(5).secondaryAxis = true;
   ChartSI.editSeries(5).penWidth = 1;
   ChartSI.editSeries(6).penWidth = 1;

@@ -13,6 +13,7 @@ namespace qelm::platform {
 struct SeriesStyle {
   bool showLine = true;
   double penWidth = 2;
+  bool dashed = false;  // a dashed line, so that a line drawn beneath it shows through
   bool markerAuto = true;
   bool markerVisible = false;
   int markerStyle = 0;     // old marker numbers: 9 filled circle, 12 up-triangle, 13 down-triangle

@@ -82,6 +82,7 @@ void Grid::setText(int col, int row, std::string text) {
 void Grid::setNumber(int col, int row, double value, std::string shownText) {
   if (col < 0 || row < 0) return;
   Cell& c = at(col, row);
+  if (value == 0) value = 0.0;  // a negative zero (a small negative rounded) shows and stays 0
   c.number = value;
   if (shownText.empty()) {
     char buf[64];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -23,6 +24,20 @@ TEST(Grid, CellsOutsideTheGridReadEmptyAndWritingGrowsIt) {
   EXPECT_EQ(g.maxRows(), 12);
   EXPECT_EQ(g.lastDataRow(), 12);
   EXPECT_EQ(g.lastDataCol(), 9);
+}
+
+TEST(Grid, ANegativeZeroShowsAsZero) {
+  const NumberFormat comma(',');
+  Grid g("spr", 3, 3);
+  g.setNumberFormat(&comma);
+  const double values[] = {-0.0, std::round(-0.4) / 10, 0.0};
+  for (double v : values) {
+    g.setNumber(1, 1, v);
+    EXPECT_EQ(g.text(1, 1), "0") << v;
+    EXPECT_FALSE(std::signbit(*g.value(1, 1))) << v;
+  }
+  g.setNumber(1, 1, -0.5);
+  EXPECT_EQ(g.text(1, 1), "-0,5");
 }
 
 TEST(Grid, ValuesAreNumbersOrTextsReadWithTheRegionalRules) {

@@ -6,7 +6,10 @@
 // Office suites set to a region with a decimal comma save "CSV" with ";"
 // between fields (some with a tab) and decimal commas in the numbers, so the
 // field separator is taken from the header line, and with a separator other
-// than the comma a number may carry a decimal comma.
+// than the comma a number may carry a decimal comma. Where the comma parts
+// the fields, an unquoted decimal comma splits a number in two ("5,7" reads
+// as 5 and 7, shifting the columns after it): a line of numbers longer than
+// the header line gives it away, and the file is refused.
 
 #include <array>
 #include <charconv>
@@ -188,9 +191,26 @@ class CsvParser {
 
   void endRow() {
     endField();
+    if (sheet_.rows.empty())
+      headerFields_ = row_.size();
+    else
+      checkNoSplitNumbers();
     sheet_.rows.push_back(std::move(row_));
     row_.clear();
     lineHasContent_ = false;
+  }
+
+  void checkNoSplitNumbers() const {
+    if (separator_ != ',') return;
+    std::size_t used = row_.size();
+    while (used > 0 && row_[used - 1].isEmpty()) --used;
+    if (used <= headerFields_) return;
+    for (std::size_t k = 0; k < used; ++k)
+      if (!row_[k].isEmpty() && !row_[k].isNumber()) return;  // a row of its own shape, not split numbers
+    throw invalid("line " + std::to_string(line_) + " holds " + std::to_string(used) +
+                  " numbers where its header line has " + std::to_string(headerFields_) +
+                  " fields, as numbers written with a decimal comma do when commas also separate the fields; "
+                  "save the file with semicolons between the fields, or with decimal points");
   }
 
   WorkbookError invalid(const std::string& what) const {
@@ -208,6 +228,7 @@ class CsvParser {
   bool fieldWasQuoted_ = false;
   bool lineHasContent_ = false;  // so a final line end adds no empty row
   std::size_t line_ = 1;
+  std::size_t headerFields_ = 0;  // fields of the first line
 };
 
 }  // namespace

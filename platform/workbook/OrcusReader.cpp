@@ -130,7 +130,7 @@ void parse(ss::document& doc, const std::filesystem::path& file, std::string_vie
 
 Workbook readPackage(const std::filesystem::path& file, std::string_view package) {
   checkDeclaredSizes(file, package);
-  const std::optional<std::string> relinked = withRelativePartNames(package);
+  const std::optional<std::string> relinked = preparedPackage(package);
   const std::string_view content = relinked ? std::string_view(*relinked) : package;
   auto doc = std::make_unique<ss::document>(maxSheetSize);
   parse(*doc, file, content);

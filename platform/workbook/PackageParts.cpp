@@ -3,6 +3,7 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -201,27 +202,245 @@ std::string entryText(const orcus::zip_archive& archive, std::string_view name) 
 
 }  // namespace
 
-std::optional<std::string> withRelativePartNames(std::string_view package) {
+namespace {
+
+constexpr std::string_view kInlineAttribute[] = {"t=\"inlineStr\"", "t='inlineStr'"};
+constexpr std::string_view kSharedStringsType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+constexpr std::string_view kSharedStringsContentType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+constexpr std::string_view kSpreadsheetNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// Where the start tag `tag` sets t="inlineStr" (after a blank), if it does.
+std::size_t inlineAttribute(std::string_view tag) {
+  for (const std::string_view attribute : kInlineAttribute) {
+    const auto at = tag.find(attribute);
+    if (at != std::string_view::npos && at > 0 &&
+        (tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\n' || tag[at - 1] == '\r'))
+      return at;
+  }
+  return std::string_view::npos;
+}
+
+// The content of the <is> element in a cell's body ("" when it has none).
+std::string inlineContent(std::string_view body) {
+  const auto open = body.find("<is");
+  if (open == std::string_view::npos) return {};
+  const auto openEnd = body.find('>', open);
+  if (openEnd == std::string_view::npos || body[openEnd - 1] == '/') return {};  // <is/>
+  const auto close = body.rfind("</is>");
+  if (close == std::string_view::npos || close < openEnd) return {};
+  return std::string(body.substr(openEnd + 1, close - openEnd - 1));
+}
+
+// `tag` with the value of its attribute `name` set to `value`, when it has one.
+std::string withAttribute(std::string tag, std::string_view name, std::size_t value) {
+  for (const char quote : {'"', '\''}) {
+    const std::string key = " " + std::string(name) + "=" + quote;
+    const auto at = tag.find(key);
+    if (at == std::string::npos) continue;
+    const auto begin = at + key.size();
+    const auto end = tag.find(quote, begin);
+    if (end != std::string::npos) tag.replace(begin, end - begin, std::to_string(value));
+  }
+  return tag;
+}
+
+// The shared string items appended to an existing table.
+std::string withItems(const std::string& table, std::size_t existing, const std::vector<std::string>& items) {
+  std::string added;
+  for (const auto& item : items) added += "<si>" + item + "</si>";
+  const auto start = table.find("<sst");
+  const auto startEnd = start == std::string::npos ? std::string::npos : table.find('>', start);
+  if (startEnd == std::string::npos) throw std::runtime_error("no shared string table");
+  const std::size_t total = existing + items.size();
+  std::string tag = table.substr(start, startEnd - start + 1);
+  std::string out = table.substr(0, start);
+  if (tag.ends_with("/>")) {  // an empty table: <sst .../>
+    tag = withAttribute(withAttribute(tag.substr(0, tag.size() - 2) + ">", "count", total), "uniqueCount", total);
+    return out + tag + added + "</sst>" + table.substr(startEnd + 1);
+  }
+  const auto close = table.rfind("</sst>");
+  if (close == std::string::npos || close < startEnd) throw std::runtime_error("no shared string table end");
+  tag = withAttribute(withAttribute(tag, "count", total), "uniqueCount", total);
+  return out + tag + table.substr(startEnd + 1, close - startEnd - 1) + added + table.substr(close);
+}
+
+std::size_t itemCount(std::string_view table) {
+  std::size_t count = 0;
+  for (std::size_t at = table.find("<si"); at != std::string_view::npos; at = table.find("<si", at + 3)) {
+    const char next = at + 3 < table.size() ? table[at + 3] : '\0';
+    if (next == '>' || next == ' ' || next == '/') ++count;
+  }
+  return count;
+}
+
+// The Target of the relationship of the given type in a relationship file.
+std::optional<std::string> targetOfType(std::string_view rels, std::string_view type) {
+  for (std::size_t at = rels.find("<Relationship "); at != std::string_view::npos;
+       at = rels.find("<Relationship ", at + 1)) {
+    const auto end = rels.find('>', at);
+    if (end == std::string_view::npos) break;
+    const std::string_view element = rels.substr(at, end - at);
+    if (element.find(type) == std::string_view::npos) continue;
+    for (const char quote : {'"', '\''}) {
+      const std::string key = std::string(" Target=") + quote;
+      const auto t = element.find(key);
+      if (t == std::string_view::npos) continue;
+      const auto valueEnd = element.find(quote, t + key.size());
+      if (valueEnd != std::string_view::npos)
+        return std::string(element.substr(t + key.size(), valueEnd - t - key.size()));
+    }
+  }
+  return std::nullopt;
+}
+
+std::string insertedBefore(const std::string& xml, std::string_view closing, const std::string& element) {
+  const auto at = xml.rfind(closing);
+  if (at == std::string::npos) throw std::runtime_error("no closing tag");
+  return xml.substr(0, at) + element + xml.substr(at);
+}
+
+std::string joined(const std::vector<std::string>& segments) {
+  std::string out;
+  for (const auto& s : segments) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+// The entries of a package, read once, with the changes made to them.
+class PackageEdit {
+ public:
+  explicit PackageEdit(const orcus::zip_archive& archive) : archive_(archive) {
+    for (std::size_t i = 0; i < archive.get_file_entry_count(); ++i)
+      names_.emplace_back(archive.get_file_entry_name(i));
+  }
+  const std::vector<std::string>& names() const { return names_; }
+  bool has(const std::string& name) const {
+    return std::find(names_.begin(), names_.end(), name) != names_.end() || changed_.count(name);
+  }
+  std::string text(const std::string& name) const {
+    const auto it = changed_.find(name);
+    return it != changed_.end() ? it->second : entryText(archive_, name);
+  }
+  void set(const std::string& name, std::string data) { changed_[name] = std::move(data); }
+  bool changed() const { return !changed_.empty(); }
+
+  std::string zip() const {
+    StoredZip zip;
+    for (const auto& name : names_) {
+      if (name.empty() || name.back() == '/') continue;  // a folder entry
+      zip.add(name, text(name));
+    }
+    for (const auto& [name, data] : changed_)
+      if (std::find(names_.begin(), names_.end(), name) == names_.end()) zip.add(name, data);
+    return zip.finish();
+  }
+
+ private:
+  const orcus::zip_archive& archive_;
+  std::vector<std::string> names_;
+  std::map<std::string, std::string> changed_;
+};
+
+void relinkRelationships(PackageEdit& edit) {
+  for (const auto& name : edit.names()) {
+    if (!name.ends_with(".rels")) continue;
+    if (auto relative = relativeRelationships(name, edit.text(name))) edit.set(name, std::move(*relative));
+  }
+}
+
+// Moves the inline texts of every worksheet into the shared string table.
+void shareInlineStrings(PackageEdit& edit) {
+  std::string workbook;
+  for (const auto& name : edit.names())
+    if (name == "workbook.xml" || name.ends_with("/workbook.xml")) {
+      workbook = name;
+      break;
+    }
+  if (workbook.empty()) return;
+  const std::string folder =
+      workbook.substr(0, workbook.find_last_of('/') == std::string::npos ? 0 : workbook.find_last_of('/'));
+  const std::string prefix = folder.empty() ? "" : folder + "/";
+  const std::string rels = prefix + "_rels/" + workbook.substr(prefix.size()) + ".rels";
+  if (!edit.has(rels)) return;
+  std::string relsText = edit.text(rels);
+  // The table the workbook links, if any (targets are relative by now).
+  std::string table;
+  if (const auto target = targetOfType(relsText, kSharedStringsType))
+    table = joined(normalised(splitPath(prefix + relativeTarget(rels, *target))));
+  const bool hasTable = !table.empty() && edit.has(table);
+  const std::size_t existing = hasTable ? itemCount(edit.text(table)) : 0;
+
+  std::vector<std::string> items;
+  for (const auto& name : edit.names()) {
+    if (!name.ends_with(".xml") || name.find("worksheets/") == std::string::npos) continue;
+    const std::string xml = edit.text(name);
+    if (auto shared = sharedStringCells(xml, existing + items.size(), items)) edit.set(name, std::move(*shared));
+  }
+  if (items.empty()) return;
+  if (hasTable) {
+    edit.set(table, withItems(edit.text(table), existing, items));
+    return;
+  }
+  table = prefix + "sharedStrings.xml";
+  edit.set(table, withItems("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst xmlns=\"" +
+                                std::string(kSpreadsheetNamespace) + "\" count=\"0\" uniqueCount=\"0\"/>",
+                            0, items));
+  edit.set(rels, insertedBefore(relsText, "</Relationships>",
+                                "<Relationship Id=\"rIdQelmSharedStrings\" Type=\"" + std::string(kSharedStringsType) +
+                                    "\" Target=\"sharedStrings.xml\"/>"));
+  const std::string types = "[Content_Types].xml";
+  if (edit.has(types))
+    edit.set(types, insertedBefore(edit.text(types), "</Types>",
+                                   "<Override PartName=\"/" + table + "\" ContentType=\"" +
+                                       std::string(kSharedStringsContentType) + "\"/>"));
+}
+
+}  // namespace
+
+std::optional<std::string> sharedStringCells(std::string_view xml, std::size_t firstIndex,
+                                             std::vector<std::string>& items) {
+  std::string out;
+  std::size_t copied = 0, pos = 0, next = firstIndex;
+  while ((pos = xml.find("inlineStr", pos)) != std::string_view::npos) {
+    const auto open = xml.rfind('<', pos);
+    const auto tagEnd = xml.find('>', pos);
+    if (open == std::string_view::npos || tagEnd == std::string_view::npos) break;
+    std::string tag(xml.substr(open, tagEnd - open + 1));
+    const auto attribute = inlineAttribute(tag);
+    if (!tag.starts_with("<c ") || attribute == std::string::npos || open < copied) {
+      pos = tagEnd;
+      continue;
+    }
+    out += xml.substr(copied, open - copied);
+    if (tag.ends_with("/>")) {  // an empty inline cell: an empty cell
+      tag.erase(attribute, kInlineAttribute[0].size());
+      out += tag;
+      copied = pos = tagEnd + 1;
+      continue;
+    }
+    const auto cellEnd = xml.find("</c>", tagEnd);
+    if (cellEnd == std::string_view::npos) throw std::runtime_error("an inline text cell without its end");
+    tag.replace(attribute, kInlineAttribute[0].size(), "t=\"s\"");
+    items.push_back(inlineContent(xml.substr(tagEnd + 1, cellEnd - tagEnd - 1)));
+    out += tag + "<v>" + std::to_string(next++) + "</v></c>";
+    copied = pos = cellEnd + 4;
+  }
+  if (copied == 0) return std::nullopt;
+  out += xml.substr(copied);
+  return out;
+}
+
+std::optional<std::string> preparedPackage(std::string_view package) {
   try {
     orcus::zip_archive_stream_blob stream(reinterpret_cast<const std::uint8_t*>(package.data()), package.size());
     orcus::zip_archive archive(&stream);
     archive.load();
-    // Only the small relationship files are read unless one needs a change.
-    std::map<std::string, std::string> changed;
-    for (std::size_t i = 0; i < archive.get_file_entry_count(); ++i) {
-      const std::string name(archive.get_file_entry_name(i));
-      if (!name.ends_with(".rels")) continue;
-      if (auto relative = relativeRelationships(name, entryText(archive, name))) changed[name] = std::move(*relative);
-    }
-    if (changed.empty()) return std::nullopt;
-    StoredZip zip;
-    for (std::size_t i = 0; i < archive.get_file_entry_count(); ++i) {
-      const std::string name(archive.get_file_entry_name(i));
-      if (name.empty() || name.back() == '/') continue;  // a folder entry
-      const auto it = changed.find(name);
-      zip.add(name, it != changed.end() ? it->second : entryText(archive, name));
-    }
-    return zip.finish();
+    PackageEdit edit(archive);
+    relinkRelationships(edit);
+    shareInlineStrings(edit);
+    if (!edit.changed()) return std::nullopt;
+    return edit.zip();
   } catch (const std::exception&) {
     return std::nullopt;  // the importer reports a damaged package itself
   }

@@ -4,20 +4,34 @@
 // files whose targets may be written relative to the linking part
 // ("worksheets/sheet1.xml") or as absolute part names
 // ("/xl/worksheets/sheet1.xml"). orcus 0.17 finds only the relative form and
-// reads an empty workbook otherwise, so packages are handed to it with every
-// target written relative to its part's folder.
+// reads an empty workbook otherwise. It also reads text cells only from the
+// shared string table, and leaves empty the cells that hold their text
+// inline (t="inlineStr", as many generators write them). So packages are
+// handed to it with every target written relative to its part's folder and
+// every inline text moved into the shared string table.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qelm::platform::workbook::detail {
 
 // The package with every internal relationship target written as the plain
 // relative path from the linking part's folder ("worksheets/sheet1.xml",
-// "../media/image1.png"); nullopt when every target already is one (or the
-// content is no zip archive, which the importer then reports).
-std::optional<std::string> withRelativePartNames(std::string_view package);
+// "../media/image1.png") and every inline text cell of a worksheet turned
+// into a cell of the shared string table (the table, its relationship and
+// its content type added when the package has none); nullopt when nothing
+// needs a change (or the content is no zip archive, which the importer then
+// reports).
+std::optional<std::string> preparedPackage(std::string_view package);
+
+// A worksheet's XML with each inline text cell (t="inlineStr") written as a
+// shared string cell (t="s") numbered from `firstIndex`; the content of each
+// cell's <is> element is appended to `items`, in order. nullopt when the
+// worksheet holds no inline text cell.
+std::optional<std::string> sharedStringCells(std::string_view xml, std::size_t firstIndex,
+                                             std::vector<std::string>& items);
 
 // The target of a relationship in `relsPath` ("xl/_rels/workbook.xml.rels"),
 // absolute or relative, as the plain relative path from the folder of the

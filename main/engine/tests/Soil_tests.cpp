@@ -79,6 +79,19 @@ TEST(SoilProfile, LayersStackUp) {
   EXPECT_THROW(s.Layer(4), std::out_of_range);
 }
 
+TEST(SoilProfile, TheDatabaseSourceReadsNothingAndChangesNothing) {
+  Soil empty;
+  empty.SoilInitDB("/no/such/soils.db", "Soils", "1", 0.5, true);
+  EXPECT_EQ(empty.LayerCount(), 0);
+  EXPECT_THROW(empty.Layer(1), std::out_of_range);
+
+  Soil s;
+  for (int i = 1; i <= 2; ++i) s.SoilInitVal(i, givenLayer(2.0, 1.0, 100.0 * i));
+  s.SoilInitDB("", "", "", 0.0, false);
+  EXPECT_EQ(s.LayerCount(), 2);
+  for (int i = 1; i <= 2; ++i) EXPECT_NEAR(s.FCmm(i), 100.0 * i * kFC, 1e-12);
+}
+
 TEST(SoilProfile, UnusableRowsAreRefusedWithAMessage) {
   struct Case {
     const char* what;

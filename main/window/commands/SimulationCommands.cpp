@@ -31,12 +31,13 @@ SimulationCommands::SimulationCommands(frmMain& form) : form_(form), state_(std:
 bool SimulationCommands::Run() { return RunSimulation(form_, *state_, hooks_); }
 
 void SimulationCommands::OpenSimulation() {
-  OpenSimFile(form_, form_.CommonDialog1);
+  if (OpenSimFile(form_, form_.CommonDialog1)) ForgetRun(form_, *state_);
   AggiustaGrigliaMeteo(form_);
 }
 
 bool SimulationCommands::OpenConfiguration(const std::string& path) {
   const bool opened = OpenSimConfigFile(form_, path);
+  if (opened) ForgetRun(form_, *state_);
   AggiustaGrigliaMeteo(form_);
   return opened;
 }

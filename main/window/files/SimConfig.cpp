@@ -311,16 +311,16 @@ void SaveSimConfig(frmMain& form, platform::FileDialog& dialog) {
   form.txtConfigFileName.setText(name);
 }
 
-void OpenSimFile(frmMain& form, platform::FileDialog& dialog) {
+bool OpenSimFile(frmMain& form, platform::FileDialog& dialog) {
   Services& services = form.services();
   dialog.fileName = "*.sim";
   dialog.dialogTitle = "Open a configuration file";
   dialog.filter = "Dictionary (*.sim)|*.sim";
   if (!dialog.showOpen()) {  // a cancel is a cancel
     services.cursor.setBusy(false);
-    return;
+    return false;
   }
-  OpenSimConfigFile(form, dialog.fileName);
+  return OpenSimConfigFile(form, dialog.fileName);
 }
 
 bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {

@@ -29,9 +29,10 @@ std::optional<std::string> ApplySimConfigLines(frmMain& form, const std::vector<
 std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::filesystem::path& path);
 std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path);
 
-// The save and open commands, through the window's file dialog.
+// The save and open commands, through the window's file dialog. The open
+// command says whether a configuration was opened.
 void SaveSimConfig(frmMain& form, platform::FileDialog& dialog);
-void OpenSimFile(frmMain& form, platform::FileDialog& dialog);
+bool OpenSimFile(frmMain& form, platform::FileDialog& dialog);
 
 // Opens a known configuration file as the open command does after its dialog:
 // any problem is shown and changes nothing; a weather table whose titles are

@@ -79,6 +79,15 @@ void AggiustaGrigliaSuolo(frmMain& f) {
   }
 }
 
-void SaveReport(frmMain& f) { SaveGridAsWorkbook(f.sprOutputNotVisible, f.CommonDialog1, "Report", f.services()); }
+void SaveReport(frmMain& f) {
+  const Grid& report = f.sprOutputNotVisible;
+  // A run's report holds "DOY", "Date" and then the title of each ticked
+  // variable in row 1: without a variable it has no rows to save.
+  if (!report.text(1, 1).empty() && report.text(3, 1).empty()) {
+    f.services().dialogs.message({messages::kNoReportVariables, MsgButtons::OK, MsgIcon::Exclamation});
+    return;
+  }
+  SaveGridAsWorkbook(f.sprOutputNotVisible, f.CommonDialog1, "Report", f.services());
+}
 
 }  // namespace qelm::window

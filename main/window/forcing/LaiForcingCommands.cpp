@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
@@ -43,6 +44,7 @@ constexpr int kForcedLAISeries = 7, kForcedAGBSeries = 8;
 constexpr double kForcedMarkerSize = 80;
 constexpr int kUpTriangle = 12, kDownTriangle = 13;
 constexpr double kPerHundred = 100;
+constexpr double kNoPoint = std::numeric_limits<double>::quiet_NaN();
 
 void StyleForcedSeries(Chart& chart, int series, const char* legend, int marker) {
   chart.setLegend(series, legend);
@@ -119,6 +121,10 @@ std::optional<std::pair<float, float>> LaiForcingCommands::ReadSLA() {
 }
 
 bool LaiForcingCommands::Continue(const ForcedDay& forced) {
+  // Each pass takes the diseases settings as they are now: a class saved in
+  // the diseases window, or a fungicide chosen, after the run counts.
+  state_.BlastVarietyClass = form_.TempLong.caption();
+  state_.BlastProduct = form_.cmbBlastProduct.text();
   try {
     ContinueFromForcedDay(state_, forced, hooks_.steps);
     return true;
@@ -136,9 +142,11 @@ void LaiForcingCommands::ShowMainChart(int columns) {
     const auto& row = state_.ChartMainData[static_cast<std::size_t>(r)];
     data.emplace_back(row.begin(), row.end());
     if (columns == kPreviewColumns) {
+      // The forced series have a point on the forced day only; the chart
+      // draws nothing where a value is not a number.
       const bool forcedDay = preview_ && preview_->day == state_.InitialDate + r;
-      data.back().push_back(forcedDay ? preview_->lai : 0.0);
-      data.back().push_back(forcedDay ? static_cast<float>(preview_->total / kPerHundred) : 0.0);
+      data.back().push_back(forcedDay ? preview_->lai : kNoPoint);
+      data.back().push_back(forcedDay ? static_cast<float>(preview_->total / kPerHundred) : kNoPoint);
     }
   }
   ShowDailyChart(form_.ChartMain, std::move(data), columns, state_.InitialDate);
@@ -168,8 +176,10 @@ bool LaiForcingCommands::ForceLAI() {
     message(kChooseNdvi);
     return false;
   }
-  // The reader has said what is missing.
-  if (!control.GetAllInputSpecifiedControl()) return false;
+  // The forcing needs its own two values only: a period the reader found
+  // incomplete (said in its messages) does not stop it, since the pass runs
+  // over the last run's period.
+  if (!control.GetForcingValuesRead()) return false;
   const auto sla = ReadSLA();
   if (!sla) return false;
   std::string problem;
@@ -199,7 +209,10 @@ std::vector<LaiForcingCommands::Pair> LaiForcingCommands::ReadPairs(std::vector<
   std::vector<Pair> pairs;
   if (!table_) return pairs;
   const Grid& grid = table_->sprLAIexo;
-  for (int r = frmLAIexo::kFirstPairRow; r <= grid.lastDataRow(); ++r) {
+  // Row 1 is a title row unless it holds a day and a leaf area index: a
+  // table typed or saved without titles starts there.
+  const bool titled = !grid.value(frmLAIexo::kDayColumn, 1) || !grid.value(frmLAIexo::kLAIColumn, 1);
+  for (int r = titled ? frmLAIexo::kFirstPairRow : 1; r <= grid.lastDataRow(); ++r) {
     const bool blank = grid.text(frmLAIexo::kDayColumn, r).empty() && grid.text(frmLAIexo::kLAIColumn, r).empty();
     if (blank) continue;
     const auto day = grid.value(frmLAIexo::kDayColumn, r);

@@ -1,7 +1,7 @@
 #pragma once
 // The window of the leaf-area table: day of year in column 1, leaf area
-// index (m2/m2) in column 2, one observation a row from row 2 (row 1 is a
-// title row and is not read). Closing it discards the table.
+// index (m2/m2) in column 2, one observation a row from row 2; row 1 is a
+// title row unless it holds two numbers. Closing it discards the table.
 #include "platform/grid/Grid.h"
 #include "platform/services/Services.h"
 #include "platform/services/Window.h"
@@ -11,7 +11,7 @@ namespace qelm::window {
 class frmLAIexo : public platform::Window {
  public:
   static constexpr int kDayColumn = 1, kLAIColumn = 2;
-  static constexpr int kFirstPairRow = 2;
+  static constexpr int kFirstPairRow = 2;  // below a title row
 
   explicit frmLAIexo(platform::Services& services);
 

@@ -33,13 +33,15 @@ void clsInputControl::ControlInput() {
 
   optiLAIqelm_ = f.OptionLAIqelm.value();
   optiLAIndvi_ = f.OptionLAIndvi.value();
+  ForcingValuesRead_ = false;
   if (optiLAIndvi_) {
-    take(numbers.whole(f.txtDOYforcingLAI.text(), "NDVI estimation " + f.Label33.caption(),
-                       "You have to specify the DOY corresponding to the NDVI estimation"),
-         DOYforcingLAI_);
-    take(numbers.single(f.txtforcingLAI.text(), "NDVI estimation " + f.Label34.caption(),
-                        "You have not specified the NDVI LAI estimation"),
-         ForcingLAI_);
+    const bool dayRead = take(numbers.whole(f.txtDOYforcingLAI.text(), "NDVI estimation " + f.Label33.caption(),
+                                            "You have to specify the DOY corresponding to the NDVI estimation"),
+                              DOYforcingLAI_);
+    const bool laiRead = take(numbers.single(f.txtforcingLAI.text(), "NDVI estimation " + f.Label34.caption(),
+                                             "You have not specified the NDVI LAI estimation"),
+                              ForcingLAI_);
+    ForcingValuesRead_ = dayRead && laiRead;
   }
 
   SoilSimulation_ = f.chkSoil.value() == 1;

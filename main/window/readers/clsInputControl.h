@@ -36,6 +36,9 @@ class clsInputControl {
   bool GetBLASTsimulation() const { return BLASTsimulation_; }
   std::int32_t GetOptReportFile() const { return OptReportFile_; }
   bool GetAllInputSpecifiedControl() const { return AllInputSpecifiedControl_; }
+  // Whether the forcing day and leaf area index were both read (NDVI option
+  // chosen, each a number); the period's problems do not count here.
+  bool GetForcingValuesRead() const { return ForcingValuesRead_; }
 
  private:
   void problem(const std::string& text);
@@ -46,6 +49,7 @@ class clsInputControl {
   bool optiLAIqelm_ = false, optiLAIndvi_ = false, SoilSimulation_ = false, BLASTsimulation_ = false;
   float ForcingLAI_ = 0;
   bool AllInputSpecifiedControl_ = false;
+  bool ForcingValuesRead_ = false;
 };
 
 }  // namespace qelm::window

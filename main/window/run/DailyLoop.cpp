@@ -40,15 +40,14 @@ struct PassObjects {
   engine::clsCalculateLeafLife leafLife;
   engine::clsCalculatePanicleHeight panicleHeight;
   engine::clsRUE rue;
-  // One component for the whole pass: start_PET computes the day from its
-  // record alone, so a fresh object every day would give the same results.
-  std::shared_ptr<et::PAVU_dll> pet = CreateEvapotranspiration();
+  // One record for the pass; each day sets the same fields of it.
   et::ET_QXinputs etInputs{};
 };
 
 bool inStageWindow(float dvs) { return 0.6f <= dvs && dvs <= 0.9f; }
 
-// Day step 1.
+// Day step 1. Every day has an evapotranspiration component of its own,
+// which keeps nothing of another day.
 void Evapotranspiration(RunState& s, PassObjects& o, int d) {
   if (s.LAI[d - 1] < 0) s.LAI[d - 1] = 0;
   et::ET_QXinputs& r = o.etInputs;
@@ -63,9 +62,10 @@ void Evapotranspiration(RunState& s, PassObjects& o, int d) {
   r.k = s.K;
   r.Kc = s.KcFullCanopy;
   r.LAI = s.LAI[d - 1];
-  o.pet->start_PET(r);
-  s.PTR[d] = o.pet->get_PTR();
-  s.PEV[d] = o.pet->get_PEV();
+  const std::shared_ptr<et::PAVU_dll> pet = CreateEvapotranspiration();
+  pet->start_PET(r);
+  s.PTR[d] = pet->get_PTR();
+  s.PEV[d] = pet->get_PEV();
 }
 
 // Day step 2. Returns false when the pass must end. A dynamic level without

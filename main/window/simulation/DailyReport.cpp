@@ -69,10 +69,7 @@ void BuildReport(frmMain& form, RunState& state, std::int32_t OptReportFile) {
     return;
   }
   if (g.text(3, 1).empty()) {
-    services.dialogs.message(
-        {"You have not selected variables to be introduced in the report. Go back to the "
-         "Control section, select the variables and rerun the simulation",
-         MsgButtons::OK, MsgIcon::Exclamation});
+    services.dialogs.message({messages::kNoReportVariables, MsgButtons::OK, MsgIcon::Exclamation});
     return;
   }
   SaveGridAsWorkbook(g, form.CommonDialog1, "report", services);

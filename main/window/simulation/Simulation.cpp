@@ -275,10 +275,15 @@ bool SimulateAndShow(frmMain& form, RunState& state, const RunHooks& hooks) {
 
 }  // namespace
 
+void ForgetRun(frmMain& form, RunState& state) {
+  state.RunCompleted = false;
+  form.ClearOutputCharts();
+}
+
 bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks) {
   state.RunCompleted = false;
   if (SimulateAndShow(form, state, hooks)) return true;
-  form.ClearOutputCharts();
+  ForgetRun(form, state);
   return false;
 }
 

@@ -33,6 +33,11 @@ bool ReadAllInputs(frmMain& form, RunState& state);
 // output charts, so that an earlier run's results are not taken for its own.
 bool RunSimulation(frmMain& form, RunState& state, const RunHooks& hooks = {});
 
+// The last run no longer stands for the window's inputs (a stopped run, or a
+// configuration opened since): it is marked as not done, so forcing and
+// evaluation ask for a run first, and the two output charts are cleared.
+void ForgetRun(frmMain& form, RunState& state);
+
 // Steps 4 to 7 of a run: the two chart tables of the run state and the two
 // charts, one point per simulated day labelled with its day of year.
 void FillCharts(frmMain& form, RunState& state);

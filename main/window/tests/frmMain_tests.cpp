@@ -163,6 +163,14 @@ TEST_F(MainWindowTest, ChartsCarryTheirLegendsAndOneZeroPointBeforeAnyRun) {
   EXPECT_TRUE(form.ChartSI.series(5).secondaryAxis);
   EXPECT_FALSE(form.ChartSI.series(4).secondaryAxis);
   EXPECT_FALSE(form.ChartSI.axis(Chart::kAxisX).visible);
+  // Where apex and air temperatures agree, both lines stay in sight: the
+  // apex lines are dashed and drawn thinner, over the air lines.
+  for (int air : {1, 2}) {
+    EXPECT_FALSE(form.ChartSI.series(air).dashed) << air;
+    EXPECT_TRUE(form.ChartSI.series(air + 2).dashed) << air + 2;
+    EXPECT_GT(form.ChartSI.series(air).penWidth, form.ChartSI.series(air + 2).penWidth) << air;
+  }
+  EXPECT_EQ(form.ChartSI.axis(Chart::kAxisY).title, "T (\u00B0C), sterility (%), water (cm)");
 
   EXPECT_EQ(form.ChartEvaluation.columnCount(), 2);
   EXPECT_FALSE(form.ChartEvaluation.series(1).showLine);

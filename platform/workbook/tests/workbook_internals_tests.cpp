@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/PackageParts.h"
@@ -27,9 +28,42 @@ TEST(PackageParts, TargetsBecomePlainRelativePaths) {
   for (const auto& c : cases) EXPECT_EQ(detail::relativeTarget(c.rels, c.target), c.relative) << c.target;
 }
 
+TEST(PackageParts, InlineTextCellsBecomeSharedStringCells) {
+  const struct {
+    const char* name;
+    const char* sheet;
+    std::size_t first;
+    const char* rewritten;  // "" when nothing changes
+    std::vector<std::string> items;
+  } cases[] = {
+      {"plain",
+       R"(<row r="1"><c r="A1" t="inlineStr"><is><t>DOY</t></is></c><c r="B1"><v>2</v></c></row>)",
+       0,
+       R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>2</v></c></row>)",
+       {"<t>DOY</t>"}},
+      {"numbered after a table",
+       R"(<c r="A1" s="2" t="inlineStr"><is><t>a &amp; b</t></is></c><c r="A2" t='inlineStr'><is><t>x</t></is></c>)",
+       5,
+       R"(<c r="A1" s="2" t="s"><v>5</v></c><c r="A2" t="s"><v>6</v></c>)",
+       {"<t>a &amp; b</t>", "<t>x</t>"}},
+      {"rich text and an empty inline cell",
+       R"(<c r="A1" t="inlineStr"><is><r><t>Rain</t></r><r><t>(mm)</t></r></is></c><c r="B1" t="inlineStr"/>)",
+       0,
+       R"(<c r="A1" t="s"><v>0</v></c><c r="B1" />)",
+       {"<r><t>Rain</t></r><r><t>(mm)</t></r>"}},
+      {"the word as text of a shared cell", R"(<c r="A1" t="s"><v>0</v></c><f>inlineStr</f>)", 0, "", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> items;
+    const auto out = detail::sharedStringCells(c.sheet, c.first, items);
+    EXPECT_EQ(out.value_or(""), c.rewritten) << c.name;
+    EXPECT_EQ(items, c.items) << c.name;
+  }
+}
+
 TEST(PackageParts, ContentThatIsNoZipIsLeftToTheImporter) {
-  EXPECT_FALSE(detail::withRelativePartNames("not a zip archive"));
-  EXPECT_FALSE(detail::withRelativePartNames(std::string("PK\x03\x04", 4) + std::string(100, 'x')));
+  EXPECT_FALSE(detail::preparedPackage("not a zip archive"));
+  EXPECT_FALSE(detail::preparedPackage(std::string("PK\x03\x04", 4) + std::string(100, 'x')));
 }
 
 // A BIFF8 workbook stream written record by record.

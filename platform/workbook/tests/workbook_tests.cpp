@@ -198,6 +198,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRead,
                              FixtureCase{"sample.xls", sampleWorkbook(N(42))},
                              // Parts linked by absolute names read as relative ones do.
                              FixtureCase{"absolute-parts.xlsx", sampleWorkbook(N(42))},
+                             // Texts held inline in their cells read as shared ones do.
+                             FixtureCase{"inline-strings.xlsx", sampleWorkbook(N(42))},
+                             FixtureCase{"inline-and-shared.xlsx", sampleWorkbook(N(42))},
                              FixtureCase{"sample.ods", sampleWorkbook(N(42))},
                              FixtureCase{"sample.csv", csvExpectation()}),
                          [](const auto& info) {
@@ -434,6 +437,42 @@ TEST_F(WorkbookFiles, CsvFieldSeparatorComesFromTheHeaderLine) {
   for (const auto& c : cases) {
     spit(dir / "c.csv", c.content);
     EXPECT_EQ(wb::readWorkbook(dir / "c.csv"), wb::Workbook{{c.expected}}) << c.content;
+  }
+}
+
+// Decimal commas in a file whose fields the comma separates split each such
+// number in two: a line of numbers longer than the header line is refused,
+// naming the separator, rather than read as the numbers' whole parts.
+TEST_F(WorkbookFiles, DecimalCommasInACommaSeparatedCsvAreRefused) {
+  const struct {
+    const char* content;
+    const char* refusal;  // "" when the file reads
+  } cases[] = {
+      {"DOY,Rain(mm),Tmax(C)\n1,0,5,7\n", "line 2 holds 4 numbers where its header line has 3 fields"},
+      {"DOY,Rain(mm),Tmax(C)\n1,0,5.7\n2,1,2,3,4\n", "line 3 holds 5 numbers where its header line has 3 fields"},
+      {"\"DOY\",\"LAI\"\r\n150,1,5\r\n", "line 2 holds 3 numbers where its header line has 2 fields"},
+      {"DOY,Rain(mm),Tmax(C)\n1,0,5.7\n2,12.5,-0.7,,\n", ""},  // trailing empty fields
+      {"DOY,Rain(mm),Tmax(C)\n1,0,\"5,7\"\n", ""},             // a quoted decimal comma stays text
+      {"DOY;Rain(mm);Tmax(C)\n1;0;5,7\n", ""},                 // the comma is no separator here
+      {"a\n3,x\n", ""},                                        // a longer line that is no split number
+  };
+  for (const auto& c : cases) {
+    spit(dir / "c.csv", c.content);
+    if (*c.refusal == '\0') {
+      EXPECT_NO_THROW(wb::readWorkbook(dir / "c.csv")) << c.content;
+      continue;
+    }
+    try {
+      wb::readWorkbook(dir / "c.csv");
+      ADD_FAILURE() << "read: " << c.content;
+    } catch (const wb::WorkbookError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.find("The file \"" + (dir / "c.csv").string() +
+                          "\" is not a valid CSV file (fields separated by commas (,)): " + c.refusal),
+                0u)
+          << text;
+      EXPECT_NE(text.find("decimal comma"), std::string::npos) << text;
+    }
   }
 }
 

@@ -107,6 +107,47 @@ TEST_F(SimulationCommandsTest, OpeningAConfigurationRestoresTheWeatherTitles) {
   fs::remove(path);
 }
 
+// The run before a configuration was opened no longer stands for the
+// window: it is marked as not done and its charts are cleared, as after a
+// stopped run. A cancelled or failed open keeps it.
+TEST_F(SimulationCommandsTest, OpeningAConfigurationForgetsTheRunBefore) {
+  const auto path = fs::temp_directory_path() / ("qelm-commands-stale-" + std::to_string(::getpid()) + ".sim");
+  FillExampleWindow(form);
+  ASSERT_FALSE(WriteSimConfigFile(form, path));
+  const struct {
+    const char* name;
+    std::string file;  // "" for a cancelled dialog
+    bool forgets;
+  } cases[] = {
+      {"cancelled", "", false},
+      {"no such file", path.string() + ".missing", false},
+      {"opened", path.string(), true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(commands.Run());
+    ASSERT_GT(form.ChartMain.rowCount(), 1);
+    if (c.file.empty())
+      doubles.dialogs.cancelFile();
+    else
+      doubles.dialogs.chooseFile(c.file);
+    form.mnuOpenSimFile.click();
+    EXPECT_EQ(commands.state().RunCompleted, !c.forgets) << c.name;
+    EXPECT_EQ(form.ChartMain.rowCount() == 1, c.forgets) << c.name;
+    EXPECT_EQ(form.ChartSI.rowCount() == 1, c.forgets) << c.name;
+    // Evaluating asks for a run first once the run is forgotten.
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.cancelFile();
+    form.cmbEvalVariable.setText("AGB tot (tAGB/ha)");
+    commands.evaluation().OpenMeasuredData();
+    const bool asked =
+        !doubles.dialogs.messages.empty() &&
+        doubles.dialogs.messages[0].text == "Run a simulation before evaluating it against measured data.";
+    EXPECT_EQ(asked, c.forgets) << c.name;
+    form.cmbEvalVariable.setText("");
+  }
+  fs::remove(path);
+}
+
 }  // namespace
 
 namespace {

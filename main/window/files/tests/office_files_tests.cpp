@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main/window/Utilities.h"
 #include "main/window/files/CropWorkbook.h"
 #include "main/window/files/SheetLayout.h"
 #include "main/window/files/SimConfig.h"
@@ -132,13 +133,13 @@ TEST_P(SavedWeather, RunsTheSameSeasonAsTheExample) {
   EXPECT_EQ(run(), exampleReport());
 }
 
-INSTANTIATE_TEST_SUITE_P(OfficeFiles, SavedWeather,
-                         ::testing::Values(SavedSheet{"example-weather.xlsx", '.'},
-                                           SavedSheet{"example-weather.xlsx", ','}, SavedSheet{"weather-de.csv", '.'},
-                                           SavedSheet{"weather-de.csv", ','}, SavedSheet{"weather-formulas.xls", '.'},
-                                           SavedSheet{"weather-formulas.xls", ','},
-                                           SavedSheet{"weather-absolute-parts.xlsx", '.'},
-                                           SavedSheet{"weather-absolute-parts.xlsx", ','}));
+INSTANTIATE_TEST_SUITE_P(
+    OfficeFiles, SavedWeather,
+    ::testing::Values(SavedSheet{"example-weather.xlsx", '.'}, SavedSheet{"example-weather.xlsx", ','},
+                      SavedSheet{"weather-de.csv", '.'}, SavedSheet{"weather-de.csv", ','},
+                      SavedSheet{"weather-formulas.xls", '.'}, SavedSheet{"weather-formulas.xls", ','},
+                      SavedSheet{"weather-absolute-parts.xlsx", '.'}, SavedSheet{"weather-absolute-parts.xlsx", ','},
+                      SavedSheet{"weather-inline.xlsx", '.'}, SavedSheet{"weather-inline.xlsx", ','}));
 
 class SavedCrop : public SavedSheets {};
 
@@ -155,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(OfficeFiles, SavedCrop,
                                            SavedSheet{"crop-de.csv", '.'}, SavedSheet{"crop-de.csv", ','},
                                            SavedSheet{"crop-formulas.xls", '.'}, SavedSheet{"crop-formulas.xls", ','},
                                            SavedSheet{"crop-absolute-parts.xlsx", '.'},
-                                           SavedSheet{"crop-absolute-parts.xlsx", ','}));
+                                           SavedSheet{"crop-absolute-parts.xlsx", ','},
+                                           SavedSheet{"crop-inline.xlsx", '.'}, SavedSheet{"crop-inline.xlsx", ','}));
 
 // The example has no soil; its soil sheet is the fixture soil.xlsx.
 class SavedSoil : public SavedSheets {};
@@ -182,7 +184,23 @@ INSTANTIATE_TEST_SUITE_P(OfficeFiles, SavedSoil,
                          ::testing::Values(SavedSheet{"soil-de.csv", '.'}, SavedSheet{"soil-de.csv", ','},
                                            SavedSheet{"soil-formulas.xls", '.'}, SavedSheet{"soil-formulas.xls", ','},
                                            SavedSheet{"soil-absolute-parts.xlsx", '.'},
-                                           SavedSheet{"soil-absolute-parts.xlsx", ','}));
+                                           SavedSheet{"soil-absolute-parts.xlsx", ','},
+                                           SavedSheet{"soil-inline.xlsx", '.'}, SavedSheet{"soil-inline.xlsx", ','}));
+
+// A measured-data workbook saved with its texts inline keeps its heading row:
+// the measured data are told apart by it.
+TEST_F(ExampleWindow, AMeasuredWorkbookWithInlineTextsKeepsItsHeadings) {
+  for (const char* file : {"example-measured-agb.xlsx", "measured-agb-inline.xlsx"}) {
+    Grid& g = form.sprMeasured;
+    g.clearAll();
+    const fs::path path = std::string(file).starts_with("example") ? kExamples / file : kFixtures / file;
+    ImportWorkbookIntoGrid(g, path.string(), form.services());
+    EXPECT_TRUE(messages().empty()) << file << ": " << lastMessage();
+    EXPECT_EQ(g.text(1, 1), "DOY") << file;
+    EXPECT_EQ(g.text(2, 1), "AGB tot (tAGB/ha)") << file;
+    EXPECT_EQ(g.value(1, 2), 130) << file;
+  }
+}
 
 // ---- an extra column: the user is told and decides -------------------------
 

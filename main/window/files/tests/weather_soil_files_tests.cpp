@@ -1,7 +1,12 @@
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "main/window/files/WeatherSoilFiles.h"
 #include "main/window/files/tests/ScratchFolder.h"
+#include "main/window/run/RunState.h"
+#include "main/window/simulation/ExampleInputs.h"
+#include "main/window/simulation/Simulation.h"
 #include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::platform;
@@ -76,6 +81,37 @@ TEST_F(WeatherSoilFilesTest, SavingTheReportBeforeAnyRunWritesTheEmptyGrid) {
   ASSERT_EQ(doubles.dialogs.files.size(), 1u);
   EXPECT_EQ(doubles.dialogs.files[0].title, "QELM - Save a Report file");
   EXPECT_TRUE(fs::exists(dir / "report.xlsx"));
+}
+
+// A run with no output variable ticked leaves a report of two titles and no
+// day: saving it says so, as the option that always saves does, and writes
+// nothing.
+TEST_F(WeatherSoilFilesTest, AReportWithoutVariablesIsNotSavedAndSaysWhy) {
+  const struct {
+    const char* name;
+    int ticked;  // the variable ticked at the run, 0 for none
+    bool saved;
+  } cases[] = {{"no variable", 0, false}, {"one variable", 2, true}};
+  for (const auto& c : cases) {
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.files.clear();
+    FillExampleWindow(form);
+    for (auto& [i, box] : form.chkReport) box.setValue(i == c.ticked ? 1 : 0);
+    auto state = std::make_unique<RunState>();
+    ASSERT_TRUE(RunSimulation(form, *state)) << c.name;
+    const fs::path file = dir / (std::string("report-") + (c.saved ? "saved" : "empty") + ".xlsx");
+    if (c.saved) doubles.dialogs.chooseFile(file.string());  // else a dialog shown would be cancelled
+    SaveReport(form);
+    EXPECT_EQ(fs::exists(file), c.saved) << c.name;
+    EXPECT_EQ(doubles.dialogs.files.size(), c.saved ? 1u : 0u) << c.name;
+    if (!c.saved) {
+      ASSERT_EQ(doubles.dialogs.messages.size(), 1u) << c.name;
+      EXPECT_EQ(doubles.dialogs.messages[0].text,
+                "You have not selected variables to be introduced in the report. Go back to the Control section, "
+                "select the variables and rerun the simulation");
+      EXPECT_EQ(doubles.dialogs.messages[0].icon, MsgIcon::Exclamation);
+    }
+  }
 }
 
 }  // namespace

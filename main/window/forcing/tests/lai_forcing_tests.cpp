@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "main/window/commands/SimulationCommands.h"
+#include "main/window/files/SimConfig.h"
 #include "main/window/forcing/LaiForcing.h"
 #include "main/window/forcing/LaiForcingCommands.h"
 #include "main/window/frmMain.h"
+#include "main/window/run/EngineOptionalSteps.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "platform/testing/ScriptedServices.h"
 
@@ -122,7 +128,12 @@ TEST_F(ForcingTest, ForcingOneDayReSimulatesTheSeasonFromThatDay) {
   EXPECT_EQ(form.ChartMain.rowCount(), kLastDay - kFirstDay + 1);
   EXPECT_FLOAT_EQ(ChartValue(d, 6), lai);
   EXPECT_FLOAT_EQ(ChartValue(d, 7), state().AGB[d] / 100);
-  EXPECT_EQ(ChartValue(d + 1, 6), 0);
+  // The forced series have their one point on the forced day, none elsewhere.
+  for (int day = kFirstDay; day <= kLastDay; ++day)
+    if (day != d) {
+      EXPECT_TRUE(std::isnan(ChartValue(day, 6))) << day;
+      EXPECT_TRUE(std::isnan(ChartValue(day, 7))) << day;
+    }
   EXPECT_FLOAT_EQ(ChartValue(d + 10, 1), state().AGB[d + 10] / 100);
   EXPECT_FLOAT_EQ(ChartValue(d + 10, 5), state().LAI[d + 10]);
   EXPECT_EQ(form.ChartMain.legend(7), "NDVI GAI (m2/m2)");
@@ -215,6 +226,140 @@ TEST_F(ForcingTest, ForcingAfterAFloodedRunConvertsNoTemperatureTwice) {
   }
 }
 
+// The control reader's complaints about the period do not stop a forcing:
+// the pass runs over the last run's days with the day and value read.
+TEST_F(ForcingTest, AnIncompletePeriodDoesNotStopTheForcing) {
+  RunSeason();
+  const int d = LeafyDay();
+  form.txtFinalDate.setText("");
+  ChooseNdvi(d, "2.5");
+  EXPECT_TRUE(forcing.ForceLAI());
+  EXPECT_TRUE(Shown("You have not specified the Final date"));
+  EXPECT_TRUE(Shown(kForced));
+  EXPECT_EQ(state().LAI[d], 2.5f);
+  EXPECT_EQ(state().FinalDate, kLastDay);
+}
+
+// The engine's optional steps, recording the blast threshold of each day.
+class ThresholdRecorder : public EngineOptionalSteps {
+ public:
+  void Blast(RunState& s, int day) override {
+    thresholds.emplace_back(day, BlastThreshold(s, day));
+    EngineOptionalSteps::Blast(s, day);
+  }
+  std::vector<std::pair<int, int>> thresholds;  // day, threshold
+};
+
+// A class saved in the diseases window, or a fungicide chosen, after the run
+// is what the forcing pass uses.
+TEST_F(ForcingTest, TheForcingPassTakesTheDiseasesSettingsOfNow) {
+  const struct {
+    const char* name;
+    const char* varietyClass;
+    const char* product;
+    int protectedThreshold;  // inside the protection window of the treatment
+  } cases[] = {
+      {"a resistant class saved", "3", "No treatment applied", 3},
+      {"a fungicide chosen", "1", "Beam (tricyclazole)", 5},
+  };
+  for (const auto& c : cases) {
+    ThresholdRecorder recorder;
+    commands.hooks().steps = &recorder;
+    // The season of the run: susceptible variety, no fungicide, blast on, a
+    // treatment day after the forced day.
+    const int d = 180;
+    form.chkDiseases.setValue(1);
+    form.TempLong.setCaption("1");
+    form.cmbBlastProduct.setText("No treatment applied");
+    form.sprBlastTreatment.setText(1, 1, std::to_string(d + 10));
+    RunSeason();
+    ASSERT_FALSE(recorder.thresholds.empty());
+    for (const auto& [day, threshold] : recorder.thresholds) ASSERT_EQ(threshold, 1) << day;
+
+    recorder.thresholds.clear();
+    form.TempLong.setCaption(c.varietyClass);
+    form.cmbBlastProduct.setText(c.product);
+    ChooseNdvi(d, "2");
+    ASSERT_TRUE(forcing.ForceLAI()) << c.name;
+    ASSERT_EQ(state().NumBeamDOY, 1) << c.name;
+    ASSERT_GT(state().NoBlastWindowsStart[1], d) << c.name;
+    ASSERT_EQ(recorder.thresholds.size(), static_cast<std::size_t>(kLastDay - d)) << c.name;
+    for (const auto& [day, threshold] : recorder.thresholds) {
+      const bool inWindow = day >= state().NoBlastWindowsStart[1] && day <= state().NoBlastWindowsEnd[1];
+      EXPECT_EQ(threshold, inWindow ? c.protectedThreshold : std::stoi(c.varietyClass)) << c.name << ", day " << day;
+    }
+    commands.hooks().steps = nullptr;
+  }
+}
+
+// The restart takes the crop's activity of the forced day (yesterday's stage
+// in 0 < stage <= 2), not what the end of the last pass left: at the edges
+// of the season, and when the forced day is the last one simulated.
+TEST_F(ForcingTest, TheRestartTakesTheForcedDaysCropActivity) {
+  RunSeason();
+  const int d = LeafyDay();
+  const struct {
+    const char* name;
+    float stageBefore;
+    bool active;
+  } cases[] = {
+      {"the day of emergence", 0.0f, false},
+      {"the day after emergence", 0.001f, true},
+      {"the day after maturity", 2.0f, true},
+      {"two days after maturity", 2.001f, false},
+  };
+  for (const auto& c : cases) {
+    auto s = std::make_unique<RunState>(state());
+    s->FinalDate = d;  // the forced day is the last simulated: no day follows
+    s->DVS[d - 1] = c.stageBefore;
+    s->CropActive = !c.active;
+    std::string problem;
+    const auto forced = ComputeForcedDay(*s, d, 1.0f, s->SLA0, s->SLA035, problem);
+    ASSERT_TRUE(forced) << problem;
+    ContinueFromForcedDay(*s, *forced, nullptr);
+    EXPECT_EQ(s->CropActive, c.active) << c.name;
+    EXPECT_EQ(s->Day, d + 1) << c.name;
+  }
+}
+
+// Flooded at 10 cm, the apex of a young crop is under water: the first day
+// after a forced day soon after emergence (the first with leaf biomass)
+// takes the floodwater temperatures as the run did, since the crop was active.
+TEST_F(ForcingTest, ForcingAYoungCropKeepsTheApexUnderWater) {
+  RunSeason();
+  int d = kFirstDay;
+  while (state().LeavesAGB[d] == 0) ++d;
+  const auto before = std::make_unique<RunState>(state());
+  ASSERT_NE(before->Tmax[d + 1], before->TmaxAir[d + 1]) << "the apex must be under water the day after";
+  state().CropActive = false;  // as the end of the season left it
+  std::string problem;
+  const auto forced = ComputeForcedDay(state(), d, state().LAI[d], state().SLA0, state().SLA035, problem);
+  ASSERT_TRUE(forced) << problem;
+  ContinueFromForcedDay(state(), *forced, nullptr);
+  EXPECT_EQ(state().Tmax[d + 1], before->Tmax[d + 1]);
+  EXPECT_EQ(state().Tmin[d + 1], before->Tmin[d + 1]);
+}
+
+// A configuration opened after a run: the run no longer stands for the
+// window, so forcing asks for a run first and the charts are empty.
+TEST_F(ForcingTest, AConfigurationOpenedAfterTheRunAsksForARunFirst) {
+  const auto path =
+      std::filesystem::temp_directory_path() / ("qelm-forcing-stale-" + std::to_string(::getpid()) + ".sim");
+  ASSERT_FALSE(WriteSimConfigFile(form, path));
+  RunSeason();
+  const int d = LeafyDay();
+  ASSERT_TRUE(commands.OpenConfiguration(path.string()));
+  std::filesystem::remove(path);
+  EXPECT_FALSE(state().RunCompleted);
+  EXPECT_EQ(form.ChartMain.rowCount(), 1);
+  EXPECT_EQ(form.ChartSI.rowCount(), 1);
+  ChooseNdvi(d, "2");
+  EXPECT_FALSE(forcing.ForceLAI());
+  EXPECT_TRUE(Shown("Run a simulation before forcing the leaf area index"));
+  EXPECT_FALSE(Shown(kAccept));
+  EXPECT_EQ(form.ChartMain.rowCount(), 1);
+}
+
 // ---- the table of days
 
 void FillTable(frmLAIexo& w, const std::vector<std::pair<std::string, std::string>>& rows) {
@@ -224,17 +369,14 @@ void FillTable(frmLAIexo& w, const std::vector<std::pair<std::string, std::strin
   }
 }
 
-TEST_F(ForcingTest, ATableForcesEachOfItsDaysButTheFirstRow) {
+TEST_F(ForcingTest, ATableForcesEachOfItsDaysBelowItsTitleRow) {
   RunSeason();
   const int d = LeafyDay();
-  const auto before = std::make_unique<RunState>(state());
-  // Row 1 holds numbers too: it is a title row all the same.
-  FillTable(forcing.tableWindow(), {{std::to_string(d - 1), "9"},
+  FillTable(forcing.tableWindow(), {{"DOY", "LAI (m2/m2)"},
                                     {std::to_string(d), "1.5"},
                                     {std::to_string(d + 10), "2.5"},
                                     {std::to_string(d + 20), "3.5"}});
   EXPECT_TRUE(forcing.ForceFromTable());
-  EXPECT_EQ(state().LAI[d - 1], before->LAI[d - 1]);
   EXPECT_EQ(state().LAI[d], 1.5f);
   EXPECT_EQ(state().LAI[d + 10], 2.5f);
   EXPECT_EQ(state().LAI[d + 20], 3.5f);
@@ -244,6 +386,38 @@ TEST_F(ForcingTest, ATableForcesEachOfItsDaysButTheFirstRow) {
   EXPECT_FLOAT_EQ(ChartValue(d + 20, 5), 3.5f);
   // The table's window forgot the table.
   EXPECT_EQ(forcing.tableWindow().sprLAIexo.lastDataRow(), 0);
+}
+
+// A table without titles, as the help of the fifth option describes the
+// file, starts with a day in row 1.
+TEST_F(ForcingTest, ATableWithoutTitlesForcesItsFirstRowToo) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> firstRow;
+    bool forcesFirstDay;
+  } cases[] = {
+      {"numbers", {{"", "1.25"}}, true},
+      {"titles", {{"DOY", "LAI"}}, false},
+      {"a day without a leaf area", {{"", "LAI"}}, false},
+  };
+  for (const auto& c : cases) {
+    doubles.dialogs.messages.clear();
+    RunSeason();
+    const int d = LeafyDay();
+    const auto before = std::make_unique<RunState>(state());
+    auto rows = c.firstRow;
+    if (rows[0].first.empty()) rows[0].first = std::to_string(d);
+    rows.push_back({std::to_string(d + 10), "2.5"});
+    FillTable(forcing.tableWindow(), rows);
+    EXPECT_TRUE(forcing.ForceFromTable()) << c.name;
+    EXPECT_EQ(state().LAI[d] == 1.25f, c.forcesFirstDay) << c.name;
+    if (!c.forcesFirstDay) {
+      EXPECT_EQ(state().LAI[d], before->LAI[d]) << c.name;
+    }
+    EXPECT_EQ(state().LAI[d + 10], 2.5f) << c.name;
+    ASSERT_EQ(doubles.dialogs.messages.size(), 1u) << c.name;  // a title row is not listed as unused
+    EXPECT_EQ(doubles.dialogs.messages[0].text, kForced) << c.name;
+  }
 }
 
 TEST_F(ForcingTest, TableDaysRoundHalvesToEven) {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "evapotranspiration/PAVU_dll.h"
+#include "evapotranspiration/component/PAVU_dllComponent.h"
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/example/ExampleSeason.h"
 #include "main/window/run/tests/RunTestSupport.h"
+#include "platform/component/ComponentFactory.h"
 #include "platform/numeric/Numeric.h"
 
 using namespace qelm::window;
@@ -88,6 +90,39 @@ TEST(DailyLoop, TranspirationAndEvaporationFromTheComponent) {
     EXPECT_EQ(s.PTR[d], p.get_PTR()) << d;
     EXPECT_EQ(s.PEV[d], p.get_PEV()) << d;
   }
+}
+
+// The component registered under the evapotranspiration class identifier,
+// counting the objects created, while it lives; the library's own after.
+class CountedEvapotranspiration {
+ public:
+  CountedEvapotranspiration() {
+    namespace et = qelm::evapotranspiration;
+    qelm::platform::ComponentFactory::instance().registerClass(et::PAVU_dll::ClassId, et::PAVU_dll::ProgId, [this] {
+      ++created;
+      return std::make_shared<et::component::PAVU_dllComponent>();
+    });
+  }
+  ~CountedEvapotranspiration() { qelm::evapotranspiration::component::RegisterPAVU_dll(); }
+  CountedEvapotranspiration(const CountedEvapotranspiration&) = delete;
+  CountedEvapotranspiration& operator=(const CountedEvapotranspiration&) = delete;
+
+  int created = 0;
+};
+
+TEST(DailyLoop, ANewEvapotranspirationObjectEveryDayGivesTheSameResults) {
+  RunState once = constantSeason();
+  once.ResetRunStart();
+  RunDailyLoop(once);
+
+  RunState daily = constantSeason();
+  daily.ResetRunStart();
+  CountedEvapotranspiration counted;
+  RunDailyLoop(daily);
+  EXPECT_EQ(counted.created, daily.FinalDate - daily.InitialDate + 1);
+  EXPECT_EQ(daily.PTR, once.PTR);
+  EXPECT_EQ(daily.PEV, once.PEV);
+  EXPECT_EQ(daily.AGB, once.AGB);
 }
 
 TEST(DailyLoop, OneDayWhenInitialAndFinalDateAgree) {
