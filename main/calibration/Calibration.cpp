@@ -6,10 +6,7 @@
 #include "main/calibration/CalibrationParameters.h"
 #include "main/calibration/CalibrationRun.h"
 #include "main/calibration/GeneticSimplex.h"
-#include "main/window/frmMain.h"
-#include "main/window/readers/clsInputWeather.h"
 #include "main/window/run/EngineOptionalSteps.h"
-#include "main/window/simulation/Simulation.h"
 
 namespace qelm::calibration {
 
@@ -174,40 +171,9 @@ CalibrationResult SubQELM_MultiPointAutoCalibration(RunState& state, const Calib
   return Calibrate(state, settings, Method::Simplex, Scope::Experiments, control);
 }
 
-CalibrationResult CalibrateFromWindow(window::frmMain& form, RunState& state, const CalibrationSettings& settings,
-                                      Method method, Scope scope, const CalibrationControl& control) {
-  window::ReadAllInputs(form, state);
-  CalibrationResult result = Calibrate(state, settings, method, scope, control);
-  WriteBackCalibratedValues(form, result, form.services().numbers);
-  return result;
-}
-
-bool WriteBackCalibratedValues(window::frmMain& form, const CalibrationResult& result,
-                               const platform::NumberFormat& numbers) {
-  if (!result.ok || result.keys.size() != result.values.size()) return false;
-  for (std::size_t k = 0; k < result.keys.size(); ++k)
-    if (const CalibrationParameter* p = ParameterOfKey(result.keys[k]))
-      (form.*(p->box)).setText(numbers.formatDouble(result.values[k]));
-  return true;
-}
-
 std::string CalibrationDoneMessage() {
   return platform::joinLines({"Automatic calibration has been regularly carried out using the sinplex method.",
                               "Final results have been used to replace original values"});
-}
-
-std::optional<WeatherTable> ReadExperimentWeather(platform::Grid& grid, platform::Services& services) {
-  window::clsInputWeather reader(services);
-  reader.ReadWeatherData(grid);
-  if (!reader.GetWeatherCorrectlyOpen()) return std::nullopt;
-  WeatherTable table;
-  for (int d = kFirstDay; d <= kLastDay; ++d) {
-    table.Rain[d] = reader.GetRain(d);
-    table.Tmax[d] = reader.GetTmax(d);
-    table.Tmin[d] = reader.GetTmin(d);
-    table.Rad[d] = reader.GetRad(d);
-  }
-  return table;
 }
 
 }  // namespace qelm::calibration

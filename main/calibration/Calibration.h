@@ -6,7 +6,7 @@
 // five experiments with their own dates, site and weather.
 //
 // Headless: the set-up windows gather a CalibrationSettings, read the main
-// window (CalibrateFromWindow does it through the input readers) and call
+// window (main/window/calibration/CalibrationFromWindow.h) and call
 // Calibrate. The calibration runs on the caller's thread; it hands control
 // back through CalibrationControl::yield after every contraction point of
 // a simplex (and during a population sort), passing the objectives of the
@@ -30,10 +30,6 @@
 #include "main/window/run/RunState.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/services/Services.h"
-
-namespace qelm::window {
-class frmMain;
-}
 
 namespace qelm::calibration {
 
@@ -147,27 +143,10 @@ CalibrationResult SubQELM_AutoCalibration(window::RunState& state, const Calibra
 CalibrationResult SubQELM_MultiPointAutoCalibration(window::RunState& state, const CalibrationSettings& settings,
                                                     const CalibrationControl& control = {});
 
-// Reads the main window through its input readers (which report their own
-// problems), calibrates and, on success, writes the values into the crop
-// text boxes by key. Nothing is written when the result is an error.
-CalibrationResult CalibrateFromWindow(window::frmMain& form, window::RunState& state,
-                                      const CalibrationSettings& settings, Method method, Scope scope,
-                                      const CalibrationControl& control = {});
-
-// The values of a successful result into the crop text boxes of their keys,
-// each in the shortest decimal form of the given format. False, writing
-// nothing, for an error result.
-bool WriteBackCalibratedValues(window::frmMain& form, const CalibrationResult& result,
-                               const platform::NumberFormat& numbers);
-
 // Numerically to three decimals (2.34567 gives 2.346, 0.0004 gives 0).
 double RoundToThousandths(double value);
 
 // The message that closes a successful calibration.
 std::string CalibrationDoneMessage();
-
-// An experiment's weather sheet (the weather grid's layout) read by the
-// weather reader, whose messages report a problem; none then.
-std::optional<WeatherTable> ReadExperimentWeather(platform::Grid& grid, platform::Services& services);
 
 }  // namespace qelm::calibration

@@ -1,7 +1,7 @@
 // The calibrations end to end on the example season: values recovered from
 // measured biomass made with a known set, settings refused before any season,
 // the genetic generations, the log and the window's yields, cancelling, the
-// rounding and the write-back.
+// rounding.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -34,7 +34,6 @@ class Calibrations : public ::testing::Test {
  protected:
   ExampleSeason example;
   RunState& state = *example.state;
-  qelm::window::frmMain& form = example.form;
   const std::vector<MeasuredRow> measured =
       MeasuredBiomass(state, {{&RunState::RUE, kTrueRUE}, {&RunState::GDDLeafLife, kTrueLeafLife}});
 
@@ -80,25 +79,10 @@ class Calibrations : public ::testing::Test {
     EXPECT_NEAR(r.values[0], kTrueRUE, kRecovered * kTrueRUE);
     EXPECT_NEAR(r.values[1], kTrueLeafLife, kRecovered * kTrueLeafLife);
   }
-
-  void ExpectCropBoxesUntouched() {
-    EXPECT_EQ(form.txtRUE.text(), "2.3");
-    EXPECT_EQ(form.txtLeafDuration.text(), "950");
-  }
 };
 
 TEST_F(Calibrations, TheSimplexRecoversRueAndLeafLifeFromTheirBiomass) {
   ExpectRecovered(SubQELM_AutoCalibration(state, RueAndLeafLife()));
-}
-
-TEST_F(Calibrations, FromTheWindowTheValuesReachTheCropBoxes) {
-  const CalibrationResult r =
-      CalibrateFromWindow(form, state, RueAndLeafLife(), Method::Simplex, Scope::MainWindowExperiment);
-  ExpectRecovered(r);
-  const auto& numbers = example.services.numbers;
-  EXPECT_EQ(form.txtRUE.text(), numbers.formatDouble(r.values[0]));
-  EXPECT_EQ(form.txtLeafDuration.text(), numbers.formatDouble(r.values[1]));
-  EXPECT_EQ(form.txtTopt.text(), "28");
 }
 
 TEST_F(Calibrations, TheMultiExperimentSimplexRecoversTheSet) {
@@ -189,9 +173,7 @@ TEST_F(Calibrations, SettingsAreCheckedBeforeAnySeason) {
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
     EXPECT_EQ(r.evaluations, 0) << c.what;
-    EXPECT_FALSE(WriteBackCalibratedValues(form, r, qelm::platform::NumberFormat::classic())) << c.what;
   }
-  ExpectCropBoxesUntouched();
 }
 
 TEST_F(Calibrations, AThousandSimplexesAreAccepted) {
@@ -201,18 +183,6 @@ TEST_F(Calibrations, AThousandSimplexesAreAccepted) {
   const CalibrationResult r =
       Calibrate(state, Genetic(RueAndLeafLife(), 1000, 1), Method::Genetic, Scope::MainWindowExperiment, control);
   EXPECT_EQ(r.error, "The calibration was cancelled.");
-}
-
-TEST_F(Calibrations, NothingBelowTheRejectionIsAnErrorAndWritesNothing) {
-  CalibrationSettings s = RueAndLeafLife();
-  s.measuredAGB = {{2, 20.f, 1.f}, {3, 30.f, 2.f}};  // days before the season: nothing to compare
-  for (Method method : {Method::Genetic, Method::Simplex}) {
-    const CalibrationResult r = CalibrateFromWindow(form, state, Genetic(s, 2, 1), method, Scope::MainWindowExperiment);
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("No point of the calibration scored below 1E+38"), std::string::npos) << r.error;
-    EXPECT_GT(r.evaluations, 0);
-  }
-  ExpectCropBoxesUntouched();
 }
 
 TEST_F(Calibrations, ALaterGenerationThatFindsNothingBetterKeepsTheEarlierBest) {
@@ -294,53 +264,11 @@ TEST_F(Calibrations, TheMultiExperimentSearchStopsAtItsTwentyNinthContractionPoi
   EXPECT_EQ(yields, 28);  // the capped point is logged, not yielded on
 }
 
-TEST_F(Calibrations, ACancelDuringAYieldStopsWithoutWritingBack) {
-  std::atomic<bool> cancel{false};
-  int yields = 0;
-  CalibrationControl control;
-  control.cancel = &cancel;
-  control.yield = [&](const CalibrationProgress&) {
-    if (++yields == 3) cancel = true;
-  };
-  const CalibrationResult r =
-      CalibrateFromWindow(form, state, RueAndLeafLife(), Method::Simplex, Scope::MainWindowExperiment, control);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "The calibration was cancelled.");
-  EXPECT_EQ(yields, 3);
-  ExpectCropBoxesUntouched();
-}
-
 TEST(RoundToThousandths, NumericallyEvenBelowHalfAThousandth) {
   const std::pair<double, double> cases[] = {{2.34567, 2.346},  {10.0004, 10},       {0.5, 0.5},
                                              {0.0004, 0},       {0.0003, 0},         {0.0006, 0.001},
                                              {-1.2346, -1.235}, {950.12345, 950.123}};
   for (auto [value, rounded] : cases) EXPECT_EQ(RoundToThousandths(value), rounded) << value;
-}
-
-TEST_F(Calibrations, TheWriteBackGoesToTheBoxOfEachKey) {
-  CalibrationResult r;
-  r.ok = true;
-  r.keys = {"myLAIemerg", "", "myGDDLeafLife"};
-  r.values = {RoundToThousandths(0.0004), 7, RoundToThousandths(812.34567)};
-  ASSERT_TRUE(WriteBackCalibratedValues(form, r, qelm::platform::NumberFormat(',')));
-  EXPECT_EQ(form.txtLAIemergence.text(), "0");
-  EXPECT_EQ(form.txtLeafDuration.text(), "812,346");
-  EXPECT_EQ(form.txtRUE.text(), "2.3");
-  r.ok = false;
-  r.values = {1, 2, 3};
-  EXPECT_FALSE(WriteBackCalibratedValues(form, r, qelm::platform::NumberFormat::classic()));
-  EXPECT_EQ(form.txtLeafDuration.text(), "812,346");
-}
-
-TEST_F(Calibrations, AnExperimentsWeatherSheetIsReadByTheWeatherReader) {
-  const auto table = ReadExperimentWeather(form.sprWeather, example.services);
-  ASSERT_TRUE(table.has_value());
-  EXPECT_EQ(table->Rain, state.Rain);
-  EXPECT_EQ(table->Tmax, state.TmaxAir);
-  EXPECT_EQ(table->Rad, state.Rad);
-  qelm::platform::Grid empty("sprMeteoMPAC", 8, 400);
-  EXPECT_FALSE(ReadExperimentWeather(empty, example.services).has_value());
-  EXPECT_FALSE(example.doubles.dialogs.messages.empty());
 }
 
 TEST(CalibrationDoneMessage, TwoLines) {

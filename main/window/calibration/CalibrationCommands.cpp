@@ -6,6 +6,7 @@
 #include "main/calibration/CalibrationParameters.h"
 #include "main/calibration/Pairing.h"
 #include "main/window/Utilities.h"
+#include "main/window/calibration/CalibrationFromWindow.h"
 #include "main/window/frmMain.h"
 #include "main/window/simulation/Simulation.h"
 #include "platform/services/Paths.h"

@@ -5,12 +5,9 @@
 // calibrate it) against data whose true parameters are known.
 #include <cstdint>
 
+#include "main/window/frmMain.h"
 #include "main/window/run/RunState.h"
 #include "platform/grid/Grid.h"
-
-namespace qelm::window {
-class frmMain;
-}
 
 namespace qelm::calibration {
 
