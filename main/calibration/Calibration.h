@@ -20,6 +20,7 @@
 // error text; on an error nothing may be written back.
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -38,16 +39,27 @@ namespace qelm::calibration {
 inline constexpr double kRejected = 1E+38;
 
 inline constexpr const char* kCalibrationLogName = "hyperspace.dat";
+// The folder the multi-experiment simplex makes in the working folder when
+// it is missing; nothing is written into it.
+inline constexpr const char* kTripFolderName = "Trip";
 inline constexpr const char* kObjectiveRRMSE = "RRMSE";
 inline constexpr const char* kObjectiveRRMSEcv = "RRMSE + CV on Last Point";
 inline constexpr int kMaxExperiments = 5;
+// Objectives are shown as the fitting grid shows its RRMSE: two decimals.
+inline constexpr const char* kObjectivePattern = "###.##";
 inline constexpr std::int64_t kMaxSimplexes = 1000;
+// The most simplex iterations the generations of a genetic calibration may
+// allow in all: the sum over the generations of their simplexes times their
+// iteration allowance (an allowance of 0 counting as 500). The window's
+// defaults allow about 270,000; settings beyond this are refused before the
+// first season.
+inline constexpr std::int64_t kMaxGeneticIterations = 10'000'000;
 
 // One calibrated parameter as the set-up window gives it.
 struct ParameterChoice {
   // One of the eight keys of CalibrationParameters() ("myRUE", ...); any
-  // other text (an empty choice) moves that coordinate without setting a
-  // crop parameter and writes nothing back.
+  // other text is refused (it would move a coordinate that sets no crop
+  // parameter).
   std::string key;
   double minimum = 0, maximum = 0;  // a candidate passes when minimum < value <= maximum
   double initial = 0;               // start of the standard simplex
@@ -86,7 +98,7 @@ struct CalibrationSettings {
   // two weights when evaluateLAI (otherwise the objective is biomass alone).
   std::vector<MeasuredRow> measuredAGB, measuredLAI;
   bool evaluateLAI = false;
-  double weightAGB = 0.5, weightLAI = 0.5;
+  double weightAGB = 0.5, weightLAI = 0.5;  // not negative, not both 0
 
   // Up to five experiments of the multi-experiment window.
   std::vector<Experiment> experiments;
@@ -142,6 +154,9 @@ CalibrationResult SubQELM_AutoCalibration(window::RunState& state, const Calibra
                                           const CalibrationControl& control = {});
 CalibrationResult SubQELM_MultiPointAutoCalibration(window::RunState& state, const CalibrationSettings& settings,
                                                     const CalibrationControl& control = {});
+
+std::filesystem::path TripFolder();
+void MakeTripFolder();
 
 // Numerically to three decimals (2.34567 gives 2.346, 0.0004 gives 0).
 double RoundToThousandths(double value);
