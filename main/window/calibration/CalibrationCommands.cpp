@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "main/calibration/CalibrationParameters.h"
-#include "main/calibration/Evaluation.h"
 #include "main/calibration/Pairing.h"
 #include "main/window/Utilities.h"
 #include "main/window/calibration/CalibrationFromWindow.h"
@@ -45,7 +44,7 @@ std::string ParameterLabels() {
 // stands.
 std::string ObjectiveText(double value, const NumberFormat& numbers) {
   if (!(value < calibration::kRejected)) return numbers.formatDouble(value);
-  return calibration::FormatIndex(value, calibration::kObjectivePattern, numbers);
+  return numbers.formatPattern(value, calibration::kObjectivePattern);
 }
 
 }  // namespace

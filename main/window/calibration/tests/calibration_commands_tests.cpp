@@ -211,7 +211,8 @@ TEST_F(CalibrationCommandsTest, SimplexFromTheWindowFindsTheKnownRueAndLeafLife)
   // the log holds one line of three fields per contraction point.
   EXPECT_GT(events.yields, 0);
   EXPECT_FALSE(w.txtRRMSE.text().empty());
-  EXPECT_LE(Decimals(w.txtRRMSE.text()), 2u) << w.txtRRMSE.text();  // as the fitting grid shows RRMSE
+  EXPECT_EQ(Decimals(w.txtRRMSE.text()), 2u) << w.txtRRMSE.text();  // as the fitting grid rounds RRMSE
+  EXPECT_NE(w.txtRRMSE.text().front(), '.') << w.txtRRMSE.text();
   EXPECT_EQ(w.txtRRMSELAI.text(), "");
   std::ifstream log(workingFolder() / "hyperspace.dat");
   std::string line;
@@ -305,7 +306,7 @@ TEST_F(CalibrationCommandsTest, SeveralExperimentsCalibrateAndShowEachObjective)
   EXPECT_NE(form.txtRUE.text(), "2.3");
   EXPECT_FALSE(w.txtRRMSE(0).text().empty());
   EXPECT_FALSE(w.txtRRMSE(1).text().empty());
-  for (int k : {0, 1}) EXPECT_LE(Decimals(w.txtRRMSE(k).text()), 2u) << w.txtRRMSE(k).text();
+  for (int k : {0, 1}) EXPECT_EQ(Decimals(w.txtRRMSE(k).text()), 2u) << w.txtRRMSE(k).text();
   EXPECT_EQ(w.txtRRMSE(2).text(), "");
   // The experiment simulated last left its latitude, decimals kept.
   ASSERT_NE(commands.calibrationState(), nullptr);
