@@ -354,19 +354,24 @@ TEST_F(SettingsFileTest, ACfgWhoseWorkbooksCannotBeImportedIsRefusedWhole) {
   ASSERT_EQ(multi.sprAGBmeasuredMPAC(0).text(2, 2), "2.5");
   const auto before = multi.SettingsLines();
 
-  std::vector<std::string> second = first;
-  second[0] = "130";
-  second[5] = path("missing-weather.xlsx");
-  second[6] = path("missing-agb.csv");
-  writeText(path("second.cfg"), joined(second));
-  doubles.dialogs.chooseFile(path("second.cfg"));
-  multi.Toolbar1.clickButton("Open");
-  ASSERT_FALSE(messages().empty());
-  EXPECT_NE(messages().back().find("could not be imported"), std::string::npos) << messages().back();
-  EXPECT_NE(messages().back().find("Nothing was read"), std::string::npos) << messages().back();
-  EXPECT_EQ(multi.SettingsLines(), before);
-  EXPECT_EQ(multi.sprMeteoMPAC(0).text(4, 3), "3");
-  EXPECT_EQ(multi.sprAGBmeasuredMPAC(0).text(2, 2), "2.5");
+  // A workbook that is missing, and one whose name is a FIFO (refused, never
+  // opened: the window does not hang).
+  ASSERT_EQ(::mkfifo(path("fifo-agb.csv").c_str(), 0600), 0);
+  for (const auto& [at, workbook] : {std::pair{5, path("missing-weather.xlsx")}, {6, path("fifo-agb.csv")}}) {
+    std::vector<std::string> second = first;
+    second[0] = "130";
+    second[static_cast<std::size_t>(at)] = workbook;
+    writeText(path("second.cfg"), joined(second));
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.chooseFile(path("second.cfg"));
+    multi.Toolbar1.clickButton("Open");
+    ASSERT_FALSE(messages().empty()) << workbook;
+    EXPECT_NE(messages().back().find("could not be imported"), std::string::npos) << messages().back();
+    EXPECT_NE(messages().back().find("Nothing was read"), std::string::npos) << messages().back();
+    EXPECT_EQ(multi.SettingsLines(), before) << workbook;
+    EXPECT_EQ(multi.sprMeteoMPAC(0).text(4, 3), "3") << workbook;
+    EXPECT_EQ(multi.sprAGBmeasuredMPAC(0).text(2, 2), "2.5") << workbook;
+  }
 
   // A file that names no workbook for a data set leaves its grids empty,
   // rather than with the data of the file before.
