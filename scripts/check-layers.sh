@@ -2,7 +2,9 @@
 # The layering rules the build cannot see on its own, checked over the source
 # tree: the libraries, the toolbox and its driver never include the program;
 # the toolbox's inner folders reach nothing of its exports' folder but the
-# public header;
+# public header; the headless calibration (its tests included) reaches
+# nothing of the window but the run state and daily loop (main/window/run/):
+# its window adapters live in main/window/calibration/;
 # no header opens a namespace for its includers.
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -20,6 +22,10 @@ found=$(sources evapotranspiration toolbox toolbox-driver statistics platform | 
 found=$(sources toolbox | grep -v '^toolbox/api/' | xargs grep -nE '#include "toolbox/api/' |
   grep -v '#include "toolbox/api/pelmux.h"' || true)
 [ -z "$found" ] || report "an inner toolbox folder includes api/" "$found"
+
+found=$(sources main/calibration | xargs grep -nE '#include "(app|main/sensitivity|main/window)/' |
+  grep -v '#include "main/window/run/' || true)
+[ -z "$found" ] || report "the calibration includes the window" "$found"
 
 found=$(git ls-files | grep -E '\.(h|hpp)$' | xargs grep -nE '^\s*using namespace' || true)
 [ -z "$found" ] || report "a header has a using-directive" "$found"

@@ -15,7 +15,7 @@
 
 #include "app/src/Application.h"
 #include "app/tests/GuiTesting.h"
-#include "main/calibration/ExampleMeasuredData.h"
+#include "main/window/calibration/ExampleMeasuredData.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "main/window/simulation/Simulation.h"
 #include "platform/services/Paths.h"

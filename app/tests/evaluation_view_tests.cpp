@@ -17,7 +17,7 @@
 #include "app/src/ChartView.h"
 #include "app/src/PairsChartView.h"
 #include "app/tests/GuiTesting.h"
-#include "main/calibration/ExampleMeasuredData.h"
+#include "main/window/calibration/ExampleMeasuredData.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "platform/services/Paths.h"
 #include "platform/testing/ScriptedServices.h"

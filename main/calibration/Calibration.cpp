@@ -2,14 +2,14 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "main/calibration/CalibrationParameters.h"
 #include "main/calibration/CalibrationRun.h"
 #include "main/calibration/GeneticSimplex.h"
-#include "main/window/frmMain.h"
-#include "main/window/readers/clsInputWeather.h"
 #include "main/window/run/EngineOptionalSteps.h"
-#include "main/window/simulation/Simulation.h"
+#include "platform/services/Paths.h"
 
 namespace qelm::calibration {
 
@@ -25,6 +25,13 @@ bool IsDay(int day) { return day >= kFirstDay && day <= kLastDay; }
 
 std::string Numbered(const char* what, std::size_t k) { return what + std::to_string(k + 1); }
 
+std::string UnknownKey(const std::string& key, std::size_t k) {
+  std::string keys;
+  for (const CalibrationParameter& p : CalibrationParameters()) keys += (keys.empty() ? "" : ", ") + std::string(p.key);
+  return Numbered("Parameter ", k) + ", \"" + key + "\", is none of the parameters that can be calibrated: " + keys +
+         ".";
+}
+
 // The first problem of the parameter choices; empty when there is none.
 std::string ParameterProblem(const CalibrationSettings& s, Method method) {
   if (s.parameters.size() < kFewestParameters || s.parameters.size() > kMostParameters)
@@ -33,6 +40,7 @@ std::string ParameterProblem(const CalibrationSettings& s, Method method) {
     const ParameterChoice& p = s.parameters[k];
     if (!std::isfinite(p.minimum) || !std::isfinite(p.maximum))
       return "The range of " + Numbered("parameter ", k) + " must be two numbers.";
+    if (!ParameterOfKey(p.key)) return UnknownKey(p.key, k);
     if (!(p.minimum < p.maximum)) return "The minimum of " + Numbered("parameter ", k) + " must be below its maximum.";
     if (method == Method::Simplex && !std::isfinite(p.initial))
       return "The initial value of " + Numbered("parameter ", k) + " must be a number.";
@@ -67,13 +75,17 @@ std::string MainExperimentProblem(const CalibrationSettings& s, const RunState& 
   if (s.evaluateLAI) {
     if (s.measuredLAI.empty()) return "There are no measured leaf area index data.";
     if (!std::isfinite(s.weightAGB) || !std::isfinite(s.weightLAI)) return "The two weights must be numbers.";
+    // Weights of 0 and 0 leave nothing to minimise; a negative one makes the
+    // search maximise its term.
+    if (s.weightAGB < 0 || s.weightLAI < 0 || s.weightAGB + s.weightLAI <= 0)
+      return "The AGB and LAI weights must not be negative, and not both 0.";
   }
   if (const std::string p = SeasonProblem(state.InitialDate, state.FinalDate, state.SowingDate); !p.empty())
     return "In the main window " + p;
   return {};
 }
 
-std::string GeneticProblem(const GeneticSettings& g) {
+std::string GeneticProblem(const GeneticSettings& g, int vertexCount) {
   if (g.simplexCount > kMaxSimplexes) return "Too many simplexes, 1000 is the maximum";
   if (g.simplexCount < 1) return "The initial number of simplexes must be at least 1.";
   if (g.iterations < 0 || g.generations < 0)
@@ -81,6 +93,10 @@ std::string GeneticProblem(const GeneticSettings& g) {
   if (!(g.reductionFactor >= 0 && g.reductionFactor <= 1)) return "The reduction factor must lie between 0 and 1.";
   if (!(g.iterationIncrease >= 0) || !std::isfinite(g.iterationIncrease))
     return "The iteration increase must be a number not below 0.";
+  if (const std::int64_t planned = PlannedGeneticIterations(g, vertexCount); planned > kMaxGeneticIterations)
+    return "The genetic settings allow more than " + std::to_string(kMaxGeneticIterations) +
+           " simplex iterations in all (simplexes times iterations over the generations): lower the number of "
+           "simplexes, iterations or generations, the reduction factor or the iteration increase.";
   return {};
 }
 
@@ -99,7 +115,7 @@ std::string SettingsProblem(const CalibrationSettings& s, Method method, Scope s
   if (std::string p = scope == Scope::Experiments ? ExperimentProblem(s) : MainExperimentProblem(s, state); !p.empty())
     return p;
   if (method == Method::Genetic)
-    if (std::string p = GeneticProblem(s.genetic); !p.empty()) return p;
+    if (std::string p = GeneticProblem(s.genetic, static_cast<int>(s.parameters.size()) + 1); !p.empty()) return p;
   if (const auto problems = window::OptionalStepProblems(state); !problems.empty()) {
     std::string text = "The calibration cannot start:";
     for (const auto& p : problems) text += platform::kLineBreak + p;
@@ -132,6 +148,15 @@ BestPoint SimplexCalibration(CalibrationRun& run) {
 
 }  // namespace
 
+void MakeTripFolder() {
+  // Nothing is written into it and the search does not need it: a folder
+  // that cannot be created stops nothing.
+  std::error_code ec;
+  std::filesystem::create_directory(TripFolder(), ec);
+}
+
+std::filesystem::path TripFolder() { return platform::workingFolder() / kTripFolderName; }
+
 double RoundToThousandths(double value) { return std::round(value * 1000) / 1000; }
 
 CalibrationResult Calibrate(RunState& state, const CalibrationSettings& settings, Method method, Scope scope,
@@ -139,6 +164,7 @@ CalibrationResult Calibrate(RunState& state, const CalibrationSettings& settings
   if (std::string problem = SettingsProblem(settings, method, scope, state); !problem.empty())
     return Failure(std::move(problem));
   if (control.seed) ProcessRandom().Restart(*control.seed);
+  if (scope == Scope::Experiments) MakeTripFolder();
 
   CalibrationRun run(state, settings, scope, *ObjectiveOfName(settings.objectiveName), control);
   CalibrationResult result;
@@ -176,40 +202,9 @@ CalibrationResult SubQELM_MultiPointAutoCalibration(RunState& state, const Calib
   return Calibrate(state, settings, Method::Simplex, Scope::Experiments, control);
 }
 
-CalibrationResult CalibrateFromWindow(window::frmMain& form, RunState& state, const CalibrationSettings& settings,
-                                      Method method, Scope scope, const CalibrationControl& control) {
-  window::ReadAllInputs(form, state);
-  CalibrationResult result = Calibrate(state, settings, method, scope, control);
-  WriteBackCalibratedValues(form, result, form.services().numbers);
-  return result;
-}
-
-bool WriteBackCalibratedValues(window::frmMain& form, const CalibrationResult& result,
-                               const platform::NumberFormat& numbers) {
-  if (!result.ok || result.keys.size() != result.values.size()) return false;
-  for (std::size_t k = 0; k < result.keys.size(); ++k)
-    if (const CalibrationParameter* p = ParameterOfKey(result.keys[k]))
-      (form.*(p->box)).setText(numbers.formatDouble(result.values[k]));
-  return true;
-}
-
 std::string CalibrationDoneMessage() {
   return platform::joinLines({"Automatic calibration has been regularly carried out using the sinplex method.",
                               "Final results have been used to replace original values"});
-}
-
-std::optional<WeatherTable> ReadExperimentWeather(platform::Grid& grid, platform::Services& services) {
-  window::clsInputWeather reader(services);
-  reader.ReadWeatherData(grid);
-  if (!reader.GetWeatherCorrectlyOpen()) return std::nullopt;
-  WeatherTable table;
-  for (int d = kFirstDay; d <= kLastDay; ++d) {
-    table.Rain[d] = reader.GetRain(d);
-    table.Tmax[d] = reader.GetTmax(d);
-    table.Tmin[d] = reader.GetTmin(d);
-    table.Rad[d] = reader.GetRad(d);
-  }
-  return table;
 }
 
 }  // namespace qelm::calibration

@@ -6,7 +6,7 @@
 // five experiments with their own dates, site and weather.
 //
 // Headless: the set-up windows gather a CalibrationSettings, read the main
-// window (CalibrateFromWindow does it through the input readers) and call
+// window (main/window/calibration/CalibrationFromWindow.h) and call
 // Calibrate. The calibration runs on the caller's thread; it hands control
 // back through CalibrationControl::yield after every contraction point of
 // a simplex (and during a population sort), passing the objectives of the
@@ -20,6 +20,7 @@
 // error text; on an error nothing may be written back.
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -31,10 +32,6 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/services/Services.h"
 
-namespace qelm::window {
-class frmMain;
-}
-
 namespace qelm::calibration {
 
 // The score of a candidate that is refused: outside its ranges, a season
@@ -42,16 +39,28 @@ namespace qelm::calibration {
 inline constexpr double kRejected = 1E+38;
 
 inline constexpr const char* kCalibrationLogName = "hyperspace.dat";
+// The folder the multi-experiment simplex makes in the working folder when
+// it is missing; nothing is written into it.
+inline constexpr const char* kTripFolderName = "Trip";
 inline constexpr const char* kObjectiveRRMSE = "RRMSE";
 inline constexpr const char* kObjectiveRRMSEcv = "RRMSE + CV on Last Point";
 inline constexpr int kMaxExperiments = 5;
+// Objectives are shown rounded as the fitting grid rounds its RRMSE, to two
+// decimals, with a leading zero ("0.53", never ".53" or ".").
+inline constexpr const char* kObjectivePattern = "0.00";
 inline constexpr std::int64_t kMaxSimplexes = 1000;
+// The most simplex iterations the generations of a genetic calibration may
+// allow in all: the sum over the generations of their simplexes times their
+// iteration allowance (an allowance of 0 counting as 500). The window's
+// defaults allow about 270,000; settings beyond this are refused before the
+// first season.
+inline constexpr std::int64_t kMaxGeneticIterations = 10'000'000;
 
 // One calibrated parameter as the set-up window gives it.
 struct ParameterChoice {
   // One of the eight keys of CalibrationParameters() ("myRUE", ...); any
-  // other text (an empty choice) moves that coordinate without setting a
-  // crop parameter and writes nothing back.
+  // other text is refused (it would move a coordinate that sets no crop
+  // parameter).
   std::string key;
   double minimum = 0, maximum = 0;  // a candidate passes when minimum < value <= maximum
   double initial = 0;               // start of the standard simplex
@@ -90,7 +99,7 @@ struct CalibrationSettings {
   // two weights when evaluateLAI (otherwise the objective is biomass alone).
   std::vector<MeasuredRow> measuredAGB, measuredLAI;
   bool evaluateLAI = false;
-  double weightAGB = 0.5, weightLAI = 0.5;
+  double weightAGB = 0.5, weightLAI = 0.5;  // not negative, not both 0
 
   // Up to five experiments of the multi-experiment window.
   std::vector<Experiment> experiments;
@@ -147,27 +156,13 @@ CalibrationResult SubQELM_AutoCalibration(window::RunState& state, const Calibra
 CalibrationResult SubQELM_MultiPointAutoCalibration(window::RunState& state, const CalibrationSettings& settings,
                                                     const CalibrationControl& control = {});
 
-// Reads the main window through its input readers (which report their own
-// problems), calibrates and, on success, writes the values into the crop
-// text boxes by key. Nothing is written when the result is an error.
-CalibrationResult CalibrateFromWindow(window::frmMain& form, window::RunState& state,
-                                      const CalibrationSettings& settings, Method method, Scope scope,
-                                      const CalibrationControl& control = {});
-
-// The values of a successful result into the crop text boxes of their keys,
-// each in the shortest decimal form of the given format. False, writing
-// nothing, for an error result.
-bool WriteBackCalibratedValues(window::frmMain& form, const CalibrationResult& result,
-                               const platform::NumberFormat& numbers);
+std::filesystem::path TripFolder();
+void MakeTripFolder();
 
 // Numerically to three decimals (2.34567 gives 2.346, 0.0004 gives 0).
 double RoundToThousandths(double value);
 
 // The message that closes a successful calibration.
 std::string CalibrationDoneMessage();
-
-// An experiment's weather sheet (the weather grid's layout) read by the
-// weather reader, whose messages report a problem; none then.
-std::optional<WeatherTable> ReadExperimentWeather(platform::Grid& grid, platform::Services& services);
 
 }  // namespace qelm::calibration

@@ -2,24 +2,20 @@
 
 #include <algorithm>
 
-#include "main/window/frmMain.h"
-
 namespace qelm::calibration {
 
-using window::frmMain;
 using window::RunState;
 
 const std::array<CalibrationParameter, kCalibrationParameterCount>& CalibrationParameters() {
   static const std::array<CalibrationParameter, kCalibrationParameterCount> table = {{
-      {"RUE", "myRUE", "txtRUE", &RunState::RUE, &frmMain::txtRUE, "1.5", "4"},
-      {"Tb for growth", "myTb", "txtTb", &RunState::Tb, &frmMain::txtTb, "7", "15"},
-      {"Topt for growth", "myTopt", "txtTopt", &RunState::Topt, &frmMain::txtTopt, "20", "35"},
-      {"Initial LAI", "myLAIemerg", "txtLAIemergence", &RunState::LAIemerg, &frmMain::txtLAIemergence, "0.001", "0.1"},
-      {"Initial SLA", "mySLA0", "txtSLA0", &RunState::SLA0, &frmMain::txtSLA0, "20", "50"},
-      {"Tillering SLA", "mySLA035", "txtSLA035", &RunState::SLA035, &frmMain::txtSLA035, "13", "25"},
-      {"Initial partition to leaves", "myRipL0", "txtRipL0", &RunState::RipL0, &frmMain::txtRipL0, "0.4", "0.95"},
-      {"Leaf Life", "myGDDLeafLife", "txtLeafDuration", &RunState::GDDLeafLife, &frmMain::txtLeafDuration, "500",
-       "1200"},
+      {"RUE", "myRUE", "txtRUE", &RunState::RUE, "1.5", "4"},
+      {"Tb for growth", "myTb", "txtTb", &RunState::Tb, "7", "15"},
+      {"Topt for growth", "myTopt", "txtTopt", &RunState::Topt, "20", "35"},
+      {"Initial LAI", "myLAIemerg", "txtLAIemergence", &RunState::LAIemerg, "0.001", "0.1"},
+      {"Initial SLA", "mySLA0", "txtSLA0", &RunState::SLA0, "20", "50"},
+      {"Tillering SLA", "mySLA035", "txtSLA035", &RunState::SLA035, "13", "25"},
+      {"Initial partition to leaves", "myRipL0", "txtRipL0", &RunState::RipL0, "0.4", "0.95"},
+      {"Leaf Life", "myGDDLeafLife", "txtLeafDuration", &RunState::GDDLeafLife, "500", "1200"},
   }};
   return table;
 }

@@ -1,18 +1,14 @@
 #pragma once
 // The eight crop parameters that a calibration can vary: the label of the
 // set-up windows' lists, the key the calibration refers to them by, the crop
-// text box that receives the calibrated value, the run-state field that an
-// evaluation overwrites, and the default search range.
+// text box that receives the calibrated value (by name; the window finds the
+// box), the run-state field that an evaluation overwrites, and the default
+// search range.
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "main/window/run/RunState.h"
-#include "platform/controls/Controls.h"
-
-namespace qelm::window {
-class frmMain;
-}
 
 namespace qelm::calibration {
 
@@ -21,7 +17,6 @@ struct CalibrationParameter {
   const char* key;      // "myRUE", "myTb", ...
   const char* textBox;  // the main window's crop text box
   float window::RunState::*field;
-  platform::TextBox window::frmMain::*box;
   const char* defaultMinimum;  // as the range boxes receive them
   const char* defaultMaximum;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "main/calibration/DownhillSimplex.h"
 #include "platform/format/NumberFormat.h"
 
 namespace qelm::calibration {
@@ -50,6 +51,28 @@ GenerationSize NextGenerationSize(std::int64_t simplexes, int vertexCount, doubl
   next.allowance = WholeCount(static_cast<double>(allowance) * iterationIncrease);
   if (const std::int64_t over = next.kept % vertexCount; over != 0) next.kept += vertexCount - over;
   return next;
+}
+
+std::int64_t PlannedGeneticIterations(const GeneticSettings& g, int vertexCount, std::int64_t ceiling) {
+  std::int64_t simplexes = g.simplexCount, allowance = g.iterations, total = 0;
+  // Each generation adds at least one iteration, so the count ends by the
+  // ceiling at the latest.
+  const auto add = [&] {
+    const std::int64_t each = allowance == 0 ? kDefaultIterationLimit : allowance;
+    if (simplexes > 0 && each > (ceiling - total) / simplexes) return false;
+    total += simplexes * each;
+    return true;
+  };
+  if (!add()) return ceiling + 1;
+  for (std::int64_t gen = 1; gen <= g.generations; ++gen) {
+    const GenerationSize size =
+        NextGenerationSize(simplexes, vertexCount, g.reductionFactor, allowance, g.iterationIncrease);
+    if (size.simplexes < 1) break;
+    simplexes = size.simplexes;
+    allowance = size.allowance;
+    if (!add()) return ceiling + 1;
+  }
+  return total;
 }
 
 void MultipleStart(CalibrationRun& run, Population& population, std::int64_t simplexCount, bool inherit,

@@ -24,6 +24,12 @@ struct GenerationSize {
 GenerationSize NextGenerationSize(std::int64_t simplexes, int vertexCount, double reductionFactor,
                                   std::int64_t allowance, double iterationIncrease);
 
+// The simplex iterations that the settings allow over all generations (each
+// generation's simplexes times its allowance, an allowance of 0 counting as
+// the simplex's default limit), counted until the sum passes `ceiling`.
+std::int64_t PlannedGeneticIterations(const GeneticSettings& settings, int vertexCount,
+                                      std::int64_t ceiling = kMaxGeneticIterations);
+
 // The best vertex: its objective and parameters.
 struct BestPoint {
   double value = kRejected;

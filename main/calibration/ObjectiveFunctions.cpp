@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "main/window/Utilities.h"
+#include "platform/numeric/OneBasedArrays.h"
 
 namespace qelm::calibration {
 
@@ -22,7 +22,7 @@ Index Ratio(double a, double b) {
 double SumSquaredDifferences(const std::vector<double>& a, const std::vector<double>& b) {
   std::vector<double> squares(a.size(), 0.0);
   for (std::size_t i = 1; i < a.size(); ++i) squares[i] = std::pow(a[i] - b.at(i), 2);
-  return window::ArraySum(squares);
+  return platform::ArraySum(squares);
 }
 
 void clsObjectiveFunctions::ObjectiveFunction(const std::vector<double>& sim, const std::vector<double>& obs) {
@@ -30,17 +30,17 @@ void clsObjectiveFunctions::ObjectiveFunction(const std::vector<double>& sim, co
   rmse_ = rrmse_ = ef_ = crm_ = rrmseCvLastPoint_ = std::nullopt;
   if (obs.size() < 2) return;  // no values at all
   const std::size_t n = obs.size() - 1;
-  const double meanObs = window::ArrayMean(obs);
+  const double meanObs = platform::ArrayMean(obs);
   const std::vector<double> meanSeries(obs.size(), meanObs);
   const double residuals = SumSquaredDifferences(sim, obs);
 
   rmse_ = std::sqrt(residuals / static_cast<double>(n));
   if (const Index r = Ratio(*rmse_, meanObs)) rrmse_ = *r * 100;
   if (const Index r = Ratio(residuals, SumSquaredDifferences(obs, meanSeries))) ef_ = 1 - *r;
-  if (const Index r = Ratio(window::ArraySum(sim), window::ArraySum(obs))) crm_ = 1 - *r;
+  if (const Index r = Ratio(platform::ArraySum(sim), platform::ArraySum(obs))) crm_ = 1 - *r;
 
   const std::vector<double> lastPair = {0, sim[n], obs[n]};
-  const Index cv = Ratio(window::ArrayStdDev(lastPair), window::ArrayMean(lastPair));
+  const Index cv = Ratio(platform::ArrayStdDev(lastPair), platform::ArrayMean(lastPair));
   if (rrmse_ && cv) rrmseCvLastPoint_ = *cv * 100 + *rrmse_;
 }
 

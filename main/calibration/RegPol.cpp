@@ -43,6 +43,25 @@ void RegPol::FUNCS(double x, Vector& p, int np) {
   for (int j = 2; j <= np; ++j) p[at(j)] = p[at(j - 1)] * x;
 }
 
+void RegPol::letNumbersA(const Vector& v) {
+  requireSize(v, kMaxTerms, "values");
+  for (int i = 1; i <= kMaxTerms; ++i) values_[at(i)] = v[at(i)];
+}
+
+void RegPol::FGauss(double x, const Vector& a, int na, Vector& p) {
+  for (int i = 1; i <= na - 1; i += 3) {
+    requireSize(a, i + 2, "Gaussian parameters");
+    const double amplitude = a[at(i)], centre = a[at(i + 1)], width = a[at(i + 2)];
+    if (width == 0) throw std::invalid_argument("regression: a Gaussian of width 0");
+    const double arg = (x - centre) / width;
+    const double e = std::exp(-arg * arg);
+    if (static_cast<int>(p.size()) <= i + 2) p.resize(at(i + 2) + 1, 0.0);
+    p[at(i)] = e;
+    p[at(i + 1)] = 2 * amplitude * e * arg / width;
+    p[at(i + 2)] = 2 * amplitude * e * arg * arg / width;
+  }
+}
+
 FitStatus RegPol::LFIT(const Vector& x, const Vector& y, const Vector& sig, int ndata, Vector& a, int ma,
                        std::vector<int>& lista, int mfit, Matrix& covar, double& chisq) {
   if (ma < 1 || ma > kMaxTerms || mfit < 1 || mfit > ma || ndata < 0)
@@ -200,6 +219,12 @@ double RegPol::Media(const Vector& v) {
 
 double RegPol::Devianza(const Vector& v) {
   const double mean = Media(v);
+  double sum = 0;
+  for (std::size_t i = 1; i < v.size(); ++i) sum += (v[i] - mean) * (v[i] - mean);
+  return sum;
+}
+
+double RegPol::DevianzaMediaEsterna(const Vector& v, double mean) {
   double sum = 0;
   for (std::size_t i = 1; i < v.size(); ++i) sum += (v[i] - mean) * (v[i] - mean);
   return sum;

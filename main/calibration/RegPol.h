@@ -4,6 +4,7 @@
 // upper-tail probability of the F ratio. The comparison of a run with
 // measured data fits the straight line of simulated on measured values.
 // Arrays are one-based: element 0 exists and takes no part.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,8 +45,23 @@ class RegPol {
   using Reporter = std::function<void(const std::string&)>;
   explicit RegPol(Reporter report = {}) : report_(std::move(report)) {}
 
+  // Keeps the array's upper bound as the count; nothing else reads it.
+  void letNumbers(const Vector& v) { count_ = static_cast<int>(v.size()) - 1; }
+  int count() const { return count_; }
+  // Copies positions 1 to 5 of an array of at least five values into the
+  // values (position 0 unused); nothing else reads them.
+  void letNumbersA(const Vector& v);
+  const std::array<double, 6>& values() const { return values_; }
+
   // The polynomial basis of x: p(1) = 1, p(j) = p(j - 1) * x, j = 2..np.
   static void FUNCS(double x, Vector& p, int np);
+
+  // The Gaussian basis of x for the triples (amplitude, centre, width) of
+  // a at i, i + 1, i + 2, i = 1, 4, ... while i <= na - 1: with
+  // arg = (x - centre) / width and e = exp(-arg^2), positions i, i + 1 and
+  // i + 2 receive e, 2 amplitude e arg / width and 2 amplitude e arg^2 /
+  // width. A triple beyond a, or a width of 0, is refused.
+  static void FGauss(double x, const Vector& a, int na, Vector& p);
 
   // Fits y(i) ~ sum over j of a(j) * x(i)^(j - 1), j = 1..ma, over
   // i = 1..ndata with weights 1 / sig(i)^2, fitting the mfit coefficients
@@ -69,6 +85,9 @@ class RegPol {
   // Mean and sum of squared deviations of elements 1..upper bound.
   static double Media(const Vector& v);
   static double Devianza(const Vector& v);
+  // The sum of squared deviations of elements 1..upper bound from a given
+  // mean.
+  static double DevianzaMediaEsterna(const Vector& v, double mean);
 
   // Analysis of variance of the polynomial a(1..ma) over the points
   // 1..upper bound of x.
@@ -84,6 +103,8 @@ class RegPol {
     if (report_) report_(text);
   }
   Reporter report_;
+  std::array<double, 6> values_{};
+  int count_ = 0;
 };
 
 // The significance mark of a tail probability.

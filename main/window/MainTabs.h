@@ -1,16 +1,10 @@
 #pragma once
-// The main window's tabs by number, its toolbar keys, and where the user
-// changes the water regime.
+// The main window's tabs by number and its toolbar keys.
 
 namespace qelm::window {
 
 // Tabs of SSTab1 by number.
 enum MainTab : int { kTabControl = 0, kTabCrop, kTabManagement, kTabWeather, kTabSoil, kTabOutput, kTabEvaluation };
-
-// The line added to the refusals of the analyses that run only unflooded
-// seasons, so the user knows where to change the regime.
-inline constexpr const char* kUnfloodedChoiceHint =
-    "To run it, choose \"Unflooded\" as the Irrigation strategy on the Management tab.";
 
 // Toolbar keys, compared exactly.
 namespace toolbar {

@@ -169,30 +169,6 @@ int CountFilledRows(const Grid& grid, int limit) {
   return n;
 }
 
-double ArrayMax(const std::vector<double>& values) {
-  double max = values.at(1);
-  for (std::size_t i = 2; i < values.size(); ++i)
-    if (values[i] > max) max = values[i];
-  return max;
-}
-
-double ArraySum(const std::vector<double>& values) {
-  double sum = 0;
-  for (std::size_t i = 1; i < values.size(); ++i) sum += values[i];
-  return sum;
-}
-
-double ArrayMean(const std::vector<double>& values) {
-  return ArraySum(values) / static_cast<double>(values.size() - 1);
-}
-
-double ArrayStdDev(const std::vector<double>& values) {
-  const double mean = ArrayMean(values);
-  double sum = 0;
-  for (std::size_t i = 1; i < values.size(); ++i) sum += (values[i] - mean) * (values[i] - mean);
-  return std::sqrt(sum / static_cast<double>(values.size() - 1));
-}
-
 bool MakeFolderIfMissing(const std::filesystem::path& folder) {
   std::error_code ec;
   if (std::filesystem::exists(folder, ec)) return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/grid/Grid.h"
+#include "platform/numeric/OneBasedArrays.h"
 #include "platform/services/FileDialog.h"
 #include "platform/services/Services.h"
 
@@ -48,12 +49,11 @@ void ImportWorkbookIntoGrid(Grid& grid, const std::string& fileName, Services& s
 // first cell is empty; at most `limit`.
 int CountFilledRows(const Grid& grid, int limit);
 
-// Statistics over one-based arrays: element 0 takes no part; n is the
-// array's upper bound (size - 1).
-double ArrayMax(const std::vector<double>& values);
-double ArraySum(const std::vector<double>& values);
-double ArrayMean(const std::vector<double>& values);
-double ArrayStdDev(const std::vector<double>& values);  // population form, divisor n
+// Statistics over one-based arrays (platform/numeric/OneBasedArrays.h).
+using platform::ArrayMax;
+using platform::ArrayMean;
+using platform::ArrayStdDev;
+using platform::ArraySum;
 
 // Creates the folder when nothing of that name exists; false when it
 // could not be created.

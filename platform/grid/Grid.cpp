@@ -215,4 +215,16 @@ void Grid::clearAll() {
   changed();
 }
 
+void Grid::assignContents(const Grid& other) {
+  if (&other == this) return;
+  maxCols_ = other.maxCols_;
+  maxRows_ = other.maxRows_;
+  cells_ = other.cells_;
+  colWidths_ = other.colWidths_;
+  rowHeights_ = other.rowHeights_;
+  activeCol_ = other.activeCol_;
+  activeRow_ = other.activeRow_;
+  changed();
+}
+
 }  // namespace qelm::platform

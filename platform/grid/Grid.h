@@ -92,6 +92,9 @@ class Grid : public Control {
   void clearData();
   // Drops every cell, header row and column included, and their looks.
   void clearAll();
+  // The cells, their looks, the sizes and the active cell of another grid in
+  // place of this one's; the viewers and handlers stay this grid's.
+  void assignContents(const Grid& other);
 
   // A button cell was pressed: (column, row, button down).
   std::function<void(int col, int row, bool down)> onButtonClicked;

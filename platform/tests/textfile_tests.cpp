@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "platform/services/Paths.h"
 #include "platform/textfile/SequentialFile.h"
@@ -48,6 +51,41 @@ TEST(SequentialFile, FieldsEndAtCommasAndLineEndsAndQuotesHoldCommas) {
   EXPECT_EQ(fieldsOf("12\n\n13\n"), (std::vector<std::string>{"12", "", "13"}));
   EXPECT_EQ(fieldsOf("\"unclosed, field"), (std::vector<std::string>{"unclosed, field"}));
   EXPECT_FALSE(SequentialReader(dir() / "missing.txt").ok());
+}
+
+// A FIFO would block the reader for good and a link to a device would be
+// read until memory runs out: only regular files within the bound are read.
+TEST(SequentialFile, OnlyRegularFilesWithinTheBoundAreRead) {
+  const auto d = dir() / "bound";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  ASSERT_EQ(::mkfifo((d / "fifo.acc").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", d / "zero.acc");
+  {
+    std::ofstream big(d / "big.acc", std::ios::binary);
+    big << std::string(1001, 'x');
+  }
+  std::ofstream(d / "small.acc", std::ios::binary) << std::string(1000, 'x');
+  const struct {
+    const char* name;
+    const char* said;
+  } cases[] = {
+      {"fifo.acc", "is not a regular file"},
+      {"zero.acc", "is not a regular file"},
+      {"big.acc", "is larger than 1000 bytes"},
+      {"missing.acc", "does not exist"},
+  };
+  for (const auto& c : cases) {
+    SequentialReader r(d / c.name, 1000);
+    EXPECT_FALSE(r.ok()) << c.name;
+    EXPECT_NE(r.problem().find(c.said), std::string::npos) << r.problem();
+    EXPECT_NE(r.problem().find(c.name), std::string::npos) << r.problem();
+    EXPECT_FALSE(r.readField().has_value()) << c.name;
+  }
+  SequentialReader small(d / "small.acc", 1000);
+  EXPECT_TRUE(small.ok());
+  EXPECT_TRUE(small.problem().empty());
+  EXPECT_EQ(small.readField(), std::string(1000, 'x'));
 }
 
 TEST(SequentialFile, DirectorySearchesMatchNamesAndPatterns) {

@@ -4,6 +4,11 @@
 // ends at a comma or at the end of a line; blanks around it are dropped; a
 // field that begins with a double quote runs to the closing quote and may
 // hold commas. Readers accept LF and CR LF alike.
+//
+// A reader opens regular files only (a FIFO would block, a device never
+// ends) and reads at most a size bound: these files are a few hundred
+// bytes, so anything larger is not one of them.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,16 +30,22 @@ class SequentialWriter {
   std::ofstream out_;
 };
 
+// The default size bound of a sequential file.
+inline constexpr std::uintmax_t kSequentialFileLimit = std::uintmax_t{1} << 20;
+
 class SequentialReader {
  public:
-  explicit SequentialReader(const std::filesystem::path& file);
+  explicit SequentialReader(const std::filesystem::path& file, std::uintmax_t maxBytes = kSequentialFileLimit);
   bool ok() const { return ok_; }
+  // Why the file was not read (a sentence naming it); empty when ok().
+  const std::string& problem() const { return problem_; }
   // The next field, or none at the end of the file.
   std::optional<std::string> readField();
   bool atEnd() const { return pos_ >= text_.size(); }
 
  private:
   std::string text_;
+  std::string problem_;
   std::size_t pos_ = 0;
   bool ok_ = false;
 };

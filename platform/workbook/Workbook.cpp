@@ -26,11 +26,21 @@ std::string lowerExtension(const std::filesystem::path& file) {
   return ext;
 }
 
+// Workbooks are read whole into memory: only regular files (a FIFO would
+// block the reader, a device never ends) of at most this size.
+constexpr std::uintmax_t kMaxWorkbookBytes = std::uintmax_t{256} << 20;
+
 std::string readWholeFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) throw WorkbookError("The file " + detail::quoted(file) + " does not exist.");
   if (std::filesystem::is_directory(file, ec))
     throw WorkbookError(detail::quoted(file) + " is a folder, not a workbook.");
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw WorkbookError(detail::quoted(file) + " is not a regular file, not a workbook.");
+  const std::string tooLarge = "The file " + detail::quoted(file) + " is larger than " +
+                               std::to_string(kMaxWorkbookBytes >> 20) + " MB, more than a workbook of these data.";
+  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxWorkbookBytes)
+    throw WorkbookError(tooLarge);
   errno = 0;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -38,7 +48,13 @@ std::string readWholeFile(const std::filesystem::path& file) {
     throw WorkbookError("The file " + detail::quoted(file) +
                         " cannot be opened: " + (err ? std::strerror(err) : "it may be locked") + ".");
   }
-  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // To the bound and one byte past it: a file that grew meanwhile is refused.
+  std::string content;
+  std::array<char, 1 << 16> buffer{};
+  while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+    content.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    if (content.size() > kMaxWorkbookBytes) throw WorkbookError(tooLarge);
+  }
   if (in.bad()) throw WorkbookError("The file " + detail::quoted(file) + " could not be read to its end.");
   return content;
 }

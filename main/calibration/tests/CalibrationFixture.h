@@ -1,17 +1,14 @@
 #pragma once
 // The bundled example season (unflooded) read from a main window through the
-// input readers, and measured biomass and leaf area made by simulating it
+// input readers (the run state alone), and measured biomass and leaf area made by simulating it
 // with a known parameter set: the calibration tests and the benchmark start
 // from these.
 #include <memory>
 #include <vector>
 
 #include "main/calibration/Calibration.h"
-#include "main/window/frmMain.h"
 #include "main/window/run/DailyLoop.h"
-#include "main/window/simulation/ExampleInputs.h"
-#include "main/window/simulation/Simulation.h"
-#include "platform/testing/ScriptedServices.h"
+#include "main/window/run/example/ExampleSeason.h"
 
 namespace qelm::calibration::testing {
 
@@ -19,17 +16,9 @@ namespace qelm::calibration::testing {
 inline constexpr int kFirstMeasuredDay = 130, kLastMeasuredDay = 280, kMeasuredStep = 10;
 
 struct ExampleSeason {
-  platform::scripted::ScriptedServices doubles;
-  platform::Services services = doubles.services();
-  window::frmMain form{services};
   std::unique_ptr<window::RunState> state = std::make_unique<window::RunState>();
 
-  ExampleSeason() {
-    form.load();
-    window::FillExampleWindow(form);
-    form.cmbFlooded.setText("Unflooded");
-    window::ReadAllInputs(form, *state);
-  }
+  ExampleSeason() { window::example::ReadExampleWindow(*state, "Unflooded"); }
 };
 
 // One measured row per sampled day of a day array (divided by `divisor`).

@@ -55,6 +55,27 @@ TEST_F(Objective, TheKnownSetScoresZeroAndOthersMore) {
   EXPECT_GT(cv.agb, off.agb);
 }
 
+// The simulated series runs through the final date: a measured point on
+// that day is paired and counts in the objective, also when the season ends
+// on the year's last day.
+TEST_F(Objective, AMeasuredPointOnTheFinalDayCounts) {
+  for (int finalDate : {state.FinalDate, 365}) {
+    RunState season = state;
+    season.FinalDate = finalDate;
+    const auto truth = SimulateWith(season, {{&RunState::RUE, 2.6f}, {&RunState::Topt, 26}});
+    std::vector<MeasuredRow> rows = Sample(truth->AGB, 100);
+    const Objectives without = QELM_eval({2.6f, 26}, rueAndTopt, ObjectiveKind::RRMSE, rows, nullptr, season);
+    ASSERT_FALSE(without.rejected) << finalDate;
+    EXPECT_EQ(without.agb, 0) << finalDate;
+    const float last = static_cast<float>(truth->AGB[finalDate] / 100);
+    ASSERT_GT(last, 0) << finalDate;
+    rows.push_back({static_cast<int>(rows.size()) + 2, static_cast<float>(finalDate), 2 * last});
+    const Objectives with = QELM_eval({2.6f, 26}, rueAndTopt, ObjectiveKind::RRMSE, rows, nullptr, season);
+    ASSERT_FALSE(with.rejected) << finalDate;
+    EXPECT_GT(with.agb, 0) << finalDate;
+  }
+}
+
 TEST_F(Objective, BiomassIsComparedInTonnesPerHectare) {
   QELM_eval({2.6f, 26}, rueAndTopt, ObjectiveKind::RRMSE, measured, nullptr, state);
   for (const MeasuredRow& m : measured) EXPECT_EQ(*m.value, static_cast<float>(state.AGB[int(*m.day)] / 100));

@@ -1,9 +1,12 @@
 // The calibrations end to end on the example season: values recovered from
 // measured biomass made with a known set, settings refused before any season,
 // the genetic generations, the log and the window's yields, cancelling, the
-// rounding and the write-back.
+// rounding.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #include "main/calibration/CalibrationParameters.h"
@@ -34,7 +37,6 @@ class Calibrations : public ::testing::Test {
  protected:
   ExampleSeason example;
   RunState& state = *example.state;
-  qelm::window::frmMain& form = example.form;
   const std::vector<MeasuredRow> measured =
       MeasuredBiomass(state, {{&RunState::RUE, kTrueRUE}, {&RunState::GDDLeafLife, kTrueLeafLife}});
 
@@ -80,25 +82,10 @@ class Calibrations : public ::testing::Test {
     EXPECT_NEAR(r.values[0], kTrueRUE, kRecovered * kTrueRUE);
     EXPECT_NEAR(r.values[1], kTrueLeafLife, kRecovered * kTrueLeafLife);
   }
-
-  void ExpectCropBoxesUntouched() {
-    EXPECT_EQ(form.txtRUE.text(), "2.3");
-    EXPECT_EQ(form.txtLeafDuration.text(), "950");
-  }
 };
 
 TEST_F(Calibrations, TheSimplexRecoversRueAndLeafLifeFromTheirBiomass) {
   ExpectRecovered(SubQELM_AutoCalibration(state, RueAndLeafLife()));
-}
-
-TEST_F(Calibrations, FromTheWindowTheValuesReachTheCropBoxes) {
-  const CalibrationResult r =
-      CalibrateFromWindow(form, state, RueAndLeafLife(), Method::Simplex, Scope::MainWindowExperiment);
-  ExpectRecovered(r);
-  const auto& numbers = example.services.numbers;
-  EXPECT_EQ(form.txtRUE.text(), numbers.formatDouble(r.values[0]));
-  EXPECT_EQ(form.txtLeafDuration.text(), numbers.formatDouble(r.values[1]));
-  EXPECT_EQ(form.txtTopt.text(), "28");
 }
 
 TEST_F(Calibrations, TheMultiExperimentSimplexRecoversTheSet) {
@@ -181,6 +168,44 @@ TEST_F(Calibrations, SettingsAreCheckedBeforeAnySeason) {
       {"flooded", Method::Simplex, Scope::MainWindowExperiment, [](S&, RunState& r) { r.Flooded = 1; },
        "only under unflooded conditions\rTo run it, choose \"Unflooded\" as the Irrigation strategy on the Management "
        "tab."},
+      // A name that is none of the keys once moved a coordinate that set no
+      // crop value.
+      {"a misspelt key", Method::Simplex, Scope::MainWindowExperiment,
+       [](S& s, RunState&) { s.parameters[1].key = "Leaf life"; },
+       "Parameter 2, \"Leaf life\", is none of the parameters that can be calibrated: myRUE, myTb"},
+      {"an empty key", Method::Genetic, Scope::Experiments, [](S& s, RunState&) { s.parameters[0].key.clear(); },
+       "Parameter 1, \"\", is none of the parameters"},
+      // Weights of 0 and 0 wrote back an arbitrary value; a negative one
+      // drove the search to its worst.
+      {"weights 0 and 0", Method::Simplex, Scope::MainWindowExperiment,
+       [](S& s, RunState&) {
+         s.evaluateLAI = true;
+         s.measuredLAI = s.measuredAGB;
+         s.weightAGB = s.weightLAI = 0;
+       },
+       "weights must not be negative, and not both 0"},
+      {"a negative weight", Method::Genetic, Scope::MainWindowExperiment,
+       [](S& s, RunState&) {
+         s.evaluateLAI = true;
+         s.measuredLAI = s.measuredAGB;
+         s.weightAGB = -1;
+         s.weightLAI = 2;
+       },
+       "weights must not be negative, and not both 0"},
+      // Generations that would run practically for ever.
+      {"2^31 - 1 generations kept whole", Method::Genetic, Scope::MainWindowExperiment,
+       [](S& s, RunState&) {
+         s.genetic.generations = 2147483647;
+         s.genetic.reductionFactor = 1;
+       },
+       "simplex iterations in all"},
+      {"1000 simplexes of 10^5 iterations", Method::Genetic, Scope::Experiments,
+       [](S& s, RunState&) {
+         s.genetic.simplexCount = 1000;
+         s.genetic.iterations = 100000;
+         s.genetic.generations = 0;
+       },
+       "simplex iterations in all"},
   };
   for (const Case& c : cases) {
     CalibrationSettings s = c.scope == Scope::Experiments ? OnExperiments() : RueAndLeafLife();
@@ -190,9 +215,20 @@ TEST_F(Calibrations, SettingsAreCheckedBeforeAnySeason) {
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
     EXPECT_EQ(r.evaluations, 0) << c.what;
-    EXPECT_FALSE(WriteBackCalibratedValues(form, r, qelm::platform::NumberFormat::classic())) << c.what;
   }
-  ExpectCropBoxesUntouched();
+}
+
+TEST(PlannedGeneticIterations, SimplexesTimesAllowanceOverTheGenerations) {
+  GeneticSettings g;  // the window's defaults: 100 simplexes, 1000 iterations, 3 generations
+  // Three vertices: 100 x 1000, then 50 x 1500, 25 x 2250 and 13 x 3375
+  // (75 entries halved to 38, which make 13 simplexes).
+  EXPECT_EQ(PlannedGeneticIterations(g, 3), 100 * 1000 + 50 * 1500 + 25 * 2250 + 13 * 3375);
+  g.iterations = 0;  // the simplex's own limit, 500; 0 times the increase stays 0
+  g.generations = 1;
+  EXPECT_EQ(PlannedGeneticIterations(g, 3), 100 * 500 + 50 * 500);
+  g.generations = 2147483647;
+  g.reductionFactor = 1;
+  EXPECT_GT(PlannedGeneticIterations(g, 3), kMaxGeneticIterations);
 }
 
 TEST_F(Calibrations, AThousandSimplexesAreAccepted) {
@@ -202,18 +238,6 @@ TEST_F(Calibrations, AThousandSimplexesAreAccepted) {
   const CalibrationResult r =
       Calibrate(state, Genetic(RueAndLeafLife(), 1000, 1), Method::Genetic, Scope::MainWindowExperiment, control);
   EXPECT_EQ(r.error, "The calibration was cancelled.");
-}
-
-TEST_F(Calibrations, NothingBelowTheRejectionIsAnErrorAndWritesNothing) {
-  CalibrationSettings s = RueAndLeafLife();
-  s.measuredAGB = {{2, 20.f, 1.f}, {3, 30.f, 2.f}};  // days before the season: nothing to compare
-  for (Method method : {Method::Genetic, Method::Simplex}) {
-    const CalibrationResult r = CalibrateFromWindow(form, state, Genetic(s, 2, 1), method, Scope::MainWindowExperiment);
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("No point of the calibration scored below 1E+38"), std::string::npos) << r.error;
-    EXPECT_GT(r.evaluations, 0);
-  }
-  ExpectCropBoxesUntouched();
 }
 
 TEST_F(Calibrations, ALaterGenerationThatFindsNothingBetterKeepsTheEarlierBest) {
@@ -235,6 +259,53 @@ TEST_F(Calibrations, ALaterGenerationThatFindsNothingBetterKeepsTheEarlierBest) 
   EXPECT_EQ(later[1][3], kRejected);
   EXPECT_EQ(best.value, earlier.value);
   EXPECT_EQ(best.parameters, earlier.parameters);
+}
+
+// Through the whole genetic loop: every objective the window was shown was
+// evaluated, so the result can be no worse than any of them, and later
+// generations that do worse than the first do not replace its best.
+TEST_F(Calibrations, TheGeneticLoopKeepsTheBestPointOfAllGenerations) {
+  CalibrationSettings s = Genetic(RueAndLeafLife(), 12, 1);
+  s.genetic.iterations = 40;
+  s.genetic.reductionFactor = 0.1;    // one simplex drawn from the first population
+  s.genetic.iterationIncrease = 0.1;  // of four iterations
+  std::map<std::int64_t, double> bestShown;
+  CalibrationControl control;
+  control.seed = 7;
+  control.yield = [&](const CalibrationProgress& p) {
+    auto [it, added] = bestShown.try_emplace(p.generation, p.objectiveAGB);
+    if (!added) it->second = std::min(it->second, p.objectiveAGB);
+  };
+  const CalibrationResult r = Calibrate(state, s, Method::Genetic, Scope::MainWindowExperiment, control);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.generations, 1);
+  ASSERT_EQ(bestShown.size(), 2u);
+  // The case holds only when the later generation did worse.
+  ASSERT_LT(bestShown[0], bestShown[1]);
+  EXPECT_LE(r.objective, bestShown[0]);
+}
+
+// The multi-experiment simplex makes the folder "Trip" in the working folder
+// and writes nothing into it; the main window's calibration does not.
+TEST_F(Calibrations, TheMultiExperimentSimplexMakesTheTripFolder) {
+  std::filesystem::remove_all(TripFolder());
+  ASSERT_TRUE(SubQELM_AutoCalibration(state, RueAndLeafLife()).ok);
+  EXPECT_FALSE(std::filesystem::exists(TripFolder()));
+  ASSERT_TRUE(SubQELM_MultiPointAutoCalibration(state, OnExperiments()).ok);
+  ASSERT_TRUE(std::filesystem::is_directory(TripFolder()));
+  EXPECT_TRUE(std::filesystem::is_empty(TripFolder()));
+  // An existing folder, and what it holds, stay as they are.
+  std::ofstream(TripFolder() / "kept.txt") << "kept";
+  ASSERT_TRUE(SubQELM_MultiPointAutoCalibration(state, OnExperiments()).ok);
+  EXPECT_TRUE(std::filesystem::exists(TripFolder() / "kept.txt"));
+  EXPECT_EQ(TripFolder().filename(), "Trip");
+}
+
+TEST_F(Calibrations, ASeasonEndingOnTheYearsLastDayCalibrates) {
+  state.FinalDate = 365;
+  CalibrationSettings s = RueAndLeafLife();
+  s.measuredAGB = MeasuredBiomass(state, {{&RunState::RUE, kTrueRUE}, {&RunState::GDDLeafLife, kTrueLeafLife}});
+  ExpectRecovered(SubQELM_AutoCalibration(state, s));
 }
 
 TEST_F(Calibrations, GenerationsThatRoundToNoSimplexStopCleanly) {
@@ -295,53 +366,11 @@ TEST_F(Calibrations, TheMultiExperimentSearchStopsAtItsTwentyNinthContractionPoi
   EXPECT_EQ(yields, 28);  // the capped point is logged, not yielded on
 }
 
-TEST_F(Calibrations, ACancelDuringAYieldStopsWithoutWritingBack) {
-  std::atomic<bool> cancel{false};
-  int yields = 0;
-  CalibrationControl control;
-  control.cancel = &cancel;
-  control.yield = [&](const CalibrationProgress&) {
-    if (++yields == 3) cancel = true;
-  };
-  const CalibrationResult r =
-      CalibrateFromWindow(form, state, RueAndLeafLife(), Method::Simplex, Scope::MainWindowExperiment, control);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "The calibration was cancelled.");
-  EXPECT_EQ(yields, 3);
-  ExpectCropBoxesUntouched();
-}
-
 TEST(RoundToThousandths, NumericallyEvenBelowHalfAThousandth) {
   const std::pair<double, double> cases[] = {{2.34567, 2.346},  {10.0004, 10},       {0.5, 0.5},
                                              {0.0004, 0},       {0.0003, 0},         {0.0006, 0.001},
                                              {-1.2346, -1.235}, {950.12345, 950.123}};
   for (auto [value, rounded] : cases) EXPECT_EQ(RoundToThousandths(value), rounded) << value;
-}
-
-TEST_F(Calibrations, TheWriteBackGoesToTheBoxOfEachKey) {
-  CalibrationResult r;
-  r.ok = true;
-  r.keys = {"myLAIemerg", "", "myGDDLeafLife"};
-  r.values = {RoundToThousandths(0.0004), 7, RoundToThousandths(812.34567)};
-  ASSERT_TRUE(WriteBackCalibratedValues(form, r, qelm::platform::NumberFormat(',')));
-  EXPECT_EQ(form.txtLAIemergence.text(), "0");
-  EXPECT_EQ(form.txtLeafDuration.text(), "812,346");
-  EXPECT_EQ(form.txtRUE.text(), "2.3");
-  r.ok = false;
-  r.values = {1, 2, 3};
-  EXPECT_FALSE(WriteBackCalibratedValues(form, r, qelm::platform::NumberFormat::classic()));
-  EXPECT_EQ(form.txtLeafDuration.text(), "812,346");
-}
-
-TEST_F(Calibrations, AnExperimentsWeatherSheetIsReadByTheWeatherReader) {
-  const auto table = ReadExperimentWeather(form.sprWeather, example.services);
-  ASSERT_TRUE(table.has_value());
-  EXPECT_EQ(table->Rain, state.Rain);
-  EXPECT_EQ(table->Tmax, state.TmaxAir);
-  EXPECT_EQ(table->Rad, state.Rad);
-  qelm::platform::Grid empty("sprMeteoMPAC", 8, 400);
-  EXPECT_FALSE(ReadExperimentWeather(empty, example.services).has_value());
-  EXPECT_FALSE(example.doubles.dialogs.messages.empty());
 }
 
 TEST(CalibrationDoneMessage, TwoLines) {

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <tuple>
+#include <variant>
 #include <vector>
 
+#include "main/calibration/Fpar.h"
 #include "main/calibration/RegPol.h"
 
 using namespace qelm::calibration;
@@ -202,6 +211,133 @@ TEST(RegPol, SignificanceMarks) {
   const std::pair<double, const char*> cases[] = {{0.0099, "++"}, {0.01, " +"},   {0.03, " +"},
                                                   {0.05, " +"},   {0.0501, "ns"}, {0.9, "ns"}};
   for (auto [p, mark] : cases) EXPECT_EQ(SignificanceMark(p), mark) << p;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegPol, TheCountIsTheUpperBoundAndTheValuesPositionsOneToFive) {
+  RegPol reg;
+  reg.letNumbers(OneBased({4, 5, 6}));
+  EXPECT_EQ(reg.count(), 3);
+  reg.letNumbersA(OneBased({1.5, 2.5, 3.5, 4.5, 5.5, 6.5}));
+  EXPECT_EQ(reg.values(), (std::array<double, 6>{0, 1.5, 2.5, 3.5, 4.5, 5.5}));
+  EXPECT_THROW(reg.letNumbersA(OneBased({1, 2, 3, 4})), std::invalid_argument);
+}
+
+// x = 2, amplitude 3, centre 1, width 2: arg = 0.5, e = exp(-0.25); the
+// basis is e, 2 * 3 * e * 0.5 / 2 = 1.5 e and 2 * 3 * e * 0.25 / 2 = 0.75 e.
+TEST(RegPol, TheGaussianBasisOfOneTriple) {
+  const double e = std::exp(-0.25);
+  Vector p(4, 0.0);
+  RegPol::FGauss(2, OneBased({3, 1, 2}), 3, p);
+  EXPECT_DOUBLE_EQ(p[1], e);
+  EXPECT_DOUBLE_EQ(p[2], 1.5 * e);
+  EXPECT_DOUBLE_EQ(p[3], 0.75 * e);
+  // A second triple (amplitude 1, centre 2, width 1) fills positions 4 to 6:
+  // arg = 0, so e = 1 and both derivatives vanish.
+  RegPol::FGauss(2, OneBased({3, 1, 2, 1, 2, 1}), 6, p);
+  EXPECT_EQ(p.size(), 7u);
+  EXPECT_DOUBLE_EQ(p[4], 1);
+  EXPECT_DOUBLE_EQ(p[5], 0);
+  EXPECT_DOUBLE_EQ(p[6], 0);
+  // A triple that the array does not hold, or a width of 0, is refused.
+  EXPECT_THROW(RegPol::FGauss(2, OneBased({3, 1, 2, 1}), 5, p), std::invalid_argument);
+  EXPECT_THROW(RegPol::FGauss(2, OneBased({3, 1, 0}), 3, p), std::invalid_argument);
+}
+
+// Deviations of 1, 2, 3 from 1: 0 + 1 + 4.
+TEST(RegPol, DevianceFromAGivenMean) {
+  EXPECT_DOUBLE_EQ(RegPol::DevianzaMediaEsterna(OneBased({1, 2, 3}), 1), 5);
+  EXPECT_DOUBLE_EQ(RegPol::DevianzaMediaEsterna(OneBased({1, 2, 3}), 2), RegPol::Devianza(OneBased({1, 2, 3})));
+  EXPECT_DOUBLE_EQ(RegPol::DevianzaMediaEsterna(Vector{0}, 7), 0);
+}
+
+// Polynomials over x = 1..8 plus a residual proportional to the orthogonal
+// polynomial of degree 4 on eight equally spaced points (7, -13, -3, 9, 9,
+// -3, -13, 7): no fit up to the cubic explains any of it, so each added
+// term's F is its own share against a fixed residual.
+struct Degree {
+  const char* name;
+  std::function<double(double)> f;
+  int coefficients;
+};
+
+Vector Abscissas() { return OneBased({1, 2, 3, 4, 5, 6, 7, 8}); }
+
+Vector Ordinates(const std::function<double(double)>& f) {
+  const double residual[] = {7, -13, -3, 9, 9, -3, -13, 7};
+  Vector y{0};
+  for (int i = 1; i <= 8; ++i) y.push_back(f(i) + 0.05 * residual[i - 1]);
+  return y;
+}
+
+class PartialF : public ::testing::Test {
+ protected:
+  static void WriteSign(const std::string& text) { std::ofstream(Fpar::SignFile(), std::ios::binary) << text; }
+
+  // The degree chosen, or the problem.
+  static std::variant<int, std::string> Choose(const Vector& x, const Vector& y) {
+    Fpar fpar;
+    Vector a(2, 0.0);
+    std::vector<int> lista(2, 0);
+    Matrix covar = MakeMatrix(4, 4);
+    double chisq = 0;
+    int ma = -1;
+    const Vector sig(x.size(), 0.2);
+    if (auto problem = fpar.Fparziale(x, y, sig, static_cast<int>(x.size()) - 1, a, ma, lista, covar, chisq))
+      return *problem;
+    return ma;
+  }
+
+  const Degree degrees[3] = {{"straight line", [](double x) { return 1 + 0.5 * x; }, 2},
+                             {"quadratic", [](double x) { return 1 + 0.5 * x + 2 * x * x; }, 3},
+                             {"cubic", [](double x) { return 1 + 0.5 * x + 2 * x * x + 0.3 * x * x * x; }, 4}};
+};
+
+TEST_F(PartialF, AnEmptySignFileLeavesTheAnalysisToPickTheDegree) {
+  WriteSign("");
+  for (const Degree& d : degrees)
+    EXPECT_EQ(Choose(Abscissas(), Ordinates(d.f)), (std::variant<int, std::string>(d.coefficients))) << d.name;
+}
+
+// The last record's two numbers stand for every step's sums of squares: no
+// term then adds anything, and the straight line is chosen.
+TEST_F(PartialF, TheSignFilesLastRecordReplacesEachStepsSumsOfSquares) {
+  WriteSign("\"first\",100,1\r\n\"last, of two\",10,2\r\n");
+  for (const Degree& d : degrees)
+    EXPECT_EQ(Choose(Abscissas(), Ordinates(d.f)), (std::variant<int, std::string>(2))) << d.name;
+}
+
+TEST_F(PartialF, WhatCannotBeTestedIsSaidNotCrashedOn) {
+  const Vector quadratic = Ordinates(degrees[1].f);
+  std::filesystem::remove(Fpar::SignFile());
+  const struct {
+    const char* name;
+    std::optional<std::string> sign;
+    Vector x, y;
+    const char* said;
+  } cases[] = {
+      {"no sign.txt", std::nullopt, Abscissas(), quadratic, "sign.txt does not exist"},
+      {"a record cut short", "\"a\",1,2\r\n\"b\",3\r\n", Abscissas(), quadratic, "holds 5 items"},
+      {"a text for a number", "\"a\",1,many\r\n", Abscissas(), quadratic, "\"1\" and \"many\" must be numbers"},
+      {"three data", "", OneBased({1, 2, 3}), OneBased({1, 4, 9}), "at least 4 data, not 3"},
+      {"equal abscissas", "", OneBased({1, 1, 1, 1, 1}), OneBased({1, 2, 3, 4, 5}), "cannot be fitted"},
+  };
+  for (const auto& c : cases) {
+    if (c.sign) WriteSign(*c.sign);
+    const auto result = Choose(c.x, c.y);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.name;
+    EXPECT_NE(std::get<std::string>(result).find(c.said), std::string::npos) << std::get<std::string>(result);
+  }
+}
+
+TEST(Fpar, ItsTailProbabilityIsRegPols) {
+  for (const auto& [f, nu1, nu2] : {std::tuple{4.5, 1, 3}, {0.0, 2, 5}, {12.0, 3, 7}}) {
+    EXPECT_EQ(Fpar::PF(f, nu1, nu2).p, RegPol::PF(f, nu1, nu2).p);
+    EXPECT_EQ(Fpar::PF(f, nu1, nu2).mark, RegPol::PF(f, nu1, nu2).mark);
+  }
 }
 
 }  // namespace

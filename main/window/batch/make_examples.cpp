@@ -8,8 +8,8 @@
 #include <memory>
 #include <span>
 
-#include "main/calibration/ExampleMeasuredData.h"
 #include "main/window/batch/ConsoleServices.h"
+#include "main/window/calibration/ExampleMeasuredData.h"
 #include "main/window/files/CropWorkbook.h"
 #include "main/window/files/SimConfig.h"
 #include "main/window/frmMain.h"

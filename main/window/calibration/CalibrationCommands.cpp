@@ -1,11 +1,14 @@
 #include "main/window/calibration/CalibrationCommands.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "main/calibration/CalibrationParameters.h"
 #include "main/calibration/Pairing.h"
 #include "main/window/Utilities.h"
+#include "main/window/calibration/CalibrationFromWindow.h"
 #include "main/window/frmMain.h"
 #include "main/window/simulation/Simulation.h"
 #include "platform/services/Paths.h"
@@ -29,6 +32,20 @@ std::string slotField(const char* what, int slot) {
 }
 
 std::string dataSetField(const char* what, int k) { return "Data set " + std::to_string(k + 1) + ", " + what; }
+
+std::string ParameterLabels() {
+  std::string labels;
+  for (const auto& p : calibration::CalibrationParameters())
+    labels += (labels.empty() ? "" : ", ") + std::string(p.label);
+  return labels;
+}
+
+// An objective as the fitting grid shows its RRMSE; the rejection mark as it
+// stands.
+std::string ObjectiveText(double value, const NumberFormat& numbers) {
+  if (!(value < calibration::kRejected)) return numbers.formatDouble(value);
+  return numbers.formatPattern(value, calibration::kObjectivePattern);
+}
 
 }  // namespace
 
@@ -69,6 +86,16 @@ std::optional<double> CalibrationCommands::number(const std::string& text, const
   return value;
 }
 
+std::optional<std::int32_t> CalibrationCommands::wholeNumber(const std::string& text, const std::string& what) {
+  const auto value = services_.numbers.parse(text);
+  if (!value || *value != std::trunc(*value) || *value < std::numeric_limits<std::int32_t>::min() ||
+      *value > std::numeric_limits<std::int32_t>::max()) {
+    say(what + ": \"" + text + "\" is not a whole number.");
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(*value);
+}
+
 bool CalibrationCommands::refusedWhileRunning() {
   if (!guard_.running()) return false;
   say(joinLines(
@@ -103,6 +130,13 @@ std::optional<std::vector<ParameterChoice>> CalibrationCommands::ReadParameters(
   for (int i = 0; i < count; ++i) {
     ParameterChoice p;
     p.key = calibration::KeyOfLabel(w.cmbAutoCalParam(i).text());
+    // A name that is none of the list's would move a coordinate that changes
+    // no crop value.
+    if (p.key.empty()) {
+      say("The " + std::string(kSlotNames[i]) + " parameter, \"" + w.cmbAutoCalParam(i).text() +
+          "\", is not one of those that can be calibrated: " + ParameterLabels() + ".");
+      return std::nullopt;
+    }
     const auto minimum = number(w.txtParamMin(i).text(), slotField("Min value", i));
     if (!minimum) return std::nullopt;
     const auto maximum = number(w.txtParamMax(i).text(), slotField("Max value", i));
@@ -121,10 +155,7 @@ std::optional<std::vector<ParameterChoice>> CalibrationCommands::ReadParameters(
 
 std::optional<calibration::GeneticSettings> CalibrationCommands::ReadGeneticSettings(CalibrationWindow& w) {
   const auto whole = [&](int index) -> std::optional<std::int64_t> {
-    const std::string& text = w.txtGeneticInputs(index).text();
-    const auto value = services_.numbers.parseInteger(text);
-    if (!value) say(w.lblGeneticInputs(index).caption() + ": \"" + text + "\" is not a whole number.");
-    return value;
+    return wholeNumber(w.txtGeneticInputs(index).text(), w.lblGeneticInputs(index).caption());
   };
   const auto real = [&](int index) {
     return number(w.txtGeneticInputs(index).text(), w.lblGeneticInputs(index).caption());
@@ -196,11 +227,8 @@ std::optional<calibration::Experiment> CalibrationCommands::ReadExperiment(int k
       {&e.finalDate, {&w.txtFinalDate(k), "Final date (DOY)"}},
       {&e.sowingDate, {&w.txtSowingDate(k), "Sowing date (DOY)"}}};
   for (const auto& [day, box] : days) {
-    const auto value = services_.numbers.parseInteger(box.first->text());
-    if (!value) {
-      say(dataSetField(box.second, k) + ": \"" + box.first->text() + "\" is not a whole number.");
-      return std::nullopt;
-    }
+    const auto value = wholeNumber(box.first->text(), dataSetField(box.second, k));
+    if (!value) return std::nullopt;
     *day = *value;
   }
   // The latitude keeps its decimals.
@@ -247,12 +275,12 @@ bool CalibrationCommands::ReadMainWindow() {
 void CalibrationCommands::ShowProgress(CalibrationWindow& window, const calibration::CalibrationProgress& progress) {
   const NumberFormat& n = services_.numbers;
   if (&window == &single_) {
-    single_.txtRRMSE.setText(n.formatDouble(progress.objectiveAGB));
-    single_.txtRRMSELAI.setText(progress.objectiveLAI ? n.formatDouble(*progress.objectiveLAI) : "");
+    single_.txtRRMSE.setText(ObjectiveText(progress.objectiveAGB, n));
+    single_.txtRRMSELAI.setText(progress.objectiveLAI ? ObjectiveText(*progress.objectiveLAI, n) : "");
   } else {
     const auto& objectives = progress.experimentObjectivesAGB;
     for (std::size_t k = 0; k < objectives.size() && k < static_cast<std::size_t>(kDataSets); ++k)
-      multi_.txtRRMSE(static_cast<int>(k)).setText(n.formatDouble(objectives[k]));
+      multi_.txtRRMSE(static_cast<int>(k)).setText(ObjectiveText(objectives[k], n));
   }
   services_.events.yield();
 }

@@ -55,6 +55,8 @@ class CalibrationCommands {
   bool unfloodedOrSay();
   void say(const std::string& text, platform::MsgIcon icon = platform::MsgIcon::None, const std::string& title = {});
   std::optional<double> number(const std::string& text, const std::string& what);
+  // A whole number as typed: "1.5" is refused, not rounded.
+  std::optional<std::int32_t> wholeNumber(const std::string& text, const std::string& what);
   std::optional<std::vector<calibration::ParameterChoice>> ReadParameters(CalibrationWindow& w, bool withInitials);
   std::optional<calibration::GeneticSettings> ReadGeneticSettings(CalibrationWindow& w);
   std::optional<calibration::CalibrationSettings> SingleSettings(bool genetic);

@@ -193,23 +193,25 @@ void CalibrationWindow::OpenConfiguration(FileDialog& dialog) {
   }
   const std::string name = dialog.fileName;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) {
+  if (!std::filesystem::exists(name, ec)) {
     services_.dialogs.message({"File not exit", MsgButtons::OK, MsgIcon::None, kApplicationTitle});
     services_.cursor.setBusy(false);
     return;
   }
   services_.cursor.setBusy(true);
+  // Every value is read, so a file of another kind (longer or shorter) is
+  // refused rather than taken in part.
   SequentialReader reader(name);
   std::vector<std::string> fields;
-  while (reader.ok() && fields.size() < settings_.fieldCount) {
+  while (reader.ok()) {
     auto field = reader.readField();
     if (!field) break;
     fields.push_back(std::move(*field));
   }
   std::optional<std::string> problem;
   if (!reader.ok())
-    problem = "The file " + name + " cannot be read.";
-  else if (fields.size() < settings_.fieldCount)
+    problem = reader.problem();
+  else if (fields.size() != settings_.fieldCount)
     problem = "The file " + name + " holds " + std::to_string(fields.size()) + " values where a configuration has " +
               std::to_string(settings_.fieldCount) + ".";
   else

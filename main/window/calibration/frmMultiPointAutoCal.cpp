@@ -105,18 +105,42 @@ std::vector<std::string> frmMultiPointAutoCal::SettingsLines() const {
   return lines;
 }
 
+// A settings file applies whole or not at all: every workbook it names is
+// imported first, into grids of its own, and only when all of them were read
+// do the boxes and the grids take the file's settings (a data set naming no
+// workbook gets an empty grid).
 std::optional<std::string> frmMultiPointAutoCal::ApplySettings(const std::vector<std::string>& fields) {
+  struct Staged {
+    Grid* target;
+    Grid grid;
+  };
+  std::vector<Staged> staged;
+  for (int k = 0; k < kDataSets; ++k) {
+    const std::size_t first = kValuesPerDataSet * static_cast<std::size_t>(k);
+    const std::pair<std::size_t, Grid*> workbooks[] = {
+        {kMeteoName, &sprMeteoMPAC(k)}, {kAgbName, &sprAGBmeasuredMPAC(k)}, {kLaiName, &sprLAImeasuredMPAC(k)}};
+    for (const auto& [at, target] : workbooks) {
+      Grid grid(target->name(), target->maxCols(), target->maxRows());
+      grid.setNumberFormat(&target->numberFormat());
+      if (at == kMeteoName)
+        for (int c = 1; c <= kWeatherCols; ++c) grid.setText(c, 0, window::kWeatherTitles[c - 1]);
+      const std::string& name = fields[first + at];
+      if (!name.empty()) {
+        std::string sheet;
+        window::ImportWorkbookIntoGrid(grid, name, services_, &sheet);
+        if (sheet.empty())
+          return "Data set " + std::to_string(k + 1) + ": the workbook " + name + " could not be imported.";
+      }
+      staged.push_back({target, std::move(grid)});
+    }
+  }
   const NumberFormat& n = services_.numbers;
   for (int k = 0; k < kDataSets; ++k) {
     const std::vector<TextBox*> boxes = dataSetBoxes(k);
     const std::size_t first = kValuesPerDataSet * static_cast<std::size_t>(k);
     for (std::size_t v = 0; v < kValuesPerDataSet; ++v) boxes[v]->setText(n.regionalText(fields[first + v]));
-    // Each named workbook comes back into its grid; empty names pass.
-    const std::pair<std::size_t, Grid*> workbooks[] = {
-        {kMeteoName, &sprMeteoMPAC(k)}, {kAgbName, &sprAGBmeasuredMPAC(k)}, {kLaiName, &sprLAImeasuredMPAC(k)}};
-    for (const auto& [at, grid] : workbooks)
-      if (!fields[first + at].empty()) window::ImportWorkbookIntoGrid(*grid, fields[first + at], services_);
   }
+  for (Staged& s : staged) s.target->assignContents(s.grid);
   applyParameterFields(fields, kFirstParameter);
   return std::nullopt;
 }

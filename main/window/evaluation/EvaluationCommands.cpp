@@ -5,8 +5,8 @@
 
 #include "main/calibration/Evaluation.h"
 #include "main/calibration/Pairing.h"
-#include "main/calibration/ParameterCombination.h"
 #include "main/window/Utilities.h"
+#include "main/window/evaluation/ParameterCombination.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
 

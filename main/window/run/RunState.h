@@ -11,6 +11,11 @@
 
 namespace qelm::window {
 
+// The line added to the refusals of the analyses that run only unflooded
+// seasons, so the user knows where to change the regime.
+inline constexpr const char* kUnfloodedChoiceHint =
+    "To run it, choose \"Unflooded\" as the Irrigation strategy on the Management tab.";
+
 using engine::DayArray;
 using SingleDays = DayArray<float>;
 using DoubleDays = DayArray<double>;

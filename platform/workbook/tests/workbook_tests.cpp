@@ -1,6 +1,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 #include <unistd.h>
@@ -525,6 +526,28 @@ TEST_F(WorkbookFiles, FilesThatAreNoWorkbookGiveAReasonAndNoCrash) {
     EXPECT_FALSE(wb::isWorkbook(dir / name)) << name;
     EXPECT_THROW(wb::sheetNames(dir / name), wb::WorkbookError) << name;
   }
+}
+
+// A FIFO would block the reader for good and a link to /dev/zero would be
+// read until memory ran out; a file larger than any workbook of these data
+// is refused before it is read.
+TEST_F(WorkbookFiles, OnlyRegularFilesOfAWorkbooksSizeAreRead) {
+  ASSERT_EQ(::mkfifo((dir / "fifo.csv").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.xlsx");
+  spit(dir / "huge.csv", "");
+  fs::resize_file(dir / "huge.csv", std::uintmax_t{257} << 20);  // sparse: costs nothing
+  const std::pair<const char*, const char*> cases[] = {
+      {"fifo.csv", "is not a regular file"}, {"zero.xlsx", "is not a regular file"}, {"huge.csv", "is larger than"}};
+  for (const auto& [name, said] : cases) {
+    try {
+      wb::readWorkbook(dir / name);
+      ADD_FAILURE() << name << " was read as a workbook";
+    } catch (const wb::WorkbookError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+    }
+  }
+  fs::remove(dir / "huge.csv");
 }
 
 TEST_F(WorkbookFiles, TruncatedWorkbooksAreRefusedWithoutCrashing) {

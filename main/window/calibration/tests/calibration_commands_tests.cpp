@@ -122,6 +122,12 @@ class CalibrationCommandsTest : public ::testing::Test {
     FillMeasuredGrid(w.sprAGBmeasuredMPAC(k));
   }
 
+  // Digits after the decimal point of a shown number.
+  static std::size_t Decimals(const std::string& text) {
+    const auto point = text.find('.');
+    return point == std::string::npos ? 0 : text.size() - point - 1;
+  }
+
   static double Value(const TextBox& box) { return NumberFormat::classic().parse(box.text()).value_or(NAN); }
 
   scripted::ScriptedServices doubles;
@@ -207,6 +213,8 @@ TEST_F(CalibrationCommandsTest, SimplexFromTheWindowFindsTheKnownRueAndLeafLife)
   // the log holds one line of three fields per contraction point.
   EXPECT_GT(events.yields, 0);
   EXPECT_FALSE(w.txtRRMSE.text().empty());
+  EXPECT_EQ(Decimals(w.txtRRMSE.text()), 2u) << w.txtRRMSE.text();  // as the fitting grid rounds RRMSE
+  EXPECT_NE(w.txtRRMSE.text().front(), '.') << w.txtRRMSE.text();
   EXPECT_EQ(w.txtRRMSELAI.text(), "");
   std::ifstream log(workingFolder() / "hyperspace.dat");
   std::string line;
@@ -300,6 +308,7 @@ TEST_F(CalibrationCommandsTest, SeveralExperimentsCalibrateAndShowEachObjective)
   EXPECT_NE(form.txtRUE.text(), "2.3");
   EXPECT_FALSE(w.txtRRMSE(0).text().empty());
   EXPECT_FALSE(w.txtRRMSE(1).text().empty());
+  for (int k : {0, 1}) EXPECT_EQ(Decimals(w.txtRRMSE(k).text()), 2u) << w.txtRRMSE(k).text();
   EXPECT_EQ(w.txtRRMSE(2).text(), "");
   // The experiment simulated last left its latitude, decimals kept.
   ASSERT_NE(commands.calibrationState(), nullptr);
@@ -342,6 +351,12 @@ TEST_F(CalibrationCommandsTest, SeveralExperimentsWithSomethingMissingSayWhatAnd
          commands.multi().txtLatitude(0).setText("north");
        },
        "Data set 1, Latitude (degrees): \"north\" is not a number"},
+      {"a day with decimals",
+       [this] {
+         ExampleDataSet(0, "45.2");
+         commands.multi().txtSowingDate(0).setText("180.5");
+       },
+       "Data set 1, Sowing date (DOY): \"180.5\" is not a whole number."},
   };
   for (const auto& c : cases) {
     form.mnuMPAC.click();
@@ -396,6 +411,21 @@ TEST_F(CalibrationCommandsTest, SettingsThatAreNotNumbersAreNamed) {
        "You must specify three DIFFERENT parameters for the automatic calibration!"},
       {0, [](frmAutoCal& w) { w.txtParamMin(0).setText(""); },
        "You have to specify the ranges for the parameters you want to calibrate or load default"},
+      // Whole numbers are refused, not rounded.
+      {1,
+       [](frmAutoCal& w) {
+         w.txtGeneticInputs(kInitialSimplexes).setText("100");
+         w.txtGeneticInputs(kIterations).setText("1000");
+         w.txtGeneticInputs(kGenerations).setText("1.5");
+       },
+       "Number of generations: \"1.5\" is not a whole number."},
+      {1, [](frmAutoCal& w) { w.txtGeneticInputs(kInitialSimplexes).setText("2.5"); },
+       "Initial number of simplexes: \"2.5\" is not a whole number."},
+      // A name that is none of the list's once moved a coordinate that
+      // changed no crop value.
+      {0, [](frmAutoCal& w) { w.cmbAutoCalParam(1).setText("Leaf life"); },
+       "The second parameter, \"Leaf life\", is not one of those that can be calibrated: RUE, Tb for growth, Topt "
+       "for growth, Initial LAI, Initial SLA, Tillering SLA, Initial partition to leaves, Leaf Life."},
   };
   const std::string measured = MeasuredFile();
   form.mnuAC.click();
@@ -410,5 +440,54 @@ TEST_F(CalibrationCommandsTest, SettingsThatAreNotNumbersAreNamed) {
     EXPECT_FALSE(commands.StartSingle()) << c.said;
     EXPECT_EQ(messages(), std::vector<std::string>{c.said});
     EXPECT_EQ(events.yields, 0);
+  }
+}
+
+// Settings the calibration itself refuses, before any season: weights that
+// leave nothing to minimise or turn the search round, and genetic settings
+// whose generations would run practically for ever.
+TEST_F(CalibrationCommandsTest, WeightsAndGenerationsBeyondReasonAreRefusedBeforeAnySeason) {
+  struct Case {
+    const char* name;
+    int simplex;
+    std::function<void(frmAutoCal&)> spoil;
+    const char* said;
+  };
+  const auto weights = [](const char* agb, const char* lai) {
+    return [agb, lai](frmAutoCal& w) {
+      w.optAutoCal2.click();
+      w.txtAutoCalAGBweight.setText(agb);
+      w.txtAutoCalLAIweight.setText(lai);
+    };
+  };
+  const auto genetic = [](const char* generations, const char* reduction) {
+    return [generations, reduction](frmAutoCal& w) {
+      w.txtGeneticInputs(kGenerations).setText(generations);
+      w.txtGeneticInputs(kReductionFactor).setText(reduction);
+    };
+  };
+  const Case cases[] = {
+      {"weights 0 and 0", 0, weights("0", "0"), "weights must not be negative, and not both 0"},
+      {"a negative weight", 0, weights("-1", "2"), "weights must not be negative, and not both 0"},
+      {"2^31 - 1 generations kept whole", 1, genetic("2147483647", "1"), "simplex iterations in all"},
+      {"2^31 - 1 generations nearly whole", 1, genetic("2147483647", "0.999"), "simplex iterations in all"},
+  };
+  const std::string measured = MeasuredFile();
+  form.mnuAC.click();
+  frmAutoCal& w = commands.single();
+  for (const auto& c : cases) {
+    w.Toolbar1.clickButton("New");
+    w.chkGeneticOrNot(c.simplex).click();
+    ChooseRueAndLeafLife(w);
+    c.spoil(w);
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.chooseFile(measured);
+    doubles.dialogs.chooseFile(measured);  // the leaf area, when asked for
+    EXPECT_FALSE(commands.StartSingle()) << c.name;
+    EXPECT_TRUE(said(c.said)) << c.name << ": " << (messages().empty() ? "" : messages().back());
+    EXPECT_TRUE(said("No crop parameter has been changed.")) << c.name;
+    EXPECT_EQ(commands.lastResult().evaluations, 0) << c.name;
+    EXPECT_EQ(events.yields, 0) << c.name;
+    EXPECT_EQ(form.txtRUE.text(), "2.3") << c.name;
   }
 }

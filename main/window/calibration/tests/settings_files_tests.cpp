@@ -2,6 +2,9 @@
 // saving (the extension first, then the question about replacing), opening
 // (including the files that do not make settings) and the user's region.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "main/window/calibration/tests/CalWindowFixture.h"
 
@@ -160,8 +163,9 @@ TEST_F(SettingsFileTest, AMissingFileIsReported) {
   EXPECT_EQ(messages(), (std::vector<std::string>{"File not exit"}));
 }
 
-// A value holding a comma is two fields, and every later value moves down.
-TEST_F(SettingsFileTest, ACommaInAValueMovesTheLaterValuesDown) {
+// A value holding a comma is two fields: the file then holds one value too
+// many and is refused, rather than read with every later value moved down.
+TEST_F(SettingsFileTest, ACommaInAValueMakesTheFileTooLong) {
   std::vector<std::string> lines(kAccFields, "");
   lines[0] = "True";
   lines[1] = "False";
@@ -169,11 +173,12 @@ TEST_F(SettingsFileTest, ACommaInAValueMovesTheLaterValuesDown) {
   lines[3] = "0.5";
   lines[4] = "RRMSE";
   writeText(path("comma.acc"), joined(lines));
+  const auto before = single.SettingsLines();
   doubles.dialogs.chooseFile(path("comma.acc"));
   single.Toolbar1.clickButton("Open");
-  EXPECT_EQ(single.txtAutoCalAGBweight.text(), "0");
-  EXPECT_EQ(single.txtAutoCalLAIweight.text(), "5");
-  EXPECT_EQ(single.cmbObjFunction.text(), "0.5");
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("holds 20 values where a configuration has 19"), std::string::npos) << messages()[0];
+  EXPECT_EQ(single.SettingsLines(), before);
 }
 
 TEST_F(CommaSettingsFileTest, NumbersTravelWithTheDecimalPointAndShowInTheUsersFormat) {
@@ -257,4 +262,127 @@ TEST_F(SettingsFileTest, AShortCfgIsRefusedAndImportsNothing) {
   EXPECT_EQ(multi.txtInitialDate(4).text(), "99");
   EXPECT_EQ(multi.txtMeteoMPAC(0).text(), "");
   EXPECT_EQ(multi.sprMeteoMPAC(0).lastDataRow(), 0);
+}
+
+// A file one value short was once read past the end of its values; a file
+// of the other kind (a .cfg opened as .acc) was taken in part.
+TEST_F(SettingsFileTest, AFileOfAnotherLengthIsRefusedAndChangesNothing) {
+  struct Case {
+    CalibrationWindow* window;
+    const char* name;
+    std::size_t values;
+    const char* said;
+  };
+  const Case cases[] = {
+      {&single, "one-short.acc", kAccFields - 1, "holds 18 values where a configuration has 19"},
+      {&single, "one-over.acc", kAccFields + 1, "holds 20 values where a configuration has 19"},
+      {&single, "a-cfg.acc", kCfgFields, "holds 52 values where a configuration has 19"},
+      {&multi, "one-short.cfg", kCfgFields - 1, "holds 51 values where a configuration has 52"},
+      {&multi, "an-acc.cfg", kAccFields, "holds 19 values where a configuration has 52"},
+  };
+  fillSingle(single);
+  multi.txtInitialDate(0).setText("99");
+  for (const auto& c : cases) {
+    std::vector<std::string> lines(c.values, "1");
+    lines[0] = "True";
+    lines[1] = "False";
+    writeText(path(c.name), joined(lines));
+    const auto before = c.window->SettingsLines();
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.chooseFile(path(c.name));
+    c.window->Toolbar1.clickButton("Open");
+    ASSERT_EQ(messages().size(), 1u) << c.name;
+    EXPECT_NE(messages()[0].find(c.said), std::string::npos) << messages()[0];
+    EXPECT_EQ(c.window->SettingsLines(), before) << c.name;
+  }
+}
+
+TEST_F(SettingsFileTest, ANumericFlagOfZeroReadsAsNo) {
+  std::vector<std::string> lines(kAccFields, "");
+  lines[0] = "-1";
+  lines[1] = "0";
+  writeText(path("flags.acc"), joined(lines));
+  single.optAutoCal2.click();
+  doubles.dialogs.chooseFile(path("flags.acc"));
+  single.Toolbar1.clickButton("Open");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(single.optAutoCal1.value());
+  EXPECT_FALSE(single.optAutoCal2.value());
+}
+
+// A path naming a FIFO once blocked the window for good, and a link to
+// /dev/zero was read until memory ran out.
+TEST_F(SettingsFileTest, OnlyRegularFilesOfASettingsFilesSizeAreRead) {
+  ASSERT_EQ(::mkfifo(path("fifo.acc").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", path("zero.acc"));
+  std::filesystem::create_directory(path("folder.acc"));
+  writeText(path("huge.acc"), "");
+  std::filesystem::resize_file(path("huge.acc"), std::uintmax_t{64} << 20);  // sparse: costs nothing
+  const std::pair<const char*, const char*> cases[] = {{"fifo.acc", "is not a regular file"},
+                                                       {"zero.acc", "is not a regular file"},
+                                                       {"folder.acc", "is not a regular file"},
+                                                       {"huge.acc", "is larger than"}};
+  fillSingle(single);
+  const auto before = single.SettingsLines();
+  for (const auto& [name, said] : cases) {
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.chooseFile(path(name));
+    single.Toolbar1.clickButton("Open");
+    ASSERT_EQ(messages().size(), 1u) << name;
+    EXPECT_NE(messages()[0].find(said), std::string::npos) << messages()[0];
+    EXPECT_NE(messages()[0].find("Nothing was read"), std::string::npos) << messages()[0];
+    EXPECT_EQ(single.SettingsLines(), before) << name;
+  }
+}
+
+// A second .cfg naming workbooks that cannot be imported once left the
+// boxes with its names and the grids with the first file's data, and the
+// calibration then ran on those.
+TEST_F(SettingsFileTest, ACfgWhoseWorkbooksCannotBeImportedIsRefusedWhole) {
+  const std::string weather = path("weather1.csv"), agb = path("agb1.csv");
+  writeText(weather, "DOY,Rain,Tmax,Tmin,Rad\n1,0,10,2,5\n2,1,11,3,6\n");
+  writeText(agb, "DOY,AGB\n150,2.5\n");
+  std::vector<std::string> first(kCfgFields, "");
+  first[0] = "120";
+  first[5] = weather;
+  first[6] = agb;
+  first[8 + 5] = weather;  // data set 2
+  writeText(path("first.cfg"), joined(first));
+  doubles.dialogs.chooseFile(path("first.cfg"));
+  multi.Toolbar1.clickButton("Open");
+  ASSERT_TRUE(messages().empty()) << messages()[0];
+  ASSERT_EQ(multi.sprAGBmeasuredMPAC(0).text(2, 2), "2.5");
+  const auto before = multi.SettingsLines();
+
+  // A workbook that is missing, and one whose name is a FIFO (refused, never
+  // opened: the window does not hang).
+  ASSERT_EQ(::mkfifo(path("fifo-agb.csv").c_str(), 0600), 0);
+  for (const auto& [at, workbook] : {std::pair{5, path("missing-weather.xlsx")}, {6, path("fifo-agb.csv")}}) {
+    std::vector<std::string> second = first;
+    second[0] = "130";
+    second[static_cast<std::size_t>(at)] = workbook;
+    writeText(path("second.cfg"), joined(second));
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.chooseFile(path("second.cfg"));
+    multi.Toolbar1.clickButton("Open");
+    ASSERT_FALSE(messages().empty()) << workbook;
+    EXPECT_NE(messages().back().find("could not be imported"), std::string::npos) << messages().back();
+    EXPECT_NE(messages().back().find("Nothing was read"), std::string::npos) << messages().back();
+    EXPECT_EQ(multi.SettingsLines(), before) << workbook;
+    EXPECT_EQ(multi.sprMeteoMPAC(0).text(4, 3), "3") << workbook;
+    EXPECT_EQ(multi.sprAGBmeasuredMPAC(0).text(2, 2), "2.5") << workbook;
+  }
+
+  // A file that names no workbook for a data set leaves its grids empty,
+  // rather than with the data of the file before.
+  std::vector<std::string> third = first;
+  third[8 + 5] = "";
+  writeText(path("third.cfg"), joined(third));
+  doubles.dialogs.messages.clear();
+  doubles.dialogs.chooseFile(path("third.cfg"));
+  multi.Toolbar1.clickButton("Open");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(multi.txtMeteoMPAC(1).text(), "");
+  EXPECT_EQ(multi.sprMeteoMPAC(1).lastDataRow(), 0);
+  EXPECT_EQ(multi.sprMeteoMPAC(0).text(4, 3), "3");
 }

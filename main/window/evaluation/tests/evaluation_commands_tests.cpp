@@ -9,11 +9,11 @@
 #include <fstream>
 #include <memory>
 
-#include "main/calibration/ExampleMeasuredData.h"
 #include "main/calibration/Pairing.h"
-#include "main/calibration/ParameterCombination.h"
 #include "main/window/Utilities.h"
+#include "main/window/calibration/ExampleMeasuredData.h"
 #include "main/window/commands/SimulationCommands.h"
+#include "main/window/evaluation/ParameterCombination.h"
 #include "main/window/frmMain.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "platform/services/Paths.h"

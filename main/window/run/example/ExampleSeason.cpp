@@ -15,6 +15,7 @@
 #include "main/engine/DayArray.h"
 #include "main/window/GridTitles.h"
 #include "main/window/frmMain.h"
+#include "main/window/simulation/ExampleInputs.h"
 #include "main/window/simulation/Simulation.h"
 #include "platform/testing/ScriptedServices.h"
 
@@ -149,6 +150,13 @@ void ReadExampleSeason(std::istream& weather, const std::string& name, RunState&
   const auto w = std::make_unique<DefaultWindow>();
   TypeExampleManagement(w->form);
   ReadWeatherCsv(weather, name, w->form.sprWeather);
+  ReadWindow(*w, state);
+}
+
+void ReadExampleWindow(RunState& state, const std::string& regime) {
+  const auto w = std::make_unique<DefaultWindow>();
+  FillExampleWindow(w->form);
+  w->form.cmbFlooded.setText(regime);
   ReadWindow(*w, state);
 }
 

@@ -42,6 +42,12 @@ void SetExampleInputs(RunState& state);
 void ReadExampleSeason(const std::string& weatherPath, RunState& state);
 void ReadExampleSeason(std::istream& weather, const std::string& name, RunState& state);
 
+// The bundled example of the main window (FillExampleWindow: generated
+// weather, the sterility module on) under the irrigation regime of the text
+// ("Flooded" or "Unflooded"), read through the input readers. Throws
+// ExampleInputError when a reader refuses a value.
+void ReadExampleWindow(RunState& state, const std::string& regime);
+
 // One row of soil layer texts: thickness (mm), bulk density, organic carbon,
 // clay, sand, Alpha, n, residual water, field capacity, wilting point,
 // saturation, saturated conductivity and starting water; "-1" asks for an

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "main/calibration/ParameterCombination.h"
+#include "main/window/evaluation/ParameterCombination.h"
 #include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::calibration;

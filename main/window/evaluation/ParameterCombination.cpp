@@ -1,4 +1,4 @@
-#include "main/calibration/ParameterCombination.h"
+#include "main/window/evaluation/ParameterCombination.h"
 
 #include <fstream>
 #include <system_error>

@@ -6,12 +6,9 @@
 // only that regime), against data whose true parameters are known.
 #include <cstdint>
 
+#include "main/window/frmMain.h"
 #include "main/window/run/RunState.h"
 #include "platform/grid/Grid.h"
-
-namespace qelm::window {
-class frmMain;
-}
 
 namespace qelm::calibration {
 

@@ -1,4 +1,4 @@
-#include "main/calibration/ExampleMeasuredData.h"
+#include "main/window/calibration/ExampleMeasuredData.h"
 
 #include <cmath>
 #include <numbers>
