@@ -10,14 +10,16 @@
 #include <cmath>
 #include <filesystem>
 
-#include "main/calibration/ExampleMeasuredData.h"
-#include "main/calibration/tests/CalibrationFixture.h"
 #include "main/sensitivity/GrowthParameters.h"
 #include "main/sensitivity/tests/SaFixture.h"
 #include "main/window/Utilities.h"
 #include "main/window/calibration/CalibrationCommands.h"
+#include "main/window/calibration/ExampleMeasuredData.h"
 #include "main/window/files/SimConfig.h"
+#include "main/window/simulation/ExampleInputs.h"
+#include "main/window/simulation/Simulation.h"
 #include "platform/grid/GridWorkbook.h"
+#include "platform/testing/ScriptedServices.h"
 
 namespace fs = std::filesystem;
 using namespace qelm;
@@ -40,9 +42,17 @@ void Pick(platform::ComboBox& list, const std::string& caption) {
   list.pick(static_cast<int>(at - items.begin()));
 }
 
+// A loaded main window with scripted services, as a user starts it.
+struct MainWindow {
+  platform::scripted::ScriptedServices doubles;
+  platform::Services services = doubles.services();
+  window::frmMain form{services};
+  MainWindow() { form.load(); }
+};
+
 class UnfloodedExample : public ::testing::Test {
  protected:
-  calibration::testing::ExampleSeason example;
+  MainWindow example;
   window::frmMain& form = example.form;
   platform::scripted::ScriptedServices& doubles = example.doubles;
   window::RunState mainState;
