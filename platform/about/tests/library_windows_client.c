@@ -7,13 +7,18 @@
  * After a call that succeeded it prints, when the variable
  * QELM_ABOUT_SNAPSHOTS names a folder, which pictures the renderer had saved
  * there by the time the call returned ("saved: NAME ..."), so a modal call
- * can be seen to return only after its window was on screen.
+ * can be seen to return only after its window was on screen. An argument
+ * wait:NAME waits (up to a minute) for the picture NAME to be saved and
+ * prints "NAME shown" or "NAME not shown": a modeless window is drawn after
+ * its call has returned.
  *
- * Usage: library_windows_client LIBRARY... -- CLASS:MEMBER... */
+ * Usage: library_windows_client LIBRARY... -- CLASS:MEMBER|wait:NAME... */
 #include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include "platform/component-c/qelm_component.h"
 
@@ -30,6 +35,18 @@ static void print_saved(void) {
     closedir(dir);
   }
   printf("\n");
+}
+
+static void wait_for(const char* name) {
+  const char* folder = getenv("QELM_ABOUT_SNAPSHOTS");
+  char path[4096];
+  struct stat info;
+  struct timespec pause = {0, 50 * 1000 * 1000};
+  int tries = 0;
+  snprintf(path, sizeof path, "%s/%s", folder ? folder : ".", name);
+  while (stat(path, &info) != 0 && tries++ < 1200) nanosleep(&pause, NULL);
+  printf("%s %s\n", name, stat(path, &info) == 0 ? "shown" : "not shown");
+  fflush(stdout);
 }
 
 static int call(const char* spec) {
@@ -63,7 +80,11 @@ int main(int argc, char** argv) {
       fprintf(stderr, "cannot load %s: %s\n", argv[i], qelm_error_description());
       return 2;
     }
-  for (++i; i < argc; ++i)
-    if (call(argv[i]) != 0) return 2;
+  for (++i; i < argc; ++i) {
+    if (strncmp(argv[i], "wait:", 5) == 0)
+      wait_for(argv[i] + 5);
+    else if (call(argv[i]) != 0)
+      return 2;
+  }
   return 0;
 }
