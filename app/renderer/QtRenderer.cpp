@@ -39,23 +39,27 @@ void noteCaller() {
 
 }  // namespace
 
-QtRenderer* QtRenderer::instance(std::string* problem) {
+QtRenderer* QtRenderer::instance(std::string* problem, bool* noDisplay) {
   std::lock_guard lock(startMutex);
   static std::string failure;
+  static bool failedForDisplay = false;
   static bool tried = false;
   if (!tried) {
     tried = true;
     auto* renderer = new QtRenderer;
-    if (renderer->start(&failure))
+    if (renderer->start(&failure, &failedForDisplay))
       theRenderer = renderer;
     else
       delete renderer;
   }
-  if (!theRenderer && problem) *problem = failure;
+  if (!theRenderer) {
+    if (problem) *problem = failure;
+    if (noDisplay) *noDisplay = failedForDisplay;
+  }
   return theRenderer;
 }
 
-bool QtRenderer::start(std::string* problem) {
+bool QtRenderer::start(std::string* problem, bool* noDisplay) {
   if (QCoreApplication* existing = QCoreApplication::instance()) {
     // The client runs a toolkit application of its own: its thread shows the
     // windows, driven by the client's event loop.
@@ -71,6 +75,7 @@ bool QtRenderer::start(std::string* problem) {
   DisplayChoice display = chooseDisplay();
   if (!display.problem.empty()) {
     *problem = display.problem;
+    *noDisplay = true;
     return false;
   }
   ownApplication_ = true;
@@ -191,10 +196,10 @@ void QtRenderer::discard(platform::Window& window) {
 
 // The one entry point the libraries look up (platform/about/OwnRenderer.h).
 extern "C" __attribute__((visibility("default"))) qelm::platform::about::Renderer* qelm_about_renderer(
-    int interfaceVersion, std::string* problem) {
+    int interfaceVersion, std::string* problem, bool* noDisplay) {
   if (interfaceVersion != qelm::platform::about::kRendererInterfaceVersion) {
     if (problem) *problem = "the renderer beside the library belongs to another build";
     return nullptr;
   }
-  return qelm::app::renderer::QtRenderer::instance(problem);
+  return qelm::app::renderer::QtRenderer::instance(problem, noDisplay);
 }

@@ -26,8 +26,8 @@ namespace qelm::app::renderer {
 class QtRenderer : public platform::about::Renderer {
  public:
   // The process's renderer, started on first use; null with the reason when
-  // it cannot start.
-  static QtRenderer* instance(std::string* problem);
+  // it cannot start (noDisplay: because the display does not answer).
+  static QtRenderer* instance(std::string* problem, bool* noDisplay);
 
   void run(const std::function<void(platform::Services&)>& work) override;
   void wait(std::future<void>& closed) override;
@@ -38,7 +38,7 @@ class QtRenderer : public platform::about::Renderer {
 
  private:
   QtRenderer() = default;
-  bool start(std::string* problem);
+  bool start(std::string* problem, bool* noDisplay);
   void runOwnApplication(std::vector<std::string> platformArguments);
   void buildServices();
   bool onRendererThread() const;

@@ -42,6 +42,7 @@ std::filesystem::path rendererFile() {
 struct Loaded {
   Renderer* renderer = nullptr;
   std::string problem;
+  bool noDisplay = false;
 };
 
 // Loaded once per process; a failed load is not tried again, so every later
@@ -62,7 +63,7 @@ Loaded loadRenderer() {
   }
   // The library stays loaded for the life of the process: its thread and
   // windows may outlive any caller.
-  result.renderer = entry(kRendererInterfaceVersion, &result.problem);
+  result.renderer = entry(kRendererInterfaceVersion, &result.problem, &result.noDisplay);
   if (!result.renderer && result.problem.empty()) result.problem = "the renderer did not start";
   return result;
 }
@@ -80,7 +81,9 @@ Renderer& ownRenderer(const std::string& libraryName) {
   static std::once_flag once;
   static Loaded loaded;
   std::call_once(once, [] { loaded = loadRenderer(); });
-  if (!loaded.renderer) throw window_errors::raise(window_errors::NoRenderer, libraryName, loaded.problem);
+  if (!loaded.renderer)
+    throw window_errors::raise(loaded.noDisplay ? window_errors::NoDisplay : window_errors::NoRenderer, libraryName,
+                               loaded.problem);
   return *loaded.renderer;
 }
 

@@ -38,12 +38,14 @@ class Renderer {
 };
 
 // The renderer library's file name and its one entry point:
-//   extern "C" Renderer* qelm_about_renderer(int interfaceVersion, std::string* problem)
-// which gives the process's renderer, or null with the reason in *problem.
+//   extern "C" Renderer* qelm_about_renderer(int interfaceVersion, std::string* problem, bool* noDisplay)
+// which gives the process's renderer, or null with the reason in *problem
+// and *noDisplay true when the reason is that the display named does not
+// answer.
 inline constexpr const char* kRendererLibrary = "libqelmaboutqt.so";
 inline constexpr const char* kRendererEntry = "qelm_about_renderer";
 inline constexpr int kRendererInterfaceVersion = 1;
-using RendererEntry = Renderer* (*)(int interfaceVersion, std::string* problem);
+using RendererEntry = Renderer* (*)(int interfaceVersion, std::string* problem, bool* noDisplay);
 
 // Why no window can be shown in this environment: no X or Wayland display
 // is named (DISPLAY, WAYLAND_DISPLAY) and the toolkit is not told to draw

@@ -4,7 +4,8 @@ through qelm_component.py) call Get_Info, Get_Splash and Get_Help of the
 statistics library and get_info of the evapotranspiration library, where no
 host program lent the libraries window services:
 
-- without a display, each call returns at once with the library's error;
+- without a display (none named, or one named that does not answer), each
+  call returns at once with the library's error;
 - under the toolkit's offscreen platform and on an X server of the test's
   own (xvfb-run), Get_Info returns only once its window was shown and then
   closed, get_info and Get_Splash return with their window still to be
@@ -137,17 +138,20 @@ def clean_environment():
 
 
 def without_display(options, results):
+    """No display named, and one named that does not answer: the error at once."""
     steps = [GENERAL + ":Get_Info", GENERAL + ":Get_Splash", GENERAL + ":Get_Help", PAVU + ":get_info"]
-    for kind in ("c", "python"):
-        done = run_client(kind, options, clean_environment(), steps)
-        results.expect(done.returncode == 0, "%s client without a display: exit %d %s" %
-                       (kind, done.returncode, done.stderr[-400:]))
-        calls, _, _ = parse(done.stdout)
-        for step in steps:
-            source = "PAVU_dll" if step.startswith(PAVU) else "ODRIN_DLL"
-            expected = "error %d %s|There is no display to show the window on" % (NO_DISPLAY, source)
-            results.expect(calls.get(step, "").startswith(expected),
-                           "%s client without a display, %s: %r" % (kind, step, calls.get(step)))
+    silent = dict(clean_environment(), DISPLAY=":4711")
+    for name, environment in (("no display", clean_environment()), ("a display that does not answer", silent)):
+        for kind in ("c", "python"):
+            done = run_client(kind, options, environment, steps)
+            results.expect(done.returncode == 0, "%s client, %s: exit %d %s" %
+                           (kind, name, done.returncode, done.stderr[-400:]))
+            calls, _, _ = parse(done.stdout)
+            for step in steps:
+                source = "PAVU_dll" if step.startswith(PAVU) else "ODRIN_DLL"
+                expected = "error %d %s|There is no display to show the window on" % (NO_DISPLAY, source)
+                results.expect(calls.get(step, "").startswith(expected),
+                               "%s client, %s, %s: %r" % (kind, name, step, calls.get(step)))
 
 
 def with_display(name, options, results, environment, wrapper=(), whole_screen=False):
