@@ -161,6 +161,9 @@ void QtRenderer::run(const std::function<void(platform::Services&)>& work) {
     std::lock_guard lock(mutex_);
     if (stopped_) return;
   }
+  if (!ownApplication_ && !QCoreApplication::instance())
+    throw platform::about::window_errors::raise(platform::about::window_errors::NoRenderer, "",
+                                                "the program's Qt application has ended");
   if (onRendererThread()) {
     work(*services_);
     return;
@@ -189,6 +192,7 @@ void QtRenderer::wait(std::future<void>& closed) {
 }
 
 void QtRenderer::discard(platform::Window& window) {
+  if (!ownApplication_ && !QCoreApplication::instance()) return;  // the views went with the application
   run([this, &window](platform::Services&) { windows_->discard(window); });
 }
 

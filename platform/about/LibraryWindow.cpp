@@ -8,6 +8,21 @@
 
 namespace qelm::platform::about {
 
+namespace {
+
+// Runs work on the renderer; an error the renderer raises without a source
+// names the window's library, as the library's own errors do.
+void runOn(Renderer& renderer, const std::string& libraryName, const std::function<void(Services&)>& work) {
+  try {
+    renderer.run(work);
+  } catch (const ComponentError& e) {
+    if (!e.source().empty()) throw;
+    throw ComponentError(e.number(), libraryName, e.description());
+  }
+}
+
+}  // namespace
+
 LibraryWindow::LibraryWindow(std::string name, std::string caption, std::string libraryName)
     : Window(std::move(name), std::move(caption)), libraryName_(std::move(libraryName)) {}
 
@@ -19,7 +34,13 @@ LibraryWindow::~LibraryWindow() {
 void LibraryWindow::releaseView() {
   // A window still on screen through the renderer goes with its model (the
   // renderer's thread would otherwise draw a destroyed model).
-  if (Renderer* renderer = renderer_.exchange(nullptr)) renderer->discard(*this);
+  Renderer* renderer = renderer_.exchange(nullptr);
+  if (!renderer) return;
+  try {
+    renderer->discard(*this);
+  } catch (const std::exception&) {
+    // Called from destructors: a renderer that can no longer run has no view left.
+  }
 }
 
 void LibraryWindow::present(Modality modality, const std::function<void()>& showing) {
@@ -33,7 +54,7 @@ void LibraryWindow::present(Modality modality, const std::function<void()>& show
   renderer_ = &renderer;
   hosted_ = false;
   std::promise<void> closed;
-  renderer.run([&](Services& s) {
+  runOn(renderer, libraryName_, [&](Services& s) {
     services_ = &s;
     if (modality == Modality::Modal) whenClosed_ = [&closed] { closed.set_value(); };
     try {
@@ -74,7 +95,7 @@ void LibraryWindow::withServices(const std::function<void(Services&)>& work) {
     work(*host);
     return;
   }
-  ownRenderer(libraryName_).run(work);
+  runOn(ownRenderer(libraryName_), libraryName_, work);
 }
 
 }  // namespace qelm::platform::about
