@@ -15,25 +15,26 @@ std::string variable(const char* name) {
   return value ? value : "";
 }
 
-// Opens and closes a connection to the X display named by DISPLAY, through
-// the connection library the toolkit's X platform loads anyway.
-bool xDisplayAnswers() {
+// A connection to the X display named by DISPLAY, through the connection
+// library the toolkit's X platform loads anyway; null when it does not answer.
+std::shared_ptr<void> connectToX() {
   void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (!xcb) return false;
+  if (!xcb) return nullptr;
   using Connect = void* (*)(const char*, int*);
   using HasError = int (*)(void*);
   using Disconnect = void (*)(void*);
   auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
   auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
   auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
-  bool answers = false;
-  if (connect && hasError && disconnect) {
-    void* connection = connect(nullptr, nullptr);
-    answers = connection && hasError(connection) == 0;
-    if (connection) disconnect(connection);
-  }
+  void* connection = connect && hasError && disconnect ? connect(nullptr, nullptr) : nullptr;
+  if (connection && hasError(connection) == 0)
+    return std::shared_ptr<void>(connection, [xcb, disconnect](void* c) {
+      disconnect(c);
+      ::dlclose(xcb);
+    });
+  if (connection) disconnect(connection);
   ::dlclose(xcb);
-  return answers;
+  return nullptr;
 }
 
 bool waylandPluginInstalled() {
@@ -44,20 +45,25 @@ bool waylandPluginInstalled() {
 }  // namespace
 
 DisplayChoice chooseDisplay() {
+  DisplayChoice choice;
   const std::string platform = variable("QT_QPA_PLATFORM");
-  if (platform.starts_with("offscreen") || platform.starts_with("minimal")) return {};
+  if (platform.starts_with("offscreen") || platform.starts_with("minimal")) return choice;
   const std::string x = variable("DISPLAY");
   const std::string wayland = variable("WAYLAND_DISPLAY");
   const bool wantsX = platform.empty() || platform.starts_with("xcb");
-  if (wantsX && !x.empty() && xDisplayAnswers()) return {};
-  if (!platform.empty() && !platform.starts_with("wayland") && !wantsX) return {};  // a platform of the user's own
+  if (wantsX && !x.empty() && (choice.connection = connectToX())) return choice;
+  if (!platform.empty() && !platform.starts_with("wayland") && !wantsX) return choice;  // a platform of the user's own
   if (!wayland.empty() && (platform.empty() || platform.starts_with("wayland"))) {
-    if (waylandPluginInstalled())
-      return {platform.empty() ? std::vector<std::string>{"-platform", "wayland"} : std::vector<std::string>{}, {}};
-    return {{}, "the Wayland display " + wayland + " needs the toolkit's Wayland platform, which is not installed"};
+    if (!waylandPluginInstalled())
+      choice.problem =
+          "the Wayland display " + wayland + " needs the toolkit's Wayland platform, which is not installed";
+    else if (platform.empty())
+      choice.platformArguments = {"-platform", "wayland"};
+    return choice;
   }
-  if (!x.empty()) return {{}, "the X display " + x + " does not answer"};
-  return {{}, "no display is named (DISPLAY, WAYLAND_DISPLAY)"};
+  choice.problem =
+      x.empty() ? "no display is named (DISPLAY, WAYLAND_DISPLAY)" : "the X display " + x + " does not answer";
+  return choice;
 }
 
 }  // namespace qelm::app::renderer

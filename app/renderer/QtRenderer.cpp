@@ -79,7 +79,9 @@ bool QtRenderer::start(std::string* problem, bool* noDisplay) {
     return false;
   }
   ownApplication_ = true;
-  std::thread([this, arguments = std::move(display.platformArguments)] { runOwnApplication(arguments); }).detach();
+  std::thread([this, arguments = std::move(display.platformArguments), connection = std::move(display.connection)] {
+    runOwnApplication(arguments, connection);
+  }).detach();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return ready_; });
   return true;
@@ -98,7 +100,7 @@ void QtRenderer::buildServices() {
       platform::Services{*dialogs_, *cursor_, *help_, *events_, *random_, *numbers_, *processes_, *windows_});
 }
 
-void QtRenderer::runOwnApplication(std::vector<std::string> platformArguments) {
+void QtRenderer::runOwnApplication(std::vector<std::string> platformArguments, std::shared_ptr<void> probeConnection) {
   {
     // The application keeps references to its arguments for its whole life.
     static std::vector<std::string> storage;
@@ -111,6 +113,7 @@ void QtRenderer::runOwnApplication(std::vector<std::string> platformArguments) {
     argc = static_cast<int>(storage.size());
 
     QApplication application(argc, argv.data());
+    probeConnection.reset();  // the toolkit holds its own connection now
     QApplication::setQuitOnLastWindowClosed(false);
     buildServices();
     context_ = new QObject;

@@ -39,7 +39,7 @@ class QtRenderer : public platform::about::Renderer {
  private:
   QtRenderer() = default;
   bool start(std::string* problem, bool* noDisplay);
-  void runOwnApplication(std::vector<std::string> platformArguments);
+  void runOwnApplication(std::vector<std::string> platformArguments, std::shared_ptr<void> probeConnection);
   void buildServices();
   bool onRendererThread() const;
 

@@ -7,7 +7,7 @@ host program lent the libraries window services:
 - without a display (none named, or one named that does not answer), each
   call returns at once with the library's error;
 - under the toolkit's offscreen platform and on an X server of the test's
-  own (xvfb-run), Get_Info returns only once its window was shown and then
+  own (Xvfb), Get_Info returns only once its window was shown and then
   closed, get_info and Get_Splash return with their window still to be
   drawn (it is, after the call), and Get_Help starts the help opener with
   the page as its one argument.
@@ -115,7 +115,7 @@ def fake_opener(folder):
     return path
 
 
-def run_client(kind, options, environment, steps, wrapper=()):
+def run_client(kind, options, environment, steps):
     libraries = [options.odrin, options.pavu]
     if kind == "c":
         command = [options.client] + libraries + ["--"] + steps
@@ -123,7 +123,7 @@ def run_client(kind, options, environment, steps, wrapper=()):
         command = [sys.executable, os.path.abspath(__file__), "--python-client", options.binding,
                    options.interface] + libraries + ["--"] + steps
     started = time.monotonic()
-    done = subprocess.run(list(wrapper) + command, env=environment, stdout=subprocess.PIPE,
+    done = subprocess.run(command, env=environment, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True, timeout=CALL_LIMIT_SECONDS)
     print("$ %s  (%.1f s, exit %d)" % (" ".join(steps), time.monotonic() - started, done.returncode))
     print(done.stdout, end="")
@@ -154,7 +154,7 @@ def without_display(options, results):
                                "%s client, %s, %s: %r" % (kind, name, step, calls.get(step)))
 
 
-def with_display(name, options, results, environment, wrapper=(), whole_screen=False):
+def with_display(name, options, results, environment, whole_screen=False):
     """Every member on a display; pictures go to <out>/<name>-<client>/."""
     for kind in ("c", "python"):
         folder = os.path.join(options.out, "%s-%s" % (name, kind))
@@ -169,7 +169,7 @@ def with_display(name, options, results, environment, wrapper=(), whole_screen=F
         # Modal: the call returns once the window was shown (its picture is
         # saved by then) and closed.
         closing = dict(env, QELM_ABOUT_CLOSE_SHOWN="1")
-        done = run_client(kind, options, closing, [GENERAL + ":Get_Info"], wrapper)
+        done = run_client(kind, options, closing, [GENERAL + ":Get_Info"])
         calls, _, saved = parse(done.stdout)
         step = GENERAL + ":Get_Info"
         results.expect(done.returncode == 0, "%s: Get_Info exit %d %s" % (what, done.returncode, done.stderr[-400:]))
@@ -183,7 +183,7 @@ def with_display(name, options, results, environment, wrapper=(), whole_screen=F
         # drawn afterwards while the client goes on.
         steps = [PAVU + ":get_info", GENERAL + ":Get_Splash", "wait:" + PAVU_ABOUT, "wait:" + SPLASH,
                  GENERAL + ":Get_Help"]
-        done = run_client(kind, options, env, steps, wrapper)
+        done = run_client(kind, options, env, steps)
         calls, waits, _ = parse(done.stdout)
         results.expect(done.returncode == 0, "%s: exit %d %s" % (what, done.returncode, done.stderr[-400:]))
         for member in (PAVU + ":get_info", GENERAL + ":Get_Splash", GENERAL + ":Get_Help"):
@@ -202,6 +202,29 @@ def with_display(name, options, results, environment, wrapper=(), whole_screen=F
         results.expect(arguments == [page], "%s: the help opener got %r, expected [%r]" % (what, arguments, page))
         print("pictures of the %s: %s" % (what, ", ".join(sorted(os.path.join(folder, n) for n in
                                                                 os.listdir(folder) if n.endswith(".png")))))
+
+
+class XServer:
+    """An X server of the test's own on a display number it picks itself
+    (-displayfd), so tests that run at the same time cannot collide; it
+    stays up between its clients (-noreset)."""
+
+    def __init__(self, program):
+        self.program, self.process = program, None
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen([self.program, "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                         "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as announced:
+            number = announced.readline().strip()
+        return ":" + number if number else None
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=30)
 
 
 def main():
@@ -223,11 +246,13 @@ def main():
     offscreen["QT_QPA_PLATFORM"] = "offscreen"
     with_display("offscreen", options, results, offscreen)
 
-    xvfb_run = shutil.which("xvfb-run")
-    results.expect(xvfb_run is not None, "xvfb-run is not installed (scripts/setup-deps.sh installs it)")
-    if xvfb_run:
-        with_display("xvfb", options, results, clean_environment(),
-                     wrapper=(xvfb_run, "-a", "-s", "-screen 0 1024x768x24"), whole_screen=True)
+    xvfb = shutil.which("Xvfb")
+    results.expect(xvfb is not None, "Xvfb is not installed (scripts/setup-deps.sh installs it)")
+    if xvfb:
+        with XServer(xvfb) as display:
+            results.expect(display is not None, "the X server did not start")
+            if display:
+                with_display("xvfb", options, results, dict(clean_environment(), DISPLAY=display), whole_screen=True)
 
     print("library windows: %s" % ("all checks passed" if not results.failures
                                     else "%d checks failed" % len(results.failures)))
