@@ -7,8 +7,9 @@
 // of the renderer's own on a thread it starts and keeps until the process
 // ends (a client without an event loop then still gets windows that draw
 // and answer while it goes on). Callers hand it work and wait until the work
-// has run there. When the process ends the thread closes its windows and
-// leaves before the toolkit's own data goes.
+// has run there. When the process ends (its main thread's own objects go
+// first) the thread closes its windows and tears its application down while
+// the toolkit's data still exists, then waits for the process to end.
 #include <QObject>
 #include <QPointer>
 #include <condition_variable>
