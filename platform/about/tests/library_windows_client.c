@@ -49,24 +49,24 @@ static void wait_for(const char* name) {
   fflush(stdout);
 }
 
-static int call(const char* spec) {
+static int call(const char* step) {
   char prog_id[256];
-  const char* colon = strrchr(spec, ':');
+  const char* colon = strrchr(step, ':');
   qelm_object obj = NULL;
   int rc;
-  if (!colon || (size_t)(colon - spec) >= sizeof prog_id) {
-    fprintf(stderr, "not CLASS:MEMBER: %s\n", spec);
+  if (!colon || (size_t)(colon - step) >= sizeof prog_id) {
+    fprintf(stderr, "not CLASS:MEMBER: %s\n", step);
     return 2;
   }
-  memcpy(prog_id, spec, (size_t)(colon - spec));
-  prog_id[colon - spec] = '\0';
+  memcpy(prog_id, step, (size_t)(colon - step));
+  prog_id[colon - step] = '\0';
   rc = qelm_create(prog_id, &obj);
   if (rc == 0) rc = qelm_invoke(obj, colon + 1, NULL, 0, NULL);
   if (rc == 0) {
-    printf("%s ok\n", spec);
+    printf("%s ok\n", step);
     print_saved();
   } else {
-    printf("%s error %d %s|%s\n", spec, rc, qelm_error_source(), qelm_error_description());
+    printf("%s error %d %s|%s\n", step, rc, qelm_error_source(), qelm_error_description());
   }
   fflush(stdout);
   if (obj) qelm_object_release(obj);
