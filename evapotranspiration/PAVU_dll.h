@@ -47,9 +47,10 @@ class PAVU_dll {
   // number raises qelm::NumericError naming the formula and the day.
   std::int32_t start_PET(const ET_QXinputs& ET_input);
 
-  // Shows the library's About window without waiting for it to close; in a
-  // program that lends the library no window services it returns at once,
-  // showing nothing (evapotranspiration/component/frmAbout.h).
+  // Shows the library's About window without waiting for it to close: through
+  // the host program's window services when it lent some, else through the
+  // library's own renderer, whose thread keeps the window on screen. Without
+  // a display it throws the library's error (platform/about/OwnRenderer.h).
   void get_info() const;
 
   // Inverse sine and cosine as the formulas use them, with the argument

@@ -116,7 +116,7 @@ TEST_F(LibraryWindowsOnScreen, StatisticsAboutIsModalLegibleAndClosedByOk) {
     Settle();
     sawIt = view->isVisible();
     EXPECT_EQ(view->windowTitle(), "About ODRIN_DLL");
-    EXPECT_EQ(child<QLabel>(view, "lblVersion")->text(), "Version 1.0.5");
+    EXPECT_EQ(child<QLabel>(view, "lblVersion")->text(), "Version 1.05");
     EXPECT_EQ(view->findChild<QLabel*>("picIcon"), nullptr);
     expectLegible(view, "statistics About");
     EXPECT_TRUE(view->grab().save(PictureFile("about-statistics.png")));

@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include "platform/about/Host.h"
-
 namespace qelm::platform::about {
 
 std::string versionText(const LibraryVersion& v) {
@@ -12,7 +10,7 @@ std::string versionText(const LibraryVersion& v) {
 }
 
 AboutWindow::AboutWindow(AboutTexts texts)
-    : LibraryWindow(kWindowName, ""),
+    : LibraryWindow(kWindowName, "", texts.libraryName),
       picIcon("picIcon", texts.logo),
       texts_(std::move(texts)),
       findSystemInformation_([] { return findSystemInformation(); }) {
@@ -25,7 +23,7 @@ AboutWindow::AboutWindow(AboutTexts texts)
 
 void AboutWindow::onLoad() {
   setCaption(texts_.caption);
-  lblVersion.setCaption(versionText(texts_.version));
+  lblVersion.setCaption(texts_.versionCaption.empty() ? versionText(texts_.version) : texts_.versionCaption);
   lblTitle.setCaption(texts_.title);
   lblDescription.setCaption(texts_.description);
   lblDisclaimer.setCaption(texts_.disclaimer);
@@ -33,28 +31,32 @@ void AboutWindow::onLoad() {
   LindorTxt1.setTarget(texts_.contactTarget);
 }
 
-bool AboutWindow::showWindow(Modality modality) {
-  if (!Host::services()) return false;
-  if (!loaded()) load();
-  return showThroughHost(modality);
+void AboutWindow::showWindow(Modality modality) {
+  present(modality, [this, modality] {
+    if (!loaded()) load();
+    showThroughHost(modality);
+  });
 }
 
 void AboutWindow::closeByUser() { closeThroughHost(); }
 
-void AboutWindow::openHelp() {
-  if (Services* host = Host::services()) host->help.open(helpPage());
+bool AboutWindow::openHelp() {
+  bool opened = false;
+  withServices([&](Services& s) { opened = s.help.open(helpPage()); });
+  return opened;
 }
 
 void AboutWindow::StartSysInfo() {
-  Services* host = Host::services();
-  if (!host) return;
-  try {
-    if (const auto program = findSystemInformation_())
-      if (host->processes.start(*program, {})) return;
-  } catch (const std::exception&) {
-    // Any failure to find or start the program ends in the message below.
-  }
-  host->dialogs.message({kSystemInformationUnavailable, MsgButtons::OK, MsgIcon::None, texts_.libraryName});
+  // Pressed in a window on screen, so services exist to show it through.
+  withServices([this](Services& s) {
+    try {
+      if (const auto program = findSystemInformation_())
+        if (s.processes.start(*program, {})) return;
+    } catch (const std::exception&) {
+      // Any failure to find or start the program ends in the message below.
+    }
+    s.dialogs.message({kSystemInformationUnavailable, MsgButtons::OK, MsgIcon::None, texts_.libraryName});
+  });
 }
 
 }  // namespace qelm::platform::about

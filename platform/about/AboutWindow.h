@@ -31,7 +31,8 @@ struct AboutTexts {
   std::string caption;
   std::string title;
   LibraryVersion version;
-  std::string description;  // lines joined by a carriage return
+  std::string versionCaption;  // a fixed version text; empty: versionText(version)
+  std::string description;     // lines joined by a carriage return
   std::string disclaimer;
   // The folder of the library's help pages; the help button opens its
   // overview page (kHelpTopic).
@@ -53,6 +54,7 @@ class AboutWindow : public LibraryWindow {
   // The window is created with its design-time captions; loading puts the
   // library's texts in.
   explicit AboutWindow(AboutTexts texts);
+  ~AboutWindow() override { releaseView(); }
 
   Label lblTitle{"lblTitle", ""};
   Label lblVersion{"lblVersion", "Version 1.00"};
@@ -64,15 +66,17 @@ class AboutWindow : public LibraryWindow {
   PictureBox picIcon;
   HyperlinkLabel LindorTxt1{"LindorTxt1"};
 
-  // Loads the window when it is not loaded and shows it through the host;
-  // false when there is no host (nothing is shown).
-  bool showWindow(Modality modality);
+  // Loads the window when it is not loaded and shows it through the host,
+  // or without one through the library's own renderer (a modal show returns
+  // when the window has been closed). Without a host, throws the library's
+  // error when there is no display to show it on.
+  void showWindow(Modality modality);
   // OK, Esc or the close box: the window closes and unloads; the next
   // showing loads it again.
   void closeByUser();
   // Opens the library's help at its overview page (the help button; also
-  // used while the window is hidden).
-  void openHelp();
+  // used while the window is hidden); false when no viewer took it.
+  bool openHelp();
   // Starts the system-information program, or tells the user there is none.
   void StartSysInfo();
 

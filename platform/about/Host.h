@@ -1,10 +1,9 @@
 #pragma once
-// The services of the program that hosts the in-process libraries. A library
-// loaded into a program cannot build windows of its own: the desktop program
-// installs its services here when it starts, and the libraries show their
-// windows through them. A host without a display (a console client, a
-// script, most tests) installs nothing, and the libraries' windows are then
-// simply not shown.
+// The services of the program that hosts the in-process libraries: the
+// desktop program installs its services here when it starts, and the
+// libraries show their windows through them. Any other client (a program in
+// C, a script) installs nothing; the libraries then show their windows
+// through their own renderer where a display exists (OwnRenderer.h).
 #include <vector>
 
 #include "platform/services/Services.h"

@@ -1,20 +1,19 @@
 #include "platform/about/LibrarySplash.h"
 
-#include "platform/about/Host.h"
-
 namespace qelm::platform::about {
 
-LibrarySplash::LibrarySplash(std::string picture) : LibraryWindow(kWindowName, ""), picture_(std::move(picture)) {
+LibrarySplash::LibrarySplash(std::string picture, std::string libraryName)
+    : LibraryWindow(kWindowName, "", std::move(libraryName)), picture_(std::move(picture)) {
   Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 
-bool LibrarySplash::showWindow() {
-  if (!Host::services()) return false;
-  if (!loaded()) {
-    load();
-    return true;
-  }
-  return showThroughHost(Modality::Modeless);
+void LibrarySplash::showWindow() {
+  present(Modality::Modeless, [this] {
+    if (loaded())
+      showThroughHost(Modality::Modeless);
+    else
+      load();
+  });
 }
 
 void LibrarySplash::onLoad() {

@@ -19,17 +19,21 @@ class LibrarySplash : public LibraryWindow {
   // it closes at the ninth timer tick, about 4.5 seconds after loading.
   static constexpr int kClosingCount = 10;
 
-  // picture: the name of the library's splash artwork.
-  explicit LibrarySplash(std::string picture);
+  // picture: the name of the library's splash artwork; libraryName: the
+  // library it belongs to.
+  LibrarySplash(std::string picture, std::string libraryName);
+  ~LibrarySplash() override { releaseView(); }
 
   Timer Timer1{"Timer1", kTimerInterval};
   const std::string& picture() const { return picture_; }
   bool centred() const { return true; }
   int ticks() const { return ticks_; }
 
-  // Loads (which shows the window, modeless) and returns at once; false when
-  // there is no host. Showing it while it is shown only brings it forward.
-  bool showWindow();
+  // Loads (which shows the window, modeless) and returns at once. Showing it
+  // while it is shown only brings it forward. Without a host it is shown by
+  // the library's own renderer, or the library's error is thrown when there
+  // is no display.
+  void showWindow();
   // A click anywhere on the window closes it.
   void Form_Click();
 

@@ -8,6 +8,7 @@
 
 #include "evapotranspiration/PAVU_dll.h"
 #include "evapotranspiration/component/frmAbout.h"
+#include "platform/about/OwnRenderer.h"
 #include "platform/about/tests/AboutFixture.h"
 #include "platform/component-c/qelm_component.h"
 #include "platform/component/ComponentFactory.h"
@@ -17,6 +18,8 @@ using namespace qelm::platform;
 using qelm::platform::about::AboutWindow;
 using qelm::platform::about::Host;
 using qelm::platform::about::testing::ScriptedHost;
+using qelm::platform::about::testing::WithoutDisplay;
+namespace window_errors = qelm::platform::about::window_errors;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -78,10 +81,23 @@ TEST_F(GetInfo, ReturnsAtOnceLeavingTheWindowOpen) {
   EXPECT_TRUE(et::component::frmAbout().visible()) << "still open when get_info has returned";
 }
 
-TEST_F(GetInfo, WithoutAHostItReturnsAtOnceShowingNothing) {
-  library.get_info();
+TEST_F(GetInfo, WithoutAHostOrADisplayItRaisesTheLibrarysErrorAtOnce) {
+  WithoutDisplay noDisplay;
+  try {
+    library.get_info();
+    ADD_FAILURE() << "passed as success without a display";
+  } catch (const ComponentError& e) {
+    EXPECT_EQ(e.number(), window_errors::NoDisplay);
+    EXPECT_EQ(e.source(), "PAVU_dll");
+    EXPECT_THAT(e.description(), StartsWith("There is no display to show the window on"));
+  }
   EXPECT_FALSE(et::component::frmAbout().loaded());
   EXPECT_FALSE(et::component::frmAbout().visible());
+  qelm_object fromC = nullptr;
+  ASSERT_EQ(qelm_create("PAVU_100.PAVU_dll", &fromC), 0);
+  EXPECT_EQ(qelm_invoke(fromC, "get_info", nullptr, 0, nullptr), window_errors::NoDisplay);
+  EXPECT_STREQ(qelm_error_source(), "PAVU_dll");
+  qelm_object_release(fromC);
 }
 
 TEST_F(GetInfo, OkClosesTheWindowAndTheNextCallLoadsItAgain) {

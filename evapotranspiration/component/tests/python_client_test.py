@@ -6,6 +6,7 @@ class gives for the same record (the start_pet_reference program).
 Usage: python_client_test.py <qelm_component.py folder> <libqelmcomponent_c.so>
                              <libPAVU_dll.so> <start_pet_reference>
 """
+import os
 import subprocess
 import sys
 
@@ -109,8 +110,14 @@ def main():
         expect(e is not None and e.number == number and mentions in e.description,
                "%s: %r" % (what, e and (e.number, e.source, e.description)))
 
-    # A console client lends the library no windows: get_info returns at once.
-    expect(api.call(pet, "get_info") is None, "get_info has no result")
+    # Without a display get_info returns at once with the library's error
+    # (platform/about/tests/library_windows_test.py shows the window).
+    for variable in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+        os.environ.pop(variable, None)
+    e = error_of(lambda: api.call(pet, "get_info"))
+    expect(e is not None and e.number == 32100 and e.source == "PAVU_dll" and
+           e.description.startswith("There is no display to show the window on"),
+           "get_info without a display: %r" % ((e and (e.number, e.source, e.description)),))
 
     api.release(pet)
     print("python client: %s" % ("all checks passed" if not failures else "%d checks failed" % len(failures)))

@@ -1,6 +1,11 @@
 #pragma once
 // A scripted host installed for the life of a test, as the desktop program
 // installs its own.
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/about/Host.h"
 #include "platform/testing/ScriptedServices.h"
 
@@ -23,6 +28,29 @@ struct ScriptedHost {
     }
     return out;
   }
+};
+
+// No display for the life of a test: DISPLAY, WAYLAND_DISPLAY and
+// QT_QPA_PLATFORM are unset, and put back afterwards.
+class WithoutDisplay {
+ public:
+  WithoutDisplay() {
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name);
+    }
+  }
+  ~WithoutDisplay() {
+    for (const auto& [name, value] : saved_)
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+  }
+  WithoutDisplay(const WithoutDisplay&) = delete;
+  WithoutDisplay& operator=(const WithoutDisplay&) = delete;
+
+ private:
+  static constexpr const char* kVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace qelm::platform::about::testing

@@ -6,12 +6,15 @@
 #include <stdexcept>
 
 #include "platform/about/AboutWindow.h"
+#include "platform/about/OwnRenderer.h"
 #include "platform/about/tests/AboutFixture.h"
 
 using namespace qelm::platform;
 using namespace qelm::platform::about;
 using qelm::platform::about::testing::ScriptedHost;
+using qelm::platform::about::testing::WithoutDisplay;
 using ::testing::ElementsAre;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -64,6 +67,14 @@ TEST(AboutWindow, LoadingPutsInTheLibrarysTexts) {
   EXPECT_EQ(w.helpPage(), std::filesystem::path("/opt/sample/SAMPLE.help/Abstract.htm"));
 }
 
+TEST(AboutWindow, AFixedVersionTextStandsInsteadOfTheFilesNumbers) {
+  AboutTexts t = sampleTexts();
+  t.versionCaption = "Version 2.70";
+  AboutWindow w(t);
+  w.load();
+  EXPECT_EQ(w.lblVersion.caption(), "Version 2.70");
+}
+
 TEST(AboutWindow, PictureAndContactLinkOnlyWhenTheLibraryHasThem) {
   AboutWindow plain(sampleTexts());
   EXPECT_FALSE(plain.picIcon.visible());
@@ -81,21 +92,31 @@ TEST(AboutWindow, PictureAndContactLinkOnlyWhenTheLibraryHasThem) {
   EXPECT_EQ(rich.LindorTxt1.target(), "mailto:team@example.org");
 }
 
-TEST(AboutWindow, WithoutAHostNothingIsShownOrLoaded) {
-  AboutWindow w(sampleTexts());
-  EXPECT_FALSE(w.showWindow(Modality::Modal));
-  EXPECT_FALSE(w.loaded());
-  w.cmdHelp.click();
-  w.cmdSysInfo.click();
-  w.cmdOK.click();
-  EXPECT_FALSE(w.visible());
+TEST(AboutWindow, WithoutAHostOrADisplayTheCallRaisesTheLibrarysErrorAndLoadsNothing) {
+  WithoutDisplay noDisplay;
+  for (Modality m : {Modality::Modal, Modality::Modeless}) {
+    AboutWindow w(sampleTexts());
+    try {
+      w.showWindow(m);
+      ADD_FAILURE() << "shown without a display";
+    } catch (const ComponentError& e) {
+      EXPECT_EQ(e.number(), window_errors::NoDisplay);
+      EXPECT_EQ(e.source(), "SAMPLE_LIB");
+      EXPECT_THAT(e.description(), StartsWith("There is no display to show the window on: "));
+    }
+    EXPECT_FALSE(w.loaded());
+    EXPECT_FALSE(w.visible());
+  }
+  AboutWindow hidden(sampleTexts());
+  hidden.load();
+  EXPECT_THROW(hidden.openHelp(), ComponentError) << "the help is opened on the display too";
 }
 
 TEST(AboutWindow, ShownThroughTheHostInTheModalityAsked) {
   for (Modality m : {Modality::Modal, Modality::Modeless}) {
     ScriptedHost host;
     AboutWindow w(sampleTexts());
-    EXPECT_TRUE(w.showWindow(m));
+    w.showWindow(m);
     EXPECT_TRUE(w.loaded());
     EXPECT_TRUE(w.visible());
     EXPECT_THAT(host.windowCalls(),

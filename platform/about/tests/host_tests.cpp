@@ -36,7 +36,7 @@ TEST(Host, NoServicesUntilAHostInstallsThemAndNoneAfterItLeaves) {
 
 TEST(Host, ALeavingHostClosesAndUnloadsTheWindowsItShows) {
   AboutWindow about(texts());
-  LibrarySplash splash("sample-splash");
+  LibrarySplash splash("sample-splash", "SAMPLE_LIB");
   std::vector<std::string> calls;
   {
     ScriptedHost host;

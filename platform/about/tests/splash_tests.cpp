@@ -4,28 +4,37 @@
 #include <gtest/gtest.h>
 
 #include "platform/about/LibrarySplash.h"
+#include "platform/about/OwnRenderer.h"
 #include "platform/about/tests/AboutFixture.h"
 
 using namespace qelm::platform;
 using namespace qelm::platform::about;
 using qelm::platform::about::testing::ScriptedHost;
+using qelm::platform::about::testing::WithoutDisplay;
 using ::testing::ElementsAre;
 
-TEST(LibrarySplash, WithoutAHostNothingIsShown) {
-  LibrarySplash s("sample-splash");
-  EXPECT_FALSE(s.showWindow());
+TEST(LibrarySplash, WithoutAHostOrADisplayTheCallRaisesTheLibrarysErrorAndLoadsNothing) {
+  WithoutDisplay noDisplay;
+  LibrarySplash s("sample-splash", "SAMPLE_LIB");
+  try {
+    s.showWindow();
+    ADD_FAILURE() << "shown without a display";
+  } catch (const qelm::platform::ComponentError& e) {
+    EXPECT_EQ(e.number(), window_errors::NoDisplay);
+    EXPECT_EQ(e.source(), "SAMPLE_LIB");
+  }
   EXPECT_FALSE(s.loaded());
   EXPECT_EQ(s.ticks(), 0);
 }
 
 TEST(LibrarySplash, LoadingShowsItModelessAndCountsTheFirstTick) {
   ScriptedHost host;
-  LibrarySplash s("sample-splash");
+  LibrarySplash s("sample-splash", "SAMPLE_LIB");
   EXPECT_EQ(s.name(), "frmSplash");
   EXPECT_EQ(s.picture(), "sample-splash");
   EXPECT_EQ(s.Timer1.interval(), 500);
   EXPECT_TRUE(s.Timer1.enabled());
-  EXPECT_TRUE(s.showWindow());
+  s.showWindow();
   EXPECT_TRUE(s.loaded());
   EXPECT_TRUE(s.visible());
   EXPECT_EQ(s.ticks(), 1);
@@ -34,7 +43,7 @@ TEST(LibrarySplash, LoadingShowsItModelessAndCountsTheFirstTick) {
 
 TEST(LibrarySplash, ClosesByItselfAtTheNinthTimerTick) {
   ScriptedHost host;
-  LibrarySplash s("sample-splash");
+  LibrarySplash s("sample-splash", "SAMPLE_LIB");
   s.showWindow();
   for (int tick = 1; tick <= 8; ++tick) {
     s.Timer1.tick();
@@ -48,7 +57,7 @@ TEST(LibrarySplash, ClosesByItselfAtTheNinthTimerTick) {
 
 TEST(LibrarySplash, AClickClosesItAtOnce) {
   ScriptedHost host;
-  LibrarySplash s("sample-splash");
+  LibrarySplash s("sample-splash", "SAMPLE_LIB");
   s.showWindow();
   s.Timer1.tick();
   s.Form_Click();
@@ -60,7 +69,7 @@ TEST(LibrarySplash, AClickClosesItAtOnce) {
 
 TEST(LibrarySplash, ASecondShowingLastsAsLongAsTheFirst) {
   ScriptedHost host;
-  LibrarySplash s("sample-splash");
+  LibrarySplash s("sample-splash", "SAMPLE_LIB");
   s.showWindow();
   s.Form_Click();
   s.showWindow();
@@ -73,7 +82,7 @@ TEST(LibrarySplash, ASecondShowingLastsAsLongAsTheFirst) {
 
 TEST(LibrarySplash, ShowingItWhileShownOnlyBringsItForward) {
   ScriptedHost host;
-  LibrarySplash s("sample-splash");
+  LibrarySplash s("sample-splash", "SAMPLE_LIB");
   s.showWindow();
   s.Timer1.tick();
   s.showWindow();
@@ -83,7 +92,7 @@ TEST(LibrarySplash, ShowingItWhileShownOnlyBringsItForward) {
 
 TEST(LibrarySplash, ADisabledTimerCountsNothing) {
   ScriptedHost host;
-  LibrarySplash s("sample-splash");
+  LibrarySplash s("sample-splash", "SAMPLE_LIB");
   s.showWindow();
   s.Timer1.setEnabled(false);
   for (int tick = 0; tick < 20; ++tick) s.Timer1.tick();

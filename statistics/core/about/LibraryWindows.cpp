@@ -19,6 +19,8 @@ about::AboutTexts aboutTexts() {
   t.caption = "About ODRIN_DLL";
   t.title = "ODRIN Model Evaluation Statistics - Dynamic Link Library";
   t.version = {QELM_LIBRARY_VERSION_MAJOR, QELM_LIBRARY_VERSION_MINOR, QELM_LIBRARY_VERSION_REVISION};
+  // The window has always shown this text, whatever the file's version.
+  t.versionCaption = kVersionCaption;
   t.description =
       "development: the QELM crop modelling team\r"
       "and the QELM model evaluation group\r"
@@ -38,7 +40,7 @@ about::AboutWindow& frmAbout() {
 }
 
 about::LibrarySplash& frmSplash() {
-  thread_local about::LibrarySplash window(kSplashPicture);
+  thread_local about::LibrarySplash window(kSplashPicture, "ODRIN_DLL");
   return window;
 }
 

@@ -16,6 +16,9 @@ qelm::platform::about::AboutTexts aboutTexts();
 qelm::platform::about::AboutWindow& frmAbout();
 qelm::platform::about::LibrarySplash& frmSplash();
 
+// The About window's version text, fixed apart from the file's version.
+inline constexpr const char* kVersionCaption = "Version 1.05";
+
 // Name of the splash artwork the front end draws.
 inline constexpr const char* kSplashPicture = "odrin-splash";
 

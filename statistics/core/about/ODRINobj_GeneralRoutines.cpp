@@ -1,5 +1,6 @@
 #include "statistics/core/about/ODRINobj_GeneralRoutines.h"
 
+#include "platform/about/OwnRenderer.h"
 #include "statistics/core/about/LibraryWindows.h"
 
 namespace odrin {
@@ -11,7 +12,9 @@ void ODRINobj_GeneralRoutines::Get_Splash() { frmSplash().showWindow(); }
 void ODRINobj_GeneralRoutines::Get_Help() {
   auto& about = frmAbout();
   if (!about.loaded()) about.load();
-  about.openHelp();
+  if (!about.openHelp())
+    throw qelm::platform::about::window_errors::raise(qelm::platform::about::window_errors::HelpNotOpened,
+                                                      about.libraryName(), about.helpPage().string());
 }
 
 }  // namespace odrin

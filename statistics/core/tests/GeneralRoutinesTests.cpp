@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/about/OwnRenderer.h"
 #include "platform/about/tests/AboutFixture.h"
 #include "platform/component-c/qelm_component.h"
 #include "statistics/core/about/LibraryWindows.h"
@@ -16,6 +17,8 @@ using namespace qelm::platform;
 using qelm::platform::about::AboutWindow;
 using qelm::platform::about::Host;
 using qelm::platform::about::testing::ScriptedHost;
+using qelm::platform::about::testing::WithoutDisplay;
+namespace window_errors = qelm::platform::about::window_errors;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -46,13 +49,12 @@ class GeneralRoutines : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(GeneralRoutines, AboutWindowCarriesTheLibrarysTextsAndTheBuildsVersion) {
+TEST_F(GeneralRoutines, AboutWindowCarriesTheLibrarysTextsAndItsFixedVersionText) {
   ScriptedHost host;
   routines.Get_Info();
   const AboutWindow& w = odrin::frmAbout();
   EXPECT_EQ(w.caption(), "About ODRIN_DLL");
-  EXPECT_EQ(w.lblVersion.caption(), "Version " ODRIN_BUILD_VERSION);
-  EXPECT_EQ(w.lblVersion.caption(), "Version 1.0.5");
+  EXPECT_EQ(w.lblVersion.caption(), "Version 1.05") << "a fixed text, not the file's version";
   EXPECT_THAT(w.lblTitle.caption(), StartsWith("ODRIN"));
   EXPECT_THAT(w.lblTitle.caption(), ::testing::EndsWith(" - Dynamic Link Library"));
   EXPECT_THAT(w.lblDisclaimer.caption(), HasSubstr("cannot be held responsible for any inconvenience"));
@@ -62,6 +64,11 @@ TEST_F(GeneralRoutines, AboutWindowCarriesTheLibrarysTextsAndTheBuildsVersion) {
   EXPECT_TRUE(w.centred());
   EXPECT_FALSE(w.picIcon.visible());
   EXPECT_FALSE(w.LindorTxt1.visible());
+}
+
+TEST_F(GeneralRoutines, TheLibrarysInformationKeepsTheFilesVersionNumbers) {
+  EXPECT_STREQ(ODRIN_BUILD_VERSION, "1.0.7") << "file version 1.00.0007";
+  EXPECT_EQ(qelm::platform::about::versionText(odrin::aboutTexts().version), "Version " ODRIN_BUILD_VERSION);
 }
 
 TEST_F(GeneralRoutines, CreditsHaveADevelopmentLineItsContinuationAndAProgrammingLine) {
@@ -95,11 +102,35 @@ TEST_F(GeneralRoutines, GetInfoIsModalAndReturnsOnlyOnceTheWindowIsClosed) {
   EXPECT_FALSE(odrin::frmAbout().loaded()) << "closing releases the window";
 }
 
-TEST_F(GeneralRoutines, WithoutAHostGetInfoAndGetSplashReturnAtOnceShowingNothing) {
-  routines.Get_Info();
-  routines.Get_Splash();
+TEST_F(GeneralRoutines, WithoutAHostOrADisplayEachMemberRaisesTheLibrarysErrorAtOnce) {
+  WithoutDisplay noDisplay;
+  using Member = void (odrin::ODRINobj_GeneralRoutines::*)();
+  for (Member member : {&odrin::ODRINobj_GeneralRoutines::Get_Info, &odrin::ODRINobj_GeneralRoutines::Get_Splash,
+                        &odrin::ODRINobj_GeneralRoutines::Get_Help}) {
+    try {
+      (routines.*member)();
+      ADD_FAILURE() << "passed as success without a display";
+    } catch (const ComponentError& e) {
+      EXPECT_EQ(e.number(), window_errors::NoDisplay);
+      EXPECT_EQ(e.source(), "ODRIN_DLL");
+      EXPECT_THAT(e.description(), StartsWith("There is no display to show the window on"));
+    }
+  }
   EXPECT_FALSE(odrin::frmAbout().visible());
   EXPECT_FALSE(odrin::frmSplash().loaded());
+}
+
+TEST_F(GeneralRoutines, GetHelpRaisesTheLibrarysErrorWhenNoViewerTakesThePage) {
+  ScriptedHost host;
+  host.doubles.help.succeeds = false;
+  try {
+    routines.Get_Help();
+    ADD_FAILURE() << "passed as success";
+  } catch (const ComponentError& e) {
+    EXPECT_EQ(e.number(), window_errors::HelpNotOpened);
+    EXPECT_EQ(e.source(), "ODRIN_DLL");
+    EXPECT_THAT(e.description(), HasSubstr("Abstract.htm"));
+  }
 }
 
 TEST_F(GeneralRoutines, GetHelpOpensTheOverviewPageShippedBesideTheLibrary) {
@@ -167,9 +198,13 @@ TEST_F(ByNameFromC, EveryMemberAnswersByNameInAnyLetterCase) {
   EXPECT_THAT(host.windowCalls(), ElementsAre("Show frmSplash modeless", "Show frmAbout modal"));
 }
 
-TEST_F(ByNameFromC, AConsoleClientGetsBackAtOnceWithNothingShown) {
-  EXPECT_EQ(invoke("Get_Info"), 0);
-  EXPECT_EQ(invoke("Get_Splash"), 0);
+TEST_F(ByNameFromC, WithoutADisplayAClientGetsTheLibrarysErrorAtOnce) {
+  WithoutDisplay noDisplay;
+  for (const char* member : {"Get_Info", "Get_Splash", "Get_Help"}) {
+    EXPECT_EQ(invoke(member), window_errors::NoDisplay) << member;
+    EXPECT_STREQ(qelm_error_source(), "ODRIN_DLL") << member;
+    EXPECT_THAT(qelm_error_description(), StartsWith("There is no display to show the window on")) << member;
+  }
   EXPECT_FALSE(odrin::frmAbout().visible());
   EXPECT_FALSE(odrin::frmSplash().visible());
 }

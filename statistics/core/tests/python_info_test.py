@@ -1,15 +1,21 @@
 """A Python client calls the statistics library's information class by name
-through the plain C interface: Get_Info, Get_Splash and Get_Help come back at
-once in a console client (no window services, nothing shown), and faults of
-a call reach the client with their numbers.
+through the plain C interface: without a display (none named, and the
+toolkit not told to draw off screen) Get_Info, Get_Splash and Get_Help come
+back at once with the library's error, and faults of a call reach the client
+with their numbers. (library_windows_test.py shows the windows.)
 
 Usage: python_info_test.py <python binding folder> <libqelmcomponent_c.so> <ODRIN_DLL.so>
 """
+import os
 import sys
+
+NO_DISPLAY = 32100
 
 
 def main():
     _, binding, interface_path, library_path = sys.argv
+    for variable in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+        os.environ.pop(variable, None)
     sys.path.insert(0, binding)
     from qelm_component import ComponentError, Interface
 
@@ -24,7 +30,14 @@ def main():
 
     routines = api.create("ODRIN_DLL.ODRINobj_GeneralRoutines")
     for member in ("Get_Info", "get_splash", "GET_HELP"):
-        expect(api.call(routines, member) is None, "%s has no result" % member)
+        try:
+            api.call(routines, member)
+            expect(False, "%s without a display should fail" % member)
+        except ComponentError as e:
+            expect(e.number == NO_DISPLAY, "%s: error %d, expected %d" % (member, e.number, NO_DISPLAY))
+            expect(e.source == "ODRIN_DLL", "%s: source %r" % (member, e.source))
+            expect(e.description.startswith("There is no display to show the window on"),
+                   "%s: description %r" % (member, e.description))
 
     for member, args, number in (("Get_Info", (1,), 450), ("Get_Version", (), 438)):
         try:
