@@ -71,7 +71,6 @@ class UnfloodedExample : public ::testing::Test {
     w.cmdImportRanges.click();
     w.txtIni1.setText("2.3");
     w.txtIni2.setText("950");
-    w.txtIni3.setText("0");  // no third parameter, but the box may not be empty
     w.optAutoCal2.click();   // weighted 0.5 each
     return w;
   }

@@ -329,7 +329,12 @@ bool CalibrationCommands::StartSingle() {
         kCalibrationTitle);
     return false;
   }
-  if (w.txtIni1.text().empty() || w.txtIni2.text().empty() || w.txtIni3.text().empty()) {
+  // Only the starting values the standard simplex reads must be there: the
+  // genetic one starts from random points with these boxes disabled, and a
+  // third box stays unused with two parameters.
+  const bool third = !w.cmbAutoCalParam(kParameterSlots - 1).text().empty();
+  if (w.standardChosen() &&
+      (w.txtIni1.text().empty() || w.txtIni2.text().empty() || (third && w.txtIni3.text().empty()))) {
     say("You have to specify valid initial parameters values", MsgIcon::Critical, kCalibrationTitle);
     return false;
   }

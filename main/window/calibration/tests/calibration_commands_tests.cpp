@@ -173,7 +173,7 @@ TEST_F(CalibrationCommandsTest, StartChecksTheWindowInOrderBeforeAnythingElse) {
        "choose \"Unflooded\" as the Irrigation strategy on the Management tab."},
       {"Unflooded", 0, "12.5", "2", "You already performed an automatic calibration with the standard simplex"},
       {"Unflooded", -1, "", "2", "You have to select one of the simplex methods implemented (standard or genetic)"},
-      {"Unflooded", 1, "", "", "You have to specify valid initial parameters values"},
+      {"Unflooded", 0, "", "", "You have to specify valid initial parameters values"},
   };
   form.mnuAC.click();
   frmAutoCal& w = commands.single();
@@ -188,6 +188,33 @@ TEST_F(CalibrationCommandsTest, StartChecksTheWindowInOrderBeforeAnythingElse) {
     EXPECT_TRUE(said(c.said)) << c.said;
     EXPECT_EQ(doubles.dialogs.messages.back().title, "QELM automatic calibration");
     EXPECT_TRUE(doubles.dialogs.files.empty());
+  }
+}
+
+// The starting values asked for are those the chosen simplex reads: the
+// genetic one reads none (its boxes are disabled), and two parameters leave
+// the third box unused.
+TEST_F(CalibrationCommandsTest, OnlyTheStartingValuesInUseMustBeFilled) {
+  struct Case {
+    int simplex;         // 0 standard, 1 genetic
+    int thirdParameter;  // -1 none, else its list entry
+    const char* third;
+    bool refused;
+  };
+  const Case cases[] = {{0, -1, "", false}, {0, 3, "", true}, {0, 3, "20", false}, {1, 3, "", false}};
+  form.mnuAC.click();
+  frmAutoCal& w = commands.single();
+  for (const auto& c : cases) {
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.cancelFile();  // stop where the measured data are asked for
+    for (auto& [i, option] : w.chkGeneticOrNot) option.setValue(i == c.simplex);
+    ChooseRueAndLeafLife(w);
+    if (c.thirdParameter >= 0) w.cmbAutoCalParam(2).pick(c.thirdParameter);
+    w.txtIni3.setText(c.third);
+    EXPECT_FALSE(commands.StartSingle());
+    EXPECT_EQ(said("You have to specify valid initial parameters values"), c.refused)
+        << c.simplex << " " << c.thirdParameter;
+    w.cmbAutoCalParam(2).setText("");
   }
 }
 
