@@ -412,6 +412,11 @@ TEST_F(DriverWithToolbox, RefusedSamplesPrintTheToolboxText) {
       // The settings the line leaves out count as 0: no executions, no levels.
       {"settings line too short", "lhs", "12345", 11, "PELMUX-3009: No sample to generate"},
       {"morris without trajectories", "morris", "1", 11, "PELMUX-2016: wrong number of levels for Morris"},
+      // Beyond the driver's ceiling: refused before a sample of its size is allocated.
+      {"a Latin hypercube of 10^9 runs", "lhs", "12345 1000000000", 11,
+       "PELMUX-3011: The sample generated is too big for the space allocated in the matrix"},
+      {"a random design of 2^31 - 1 runs", "random", "7 2147483647", 11,
+       "PELMUX-3011: The sample generated is too big for the space allocated in the matrix"},
   };
   for (const RefusedSample& c : cases) {
     const ProcessResult r = runRefusedSample(c);
