@@ -226,7 +226,8 @@ bool SensitivityCommands::CreateSamplesAndRun() {
   const std::string chosenFile = setup_.Label6.caption();
   if (chosenFile.empty() && !GenerateSample(*choice)) return false;
 
-  SampleRunRequest request{chosenFile.empty() ? workFile(files::kSample) : std::filesystem::path(chosenFile),
+  // The driver reads the sample from its own folder: the path goes whole.
+  SampleRunRequest request{chosenFile.empty() ? workFile(files::kSample) : std::filesystem::absolute(chosenFile),
                            choice->rows, choice->keyword, choice->settings, !chosenFile.empty()};
   lastRun_.reset();
   if (!qelmSA(form_, state_, progress_, request)) return false;

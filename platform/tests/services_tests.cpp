@@ -95,6 +95,18 @@ TEST(Paths, WorkingFolderFollowsTheEnvironment) {
   EXPECT_TRUE(std::filesystem::exists(programFolder()));
 }
 
+TEST(Paths, ARelativeWorkingFolderIsTakenFromTheCurrentFolder) {
+  const char* before = std::getenv("QELM_WORKDIR");
+  const std::string work = before ? before : "";
+  setenv("QELM_WORKDIR", "relative work", 1);
+  EXPECT_EQ(workingFolder(), std::filesystem::current_path() / "relative work");
+  EXPECT_TRUE(workingFolder().is_absolute());
+  if (before)
+    setenv("QELM_WORKDIR", work.c_str(), 1);
+  else
+    unsetenv("QELM_WORKDIR");
+}
+
 TEST(RandomSource, SeededSourcesRepeat) {
   StdRandomSource a, b;
   a.seed(42), b.seed(42);

@@ -241,6 +241,39 @@ TEST_F(SampleStep, AChosenSampleFileIsSimulatedWithoutTheDriver) {
   EXPECT_LT(*parseClassic(outputs[4]), *parseClassic(outputs[6]));
 }
 
+TEST_F(SampleStep, ARelativeWorkingFolderReachesTheDriverAsWholePaths) {
+  // The driver starts in the working folder: a path relative to this
+  // program's folder would mean another file there.
+  const fs::path relative = fs::relative(folder, fs::current_path());
+  ASSERT_TRUE(relative.is_relative());
+  const ScopedWorkdir workdir(relative);
+  morris({1, 2});
+  ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
+  ASSERT_EQ(processes.calls.size(), 1u);
+  EXPECT_TRUE(fs::path(processes.calls[0].arguments[1]).is_absolute()) << processes.calls[0].arguments[1];
+  for (const std::string& line : fileLines(folder / files::kAnalysisParameters)) {
+    if (line.find('/') == std::string::npos) continue;
+    EXPECT_TRUE(fs::path(line).is_absolute()) << line;
+  }
+  ASSERT_TRUE(commands.Analyse()) << lastMessage();
+  EXPECT_EQ(commands.results().sprSAindices.text(1, 2), "Radiation use efficiency (g/MJ)");
+}
+
+TEST(SaWorkdir, AVariableThatWasUnsetIsPutBackUnset) {
+  const char* before = std::getenv("QELM_WORKDIR");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  unsetenv("QELM_WORKDIR");
+  { const ScopedWorkdir workdir("somewhere"); }
+  EXPECT_EQ(std::getenv("QELM_WORKDIR"), nullptr);
+  setenv("QELM_WORKDIR", "earlier", 1);
+  { const ScopedWorkdir workdir("somewhere"); }
+  EXPECT_STREQ(std::getenv("QELM_WORKDIR"), "earlier");
+  if (saved)
+    setenv("QELM_WORKDIR", saved->c_str(), 1);
+  else
+    unsetenv("QELM_WORKDIR");
+}
+
 TEST(DriverCall, StatusAndTheExpectedFileDecide) {
   qelm::platform::scripted::ScriptedServices doubles;
   auto services = doubles.services();
