@@ -147,8 +147,10 @@ SensitivitySetupView::SensitivitySetupView(frmSAparamDistrib& form)
   body->addWidget(method, 2);
 }
 
-SensitivityProgressView::SensitivityProgressView(frmRitardo& form) : WindowView(form, [] {}) {
-  // The runs close the window when they end; the user waits for them.
+SensitivityProgressView::SensitivityProgressView(frmRitardo& form)
+    : WindowView(form, [&form] { form.cmdCancel.click(); }) {
+  // The driver or the runs close the window when they end; Cancel (or the
+  // title bar's close) asks them to stop.
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label(form.Label4));
   auto* bar = new QProgressBar;
@@ -156,6 +158,9 @@ SensitivityProgressView::SensitivityProgressView(frmRitardo& form) : WindowView(
   bar->setRange(static_cast<int>(form.ProgressBar1.minimum()), static_cast<int>(form.ProgressBar1.maximum()));
   follow(bar, form.ProgressBar1, [bar, &form] { bar->setValue(static_cast<int>(form.ProgressBar1.value())); });
   layout->addWidget(bar);
+  auto* cancel = button(form.cmdCancel);
+  cancel->setObjectName(QString::fromStdString(form.cmdCancel.name()));
+  layout->addWidget(cancel, 0, Qt::AlignRight);
   auto* timer = new QTimer(this);
   timer->setInterval(form.Timer1.interval());
   connect(timer, &QTimer::timeout, [&form] { form.Timer1.tick(); });

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,22 @@ class RecordingRealStarter : public platform::ProcessStarter {
                    const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile) override {
     calls.push_back({program, arguments});
     return real_.runCapturing(program, arguments, workingFolder, outputFile);
+  }
+  // The program run in place of the one asked for (a driver that never
+  // ends, or one that crashes), with the same arguments; none: the real one.
+  std::filesystem::path substitute;
+  // Called each time the waiting step is asked whether to wait on, before it
+  // answers: what the user does meanwhile.
+  std::function<void()> whileWaiting;
+  platform::ProcessOutcome runWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& workingFolder,
+                                      const std::filesystem::path& outputFile,
+                                      const std::function<bool()>& keepWaiting) override {
+    calls.push_back({program, arguments});
+    return real_.runWatched(substitute.empty() ? program : substitute, arguments, workingFolder, outputFile, [&] {
+      if (whileWaiting) whileWaiting();
+      return !keepWaiting || keepWaiting();
+    });
   }
 
  private:
