@@ -106,6 +106,9 @@ DriverOutcome RunDriver(platform::Services& services, const fs::path& driver, in
   if (!fs::is_regular_file(driver, ec))
     return {false, false, "The console driver " + driver.string() + " was not found."};
   const fs::path aside = fs::path(expectedFile).concat(".previous");
+  // A file left aside by a session that ended during a step is the user's
+  // last result: it goes back first, unless the step had replaced it.
+  if (!fs::exists(expectedFile, ec) && fs::exists(aside, ec)) fs::rename(aside, expectedFile, ec);
   fs::remove(aside, ec);
   const bool kept = fs::exists(expectedFile, ec);
   if (kept) {

@@ -378,6 +378,10 @@ TEST(DriverCall, StatusAndTheExpectedFileDecide) {
   EXPECT_FALSE(o.succeeded);
   EXPECT_NE(o.failure.find("did not write " + expected.string()), std::string::npos) << o.failure;
   EXPECT_EQ(readText(expected), "stale");  // the earlier file comes back
+  // A file left aside by a session that ended during a step comes back too.
+  fs::rename(expected, fs::path(expected).concat(".previous"));
+  o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
+  EXPECT_EQ(readText(expected), "stale");
   doubles.processes.status = 1;
   o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
   EXPECT_EQ(o.failure, "The console driver ended with status 1.");
@@ -386,7 +390,7 @@ TEST(DriverCall, StatusAndTheExpectedFileDecide) {
   EXPECT_NE(o.failure.find("could not be started"), std::string::npos);
   o = RunDriver(services, work / "no driver", 2, work / "p.txt", expected, work / "log.txt");
   EXPECT_NE(o.failure.find("was not found"), std::string::npos);
-  EXPECT_EQ(doubles.processes.calls.size(), 3u);
+  EXPECT_EQ(doubles.processes.calls.size(), 4u);
   EXPECT_FALSE(doubles.cursor.busy());
 }
 
