@@ -4,7 +4,9 @@
 # the toolbox's inner folders reach nothing of its exports' folder but the
 # public header; the headless calibration (its tests included) reaches
 # nothing of the window but the run state and daily loop (main/window/run/):
-# its window adapters live in main/window/calibration/;
+# its window adapters live in main/window/calibration/; the main window
+# includes neither the sensitivity analysis (which includes the window) nor
+# the place above both that attaches every command group;
 # no header opens a namespace for its includers.
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -26,6 +28,9 @@ found=$(sources toolbox | grep -v '^toolbox/api/' | xargs grep -nE '#include "to
 found=$(sources main/calibration | xargs grep -nE '#include "(app|main/sensitivity|main/window)/' |
   grep -v '#include "main/window/run/' || true)
 [ -z "$found" ] || report "the calibration includes the window" "$found"
+
+found=$(sources main/window | xargs grep -nE '#include "main/(sensitivity|commands)/' || true)
+[ -z "$found" ] || report "the main window includes a layer above it" "$found"
 
 found=$(git ls-files | grep -E '\.(h|hpp)$' | xargs grep -nE '^\s*using namespace' || true)
 [ -z "$found" ] || report "a header has a using-directive" "$found"

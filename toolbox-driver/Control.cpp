@@ -81,8 +81,8 @@ int Control::generateSample() {
   out_ << method.settingsCount() << '\n';
 
   const std::int64_t wanted = sampleCapacity(method.keyword(), settings_.factorCount(), method.settings());
-  // The toolbox takes a 32-bit capacity; a larger sample cannot be asked for anyway.
-  const int capacity = static_cast<int>(std::min<std::int64_t>(wanted, INT_MAX));
+  // Beyond the ceiling nothing is allocated and the toolbox refuses the sample.
+  const int capacity = allocatedSampleCapacity(wanted);
   // Left uninitialised: only the toolbox writes it, and only as far as its sample goes.
   std::unique_ptr<double[]> sample(new (std::nothrow) double[capacity > 0 ? capacity : 1]);
   if (!sample) {

@@ -45,6 +45,10 @@ std::int64_t sampleCapacity(const std::string& keyword, int factorCount, const s
   return bounded(doubles);
 }
 
+int allocatedSampleCapacity(std::int64_t wanted) {
+  return wanted > 0 && wanted <= sampleAllocationCeiling ? static_cast<int>(wanted) : 0;
+}
+
 std::optional<std::size_t> indexValuesPerKind(int factorCount, int sobolOrder) {
   const std::int64_t n = std::max(factorCount, 0);
   // Groups of 1 to order factors, summed while they stay countable.

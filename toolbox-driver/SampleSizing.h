@@ -17,6 +17,16 @@ namespace qelm::driver {
 inline constexpr std::int64_t sampleCapacityCeiling = std::int64_t{1} << 53;
 std::int64_t sampleCapacity(const std::string& keyword, int factorCount, const std::vector<int>& settings);
 
+// The most doubles the driver allocates for a sample, 2^27 (1 GiB; the
+// toolbox keeps a copy as large). Beyond it the driver allocates nothing and
+// tells the toolbox that there is no room, so the toolbox refuses the sample
+// with its own text ("PELMUX-3011: The sample generated is too big for the
+// space allocated in the matrix") before it generates anything.
+inline constexpr std::int64_t sampleAllocationCeiling = std::int64_t{1} << 27;
+// The capacity to allocate and to hand to the toolbox for the wanted one: the
+// same up to the ceiling, 0 beyond it.
+int allocatedSampleCapacity(std::int64_t wanted);
+
 // Doubles per index kind: one per factor, except for a custom Sobol design of
 // the given order (0 for any other design), whose records are its groups of
 // 1 to order factors, followed in the first kind by the factors' total indices.

@@ -5,7 +5,7 @@
 
 #include "app/src/MainWindowView.h"
 #include "app/src/QtServices.h"
-#include "main/window/commands/WindowCommands.h"
+#include "main/commands/WindowCommands.h"
 #include "main/window/frmMain.h"
 #include "platform/services/SystemServices.h"
 

@@ -5,10 +5,13 @@
 #include <QBarSet>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QProgressBar>
 #include <QScatterSeries>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -28,6 +31,9 @@ using namespace qelm::sensitivity;
 using platform::Chart;
 
 namespace {
+
+// Beside a legend entry's text: its marker and the gaps around them.
+constexpr int kLegendMarkerRoom = 40;
 
 // One tab of factor rows: headings, then per row its controls.
 QWidget* rowsPage(RowHeadings& h, bool withUsed, int rows, const std::function<void(QGridLayout*, int, int)>& addRow,
@@ -147,8 +153,10 @@ SensitivitySetupView::SensitivitySetupView(frmSAparamDistrib& form)
   body->addWidget(method, 2);
 }
 
-SensitivityProgressView::SensitivityProgressView(frmRitardo& form) : WindowView(form, [] {}) {
-  // The runs close the window when they end; the user waits for them.
+SensitivityProgressView::SensitivityProgressView(frmRitardo& form)
+    : WindowView(form, [&form] { form.cmdCancel.click(); }) {
+  // The driver or the runs close the window when they end; Cancel (or the
+  // title bar's close) asks them to stop.
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label(form.Label4));
   auto* bar = new QProgressBar;
@@ -156,6 +164,9 @@ SensitivityProgressView::SensitivityProgressView(frmRitardo& form) : WindowView(
   bar->setRange(static_cast<int>(form.ProgressBar1.minimum()), static_cast<int>(form.ProgressBar1.maximum()));
   follow(bar, form.ProgressBar1, [bar, &form] { bar->setValue(static_cast<int>(form.ProgressBar1.value())); });
   layout->addWidget(bar);
+  auto* cancel = button(form.cmdCancel);
+  cancel->setObjectName(QString::fromStdString(form.cmdCancel.name()));
+  layout->addWidget(cancel, 0, Qt::AlignRight);
   auto* timer = new QTimer(this);
   timer->setInterval(form.Timer1.interval());
   connect(timer, &QTimer::timeout, [&form] { form.Timer1.tick(); });
@@ -187,14 +198,16 @@ void IndexChartView::rebuild() {
   const auto& data = chart_.data();
   const int columns = chart_.columnCount();
   if (kind_ == ChartKind::Pie) {
-    // Slices by the size of each index; a negative index has no share.
+    // Slices by the size of each index, a negative one by its size too (the
+    // window's title for the pie says so).
     auto* pie = new QPieSeries;
     for (int c = 0; c < columns && !data.empty(); ++c) {
       const double v = data[0][static_cast<std::size_t>(c)];
-      QPieSlice* s = pie->append(toQt(chart_.legend(c + 1)), std::max(0.0, std::isfinite(v) ? v : 0.0));
+      QPieSlice* s = pie->append(toQt(chart_.legend(c + 1)), std::isfinite(v) ? std::fabs(v) : 0.0);
       s->setColor(seriesColour(c));
     }
     qc->addSeries(pie);
+    qc->setTitle(toQt(chart_.title()));
     qc->legend()->setAlignment(Qt::AlignLeft);
   } else if (kind_ == ChartKind::Bar) {
     auto* bars = new QBarSeries;
@@ -214,6 +227,12 @@ void IndexChartView::rebuild() {
     auto* y = new QValueAxis;
     y->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
     y->applyNiceNumbers();
+    const auto title = [this](QAbstractAxis* axis, int id) {
+      const platform::AxisStyle& style = chart_.axis(id);
+      if (style.titleVisible) axis->setTitleText(toQt(style.title));
+    };
+    title(x, Chart::kAxisX);
+    title(y, Chart::kAxisY);
     qc->addAxis(x, Qt::AlignBottom);
     qc->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
@@ -257,6 +276,15 @@ void IndexChartView::rebuild() {
     qc->legend()->setAlignment(Qt::AlignRight);
   }
   qc->legend()->setVisible(legend_ && !qc->series().isEmpty());
+  // A legend beside the plot is as wide as its longest parameter name, which
+  // it would otherwise cut; the plot takes what is left.
+  if (qc->legend()->alignment() & (Qt::AlignLeft | Qt::AlignRight)) {
+    const QFontMetrics metrics(qc->legend()->font());
+    int longest = 0;
+    for (const QLegendMarker* marker : qc->legend()->markers())
+      longest = std::max(longest, metrics.horizontalAdvance(marker->label()));
+    qc->legend()->setMinimumWidth(longest + kLegendMarkerRoom);
+  }
   QChart* old = chart();
   setChart(qc);
   delete old;
@@ -284,7 +312,18 @@ SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(fo
   for (QWidget* w : {static_cast<QWidget*>(closed), static_cast<QWidget*>(scatter)}) secondLayout->addWidget(w, 1);
   follow(closed, form.SobolClosedChart, [closed, &form] { closed->setVisible(form.SobolClosedChart.visible()); });
   follow(scatter, form.ScatterPlot, [scatter, &form] { scatter->setVisible(form.ScatterPlot.visible()); });
-  secondLayout->addWidget(new GridView(form.sprSAindices), 1);
+  // The table is as wide as its three columns, so no cell is cut; the chart
+  // beside it takes the rest, for its legend of whole parameter names.
+  auto* table = new GridView(form.sprSAindices);
+  const auto fitTable = [table] {
+    const QHeaderView* rows = table->verticalHeader();
+    table->setMinimumWidth(table->horizontalHeader()->length() +
+                           std::max(rows->sizeHint().width(), rows->minimumWidth()) +
+                           table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth());
+  };
+  connect(table->horizontalHeader(), &QHeaderView::sectionResized, table, fitTable);
+  fitTable();
+  secondLayout->addWidget(table, 0);
   tabs->addTab(second, QString());
   bindTabs(tabs, form.SSTab1);
   for (int t = 0; t < frmSAchart::kTabs; ++t)

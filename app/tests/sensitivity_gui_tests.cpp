@@ -4,10 +4,19 @@
 // results windows saved into the test's folder.
 #include <gtest/gtest.h>
 
+#include <QAbstractAxis>
 #include <QApplication>
+#include <QChartView>
 #include <QDir>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/src/Application.h"
 #include "app/tests/GuiTesting.h"
@@ -66,7 +75,99 @@ TEST(SensitivityGui, MorrisAnalysisFromTheMenuToTheResultsWindow) {
   tabs->setCurrentIndex(1);
   Settle();
   EXPECT_TRUE(table->isVisible());
+  // No parameter's name is cut in the table.
+  for (int row = 1; row <= 11; ++row) {
+    const QString name = table->model()->index(row, 0).data().toString();
+    EXPECT_GE(table->columnWidth(0), table->fontMetrics().horizontalAdvance(name) + 4) << name.toStdString();
+  }
   EXPECT_TRUE(results->grab().save(PictureFile("sensitivity-results-scatter.png")));
+}
+
+// A Latin hypercube analysis: Pearson's and Spearman's coefficients, signed.
+// The pie shows every factor by the size of its index and says so; the bar
+// charts title their axes.
+TEST(SensitivityGui, LatinHypercubeAnalysisWithSignedIndices) {
+  EnsureApplication();
+
+  platform::scripted::ScriptedDialogs dialogs;
+  app::Application app{&dialogs};
+  app.start();
+  window::FillExampleWindow(app.form());
+  app.form().cmbFlooded.setText("Unflooded");
+  app.form().mnuSA.click();
+  sensitivity::frmSAparamDistrib& setup = app.sensitivity().setup();
+  setup.cmdSAselectAll.click();
+  for (int i = 0; i < setup.cmbSensitivityMethod.listCount(); ++i)
+    if (setup.cmbSensitivityMethod.items()[static_cast<std::size_t>(i)] == "Latin hypercube sampling")
+      setup.cmbSensitivityMethod.pick(i);
+  setup.txtRndSeedLhs.setText("12345");
+  setup.txtExecutionsLhs.setText("60");
+  setup.cmdSamplesSimulations.click();
+  ASSERT_EQ(dialogs.messages.back().text, "All the simulations run");
+  setup.cmdSA.click();
+  ASSERT_EQ(dialogs.messages.back().text, "Sensitivity Analysis carried out regularly");
+
+  sensitivity::frmSAchart& model = app.sensitivity().results();
+  QWidget* results = app.windows().viewOf(model);
+  ASSERT_NE(results, nullptr);
+  results->resize(1200, 600);
+  Settle();
+  const auto& first = model.ChartPie.data().at(0);
+  ASSERT_TRUE(std::any_of(first.begin(), first.end(), [](double v) { return v < 0; }))
+      << "the example gives a negative Pearson coefficient";
+  auto* pieView = results->findChild<QChartView*>("ChartPie");
+  ASSERT_NE(pieView, nullptr);
+  EXPECT_EQ(pieView->chart()->title().toStdString(),
+            "Shares of the absolute values of PEAR (negative indices by their size)");
+  auto* pie = qobject_cast<QPieSeries*>(pieView->chart()->series().value(0));
+  ASSERT_NE(pie, nullptr);
+  ASSERT_EQ(pie->count(), static_cast<int>(first.size()));
+  for (int i = 0; i < pie->count(); ++i)
+    EXPECT_DOUBLE_EQ(pie->slices()[i]->value(), std::fabs(first[static_cast<std::size_t>(i)])) << i;
+
+  auto* barView = results->findChild<QChartView*>("ChartBar");
+  ASSERT_NE(barView, nullptr);
+  const auto titles = [](QChartView* view) {
+    std::vector<std::string> t;
+    for (QAbstractAxis* axis : view->chart()->axes()) t.push_back(axis->titleText().toStdString());
+    return t;
+  };
+  EXPECT_EQ(titles(barView), (std::vector<std::string>{"Parameter (colours as in the pie chart's legend)",
+                                                       "PEAR (Pearson correlation coefficient)"}));
+  EXPECT_TRUE(results->grab().save(PictureFile("sensitivity-lhs-bars-and-pie.png")));
+  auto* tabs = results->findChild<QTabWidget*>("SSTab1");
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(1);
+  Settle();
+  auto* closedView = results->findChild<QChartView*>("SobolClosedChart");
+  ASSERT_NE(closedView, nullptr);
+  EXPECT_EQ(titles(closedView),
+            (std::vector<std::string>{"Parameter", "SPEA (Spearman rank correlation coefficient)"}));
+  EXPECT_TRUE(results->grab().save(PictureFile("sensitivity-lhs-spearman-and-table.png")));
+}
+
+// The progress window's Cancel reaches the step that waits for the driver.
+TEST(SensitivityGui, TheProgressWindowOffersCancel) {
+  EnsureApplication();
+  platform::scripted::ScriptedDialogs dialogs;
+  app::Application app{&dialogs};
+  app.start();
+  sensitivity::frmRitardo& progress = app.sensitivity().progress();
+  progress.load();
+  progress.Label4.setCaption("The console driver is computing the sensitivity indices.");
+  app.windows().show(progress, platform::Modality::Modeless);
+  QWidget* view = app.windows().viewOf(progress);
+  ASSERT_NE(view, nullptr);
+  auto* cancel = view->findChild<QPushButton*>("cmdCancel");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), "Cancel");
+  Settle();
+  EXPECT_TRUE(view->grab().save(PictureFile("sensitivity-progress.png")));
+  EXPECT_FALSE(progress.cancelRequested());
+  cancel->click();
+  EXPECT_TRUE(progress.cancelRequested());
+  app.windows().close(progress);
+  progress.unload();
 }
 
 }  // namespace

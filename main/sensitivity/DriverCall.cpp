@@ -1,6 +1,7 @@
 #include "main/sensitivity/DriverCall.h"
 
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -67,26 +68,69 @@ std::string DriverComplaint(const std::string& output) {
   return joined(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end()));
 }
 
-DriverOutcome RunDriver(platform::Services& services, const fs::path& driver, int mode, const fs::path& parameterFile,
-                        const fs::path& expectedFile, const fs::path& logFile) {
+namespace {
+
+// What the ended driver leaves for its caller to judge.
+DriverOutcome Judge(const platform::ProcessOutcome& ended, const fs::path& driver, const fs::path& expectedFile,
+                    const std::string& said) {
+  using End = platform::ProcessOutcome::End;
+  const auto withWords = [&](std::string text) {
+    return DriverOutcome{false, false, said.empty() ? text : text + platform::kLineBreak + said};
+  };
+  switch (ended.end) {
+    case End::NotStarted:
+      return {false, false, "The console driver " + driver.string() + " could not be started."};
+    case End::Cancelled:
+      return {false, true, "The console driver was cancelled."};
+    case End::Crashed: {
+      const char* name = ended.code > 0 ? ::strsignal(ended.code) : nullptr;
+      return withWords("The console driver crashed (signal " + std::to_string(ended.code) +
+                       (name ? std::string(", ") + name : std::string()) + ").");
+    }
+    case End::Exited:
+      break;
+  }
+  if (ended.code != 0) return withWords("The console driver ended with status " + std::to_string(ended.code) + ".");
   std::error_code ec;
-  if (!fs::is_regular_file(driver, ec)) return {false, "The console driver " + driver.string() + " was not found."};
-  fs::remove(expectedFile, ec);
-  if (fs::exists(expectedFile, ec)) return {false, "The old file " + expectedFile.string() + " cannot be removed."};
+  if (!fs::is_regular_file(expectedFile, ec))
+    return withWords("The console driver did not write " + expectedFile.string() + ".");
+  return {true, false, {}};
+}
+
+}  // namespace
+
+DriverOutcome RunDriver(platform::Services& services, const fs::path& driver, int mode, const fs::path& parameterFile,
+                        const fs::path& expectedFile, const fs::path& logFile,
+                        const std::function<bool()>& keepWaiting) {
+  std::error_code ec;
+  if (!fs::is_regular_file(driver, ec))
+    return {false, false, "The console driver " + driver.string() + " was not found."};
+  const fs::path aside = fs::path(expectedFile).concat(".previous");
+  // A file left aside by a session that ended during a step is the user's
+  // last result: it goes back first, unless the step had replaced it.
+  if (!fs::exists(expectedFile, ec) && fs::exists(aside, ec)) fs::rename(aside, expectedFile, ec);
+  fs::remove(aside, ec);
+  const bool kept = fs::exists(expectedFile, ec);
+  if (kept) {
+    fs::rename(expectedFile, aside, ec);
+    if (ec) return {false, false, "The old file " + expectedFile.string() + " cannot be moved aside: " + ec.message()};
+  }
   fs::remove(logFile, ec);
 
   services.cursor.setBusy(true);
-  const int status = services.processes.runCapturing(driver, {std::to_string(mode), parameterFile.generic_string()},
-                                                     platform::workingFolder(), logFile);
+  const platform::ProcessOutcome ended = services.processes.runWatched(
+      driver, {std::to_string(mode), parameterFile.generic_string()}, platform::workingFolder(), logFile, keepWaiting);
   services.cursor.setBusy(false);
 
-  const std::string said = DriverComplaint(readAll(logFile));
-  const auto withWords = [&](std::string text) { return said.empty() ? text : text + platform::kLineBreak + said; };
-  if (status < 0) return {false, "The console driver " + driver.string() + " could not be started."};
-  if (status != 0) return {false, withWords("The console driver ended with status " + std::to_string(status) + ".")};
-  if (!fs::is_regular_file(expectedFile, ec))
-    return {false, withWords("The console driver did not write " + expectedFile.string() + ".")};
-  return {true, {}};
+  DriverOutcome outcome = Judge(ended, driver, expectedFile, DriverComplaint(readAll(logFile)));
+  if (outcome.succeeded) {
+    fs::remove(aside, ec);
+  } else {
+    // What a failed or cancelled driver left is no result; the earlier file is.
+    fs::remove(expectedFile, ec);
+    if (kept) fs::rename(aside, expectedFile, ec);
+  }
+  return outcome;
 }
 
 }  // namespace qelm::sensitivity

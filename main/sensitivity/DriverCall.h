@@ -1,8 +1,11 @@
 #pragma once
 // One step of the console driver: started with an argument vector (no
-// shell), waited for, and judged by its exit status and by the file it was
-// to write, which is removed first so that only this step's file counts.
+// shell), waited for while the window answers, and judged by how it ended and
+// by the file it was to write. An earlier file of that name is moved aside
+// first, so that only this step's file counts, and comes back when the step
+// fails or is cancelled: nothing the user had is lost.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/services/Services.h"
@@ -11,15 +14,17 @@ namespace qelm::sensitivity {
 
 struct DriverOutcome {
   bool succeeded = false;
+  bool cancelled = false;  // the user ended the driver
   // Why it failed, with what the driver said about it.
   std::string failure;
 };
 
 // Runs `driver mode parameterFile` in the working folder, writing what it
 // says to `logFile`; succeeds when it exits with 0 and `expectedFile` exists.
+// keepWaiting is asked again and again while the driver runs; false ends it.
 DriverOutcome RunDriver(platform::Services& services, const std::filesystem::path& driver, int mode,
                         const std::filesystem::path& parameterFile, const std::filesystem::path& expectedFile,
-                        const std::filesystem::path& logFile);
+                        const std::filesystem::path& logFile, const std::function<bool()>& keepWaiting = {});
 
 // The lines of the driver's output that tell what went wrong: everything but
 // its echo of the parameter file and its progress lines; the last lines

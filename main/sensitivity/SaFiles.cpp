@@ -1,6 +1,7 @@
 #include "main/sensitivity/SaFiles.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <system_error>
 
@@ -89,7 +90,7 @@ bool indexValues(const std::string& line, IndexRow& row) {
     if (!isBlankPart(p)) parts.push_back(p);
   if (parts.size() < 3 || !parseWhole(parts[0])) return false;
   const auto first = parseClassic(parts[1]), second = parseClassic(parts[2]);
-  if (!first || !second) return false;
+  if (!first || !second || !std::isfinite(*first) || !std::isfinite(*second)) return false;
   row.first = *first;
   row.second = *second;
   return true;
@@ -199,6 +200,16 @@ bool readAnalysisParameters(const fs::path& file, AnalysisParameters& p, std::st
   return true;
 }
 
+bool namesIndexFile(const fs::path& file, const AnalysisParameters& p, const fs::path& indexFile, std::string& error) {
+  constexpr std::size_t kResultLine = 5;
+  std::error_code ec;
+  const fs::path named = fs::weakly_canonical(fs::absolute(p.resultFile, ec), ec);
+  if (!ec && !p.resultFile.empty() && named == fs::weakly_canonical(fs::absolute(indexFile), ec) && !ec) return true;
+  error = lineRef(file, kResultLine) + ": the indices would go to \"" + p.resultFile + "\"; only " +
+          indexFile.generic_string() + " may be replaced.";
+  return false;
+}
+
 std::string batchLine(const fs::path& driver, int mode, const fs::path& parameterFile) {
   const auto quoted = [](const fs::path& path) {
     const std::string text = path.generic_string();
@@ -249,7 +260,8 @@ std::optional<SampleTable> readSampleFile(const fs::path& file, std::string& err
   return table;
 }
 
-std::optional<std::vector<IndexRow>> readIndexFile(const fs::path& file, bool sobol, std::string& error) {
+std::optional<std::vector<IndexRow>> readIndexFile(const fs::path& file, bool sobol, int expectedFactors,
+                                                   std::string& error) {
   const auto lines = readLines(file);
   if (!lines) {
     error = "The index file " + file.string() + " does not exist or cannot be opened.";
@@ -259,6 +271,11 @@ std::optional<std::vector<IndexRow>> readIndexFile(const fs::path& file, bool so
   const auto factors = l.size() > kIndexFactorCountLine ? parseWhole(l[kIndexFactorCountLine]) : std::nullopt;
   if (!factors || *factors < 1) {
     error = "The index file " + file.string() + " does not give its number of factors.";
+    return std::nullopt;
+  }
+  if (*factors != expectedFactors) {
+    error = lineRef(file, kIndexFactorCountLine) + ": the file holds the indices of " + std::to_string(*factors) +
+            " factors, but the analysis has " + std::to_string(expectedFactors) + ".";
     return std::nullopt;
   }
   std::size_t at = 0;
@@ -292,7 +309,7 @@ std::optional<std::vector<IndexRow>> readIndexFile(const fs::path& file, bool so
       if (at >= l.size()) return missing();
     }
     if (!indexValues(l[at], row)) {
-      error = lineRef(file, at) + ": the indices of " + row.name + " cannot be read.";
+      error = lineRef(file, at) + ": the indices of " + row.name + " are not finite numbers.";
       return std::nullopt;
     }
     ++at;

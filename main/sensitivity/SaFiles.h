@@ -71,6 +71,11 @@ struct AnalysisParameters {
 std::vector<std::string> analysisParameterLines(const AnalysisParameters& p);
 // False with the reason in `error` when the file is missing or incomplete.
 bool readAnalysisParameters(const std::filesystem::path& file, AnalysisParameters& p, std::string& error);
+// Whether the file's sixth line names `indexFile` (the one file the analysis
+// may replace), however the path is spelled; false with the file, the line
+// and both paths in `error`.
+bool namesIndexFile(const std::filesystem::path& file, const AnalysisParameters& p,
+                    const std::filesystem::path& indexFile, std::string& error);
 
 // The one line of a batch file that starts the driver; a path with a blank
 // is quoted so that the line keeps its arguments.
@@ -98,9 +103,11 @@ struct IndexRow {
 };
 
 // The index table of the toolbox's UA/SA configuration file: the factor
-// count from its sample section, then one block per factor after
-// "indexes = yes". Sobol files carry terms (name, member count, members,
-// values); only single-factor terms are rows. Errors name the line.
-std::optional<std::vector<IndexRow>> readIndexFile(const std::filesystem::path& file, bool sobol, std::string& error);
+// count from its sample section, which must be the analysis's
+// `expectedFactors`, then one block per factor after "indexes = yes". Sobol
+// files carry terms (name, member count, members, values); only single-factor
+// terms are rows. Indices must be finite numbers. Errors name the line.
+std::optional<std::vector<IndexRow>> readIndexFile(const std::filesystem::path& file, bool sobol, int expectedFactors,
+                                                   std::string& error);
 
 }  // namespace qelm::sensitivity

@@ -47,6 +47,7 @@ void RunSample(window::frmMain& form, RunState& state, frmRitardo& progress,
   outputs.reserve(outputs.size() + rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     form.services().events.yield();
+    if (progress.cancelRequested()) return;
     progress.Label3.setCaption(std::to_string(i + 1));
     for (std::size_t c = 0; c < columnRows.size(); ++c)
       state.*(parameters[static_cast<std::size_t>(columnRows[c] - 1)].field) = rows[i][c];
@@ -99,8 +100,15 @@ bool qelmSA(window::frmMain& form, RunState& state, frmRitardo& progress, const 
   } catch (const std::exception& e) {
     error = e.what();
   }
+  const bool cancelled = progress.cancelRequested();
   services.windows.close(progress);
   progress.unload();
+  if (cancelled) {
+    services.dialogs.message({"The simulations were cancelled after " + std::to_string(outputs.size()) + " of " +
+                                  std::to_string(sample->rows) + " runs; no outputs were written.",
+                              MsgButtons::OK, MsgIcon::Information, kTitle});
+    return false;
+  }
   if (!error.empty()) {
     complain(services, lines({"The simulations stopped in run " + std::to_string(outputs.size() + 1) + ":", error}));
     return false;

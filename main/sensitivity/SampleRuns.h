@@ -40,7 +40,8 @@ float SeasonBiomass(const window::RunState& state);
 bool qelmSA(window::frmMain& form, window::RunState& state, frmRitardo& progress, const SampleRunRequest& request);
 
 // The runs alone, on inputs already read: one output per row of `rows`,
-// appended to `outputs`. Yields to the window events before each run.
+// appended to `outputs`. Yields to the window events before each run and
+// stops there when the progress window's Cancel was pressed.
 // Throws what the daily loop throws; the outputs of the runs before stay.
 void RunSample(window::frmMain& form, window::RunState& state, frmRitardo& progress,
                const std::vector<std::vector<float>>& rows, const std::vector<int>& columnRows,

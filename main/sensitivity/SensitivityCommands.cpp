@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "main/sensitivity/DriverCall.h"
 #include "main/sensitivity/GrowthParameters.h"
 #include "main/sensitivity/SaMethods.h"
 #include "main/sensitivity/SampleRuns.h"
@@ -204,14 +203,34 @@ bool SensitivityCommands::GenerateSample(const MethodChoice& choice) {
     complain(error, MsgIcon::Critical, kSaTitle);
     return false;
   }
-  const DriverOutcome outcome =
-      RunDriver(services_, driver, kGenerateMode, parameters, sample, workFile(files::kSampleLog));
+  const DriverOutcome outcome = WatchDriver("The console driver is generating the sample.", kGenerateMode, parameters,
+                                            sample, workFile(files::kSampleLog));
+  if (outcome.cancelled) {
+    complain("The sample generation was cancelled; no simulation was run.", MsgIcon::Information, kSaTitle);
+    return false;
+  }
   if (!outcome.succeeded) {
     complain(std::string("The sample could not be generated.") + kLineBreak + outcome.failure, MsgIcon::Critical,
              kSaTitle);
     return false;
   }
   return true;
+}
+
+DriverOutcome SensitivityCommands::WatchDriver(const std::string& what, int mode,
+                                               const std::filesystem::path& parameters,
+                                               const std::filesystem::path& expected,
+                                               const std::filesystem::path& log) {
+  if (!progress_.loaded()) progress_.load();
+  progress_.Label4.setCaption(what);
+  services_.windows.show(progress_, Modality::Modeless);
+  const DriverOutcome outcome = RunDriver(services_, driverProgram(), mode, parameters, expected, log, [this] {
+    services_.events.yield();
+    return !progress_.cancelRequested();
+  });
+  services_.windows.close(progress_);
+  progress_.unload();
+  return outcome;
 }
 
 bool SensitivityCommands::CreateSamplesAndRun() {
@@ -226,7 +245,8 @@ bool SensitivityCommands::CreateSamplesAndRun() {
   const std::string chosenFile = setup_.Label6.caption();
   if (chosenFile.empty() && !GenerateSample(*choice)) return false;
 
-  SampleRunRequest request{chosenFile.empty() ? workFile(files::kSample) : std::filesystem::path(chosenFile),
+  // The driver reads the sample from its own folder: the path goes whole.
+  SampleRunRequest request{chosenFile.empty() ? workFile(files::kSample) : std::filesystem::absolute(chosenFile),
                            choice->rows, choice->keyword, choice->settings, !chosenFile.empty()};
   lastRun_.reset();
   if (!qelmSA(form_, state_, progress_, request)) return false;
@@ -259,20 +279,31 @@ bool SensitivityCommands::Analyse() {
   const std::string fastComputation = lastRun_ && lastRun_->keyword == parameters.keyword
                                           ? lastRun_->fastComputation
                                           : setup_.cmbComputationFast.text();
+  // The driver writes the indices where the parameter file says; only this
+  // program's own index file in the working folder may be replaced.
+  const std::filesystem::path indexFile = workFile(files::kIndices);
+  if (!namesIndexFile(parametersFile, parameters, indexFile, error)) {
+    complain(error + kLineBreak + "Create samples and run the simulations again.", MsgIcon::Critical, kAnalysisTitle);
+    return false;
+  }
   const auto driver = driverProgram();
   if (!writeLines(workFile(files::kAnalysisBatch), {batchLine(driver, kAnalyseMode, parametersFile)}, error)) {
     complain(error, MsgIcon::Critical, kAnalysisTitle);
     return false;
   }
-  const std::filesystem::path indexFile = parameters.resultFile;
-  const DriverOutcome outcome =
-      RunDriver(services_, driver, kAnalyseMode, parametersFile, indexFile, workFile(files::kAnalysisLog));
+  const DriverOutcome outcome = WatchDriver("The console driver is computing the sensitivity indices.", kAnalyseMode,
+                                            parametersFile, indexFile, workFile(files::kAnalysisLog));
+  if (outcome.cancelled) {
+    complain("The sensitivity analysis was cancelled; the previous results are as they were.", MsgIcon::Information,
+             kAnalysisTitle);
+    return false;
+  }
   if (!outcome.succeeded) {
     complain(std::string("The sensitivity analysis could not be carried out.") + kLineBreak + outcome.failure,
              MsgIcon::Critical, kAnalysisTitle);
     return false;
   }
-  const auto rows = readIndexFile(indexFile, parameters.keyword == "sobol", error);
+  const auto rows = readIndexFile(indexFile, parameters.keyword == "sobol", parameters.factorCount, error);
   if (!rows) {
     complain(error, MsgIcon::Critical, kAnalysisTitle);
     return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "main/sensitivity/DriverCall.h"
 #include "main/sensitivity/SaFiles.h"
 #include "main/sensitivity/frmRitardo.h"
 #include "main/sensitivity/frmSAchart.h"
@@ -53,6 +54,10 @@ class SensitivityCommands {
  private:
   void complain(const std::string& text, platform::MsgIcon icon, const std::string& title);
   bool GenerateSample(const MethodChoice& choice);
+  // Runs a driver step with the progress window up, saying `what`, its Cancel
+  // ending the driver.
+  DriverOutcome WatchDriver(const std::string& what, int mode, const std::filesystem::path& parameters,
+                            const std::filesystem::path& expected, const std::filesystem::path& log);
   std::vector<FactorIndices> NameFactors(const std::vector<IndexRow>& rows) const;
 
   window::frmMain& form_;

@@ -21,6 +21,7 @@ int captionNumber(const platform::Label& label) {
 frmRitardo::frmRitardo() : Window("frmRitardo", "QELM - Sensitivity Analysis") {
   for (platform::Label* hidden : {&Label1, &Label2, &Label3}) hidden->setVisible(false);
   Timer1.onTimer = [this] { Timer1_Timer(); };
+  cmdCancel.onClick = [this] { cancelRequested_ = true; };
 }
 
 void frmRitardo::onLoad() {
@@ -29,6 +30,7 @@ void frmRitardo::onLoad() {
   Label4.setCaption("Label4");
   ProgressBar1.setValue(0);
   Timer1.setEnabled(true);
+  cancelRequested_ = false;
 }
 
 void frmRitardo::Timer1_Timer() {

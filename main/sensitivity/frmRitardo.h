@@ -1,7 +1,9 @@
 #pragma once
-// The progress window of the sample runs. The runs write the run count and
-// the current run into two hidden labels; the timer turns them into the
-// visible message and the bar whenever the runs let window events through.
+// The progress window of the console driver's steps and of the sample runs.
+// The runs write the run count and the current run into two hidden labels;
+// the timer turns them into the visible message and the bar whenever the runs
+// let window events through. Cancel asks the driver or the runs to stop; the
+// step that waits for them reads the request.
 #include "main/sensitivity/SaControls.h"
 #include "platform/controls/Controls.h"
 #include "platform/services/Window.h"
@@ -19,11 +21,17 @@ class frmRitardo : public platform::Window {
   platform::Label Label4{"Label4", "Label4"};
   ProgressBar ProgressBar1{"ProgressBar1", 0, 100};
   Timer Timer1{"Timer1", kTimerIntervalMs};
+  platform::Button cmdCancel{"cmdCancel", "Cancel"};
 
   void Timer1_Timer();
+  // The user pressed Cancel since the window was loaded.
+  bool cancelRequested() const { return cancelRequested_; }
 
  protected:
   void onLoad() override;
+
+ private:
+  bool cancelRequested_ = false;
 };
 
 }  // namespace qelm::sensitivity

@@ -1,5 +1,7 @@
 #include "main/sensitivity/frmSAchart.h"
 
+#include <algorithm>
+
 #include "main/sensitivity/SaMethods.h"
 #include "main/window/Utilities.h"
 
@@ -16,6 +18,7 @@ constexpr int kHeaderRow = 1;
 constexpr int kNameColumn = 1, kFirstColumn = 2, kSecondColumn = 3;
 // Widths in characters: the parameters' captions and the indices' texts.
 constexpr double kNameWidth = 36, kIndexWidth = 12;
+constexpr double kWideLetters = 1.1;
 // The scatter plot's markers: a filled grey point of a fair size.
 constexpr int kScatterMarkerStyle = 5;
 constexpr double kScatterMarkerSize = 150;
@@ -26,19 +29,52 @@ struct MethodLook {
   bool scatter;  // the scatter plot instead of the second bar chart
   const char* first;
   const char* second;
+  // What each index is, for the charts' value axes.
+  const char* firstMeaning;
+  const char* secondMeaning;
 };
 
+// The toolbox's Morris indices are those of the absolute elementary effects:
+// "mu" is what is also written mu*.
+constexpr const char* kMorrisMu = "mu = mu*: mean of |elementary effects|";
+constexpr const char* kMorrisSigma = "sigma: st. dev. of |elementary effects|";
+constexpr const char* kParameterAxis = "Parameter";
+constexpr const char* kParameterAxisOfThePie = "Parameter (colours as in the pie chart's legend)";
+
 const MethodLook* lookOf(const std::string& methodText, const std::string& fastComputation) {
-  static const MethodLook morris{"mu: bar and pie plots", "mu and sigma: scatter plot and tabulated values", true, "mu",
-                                 "sigma"};
-  static const MethodLook sobol{"Sobol indices chart", "Sobol Closed indices chart and tabulated values", false, "AGB",
-                                "AGB-Closed"};
-  static const MethodLook fastClassic{"FAST indices chart", "FAST tabulated values", false, "first", "total"};
-  static const MethodLook fastExtended{"FAST first indices chart", "FAST total indices chart and tabulated values",
-                                       false, "first", "total"};
-  static const MethodLook fastOther{nullptr, nullptr, false, "first", "total"};
-  static const MethodLook regression{"PEAR values chart", "SPEA values chart and tabulated values", false, "PEAR",
-                                     "SPEA"};
+  static const MethodLook morris{"mu: bar and pie plots",
+                                 "mu and sigma: scatter plot and tabulated values",
+                                 true,
+                                 "mu",
+                                 "sigma",
+                                 kMorrisMu,
+                                 kMorrisSigma};
+  static const MethodLook sobol{"Sobol indices chart",
+                                "Sobol Closed indices chart and tabulated values",
+                                false,
+                                "AGB",
+                                "AGB-Closed",
+                                "AGB (Sobol index)",
+                                "AGB-Closed (Sobol closed index)"};
+  static const MethodLook fastClassic{
+      "FAST indices chart",      "FAST tabulated values", false, "first", "total", "first (first-order FAST index)",
+      "total (total FAST index)"};
+  static const MethodLook fastExtended{"FAST first indices chart",
+                                       "FAST total indices chart and tabulated values",
+                                       false,
+                                       "first",
+                                       "total",
+                                       fastClassic.firstMeaning,
+                                       fastClassic.secondMeaning};
+  static const MethodLook fastOther{
+      nullptr, nullptr, false, "first", "total", fastClassic.firstMeaning, fastClassic.secondMeaning};
+  static const MethodLook regression{"PEAR values chart",
+                                     "SPEA values chart and tabulated values",
+                                     false,
+                                     "PEAR",
+                                     "SPEA",
+                                     "PEAR (Pearson correlation coefficient)",
+                                     "SPEA (Spearman rank correlation coefficient)"};
   if (methodText == method::kMorris) return &morris;
   if (methodText == method::kSobol) return &sobol;
   if (methodText == method::kFast)
@@ -55,6 +91,19 @@ void fillSeriesChart(Chart& chart, const std::vector<FactorIndices>& table, bool
   chart.setColumnCount(static_cast<int>(table.size()));
   chart.setRowLabel(1, "");
   for (std::size_t i = 0; i < table.size(); ++i) chart.setLegend(static_cast<int>(i) + 1, table[i].name);
+  chart.changedStyle();
+}
+
+void setAxisTitle(Chart& chart, int axis, const std::string& title) {
+  AxisStyle& a = chart.editAxis(axis);
+  a.titleVisible = !title.empty();
+  a.title = title;
+}
+
+// Value axes say what the indices are; bars stand for the parameters.
+void titleAxes(Chart& chart, const char* parameters, const std::string& values) {
+  setAxisTitle(chart, Chart::kAxisX, parameters);
+  setAxisTitle(chart, Chart::kAxisY, values);
   chart.changedStyle();
 }
 
@@ -84,12 +133,11 @@ void frmSAchart::restoreDesignState() {
   }
   SobolClosedChart.setVisible(false);
   ScatterPlot.setVisible(true);
-  AxisStyle& x = ScatterPlot.editAxis(Chart::kAxisX);
-  x.titleVisible = true;
-  x.title = "mu";
-  AxisStyle& y = ScatterPlot.editAxis(Chart::kAxisY);
-  y.titleVisible = true;
-  y.title = "sigma";
+  setAxisTitle(ScatterPlot, Chart::kAxisX, kMorrisMu);
+  setAxisTitle(ScatterPlot, Chart::kAxisY, kMorrisSigma);
+  for (Chart* c : {&ChartBar, &SobolClosedChart}) titleAxes(*c, "", "");
+  ChartPie.setTitle("");
+  firstName_.clear();
   SeriesStyle& points = ScatterPlot.editSeries(1);
   points.showLine = false;
   points.markerAuto = false;
@@ -115,8 +163,14 @@ void frmSAchart::ApplyMethod(const std::string& methodText, const std::string& f
     for (int t = 0; t < kTabs; ++t) TabCaption(t).setCaption(kDesignTabCaptions[t]);
     ScatterPlot.setVisible(true);
     SobolClosedChart.setVisible(false);
+    titleAxes(ChartBar, kParameterAxisOfThePie, "first index");
+    titleAxes(SobolClosedChart, kParameterAxis, "");
+    firstName_ = "the first index";
     return;
   }
+  titleAxes(ChartBar, kParameterAxisOfThePie, look->firstMeaning);
+  titleAxes(SobolClosedChart, kParameterAxis, look->secondMeaning);
+  firstName_ = look->first;
   TabCaption(0).setCaption(look->tab0 ? look->tab0 : kDesignTabCaptions[0]);
   TabCaption(1).setCaption(look->tab1 ? look->tab1 : kDesignTabCaptions[1]);
   ScatterPlot.setVisible(look->scatter);
@@ -129,6 +183,12 @@ void frmSAchart::ShowIndices(const std::string& methodText, const std::vector<Fa
                              const NumberFormat& numbers) {
   fillSeriesChart(ChartBar, table, false);
   fillSeriesChart(ChartPie, table, false);
+  // A slice has a size, not a sign: the pie shows the sizes of the indices,
+  // and says so when some index is negative, so no factor is left out.
+  const bool signedIndices = std::ranges::any_of(table, [](const FactorIndices& f) { return f.first < 0; });
+  ChartPie.setTitle(signedIndices
+                        ? "Shares of the absolute values of " + firstName_ + " (negative indices by their size)"
+                        : "Shares of " + firstName_);
   const bool secondBars = methodText == method::kRandom || methodText == method::kLptau || methodText == method::kLhs ||
                           methodText == method::kFast || methodText == method::kSobol;
   if (secondBars) {
@@ -149,6 +209,11 @@ void frmSAchart::ShowIndices(const std::string& methodText, const std::vector<Fa
   const auto shown = [&numbers](double v) {
     return v == 0 ? std::string("0") : numbers.formatPattern(v, kIndexPattern);
   };
+  // The name column fits the longest name: captions hold wider letters
+  // than the average the width counts in.
+  std::size_t longest = 0;
+  for (const FactorIndices& f : table) longest = std::max(longest, f.name.size());
+  sprSAindices.setColWidth(kNameColumn, std::max(kNameWidth, kWideLetters * static_cast<double>(longest)));
   Grid::Batch batch(sprSAindices);
   for (std::size_t i = 0; i < table.size(); ++i) {
     const int row = kHeaderRow + 1 + static_cast<int>(i);

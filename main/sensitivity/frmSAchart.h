@@ -61,6 +61,8 @@ class frmSAchart : public platform::Window {
  private:
   void restoreDesignState();
   platform::Services& services_;
+  // The first index's name for the method shown ("PEAR", "mu", ...).
+  std::string firstName_;
 };
 
 }  // namespace qelm::sensitivity

@@ -15,7 +15,8 @@ std::filesystem::path programFolder() {
 }
 
 std::filesystem::path workingFolder() {
-  if (const char* w = std::getenv("QELM_WORKDIR"); w && *w) return w;
+  // Whole, so that a program started in another folder names the same files.
+  if (const char* w = std::getenv("QELM_WORKDIR"); w && *w) return std::filesystem::absolute(w);
   const auto program = programFolder();
   if (::access(program.c_str(), W_OK) == 0) return program;
   std::filesystem::path base;

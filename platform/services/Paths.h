@@ -6,8 +6,9 @@ namespace qelm::platform {
 
 // The folder of the running program (beside it: libraries, help, data).
 std::filesystem::path programFolder();
-// The folder for fixed-name working files: QELM_WORKDIR when set, else the
-// program's folder when writable, else $XDG_DATA_HOME/qelm (created).
+// The folder for fixed-name working files: QELM_WORKDIR when set (a relative
+// one taken from the current folder), else the program's folder when
+// writable, else $XDG_DATA_HOME/qelm (created). Always a whole path.
 std::filesystem::path workingFolder();
 
 }  // namespace qelm::platform

@@ -4,6 +4,7 @@
 // ones (tests, batch use).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,14 @@ class RandomSource {
   virtual double next() = 0;
 };
 
+// How a watched program ended: its exit status, the signal that ended it,
+// or the user's cancel.
+struct ProcessOutcome {
+  enum class End { NotStarted, Exited, Crashed, Cancelled };
+  End end = End::NotStarted;
+  int code = 0;  // the exit status (Exited) or the signal's number (Crashed)
+};
+
 // Starts a program with an argument vector (never through a shell), waits
 // for it and returns its exit status (-1 when it could not start).
 class ProcessStarter {
@@ -121,6 +130,20 @@ class ProcessStarter {
                            const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile) {
     (void)outputFile;
     return run(program, arguments, workingFolder);
+  }
+  // As runCapturing, calling keepWaiting again and again (every few
+  // hundredths of a second) while the program runs, so that the window can
+  // answer; when it answers false the program is ended by its process id
+  // (asked to terminate, killed when it has not within a second) and the
+  // outcome is Cancelled. A starter that cannot watch runs the program to its
+  // end without asking.
+  virtual ProcessOutcome runWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                    const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile,
+                                    const std::function<bool()>& keepWaiting) {
+    (void)keepWaiting;
+    const int status = runCapturing(program, arguments, workingFolder, outputFile);
+    if (status < 0) return {ProcessOutcome::End::NotStarted, 0};
+    return {ProcessOutcome::End::Exited, status};
   }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/services/SystemServices.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,12 +29,64 @@ std::vector<char*> argumentVector(const std::filesystem::path& program, const st
   return argv;
 }
 
+// The child's wait status once it has ended; false when it cannot be had.
+bool waitStatus(pid_t pid, int& status) {
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
 // The child's exit status, -1 when it did not exit normally.
 int waitFor(pid_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
+  if (!waitStatus(pid, status)) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ProcessOutcome outcomeOf(int status) {
+  if (WIFEXITED(status)) return {ProcessOutcome::End::Exited, WEXITSTATUS(status)};
+  if (WIFSIGNALED(status)) return {ProcessOutcome::End::Crashed, WTERMSIG(status)};
+  return {ProcessOutcome::End::Crashed, 0};
+}
+
+constexpr auto kWatchInterval = std::chrono::milliseconds(20);
+constexpr auto kTerminationGrace = std::chrono::seconds(1);
+
+// Ends the child by its process id: asked first, killed when it has not
+// ended within the grace period; reaped in both cases.
+void endChild(pid_t pid) {
+  ::kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kTerminationGrace;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) return;
+    std::this_thread::sleep_for(kWatchInterval);
+  }
+  ::kill(pid, SIGKILL);
+  waitStatus(pid, status);
+}
+
+// Starts the program in the folder, its output to the file when one is
+// given; the process id, or -1 when it could not start.
+pid_t spawnProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workingFolder, const std::filesystem::path* outputFile) {
+  std::vector<std::string> storage;
+  std::vector<char*> argv = argumentVector(program, arguments, storage);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+  if (outputFile) {
+    // Named absolutely: the file is opened after the change of folder.
+    const std::string out = std::filesystem::absolute(*outputFile).string();
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
 }
 
 }  // namespace
@@ -55,23 +108,28 @@ int PosixProcessStarter::runCapturing(const std::filesystem::path& program, cons
 int PosixProcessStarter::spawnAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                                       const std::filesystem::path& workingFolder,
                                       const std::filesystem::path* outputFile) {
-  std::vector<std::string> storage;
-  std::vector<char*> argv = argumentVector(program, arguments, storage);
+  const pid_t pid = spawnProgram(program, arguments, workingFolder, outputFile);
+  return pid < 0 ? -1 : waitFor(pid);
+}
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-  if (outputFile) {
-    // Named absolutely: the file is opened after the change of folder.
-    const std::string out = std::filesystem::absolute(*outputFile).string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+ProcessOutcome PosixProcessStarter::runWatched(const std::filesystem::path& program,
+                                               const std::vector<std::string>& arguments,
+                                               const std::filesystem::path& workingFolder,
+                                               const std::filesystem::path& outputFile,
+                                               const std::function<bool()>& keepWaiting) {
+  const pid_t pid = spawnProgram(program, arguments, workingFolder, &outputFile);
+  if (pid < 0) return {ProcessOutcome::End::NotStarted, 0};
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return outcomeOf(status);
+    if (r < 0 && errno != EINTR) return {ProcessOutcome::End::Crashed, 0};
+    if (keepWaiting && !keepWaiting()) {
+      endChild(pid);
+      return {ProcessOutcome::End::Cancelled, 0};
+    }
+    std::this_thread::sleep_for(kWatchInterval);
   }
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  return waitFor(pid);
 }
 
 bool PosixProcessStarter::start(const std::filesystem::path& program, const std::vector<std::string>& arguments) {

@@ -27,6 +27,9 @@ class PosixProcessStarter : public ProcessStarter {
   bool start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
   int runCapturing(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile) override;
+  ProcessOutcome runWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                            const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile,
+                            const std::function<bool()>& keepWaiting) override;
 
  private:
   int spawnAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,

@@ -3,6 +3,7 @@
 // every call is recorded, so a test states what the user saw and answered.
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,12 @@ class RecordingHelpOpener : public HelpOpener {
 class CountingEventLoop : public EventLoop {
  public:
   int yields = 0;
-  void yield() override { ++yields; }
+  // What the user does while the window answers.
+  std::function<void()> onYield;
+  void yield() override {
+    ++yields;
+    if (onYield) onYield();
+  }
 };
 
 // Gives the scripted numbers in turn, then repeats the last (0.5 if none).

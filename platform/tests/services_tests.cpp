@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -88,11 +89,64 @@ TEST(ProcessStarter, CapturesWhatTheProgramWritesWithItsStatus) {
   EXPECT_EQ(p.runCapturing("/nonexistent/program", {}, dir, log), -1);
 }
 
+// How a watched program ends: its status, the signal that ended it, the
+// cancel (also of a program that ignores the request to terminate), or not at
+// all when it cannot start.
+TEST(ProcessStarter, WatchedProgramsEndWithTheirStatusTheirSignalOrTheCancel) {
+  using End = ProcessOutcome::End;
+  PosixProcessStarter p;
+  const std::filesystem::path dir = workingFolder();
+  const auto log = dir / "watched.log";
+  const struct {
+    const char* label;
+    std::string program;
+    std::vector<std::string> arguments;
+    int askedBeforeCancel;  // -1: never cancel
+    End end;
+    int code;
+  } cases[] = {
+      {"exits", "/bin/sh", {"-c", "echo said; exit 5"}, -1, End::Exited, 5},
+      {"crashes", "/bin/sh", {"-c", "kill -SEGV $$"}, -1, End::Crashed, SIGSEGV},
+      {"never ends", "/bin/sh", {"-c", "while :; do sleep 0.05; done"}, 3, End::Cancelled, 0},
+      {"ignores the request to end",
+       "/bin/sh",
+       {"-c", "trap '' TERM; while :; do sleep 0.05; done"},
+       2,
+       End::Cancelled,
+       0},
+      {"cannot start", "/nonexistent/program", {}, -1, End::NotStarted, 0},
+  };
+  for (const auto& c : cases) {
+    int asked = 0;
+    const ProcessOutcome o = p.runWatched(c.program, c.arguments, dir, log, [&] {
+      ++asked;
+      return c.askedBeforeCancel < 0 || asked <= c.askedBeforeCancel;
+    });
+    EXPECT_EQ(o.end, c.end) << c.label;
+    EXPECT_EQ(o.code, c.code) << c.label;
+    if (c.askedBeforeCancel >= 0) {
+      EXPECT_EQ(asked, c.askedBeforeCancel + 1) << c.label;
+    }
+  }
+}
+
 TEST(Paths, WorkingFolderFollowsTheEnvironment) {
   const char* work = std::getenv("QELM_WORKDIR");
   ASSERT_NE(work, nullptr);
   EXPECT_EQ(workingFolder(), std::filesystem::path(work));
   EXPECT_TRUE(std::filesystem::exists(programFolder()));
+}
+
+TEST(Paths, ARelativeWorkingFolderIsTakenFromTheCurrentFolder) {
+  const char* before = std::getenv("QELM_WORKDIR");
+  const std::string work = before ? before : "";
+  setenv("QELM_WORKDIR", "relative work", 1);
+  EXPECT_EQ(workingFolder(), std::filesystem::current_path() / "relative work");
+  EXPECT_TRUE(workingFolder().is_absolute());
+  if (before)
+    setenv("QELM_WORKDIR", work.c_str(), 1);
+  else
+    unsetenv("QELM_WORKDIR");
 }
 
 TEST(RandomSource, SeededSourcesRepeat) {

@@ -106,3 +106,23 @@ TEST(SampleSizing, IndexValuesCoverACustomSobolDesignsGroups) {
   EXPECT_EQ(indexValuesPerKind(64, 64), std::nullopt);
   EXPECT_EQ(indexValuesPerKind(1000000, 3), std::nullopt);
 }
+
+// A sample beyond the ceiling gets no room at all, whatever its size, so the
+// toolbox refuses it before anything of its size is allocated.
+TEST(SampleSizing, NoRoomBeyondTheAllocationCeiling) {
+  const struct {
+    std::int64_t wanted;
+    int capacity;
+  } cases[] = {
+      {0, 0},
+      {-5, 0},
+      {11 * 1000, 11 * 1000},
+      {sampleAllocationCeiling, static_cast<int>(sampleAllocationCeiling)},
+      {sampleAllocationCeiling + 1, 0},
+      {std::int64_t{11} * 1000000000, 0},  // a Latin hypercube of 10^9 runs
+      {INT_MAX, 0},
+      {sampleCapacityCeiling, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(allocatedSampleCapacity(c.wanted), c.capacity) << c.wanted;
+  EXPECT_EQ(allocatedSampleCapacity(sampleCapacity("lhs", 11, {12345, 1000000000})), 0);
+}

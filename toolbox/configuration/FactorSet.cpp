@@ -1,5 +1,6 @@
 #include "toolbox/configuration/FactorSet.h"
 
+#include "toolbox/configuration/PlainSampleFile.h"
 #include "toolbox/configuration/TextIo.h"
 #include "toolbox/factors/Bounded.h"
 #include "toolbox/factors/Discrete.h"
@@ -414,15 +415,6 @@ namespace {
 
 constexpr const char *kSteinCorrupt = "Error loading stein file. Current data may be inconsistent or corrupt.";
 
-bool steinName(const Text &line, Text &name) {
-  std::size_t start = line.find_first_not_of(" \t");
-  if (start == Text::npos) return false;
-  std::size_t end = line.find_first_of(" \t", start);
-  name = line.substr(start, end == Text::npos ? Text::npos : end - start);
-  unsigned char first = static_cast<unsigned char>(name.front());
-  return !(first >= '0' && first <= '9') && !isForbiddenNameCharacter(first);
-}
-
 // A piecewise-uniform factor from one column of n values; null when all are equal.
 Owned<Factor> columnFactor(const Text &name, Seq<double> values) {
   std::sort(values.begin(), values.end());
@@ -459,7 +451,7 @@ int FactorSet::loadSteinFile(const char *fileName, int mode, Text &error) {
   if (fileName) in.open(fileName);
   in.imbue(std::locale::classic());
   long runs = 0, count = 0;
-  if (!(in >> runs >> count) || runs < 1) {
+  if (!readPlainSampleHead(in, runs, count) || runs < 1) {
     error = kSteinCorrupt;
     return 0;
   }
@@ -473,29 +465,11 @@ int FactorSet::loadSteinFile(const char *fileName, int mode, Text &error) {
         "configuration.";
     return 0;
   }
-  skipLine(in);
   Seq<Text> names;
-  Text line, name;
-  for (long k = 0; k < count; ++k) {
-    if (!readLine(in, line, 1023) || !steinName(line, name)) {
-      error = kSteinCorrupt;
-      return 0;
-    }
-    names.push_back(name);
-  }
   Owned<SampleDesign> sample(new SampleDesign);
-  if (count == 0 || !sample->setSize(static_cast<int>(runs), static_cast<int>(count))) {
+  if (!readPlainSampleBody(in, runs, count, names, *sample)) {
     error = kSteinCorrupt;
     return 0;
-  }
-  Seq<double> row(static_cast<std::size_t>(count));
-  for (long r = 0; r < runs; ++r) {
-    for (double &v : row)
-      if (!(in >> v)) {
-        error = kSteinCorrupt;
-        return 0;
-      }
-    sample->appendRow(row.data());
   }
   Seq<Owned<Factor>> columns;
   if (mode == 1) {

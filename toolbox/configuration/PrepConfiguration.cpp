@@ -1,10 +1,16 @@
 #include "toolbox/configuration/PrepConfiguration.h"
 
+#include "toolbox/configuration/PlainSampleFile.h"
 #include "toolbox/configuration/TextIo.h"
+#include "toolbox/factors/Discrete.h"
 #include "toolbox/sampling/CorrelationInduction.h"
 #include "toolbox/sampling/FixedSamplesMethod.h"
+#include "toolbox/sampling/RandomMethod.h"
 #include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
 #include "toolbox/sampling/SamplingMethod.h"
+
+#include <fstream>
+#include <locale>
 
 namespace pelmux {
 
@@ -43,6 +49,47 @@ int PrepConfiguration::generationStep() {
 }
 
 void PrepConfiguration::endGeneration() { pelmux::endGeneration(*factorSet_, *sample_, generation_, statistics_); }
+
+int PrepConfiguration::importSampleFile(const char *fileName, Text &error) {
+  error.clear();
+  std::ifstream in;
+  if (fileName) in.open(fileName);
+  in.imbue(std::locale::classic());
+  if (!in) {
+    error = "Error importing sample file: the file cannot be opened.";
+    return 0;
+  }
+  long runs = 0, count = 0;
+  Seq<Text> names;
+  SampleDesign sample;
+  if (!readPlainSampleHead(in, runs, count) || !readPlainSampleBody(in, runs, count, names, sample)) {
+    error =
+        "Error importing sample file: it does not hold the run count, the factor count, one name per factor "
+        "and the values of every run.";
+    return 0;
+  }
+  FactorSet set;
+  for (const Text &name : names) {
+    Owned<Factor> placeholder(new Dummy);
+    placeholder->setName(name);
+    FactorLink link;
+    link.name = name;
+    link.sampled = 1;
+    set.add(std::move(placeholder), std::move(link));
+  }
+  Owned<SamplingMethod> design(new RandomMethod);
+  design->setExecutions(static_cast<int>(runs));
+  design->setFactorCount(static_cast<int>(count));
+
+  generation_ = GenerationState{};
+  *factorSet_ = set;
+  method_ = std::move(design);
+  *sample_ = sample;
+  statistics_.reset(new SampleStatistics(*sample_));
+  setSourceText(fileName);
+  generatedFlag_ = 1;
+  return 1;
+}
 
 void PrepConfiguration::writeSection(std::ostream &out) const {
   out << generatedFlag_ << "\n";

@@ -49,6 +49,15 @@ class PrepConfiguration : public HeapObject {
   int generationStep();
   void endGeneration();
 
+  // Takes a plain sample file (PlainSampleFile.h) as the preparation: a
+  // placeholder factor per column carrying its name, a random design of as
+  // many executions as the file has rows, the sample and its statistics, the
+  // file's name as source text, and the generated flag set, so that no
+  // generation replaces the imported sample. 0 with the reason in `error`
+  // and the preparation unchanged when the file cannot be read or is not a
+  // plain sample file.
+  int importSampleFile(const char *fileName, Text &error);
+
   void writeSection(std::ostream &out) const;
   // Judge the result by the stream; a refused section fails it.
   void readSection(std::istream &in);

@@ -5,10 +5,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <new>
 
 namespace pelmux {
 namespace {
+
+// How many units of the last place, per row, rounding may leave of a pivot
+// that is zero in exact arithmetic.
+constexpr double kSingularPivotUlps = 16.0;
 
 // The two shape words sit just before the row-pointer array.
 struct Header {
@@ -111,6 +116,15 @@ Matrix matrixCopyColumn(Matrix a, Matrix b, int targetColumn, int sourceColumn) 
 int matrixLuDecompose(Matrix a, Matrix p) {
   int n = matrixColumns(a);
   int exchanges = 0;
+  // A matrix that is singular in exact arithmetic (an output that is an
+  // exact combination of the factors) leaves a pivot of rounding noise, a
+  // few units of the last place of its largest element, not an exact 0;
+  // dividing by that noise gives indices of any size and sign. A pivot
+  // within that noise counts as zero.
+  double scale = 0.0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) scale = std::fmax(scale, std::fabs(a[i][j]));
+  const double negligible = kSingularPivotUlps * n * std::numeric_limits<double>::epsilon() * scale;
   for (int i = 0; i < n; ++i) p[i][0] = i;
   auto row = [p](int i) { return static_cast<int>(p[i][0]); };
   for (int k = 0; k < n; ++k) {
@@ -128,7 +142,7 @@ int matrixLuDecompose(Matrix a, Matrix p) {
       ++exchanges;
     }
     double pivot = a[row(k)][k];
-    if (pivot == 0.0) return -1;
+    if (std::fabs(pivot) <= negligible) return -1;
     for (int i = k + 1; i < n; ++i) {
       a[row(i)][k] /= pivot;
       for (int j = k + 1; j < n; ++j) a[row(i)][j] -= a[row(i)][k] * a[row(k)][j];

@@ -20,7 +20,8 @@ Matrix matrixCopyColumn(Matrix a, Matrix b, int targetColumn, int sourceColumn);
 // Prints the code's text on the standard error stream; answers 0.
 int matrixError(int code);
 // LU decomposition in place with a permutation column P (n x 1); answers the
-// number of row exchanges, or -1 when A is singular.
+// number of row exchanges, or -1 when A is singular: a pivot that is zero
+// relative to the largest element, within rounding, counts as zero.
 int matrixLuDecompose(Matrix a, Matrix p);
 Matrix matrixLuSolve(Matrix a, Matrix b, Matrix x, Matrix p, int column);
 // A new inverse, or null when the matrix is singular.

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,47 @@ class RecordingRealStarter : public platform::ProcessStarter {
     calls.push_back({program, arguments});
     return real_.runCapturing(program, arguments, workingFolder, outputFile);
   }
+  // The program run in place of the one asked for (a driver that never
+  // ends, or one that crashes), with the same arguments; none: the real one.
+  std::filesystem::path substitute;
+  // Called each time the waiting step is asked whether to wait on, before it
+  // answers: what the user does meanwhile.
+  std::function<void()> whileWaiting;
+  platform::ProcessOutcome runWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& workingFolder,
+                                      const std::filesystem::path& outputFile,
+                                      const std::function<bool()>& keepWaiting) override {
+    calls.push_back({program, arguments});
+    return real_.runWatched(substitute.empty() ? program : substitute, arguments, workingFolder, outputFile, [&] {
+      if (whileWaiting) whileWaiting();
+      return !keepWaiting || keepWaiting();
+    });
+  }
 
  private:
   platform::PosixProcessStarter real_;
+};
+
+// Sets QELM_WORKDIR for its lifetime and then puts back what was there: the
+// earlier value, or no variable at all when there was none (an empty value
+// would stand for a working folder of its own, the current one).
+class ScopedWorkdir {
+ public:
+  explicit ScopedWorkdir(const std::filesystem::path& folder) {
+    if (const char* base = std::getenv("QELM_WORKDIR")) previous_ = base;
+    setenv("QELM_WORKDIR", folder.c_str(), 1);
+  }
+  ~ScopedWorkdir() {
+    if (previous_)
+      setenv("QELM_WORKDIR", previous_->c_str(), 1);
+    else
+      unsetenv("QELM_WORKDIR");
+  }
+  ScopedWorkdir(const ScopedWorkdir&) = delete;
+  ScopedWorkdir& operator=(const ScopedWorkdir&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
 };
 
 class SaTest : public ::testing::Test {
@@ -50,16 +90,15 @@ class SaTest : public ::testing::Test {
     for (char& c : name)
       if (c == '/') c = '_';
     const char* base = std::getenv("QELM_WORKDIR");
-    folder = std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) / "sa runs" / name;
+    folder = std::filesystem::path(base && *base ? base : std::filesystem::temp_directory_path().string()) / "sa runs" /
+             name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    previousWorkdir_ = base ? base : "";
-    setenv("QELM_WORKDIR", folder.c_str(), 1);
+    workdir_ = std::make_unique<ScopedWorkdir>(folder);
     form.load();
     window::FillExampleWindow(form);
     form.cmbFlooded.setText("Unflooded");
   }
-  ~SaTest() override { setenv("QELM_WORKDIR", previousWorkdir_.c_str(), 1); }
 
   std::vector<std::string> messages() const {
     std::vector<std::string> texts;
@@ -95,7 +134,7 @@ class SaTest : public ::testing::Test {
   SensitivityCommands commands{form, *owned};
 
  private:
-  std::string previousWorkdir_;
+  std::unique_ptr<ScopedWorkdir> workdir_;
 };
 
 }  // namespace qelm::sensitivity::testing

@@ -64,7 +64,8 @@ TEST_P(EveryMethod, RunsEndToEndAndShowsTheToolboxIndices) {
   const auto read = readSampleFile(workFile(files::kSample), error);
   ASSERT_TRUE(read) << error;
   const SampleTable& sample = *read;
-  EXPECT_EQ(doubles.events.yields, sample.rows);
+  // The window answers once before every run, and meanwhile the driver works.
+  EXPECT_GE(doubles.events.yields, sample.rows);
   if (c.runs > 0) {
     EXPECT_EQ(sample.rows, c.runs) << c.method;
   }

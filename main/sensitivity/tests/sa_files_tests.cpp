@@ -131,7 +131,7 @@ const char* const kMorrisIndex =
 
 TEST(SaIndexFile, MorrisFactorsAfterTheHeading) {
   std::string error;
-  const auto t = readIndexFile(writeText("i.txt", kMorrisIndex), false, error);
+  const auto t = readIndexFile(writeText("i.txt", kMorrisIndex), false, 2, error);
   ASSERT_TRUE(t) << error;
   ASSERT_EQ(t->size(), 2u);
   EXPECT_EQ((*t)[0].name, "par1");
@@ -145,7 +145,7 @@ TEST(SaIndexFile, RegressionSeparatorAndSobolTerms) {
   std::string error;
   const auto regression = readIndexFile(
       writeText("r.txt", "Prep Configuration\n0\n50\n1\nindexes = yes\npar3\n3\t\t0.98\t \t0.97\t \t0.99\t \t\n"),
-      false, error);
+      false, 1, error);
   ASSERT_TRUE(regression) << error;
   EXPECT_DOUBLE_EQ((*regression)[0].second, 0.97);
   // A second-order term between the single-factor ones is not a row.
@@ -154,25 +154,40 @@ TEST(SaIndexFile, RegressionSeparatorAndSobolTerms) {
                                              "par1\n1\npar1\n3\t \t0.7\t \t0.8\t \t\n"
                                              "par1_par2\n2\npar1\npar2\n3\t \t0.05\t \t0.06\t \t\n"
                                              "par2\n1\npar2\n3\t \t0.2\t \t0.25\t \t\n"),
-                                   true, error);
+                                   true, 2, error);
   ASSERT_TRUE(sobol) << error;
   ASSERT_EQ(sobol->size(), 2u);
   EXPECT_EQ((*sobol)[1].name, "par2");
   EXPECT_DOUBLE_EQ((*sobol)[1].second, 0.25);
 }
 
-TEST(SaIndexFile, IncompleteFilesAreRefusedWithTheirReason) {
+TEST(SaIndexFile, IncompleteOrDamagedFilesAreRefusedNamingTheLine) {
   const struct {
     const char* text;
+    int factors;  // of the analysis
     const char* says;
   } cases[] = {
-      {"Prep Configuration\n0\n16\n2\nindexes = no\n", "holds no indices"},
-      {"Prep Configuration\n0\n16\n3\nindexes = yes\npar1\n3\t \t1\t \t2\t \t\n", "holds 1 factors' indices, not 3"},
-      {"Prep Configuration\n0\n16\n1\nindexes = yes\npar1\n3\t \tx\t \t2\t \t\n", "the indices of par1"},
-      {"Prep Configuration\n0\n", "number of factors"}};
+      {"Prep Configuration\n0\n16\n2\nindexes = no\n", 2, "holds no indices"},
+      {"Prep Configuration\n0\n16\n3\nindexes = yes\npar1\n3\t \t1\t \t2\t \t\n", 3, "holds 1 factors' indices, not 3"},
+      {"Prep Configuration\n0\n16\n1\nindexes = yes\npar1\n3\t \tx\t \t2\t \t\n", 1,
+       "i.txt, line 7: the indices of par1 are not finite numbers"},
+      {"Prep Configuration\n0\n16\n1\nindexes = yes\npar1\n3\t \tnan\t \t2\t \t\n", 1,
+       "i.txt, line 7: the indices of par1 are not finite numbers"},
+      {"Prep Configuration\n0\n16\n2\nindexes = yes\npar1\n3\t \t1\t \t2\t \t\npar2\n3\t \t0.5\t \tinf\t \t\n", 2,
+       "i.txt, line 9: the indices of par2 are not finite numbers"},
+      {"Prep Configuration\n0\n16\n1\nindexes = yes\npar1\n3\t \t-inf\t \t2\t \t\n", 1,
+       "i.txt, line 7: the indices of par1 are not finite numbers"},
+      {"Prep Configuration\n0\n16\n1\nindexes = yes\npar1\n3\t \t1e999\t \t2\t \t\n", 1,
+       "i.txt, line 7: the indices of par1 are not finite numbers"},
+      // A file of fewer (or more) factors than the analysis is not shown cut.
+      {"Prep Configuration\n0\n16\n3\nindexes = yes\npar1\n3\t \t1\t \t2\t \t\n", 11,
+       "i.txt, line 4: the file holds the indices of 3 factors, but the analysis has 11."},
+      {"Prep Configuration\n0\n16\n12\nindexes = yes\n", 11,
+       "i.txt, line 4: the file holds the indices of 12 factors, but the analysis has 11."},
+      {"Prep Configuration\n0\n", 1, "number of factors"}};
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(readIndexFile(writeText("bad.txt", c.text), false, error)) << c.text;
+    EXPECT_FALSE(readIndexFile(writeText("i.txt", c.text), false, c.factors, error)) << c.text;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }

@@ -190,7 +190,54 @@ TEST_F(ResultsWindow, ChartsAndTableOfTheIndices) {
   EXPECT_EQ(r.ScatterPlot.rowCount(), 1);
   EXPECT_EQ(r.ScatterPlot.rowLabel(1), "Tb");
   EXPECT_EQ(r.SobolClosedChart.columnCount(), 0);
-  EXPECT_EQ(r.ScatterPlot.axis(qelm::platform::Chart::kAxisX).title, "mu");
+  // The toolbox's Morris indices are those of the absolute effects: mu*.
+  EXPECT_EQ(r.ScatterPlot.axis(qelm::platform::Chart::kAxisX).title, "mu = mu*: mean of |elementary effects|");
+  EXPECT_EQ(r.ScatterPlot.axis(qelm::platform::Chart::kAxisY).title, "sigma: st. dev. of |elementary effects|");
+}
+
+TEST_F(ResultsWindow, ChartsSayWhatTheirAxesAndThePieShow) {
+  using qelm::platform::Chart;
+  const struct {
+    const char* method;
+    const char* firstAxis;
+    const char* secondAxis;
+    const char* pie;  // for indices of which one is negative
+  } cases[] = {
+      {"Morris method", "mu = mu*: mean of |elementary effects|", "",
+       "Shares of the absolute values of mu (negative indices by their size)"},
+      {"Latin hypercube sampling", "PEAR (Pearson correlation coefficient)",
+       "SPEA (Spearman rank correlation coefficient)",
+       "Shares of the absolute values of PEAR (negative indices by their size)"},
+      {"Sobol method", "AGB (Sobol index)", "AGB-Closed (Sobol closed index)",
+       "Shares of the absolute values of AGB (negative indices by their size)"},
+      {"FAST", "first (first-order FAST index)", "total (total FAST index)",
+       "Shares of the absolute values of first (negative indices by their size)"},
+  };
+  r.load();
+  const std::vector<FactorIndices> signedTable{{"RUE", 0.6, 0.5}, {"Topt", -0.75, -0.7}};
+  for (const auto& c : cases) {
+    r.ApplyMethod(c.method, "Classic");
+    r.ShowIndices(c.method, signedTable, qelm::platform::NumberFormat::classic());
+    EXPECT_EQ(r.ChartBar.axis(Chart::kAxisX).title, "Parameter (colours as in the pie chart's legend)") << c.method;
+    EXPECT_EQ(r.ChartBar.axis(Chart::kAxisY).title, c.firstAxis) << c.method;
+    if (!r.ScatterPlot.visible()) {
+      EXPECT_EQ(r.SobolClosedChart.axis(Chart::kAxisX).title, "Parameter") << c.method;
+      EXPECT_EQ(r.SobolClosedChart.axis(Chart::kAxisY).title, c.secondAxis) << c.method;
+    }
+    EXPECT_EQ(r.ChartPie.title(), c.pie) << c.method;
+    // Every factor stays in the pie's data, the negative one too.
+    EXPECT_EQ(r.ChartPie.data().at(0), (std::vector<double>{0.6, -0.75})) << c.method;
+    r.ShowIndices(c.method, table, qelm::platform::NumberFormat::classic());
+    EXPECT_EQ(r.ChartPie.title(), std::string("Shares of ") + r.sprSAindices.text(2, 1)) << c.method;
+  }
+}
+
+TEST_F(ResultsWindow, TheNameColumnFitsTheLongestName) {
+  r.load();
+  r.ApplyMethod("Random", "");
+  const std::string longest = "Base T for biomass accumulation (°C) and then some more words";
+  r.ShowIndices("Random", {{"RUE", 1, 2}, {longest, 0.5, 0.25}}, qelm::platform::NumberFormat::classic());
+  EXPECT_GE(r.sprSAindices.colWidth(1), static_cast<double>(longest.size()));
 }
 
 TEST_F(ResultsWindow, ExportAsksAboutTheFileItWillWrite) {

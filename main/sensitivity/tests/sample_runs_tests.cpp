@@ -3,6 +3,7 @@
 // written for the driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "main/sensitivity/GrowthParameters.h"
@@ -86,6 +87,29 @@ TEST_F(SampleRuns, EachRowSetsItsLeafAreaAtEmergence) {
   RunSample(form, state, progress, {{0.02f}}, {6}, outputs);
   EXPECT_EQ(state.LAI[before], 0.02f);
   EXPECT_NE(outputs[0], outputs[1]);
+}
+
+TEST_F(SampleRuns, EveryRunStartsFromAHealthyCrop) {
+  // Humid days all season long: an epidemic every run, which leaves its
+  // latency and infection behind; the next run must not inherit them.
+  form.chkDiseases.setValue(1);
+  ASSERT_TRUE(qelm::window::ReadAllInputs(form, state));
+  ASSERT_TRUE(state.BLASTsimulation);
+  for (int d = 1; d <= 365; ++d) {
+    state.Tmax[d] = state.TmaxAir[d] = 25;
+    state.Tmin[d] = state.TminAir[d] = 18;
+    state.RHmax[d] = 95;
+    state.RHmin[d] = 75;
+  }
+  std::vector<float> outputs;
+  RunSample(form, state, progress, {{3.f}}, {1}, outputs);
+  double damage = 0;
+  for (int d = 1; d <= 365; ++d) damage = std::max(damage, state.MF4[d]);
+  ASSERT_GT(damage, 0.0);
+  ASSERT_NE(state.Infection + state.SporLTN + state.NoBlast, 0);
+  RunSample(form, state, progress, {{3.f}}, {1}, outputs);
+  ASSERT_EQ(outputs.size(), 2u);
+  EXPECT_EQ(outputs[1], outputs[0]);
 }
 
 TEST_F(SampleRuns, FortyEightRunsWithProgressAndTheirFiles) {

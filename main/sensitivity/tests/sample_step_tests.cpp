@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "main/sensitivity/DriverCall.h"
 #include "main/sensitivity/SaMethods.h"
@@ -18,6 +19,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kWrongInputs = "There is something wrong with your inputs";
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::vector<std::string> fileLines(const fs::path& file) {
   return readLines(file).value_or(std::vector<std::string>{});
@@ -165,7 +171,7 @@ TEST_F(SampleStep, SampleAndRunsThroughTheDriverWithFewerFactors) {
   EXPECT_EQ(analysis, (std::vector<std::string>{workFile(files::kSample).generic_string(), "morris", "12345 4 4", "2 1",
                                                 workFile(files::kModelOutputs).generic_string(),
                                                 workFile(files::kIndices).generic_string()}));
-  EXPECT_EQ(doubles.events.yields, 12);
+  EXPECT_GE(doubles.events.yields, 12);  // once a run, and while the driver works
 
   ASSERT_TRUE(commands.Analyse()) << lastMessage();
   EXPECT_EQ(lastMessage(), "Sensitivity Analysis carried out regularly");
@@ -182,26 +188,29 @@ TEST_F(SampleStep, SampleAndRunsThroughTheDriverWithFewerFactors) {
   EXPECT_EQ(r.ChartBar.columnCount(), 2);
 }
 
-TEST_F(SampleStep, AFailingDriverIsReportedInItsOwnWordsAndNothingStaleIsUsed) {
+TEST_F(SampleStep, AFailingDriverIsReportedInItsOwnWordsAndTheEarlierSampleStays) {
   morris({1, 2});
   pickText(w.cmbSensitivityLevelsMorris, "4");
-  w.cmbTrajectoriesMorris.setText("99");                                // the toolbox refuses so many trajectories
-  std::ofstream(workFile(files::kSample)) << "0\n1\n2\n0\n3\t0.5\t\n";  // an earlier sample
+  w.cmbTrajectoriesMorris.setText("99");  // the toolbox refuses so many trajectories
+  const std::string earlier = "0\n1\n2\n0\n3\t0.5\t\n";
+  std::ofstream(workFile(files::kSample)) << earlier;
   EXPECT_FALSE(commands.CreateSamplesAndRun());
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_TRUE(lastMessage().starts_with("The sample could not be generated.\rThe console driver ended with status 1."))
       << lastMessage();
   EXPECT_NE(lastMessage().find("PELMUX-"), std::string::npos) << lastMessage();
-  EXPECT_FALSE(fs::exists(workFile(files::kSample)));
+  EXPECT_EQ(readText(workFile(files::kSample)), earlier);
+  EXPECT_FALSE(fs::exists(workFile(files::kSample) += ".previous"));
   EXPECT_FALSE(fs::exists(workFile(files::kModelOutputs)));
-  EXPECT_EQ(doubles.events.yields, 0);
+  EXPECT_FALSE(commands.progress().loaded());
 }
 
-TEST_F(SampleStep, AFailedAnalysisShowsNoStaleIndices) {
+TEST_F(SampleStep, AFailedAnalysisLeavesTheEarlierIndicesAsTheyWere) {
   morris({1, 2});
   ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
   ASSERT_TRUE(commands.Analyse()) << lastMessage();
-  ASSERT_TRUE(fs::exists(workFile(files::kIndices)));
+  const std::string before = readText(workFile(files::kIndices));
+  ASSERT_FALSE(before.empty());
   // The next analysis cannot read its model outputs.
   fs::remove(workFile(files::kModelOutputs));
   doubles.dialogs.messages.clear();
@@ -210,7 +219,7 @@ TEST_F(SampleStep, AFailedAnalysisShowsNoStaleIndices) {
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_TRUE(lastMessage().starts_with("The sensitivity analysis could not be carried out.")) << lastMessage();
   EXPECT_NE(lastMessage().find("PELMUX-"), std::string::npos) << lastMessage();
-  EXPECT_FALSE(fs::exists(workFile(files::kIndices)));
+  EXPECT_EQ(readText(workFile(files::kIndices)), before);
   EXPECT_EQ(commands.results().sprSAindices.text(1, 2), "shown before");
 }
 
@@ -241,6 +250,123 @@ TEST_F(SampleStep, AChosenSampleFileIsSimulatedWithoutTheDriver) {
   EXPECT_LT(*parseClassic(outputs[4]), *parseClassic(outputs[6]));
 }
 
+TEST_F(SampleStep, AnAnalysisParameterFileNamingAnotherFileLosesNothing) {
+  morris({1, 2});
+  ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
+  // A damaged or foreign parameter file naming another file as the result.
+  const fs::path precious = folder / "precious.txt";
+  std::ofstream(precious) << "the user's own";
+  auto lines = fileLines(workFile(files::kAnalysisParameters));
+  ASSERT_EQ(lines.size(), 6u);
+  lines[5] = precious.generic_string();
+  std::string error;
+  ASSERT_TRUE(writeLines(workFile(files::kAnalysisParameters), lines, error)) << error;
+  const std::size_t driverCalls = processes.calls.size();
+  EXPECT_FALSE(commands.Analyse());
+  EXPECT_TRUE(lastMessage().starts_with("qelmSA_2.txt, line 6: the indices would go to \"" + precious.generic_string() +
+                                        "\"; only " + workFile(files::kIndices).generic_string() + " may be replaced."))
+      << lastMessage();
+  EXPECT_EQ(processes.calls.size(), driverCalls);
+  EXPECT_EQ(readText(precious), "the user's own");
+  EXPECT_FALSE(commands.results().visible());
+}
+
+// A driver that never ends: the progress window says what goes on and its
+// Cancel ends the driver; what the user had stays as it was.
+TEST_F(SampleStep, CancelEndsADriverThatNeverEndsAndLeavesThePreviousResults) {
+  morris({1, 2});
+  ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
+  ASSERT_TRUE(commands.Analyse()) << lastMessage();
+  const std::string indices = readText(workFile(files::kIndices));
+  const std::string sample = readText(workFile(files::kSample));
+  const std::string shown = commands.results().sprSAindices.text(2, 2);
+
+  processes.substitute = folder / "hanging driver";
+  std::ofstream(processes.substitute) << "#!/bin/sh\nwhile :; do sleep 0.05; done\n";
+  fs::permissions(processes.substitute, fs::perms::owner_all);
+  frmRitardo& progress = commands.progress();
+  int asked = 0;
+  std::string said;
+  processes.whileWaiting = [&] {
+    if (++asked == 3) {
+      said = progress.Label4.caption();
+      EXPECT_TRUE(progress.visible());
+      progress.cmdCancel.click();
+    }
+  };
+  doubles.dialogs.messages.clear();
+  EXPECT_FALSE(commands.Analyse());
+  EXPECT_EQ(said, "The console driver is computing the sensitivity indices.");
+  EXPECT_EQ(lastMessage(), "The sensitivity analysis was cancelled; the previous results are as they were.");
+  EXPECT_EQ(readText(workFile(files::kIndices)), indices);
+  EXPECT_EQ(commands.results().sprSAindices.text(2, 2), shown);
+  EXPECT_FALSE(progress.loaded());
+
+  asked = 0;
+  EXPECT_FALSE(commands.CreateSamplesAndRun());
+  EXPECT_EQ(said, "The console driver is generating the sample.");
+  EXPECT_EQ(lastMessage(), "The sample generation was cancelled; no simulation was run.");
+  EXPECT_EQ(readText(workFile(files::kSample)), sample);
+}
+
+TEST_F(SampleStep, ACrashedDriverIsReportedAsACrashWithItsSignal) {
+  morris({1, 2});
+  processes.substitute = folder / "crashing driver";
+  std::ofstream(processes.substitute) << "#!/bin/sh\necho reading the parameters\nkill -SEGV $$\n";
+  fs::permissions(processes.substitute, fs::perms::owner_all);
+  EXPECT_FALSE(commands.CreateSamplesAndRun());
+  EXPECT_TRUE(lastMessage().starts_with("The sample could not be generated.\rThe console driver crashed (signal 11"))
+      << lastMessage();
+  EXPECT_NE(lastMessage().find("reading the parameters"), std::string::npos) << lastMessage();
+  EXPECT_EQ(lastMessage().find("could not be started"), std::string::npos) << lastMessage();
+}
+
+TEST_F(SampleStep, CancelStopsTheSampleRunsAndWritesNoOutputs) {
+  morris({1, 2});
+  // The runs let the window answer before each run: the user cancels when
+  // four are done.
+  doubles.events.onYield = [&] {
+    if (commands.progress().Label3.caption() == "4") commands.progress().cmdCancel.click();
+  };
+  EXPECT_FALSE(commands.CreateSamplesAndRun());
+  EXPECT_EQ(lastMessage(), "The simulations were cancelled after 4 of 12 runs; no outputs were written.");
+  EXPECT_FALSE(fs::exists(workFile(files::kModelOutputs)));
+  EXPECT_FALSE(fs::exists(workFile(files::kAnalysisParameters)));
+}
+
+TEST_F(SampleStep, ARelativeWorkingFolderReachesTheDriverAsWholePaths) {
+  // The driver starts in the working folder: a path relative to this
+  // program's folder would mean another file there.
+  const fs::path relative = fs::relative(folder, fs::current_path());
+  ASSERT_TRUE(relative.is_relative());
+  const ScopedWorkdir workdir(relative);
+  morris({1, 2});
+  ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
+  ASSERT_EQ(processes.calls.size(), 1u);
+  EXPECT_TRUE(fs::path(processes.calls[0].arguments[1]).is_absolute()) << processes.calls[0].arguments[1];
+  for (const std::string& line : fileLines(folder / files::kAnalysisParameters)) {
+    if (line.find('/') == std::string::npos) continue;
+    EXPECT_TRUE(fs::path(line).is_absolute()) << line;
+  }
+  ASSERT_TRUE(commands.Analyse()) << lastMessage();
+  EXPECT_EQ(commands.results().sprSAindices.text(1, 2), "Radiation use efficiency (g/MJ)");
+}
+
+TEST(SaWorkdir, AVariableThatWasUnsetIsPutBackUnset) {
+  const char* before = std::getenv("QELM_WORKDIR");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  unsetenv("QELM_WORKDIR");
+  { const ScopedWorkdir workdir("somewhere"); }
+  EXPECT_EQ(std::getenv("QELM_WORKDIR"), nullptr);
+  setenv("QELM_WORKDIR", "earlier", 1);
+  { const ScopedWorkdir workdir("somewhere"); }
+  EXPECT_STREQ(std::getenv("QELM_WORKDIR"), "earlier");
+  if (saved)
+    setenv("QELM_WORKDIR", saved->c_str(), 1);
+  else
+    unsetenv("QELM_WORKDIR");
+}
+
 TEST(DriverCall, StatusAndTheExpectedFileDecide) {
   qelm::platform::scripted::ScriptedServices doubles;
   auto services = doubles.services();
@@ -251,6 +377,11 @@ TEST(DriverCall, StatusAndTheExpectedFileDecide) {
   DriverOutcome o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
   EXPECT_FALSE(o.succeeded);
   EXPECT_NE(o.failure.find("did not write " + expected.string()), std::string::npos) << o.failure;
+  EXPECT_EQ(readText(expected), "stale");  // the earlier file comes back
+  // A file left aside by a session that ended during a step comes back too.
+  fs::rename(expected, fs::path(expected).concat(".previous"));
+  o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
+  EXPECT_EQ(readText(expected), "stale");
   doubles.processes.status = 1;
   o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
   EXPECT_EQ(o.failure, "The console driver ended with status 1.");
@@ -259,7 +390,7 @@ TEST(DriverCall, StatusAndTheExpectedFileDecide) {
   EXPECT_NE(o.failure.find("could not be started"), std::string::npos);
   o = RunDriver(services, work / "no driver", 2, work / "p.txt", expected, work / "log.txt");
   EXPECT_NE(o.failure.find("was not found"), std::string::npos);
-  EXPECT_EQ(doubles.processes.calls.size(), 3u);
+  EXPECT_EQ(doubles.processes.calls.size(), 4u);
   EXPECT_FALSE(doubles.cursor.busy());
 }
 

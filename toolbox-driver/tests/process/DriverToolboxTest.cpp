@@ -73,13 +73,21 @@ std::string modelOutputText(const std::vector<std::string>& names, const std::ve
   return text;
 }
 
-// A linear model of the standardised factors, so its indices follow from the sample alone.
+// A linear model of the standardised factors, so its indices follow from the
+// sample alone, with a faint interaction that keeps the output off the
+// factors' plane: an exactly linear output makes the correlation matrix
+// singular, whose indices are all 1.
 const double weights[exampleFactors] = {4, -3, 2, 1, 0.5, 0, 0, 0, 0, 0, 0};
+constexpr double kInteraction = 1e-4;
 
 double linearModel(const std::vector<double>& row) {
   double y = 0;
-  for (int i = 0; i < exampleFactors; ++i) y += weights[i] * (row[i] - exampleMoments[i][0]) / exampleMoments[i][1];
-  return y;
+  std::vector<double> z;
+  for (int i = 0; i < exampleFactors; ++i) {
+    z.push_back((row[i] - exampleMoments[i][0]) / exampleMoments[i][1]);
+    y += weights[i] * z.back();
+  }
+  return y + kInteraction * z[5] * z[6];
 }
 
 double mean(const std::vector<double>& v) {
@@ -404,6 +412,11 @@ TEST_F(DriverWithToolbox, RefusedSamplesPrintTheToolboxText) {
       // The settings the line leaves out count as 0: no executions, no levels.
       {"settings line too short", "lhs", "12345", 11, "PELMUX-3009: No sample to generate"},
       {"morris without trajectories", "morris", "1", 11, "PELMUX-2016: wrong number of levels for Morris"},
+      // Beyond the driver's ceiling: refused before a sample of its size is allocated.
+      {"a Latin hypercube of 10^9 runs", "lhs", "12345 1000000000", 11,
+       "PELMUX-3011: The sample generated is too big for the space allocated in the matrix"},
+      {"a random design of 2^31 - 1 runs", "random", "7 2147483647", 11,
+       "PELMUX-3011: The sample generated is too big for the space allocated in the matrix"},
   };
   for (const RefusedSample& c : cases) {
     const ProcessResult r = runRefusedSample(c);

@@ -147,6 +147,38 @@ TEST(RegressionEstimator, OppositeFactorsMakeASingularMatrix) {
   expectAllFinite(run.estimator);
 }
 
+TEST(RegressionEstimator, AnExactlyLinearOutputMakesASingularMatrixWhateverTheRounding) {
+  // y = 2 a + 3 b (+ 0.5 c ...): the output's column is a combination of the
+  // factors', so the matrix is singular, though rounding leaves its last
+  // pivot a few units of the last place away from zero. Every sample gives
+  // the answer of a singular matrix, never a partial correlation of -1 or +1
+  // by chance.
+  struct Size {
+    int runs, factors;
+    unsigned seeds;
+  };
+  for (const Size size : {Size{10, 2, 40}, Size{200, 11, 5}, Size{2000, 3, 5}}) {
+    for (unsigned seed = 1; seed <= size.seeds; ++seed) {
+      Analysis run;
+      run.factors = makeFactors(std::string(static_cast<std::size_t>(size.factors), 'u'));
+      run.sample = latinHypercube(size.runs, size.factors, seed);
+      run.outputs = outputsOf(run.sample, [&](const double *x) {
+        double y = 2 * x[0] + 3 * x[1];
+        for (int i = 2; i < size.factors; ++i) y += 0.5 * i * x[i];
+        return y;
+      });
+      compute(run);
+      const std::string which = std::to_string(size.runs) + " runs, seed " + std::to_string(seed);
+      ASSERT_EQ(run.result, 1) << which;
+      for (int record = 0; record < size.factors; ++record)
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(valueOf(run.estimator, record, 0, k), 1) << which << ", value " << k;
+      double r2 = 0, r2Ranks = 0;
+      run.estimator.getR2(0, r2, r2Ranks);
+      EXPECT_EQ(r2, 1) << which;
+    }
+  }
+}
+
 TEST(RegressionEstimator, ExactCorrelationIsFlagged) {
   Analysis run;
   run.factors = makeFactors("uu");
@@ -252,7 +284,9 @@ TEST(RegressionEstimator, SmirnovOfTenRuns) {
                          {0.4, 0.8},
                          {0.7, 0.5},
                          {0.05, 0.95}});
-  run.outputs = outputsOf(run.sample, [](const double *x) { return 3 * x[0] + x[1]; });
+  // The square keeps the output off the factors' plane (an exactly linear
+  // output makes the matrix singular); the top run stays the same.
+  run.outputs = outputsOf(run.sample, [](const double *x) { return 3 * x[0] + x[1] + 0.1 * x[1] * x[1]; });
   compute(run);
   ASSERT_EQ(run.result, 1);
   EXPECT_EQ(valueOf(run.estimator, 0, 0, kSmirnov), 1);

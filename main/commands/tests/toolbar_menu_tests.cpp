@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "main/window/commands/WindowCommands.h"
+#include "main/commands/WindowCommands.h"
 #include "main/window/frmMain.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "platform/testing/ScriptedServices.h"

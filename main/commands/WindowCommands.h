@@ -1,9 +1,11 @@
 #pragma once
 // Every command group of the main window, attached in one place: the
-// season's commands (with the evaluation), the leaf-area forcing and the
-// sensitivity analysis and the automatic calibration. Each group provides its operations to the window's
-// command table, whose routes (CommandTable.cpp) say which toolbar key and
-// menu item reaches which operation; a new group is added here.
+// season's commands (with the evaluation), the leaf-area forcing, the
+// sensitivity analysis and the automatic calibration. Each group provides its
+// operations to the window's command table, whose routes (CommandTable.cpp)
+// say which toolbar key and menu item reaches which operation; a new group is
+// added here. This place sits above the window and the groups, so the window
+// never includes a group that itself includes the window.
 #include <memory>
 
 #include "main/sensitivity/SensitivityCommands.h"

@@ -1,4 +1,4 @@
-#include "main/window/commands/WindowCommands.h"
+#include "main/commands/WindowCommands.h"
 
 #include "main/window/frmMain.h"
 
