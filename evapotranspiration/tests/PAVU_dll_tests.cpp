@@ -5,6 +5,7 @@
 
 #include "evapotranspiration/PAVU_dll.h"
 #include "evapotranspiration/tests/SummerDay.h"
+#include "platform/about/tests/AboutFixture.h"
 #include "platform/component/ComponentError.h"
 #include "platform/component/ComponentFactory.h"
 #include "platform/numeric/Numeric.h"
@@ -292,14 +293,17 @@ TEST(PAVU_dll, LowWindMeasurementHeightRaisesNumericErrorWithTheDay) {
   }
 }
 
-TEST(PAVU_dll, GetInfoReturnsWithoutShowingAnythingUntilTheAboutWindowExists) {
-  // The About window comes later; for now get_info must return at once and
-  // leave the results alone.
+TEST(PAVU_dll, GetInfoShowsItsWindowModelessAndLeavesTheResultsAlone) {
+  // A host program's window services show it; the library's own renderer
+  // has tests of its own.
+  qelm::platform::about::testing::ScriptedHost host;
   PAVU_dll p;
   p.start_PET(summerDay());
   const auto before = allResults(p);
   p.get_info();
   EXPECT_EQ(allResults(p), before);
+  ASSERT_FALSE(host.windowCalls().empty());
+  EXPECT_EQ(host.windowCalls().front(), "Show frmAbout modeless");
 }
 
 // ---- through the component factory -----------------------------------------
@@ -341,6 +345,7 @@ TEST(PAVU_dllComponent, RegisteredByClassIdentifierAndProgId) {
 }
 
 TEST(PAVU_dllComponent, LateBoundCallsMatchDirectCalls) {
+  qelm::platform::about::testing::ScriptedHost host;  // get_info shows its window there
   auto obj = ComponentFactory::instance().create(PAVU_dll::ProgId);
   std::vector<Variant> args{recordOf(summerDay())};
   EXPECT_EQ(std::get<std::int32_t>(obj->invoke("start_PET", args)), 111111);
