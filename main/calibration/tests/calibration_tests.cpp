@@ -11,16 +11,13 @@
 
 #include "main/calibration/CalibrationParameters.h"
 #include "main/calibration/GeneticSimplex.h"
-#include "main/calibration/tests/CalibrationFixture.h"
+#include "main/calibration/tests/RecoveryChecks.h"
 
 using namespace qelm::calibration;
 using namespace qelm::calibration::testing;
 using qelm::window::RunState;
 
 namespace {
-
-constexpr float kTrueRUE = 2.6f, kTrueLeafLife = 820.f;
-constexpr double kRecovered = 0.01;  // relative
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -67,20 +64,6 @@ class Calibrations : public ::testing::Test {
     s.measuredAGB.clear();
     s.experiments = {ExperimentAt(120, 45.2), ExperimentAt(128, 38.7)};
     return s;
-  }
-
-  static CalibrationSettings Genetic(CalibrationSettings s, std::int64_t simplexes, std::int64_t generations) {
-    s.genetic.simplexCount = simplexes;
-    s.genetic.iterations = 100;
-    s.genetic.generations = generations;
-    return s;
-  }
-
-  void ExpectRecovered(const CalibrationResult& r) {
-    ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_EQ(r.values.size(), 2u);
-    EXPECT_NEAR(r.values[0], kTrueRUE, kRecovered * kTrueRUE);
-    EXPECT_NEAR(r.values[1], kTrueLeafLife, kRecovered * kTrueLeafLife);
   }
 };
 

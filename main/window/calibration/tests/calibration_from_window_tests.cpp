@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-#include "main/calibration/tests/CalibrationFixture.h"
+#include "main/calibration/tests/RecoveryChecks.h"
 #include "main/window/calibration/CalibrationFromWindow.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "main/window/simulation/Simulation.h"
@@ -18,9 +18,6 @@ using namespace qelm::calibration::testing;
 using qelm::window::RunState;
 
 namespace {
-
-constexpr float kTrueRUE = 2.6f, kTrueLeafLife = 820.f;
-constexpr double kRecovered = 0.01;  // relative
 
 // The bundled example typed into a main window (unflooded) and read into a
 // run state through the input readers.
@@ -51,20 +48,6 @@ class CalibrationsFromTheWindow : public ::testing::Test {
     s.parameters = {{"myRUE", 1.5, 4, 2.2}, {"myGDDLeafLife", 500, 1200, 950}};
     s.measuredAGB = measured;
     return s;
-  }
-
-  static CalibrationSettings Genetic(CalibrationSettings s, std::int64_t simplexes, std::int64_t generations) {
-    s.genetic.simplexCount = simplexes;
-    s.genetic.iterations = 100;
-    s.genetic.generations = generations;
-    return s;
-  }
-
-  void ExpectRecovered(const CalibrationResult& r) {
-    ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_EQ(r.values.size(), 2u);
-    EXPECT_NEAR(r.values[0], kTrueRUE, kRecovered * kTrueRUE);
-    EXPECT_NEAR(r.values[1], kTrueLeafLife, kRecovered * kTrueLeafLife);
   }
 
   void ExpectCropBoxesUntouched() {
