@@ -200,50 +200,13 @@ XlsReply readWithFreexl(const std::filesystem::path& file) {
   return reply;
 }
 
-// freexl is asked for every cell of the area a sheet declares, so a small
-// file declaring millions of rows takes it seconds (more on a busy machine):
-// the bound leaves room for that and grows with the file, so that only a hang
-// reaches it.
-ChildLimits limitsFor(const std::filesystem::path& file) {
-  constexpr auto kBaseTime = std::chrono::seconds(60);
-  constexpr auto kTimePerMegabyte = std::chrono::seconds(2);
-  constexpr std::size_t kMegabyte = 1 << 20;
-  constexpr std::size_t kMaxReplyBytes = std::size_t{512} << 20;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  const auto megabytes = ec ? 0 : static_cast<long>(size / kMegabyte);
-  return {kBaseTime + kTimePerMegabyte * megabytes, kMaxReplyBytes};
-}
-
-XlsReply readInChild(const std::filesystem::path& file) {
-  ChildResult child{ChildOutcome::Failed, {}};
-  try {
-    child = runInChild(
-        [&file](int fd) {
-          if (!writeAll(fd, encodeXlsReply(readWithFreexl(file)))) throw std::runtime_error("reply not taken");
-        },
-        limitsFor(file));
-  } catch (const std::system_error& e) {
-    throw WorkbookError("The file " + quoted(file) + " cannot be read: " + e.what() + ".");
-  }
-  if (child.outcome == ChildOutcome::TooLarge)
-    throw WorkbookError("The file " + quoted(file) + " is too large to import.");
-  if (child.outcome != ChildOutcome::Finished) throw damaged(file);
-  try {
-    return decodeXlsReply(child.reply);
-  } catch (const WorkbookError&) {
-    throw;
-  } catch (const std::exception&) {
-    throw damaged(file);
-  }
-}
-
 }  // namespace
 
 // The refusals come in the order of a reading in one piece: the file and its
 // sheet count, then its formulas, then its sheets.
 Workbook readLegacyXls(const std::filesystem::path& file) {
-  XlsReply reply = readInChild(file);
+  XlsReply reply = readInChild(
+      file, [&file] { return readWithFreexl(file); }, damaged(file));
   if (reply.openingError) throw WorkbookError(*reply.openingError);
   const auto formulas = formulaResults(file);
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);

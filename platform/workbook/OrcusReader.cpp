@@ -1,7 +1,12 @@
-// .xlsx and .ods packages through orcus's spreadsheet document model.
+// .xlsx and .ods packages through orcus's spreadsheet document model. The
+// package is checked and prepared here; orcus itself parses it in a child
+// process (XlsReply.h): on some damaged packages it stops the process on an
+// assertion of its own, which then ends the child only, and the file is
+// refused as damaged.
 
 #include "platform/workbook/PackageParts.h"
 #include "platform/workbook/Readers.h"
+#include "platform/workbook/XlsReply.h"
 
 #include <ixion/cell_access.hpp>
 #include <ixion/model_context.hpp>
@@ -126,26 +131,41 @@ void parse(ss::document& doc, const std::filesystem::path& file, std::string_vie
   }
 }
 
+// The sheets orcus reads from the prepared package, or its refusal.
+XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view content) {
+  XlsReply reply;
+  try {
+    auto doc = std::make_unique<ss::document>(maxSheetSize);
+    parse(*doc, file, content);
+    try {
+      doc->recalc_formula_cells();
+    } catch (...) {
+      // A function the calculator lacks aborts the whole calculation and
+      // drops every result; read again and keep the results the file stores.
+      doc = std::make_unique<ss::document>(maxSheetSize);
+      parse(*doc, file, content);
+    }
+    for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
+      reply.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i)));
+  } catch (const WorkbookError& e) {
+    reply.sheets.clear();
+    reply.openingError = e.what();
+  }
+  return reply;
+}
+
 }  // namespace
 
 Workbook readPackage(const std::filesystem::path& file, std::string_view package) {
   checkDeclaredSizes(file, package);
   const std::optional<std::string> relinked = preparedPackage(package);
   const std::string_view content = relinked ? std::string_view(*relinked) : package;
-  auto doc = std::make_unique<ss::document>(maxSheetSize);
-  parse(*doc, file, content);
-  try {
-    doc->recalc_formula_cells();
-  } catch (...) {
-    // A function the calculator lacks aborts the whole calculation and
-    // drops every result; read again and keep the results the file stores.
-    doc = std::make_unique<ss::document>(maxSheetSize);
-    parse(*doc, file, content);
-  }
-
+  XlsReply reply = readInChild(
+      file, [&] { return readWithOrcus(file, content); },
+      WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook."));
+  if (reply.openingError) throw WorkbookError(*reply.openingError);
   Workbook book;
-  for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
-    book.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i)));
+  book.sheets = std::move(reply.sheets);
   if (book.sheets.empty()) throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
   return book;
 }

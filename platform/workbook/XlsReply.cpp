@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 
+#include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/Readers.h"
 
 namespace qelm::platform::workbook::detail {
@@ -133,6 +135,49 @@ XlsReply decodeXlsReply(std::string_view bytes) {
       default:
         throw std::runtime_error("unknown record in the reply");
     }
+  }
+}
+
+namespace {
+
+// A library may be asked for every cell of the area a sheet declares, so a
+// small file declaring millions of rows takes it seconds (more on a busy machine):
+// the bound leaves room for that and grows with the file, so that only a hang
+// reaches it.
+ChildLimits limitsFor(const std::filesystem::path& file) {
+  constexpr auto kBaseTime = std::chrono::seconds(60);
+  constexpr auto kTimePerMegabyte = std::chrono::seconds(2);
+  constexpr std::size_t kMegabyte = 1 << 20;
+  constexpr std::size_t kMaxReplyBytes = std::size_t{512} << 20;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  const auto megabytes = ec ? 0 : static_cast<long>(size / kMegabyte);
+  return {kBaseTime + kTimePerMegabyte * megabytes, kMaxReplyBytes};
+}
+
+}  // namespace
+
+XlsReply readInChild(const std::filesystem::path& file, const std::function<XlsReply()>& read,
+                     const WorkbookError& damaged) {
+  ChildResult child{ChildOutcome::Failed, {}};
+  try {
+    child = runInChild(
+        [&read](int fd) {
+          if (!writeAll(fd, encodeXlsReply(read()))) throw std::runtime_error("reply not taken");
+        },
+        limitsFor(file));
+  } catch (const std::system_error& e) {
+    throw WorkbookError("The file " + quoted(file) + " cannot be read: " + e.what() + ".");
+  }
+  if (child.outcome == ChildOutcome::TooLarge)
+    throw WorkbookError("The file " + quoted(file) + " is too large to import.");
+  if (child.outcome != ChildOutcome::Finished) throw damaged;
+  try {
+    return decodeXlsReply(child.reply);
+  } catch (const WorkbookError&) {
+    throw;
+  } catch (const std::exception&) {
+    throw damaged;
   }
 }
 

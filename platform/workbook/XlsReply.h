@@ -1,10 +1,13 @@
 #pragma once
 
-// What the child process reading a legacy .xls workbook hands back to the
-// reader: the sheets freexl gave, or its refusal and when it came. Framed as
+// What a child process reading a workbook with a foreign library (freexl for
+// legacy .xls, orcus for .xlsx and .ods) hands back to the reader: the sheets
+// the library gave, or its refusal and when it came. Framed as
 // records of a tag byte, a 32-bit length and that many bytes, ending with an
 // end record, so a reply cut short by a crash is told from a whole one.
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +29,12 @@ std::string encodeXlsReply(const XlsReply& reply);
 // WorkbookError for a sheet too large to import (the reply is not trusted:
 // the child runs foreign code on a damaged file).
 XlsReply decodeXlsReply(std::string_view bytes);
+
+// Runs `read` in a child process (ChildProcess.h) and gives back its reply.
+// A child that crashes, hangs or answers malformed throws `damaged`; one that
+// answers too much, or no child at all, a WorkbookError of its own. The time
+// allowed grows with the file's size.
+XlsReply readInChild(const std::filesystem::path& file, const std::function<XlsReply()>& read,
+                     const WorkbookError& damaged);
 
 }  // namespace qelm::platform::workbook::detail

@@ -602,6 +602,8 @@ TEST(DamagedWorkbooks, ALegacyWorkbookWithShiftedStringsIsRefused) {
 // copies past a heap block while opening it (a crash under the address
 // checks). Whatever freexl does there ends its child process only: the file is
 // refused with a message, and this program goes on to read the next one.
+// What freexl gives back from there depends on the bytes beyond its block,
+// so the refusal may also be that no sheet could be read.
 TEST(DamagedWorkbooks, ALegacyWorkbookThatFreexlReadsPastIsRefused) {
   try {
     wb::readWorkbook(fixtures / "heap-overread.xls");
@@ -609,7 +611,8 @@ TEST(DamagedWorkbooks, ALegacyWorkbookThatFreexlReadsPastIsRefused) {
   } catch (const wb::WorkbookError& e) {
     const std::string message = e.what();
     EXPECT_TRUE(message.find("is damaged, encrypted or not a valid .xls workbook") != std::string::npos ||
-                message.find("holds formulas whose results cannot be read") != std::string::npos)
+                message.find("holds formulas whose results cannot be read") != std::string::npos ||
+                message.find("holds no sheet") != std::string::npos)
         << message;
   }
   EXPECT_EQ(wb::readWorkbook(fixtures / "sample.xls"), sampleWorkbook(N(42)));
@@ -634,6 +637,20 @@ TEST(DamagedWorkbooks, PackagesDeclaringImpossibleSizesAreRefusedBeforeReading) 
       EXPECT_NE(std::string(e.what()).find("declares impossible sizes"), std::string::npos) << e.what();
     }
   }
+}
+
+// Found by fuzzing: a damaged package on which orcus stops the process on an
+// assertion of its own while reading the workbook part. orcus runs in a child
+// process, so only the child ends: the file is refused with a message, and
+// this program goes on to read the next one.
+TEST(DamagedWorkbooks, APackageOnWhichOrcusAssertsIsRefused) {
+  try {
+    wb::readWorkbook(fixtures / "orcus-assertion.xlsx");
+    ADD_FAILURE() << "read without complaint";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_NE(std::string(e.what()).find("is damaged or not a valid workbook"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(wb::readWorkbook(fixtures / "inline-strings.xlsx").sheets.empty());
 }
 
 // Refusals that rest on file permissions run without privileges, in a
