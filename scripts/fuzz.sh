@@ -32,6 +32,7 @@ MAX_RESTARTS=20
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   echo "Configuring into $BUILD_DIR/ with clang and -DQELM_FUZZ=ON"
   CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_FUZZ=ON \
+    -DCMAKE_UNITY_BUILD="${UNITY_BUILD:-OFF}" \
     --log-level=WARNING >/dev/null
 fi
 cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_targets
