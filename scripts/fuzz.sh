@@ -2,8 +2,8 @@
 # Builds the fuzz targets (clang's libFuzzer, with address and undefined-
 # behaviour checks) into build-fuzz/ and runs each for a bounded time on its
 # seeds (fuzz/corpus/<target>/; what a run adds goes to build-fuzz/corpus/).
-# Targets run side by side, JOBS at a time, each for FUZZ_SECONDS (20 s at full
-# width on 8 cores, proportionally fewer on fewer cores, at least 5 s).
+# Targets run side by side, JOBS at a time, each for FUZZ_SECONDS: 5 s times
+# JOBS (10 s at JOBS=2), 20 s at most.
 # A crash, a hang (one input over 10 s) or an allocation above 1 GB fails the
 # target; every target runs whatever an earlier one did, and the script fails
 # when any failed. The input that failed lands in build-fuzz/findings/<target>/.
@@ -15,7 +15,7 @@
 # the rest of its time. A failure of another kind fails the run.
 #
 #   scripts/fuzz.sh [target...]      all targets (one per corpus folder) or these
-#   FUZZ_SECONDS=60 scripts/fuzz.sh  a longer run of each (default 5 to 20 s)
+#   FUZZ_SECONDS=60 scripts/fuzz.sh  a longer run of each (default 5 s times JOBS, 20 s at most)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
@@ -23,7 +23,7 @@ BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-$(nproc)}
 # Targets fuzz side by side: this keeps the phase at about the same wall time
 # on any number of cores.
-default_seconds=$((20 * JOBS / 8))
+default_seconds=$((5 * JOBS))
 [ "$default_seconds" -ge 5 ] || default_seconds=5
 [ "$default_seconds" -le 20 ] || default_seconds=20
 SECONDS_EACH=${FUZZ_SECONDS:-$default_seconds}
