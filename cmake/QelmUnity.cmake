@@ -3,7 +3,9 @@
 # headers are read once a batch instead of once a file, which takes about a
 # third off the compile time. A batch is one file to the compiler, so names
 # with file scope (unnamed namespaces, statics) must differ between the files
-# of a target; the files below keep such a name and compile on their own.
+# of a target; a file that keeps such a name is listed at the end of the root
+# CMakeLists.txt (qelm_compile_alone) and compiles on its own. To try a change
+# as CI builds it: UNITY_BUILD=ON BUILD_DIR=build-unity bash scripts/build.sh
 #
 # In a batch the test fixtures of unnamed namespaces sit in an included file,
 # which gcc takes for a header and warns about; that warning holds in the
