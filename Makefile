@@ -1,5 +1,8 @@
 # The two commands of the README, and the checked runs CI adds after the tests.
 .PHONY: run test build bench sanitize fuzz
+# The builds below run make again (through CMake); their "Entering directory"
+# lines say nothing the progress lines do not.
+MAKEFLAGS += --no-print-directory
 run:
 	bash scripts/run.sh
 test:

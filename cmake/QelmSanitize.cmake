@@ -28,6 +28,12 @@ endif()
 
 if(QELM_SANITIZE)
   add_compile_options(${QELM_CHECKS})
+  # gcc's flow analysis misreads the checks' instrumentation of the standard
+  # library (std::regex at -O1) as reads of uninitialised members; the plain
+  # build keeps that warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
+  endif()
   add_link_options(-fsanitize=address,undefined)
   # valgrind cannot run a program that carries the sanitizers' runtime. The
   # memcheck tests are added only `if(VALGRIND)`, after find_program(VALGRIND),

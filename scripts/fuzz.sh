@@ -2,6 +2,8 @@
 # Builds the fuzz targets (clang's libFuzzer, with address and undefined-
 # behaviour checks) into build-fuzz/ and runs each for a bounded time on its
 # seeds (fuzz/corpus/<target>/; what a run adds goes to build-fuzz/corpus/).
+# Targets run side by side, JOBS at a time, each for FUZZ_SECONDS: 5 s times
+# JOBS (10 s at JOBS=2), 20 s at most.
 # A crash, a hang (one input over 10 s) or an allocation above 1 GB fails the
 # target; every target runs whatever an earlier one did, and the script fails
 # when any failed. The input that failed lands in build-fuzz/findings/<target>/.
@@ -13,18 +15,24 @@
 # the rest of its time. A failure of another kind fails the run.
 #
 #   scripts/fuzz.sh [target...]      all targets (one per corpus folder) or these
-#   FUZZ_SECONDS=60 scripts/fuzz.sh  a longer run of each (default 20 s)
+#   FUZZ_SECONDS=60 scripts/fuzz.sh  a longer run of each (default 5 s times JOBS, 20 s at most)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-$(nproc)}
-SECONDS_EACH=${FUZZ_SECONDS:-20}
+# Targets fuzz side by side: this keeps the phase at about the same wall time
+# on any number of cores.
+default_seconds=$((5 * JOBS))
+[ "$default_seconds" -ge 5 ] || default_seconds=5
+[ "$default_seconds" -le 20 ] || default_seconds=20
+SECONDS_EACH=${FUZZ_SECONDS:-$default_seconds}
 MAX_RESTARTS=20
 
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   echo "Configuring into $BUILD_DIR/ with clang and -DQELM_FUZZ=ON"
   CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_FUZZ=ON \
+    -DCMAKE_UNITY_BUILD="${UNITY_BUILD:-OFF}" \
     --log-level=WARNING >/dev/null
 fi
 cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_targets
@@ -81,27 +89,27 @@ report_failure() {
   done
 }
 
-failed=()
-summary=()
-for t in "${targets[@]}"; do
-  program="$BUILD_DIR/bin/${t}_fuzz"
-  seeds="fuzz/corpus/$t"
+# One target: its report goes to logs/<target>.out, its table row to
+# logs/<target>.row; the status says whether it passed.
+fuzz_target() {
+  local t=$1
+  local program="$BUILD_DIR/bin/${t}_fuzz" seeds="fuzz/corpus/$t"
+  local row="$BUILD_DIR/logs/$t.row"
   if [ ! -x "$program" ] || [ ! -d "$seeds" ]; then
     echo "fuzz target $t: no program $program or no seeds in $seeds/" >&2
-    failed+=("$t")
-    summary+=("$(printf '%-22s %-8s %12s  %s' "$t" missing - -)")
-    continue
+    printf '%-22s %-8s %12s  %s' "$t" missing - - >"$row"
+    return 1
   fi
-  corpus="$BUILD_DIR/corpus/$t"
-  findings="$BUILD_DIR/findings/$t"
+  local corpus="$BUILD_DIR/corpus/$t" findings="$BUILD_DIR/findings/$t"
   rm -rf "$findings"
-  mkdir -p "$corpus" "$findings" "$BUILD_DIR/logs"
-  dictionary=()
+  mkdir -p "$corpus" "$findings"
+  local dictionary=()
   if [ -f "fuzz/dict/$t.dict" ]; then dictionary=(-dict="fuzz/dict/$t.dict"); fi
   echo "== fuzzing $t for ${SECONDS_EACH}s"
+  local known
   known=$(open_fault_kinds "$t" "$program")
 
-  result=passed units=0 known_hits=0 runs=0 start=$SECONDS
+  local result=passed units=0 known_hits=0 runs=0 start=$SECONDS left log status run_units kind
   while :; do
     left=$((SECONDS_EACH - (SECONDS - start)))
     [ "$left" -gt 0 ] || break
@@ -126,15 +134,34 @@ for t in "${targets[@]}"; do
     break
   done
 
-  note="-"
+  local note="-"
   [ "$known_hits" -eq 0 ] || note="met known open faults $known_hits times (fuzz/reproducers/$t/)"
-  if [ "$result" = passed ]; then
-    echo "   passed: $units inputs executed"
-  else
-    failed+=("$t")
-  fi
-  summary+=("$(printf '%-22s %-8s %12s  %s' "$t" "$result" "$units" "$note")")
+  printf '%-22s %-8s %12s  %s' "$t" "$result" "$units" "$note" >"$row"
+  [ "$result" = passed ] || return 1
+  echo "   passed: $units inputs executed"
+}
+
+# JOBS targets at a time (each fuzzes on one core); a target's report is
+# printed whole when it ends.
+mkdir -p "$BUILD_DIR/logs"
+declare -A running=()
+failed=()
+finish_one() {
+  local pid status=0
+  wait -n -p pid "${!running[@]}" || status=$?
+  local t=${running[$pid]}
+  unset "running[$pid]"
+  cat "$BUILD_DIR/logs/$t.out"
+  [ "$status" -eq 0 ] || failed+=("$t")
+}
+for t in "${targets[@]}"; do
+  [ ${#running[@]} -lt "$JOBS" ] || finish_one
+  fuzz_target "$t" >"$BUILD_DIR/logs/$t.out" 2>&1 &
+  running[$!]=$t
 done
+while [ ${#running[@]} -gt 0 ]; do finish_one; done
+summary=()
+for t in "${targets[@]}"; do summary+=("$(cat "$BUILD_DIR/logs/$t.row")"); done
 
 echo
 echo "Fuzz targets ($SECONDS_EACH s each):"

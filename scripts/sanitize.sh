@@ -13,7 +13,8 @@ BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
 JOBS=${JOBS:-$(nproc)}
 # Configured each time (a few seconds), so the tests it leaves out are named.
 echo "Configuring $BUILD_DIR/ with -DQELM_SANITIZE=ON"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_SANITIZE=ON --log-level=STATUS 2>&1 |
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_SANITIZE=ON \
+  -DCMAKE_UNITY_BUILD="${UNITY_BUILD:-OFF}" --log-level=STATUS 2>&1 |
   grep -E '^-- Skipping|Error|error' || true
 cmake --build "$BUILD_DIR" -j "$JOBS"
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (clang and its
-# sanitizer runtimes for the fuzz targets), and one locale
+# Installs the Debian packages the build and the tests need (lld, the faster
+# linker; clang and its sanitizer runtimes for the fuzz targets), and one locale
 # with a decimal comma (the tests check that files read the same in it);
 # does nothing when all is present already. The package manager's output goes
 # to a log, so the console keeps to what the build says.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   libboost-dev liborcus-dev libixion-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
