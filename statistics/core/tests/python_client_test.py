@@ -7,7 +7,20 @@ name with the library's enumerations, and reads their records and objects.
 Usage: python_client_test.py <python binding folder> <libqelmcomponent_c.so> <ODRIN_DLL.so>
 """
 import math
+import os
+import re
 import sys
+
+
+def library_text(name):
+    """An error text as the library defines it in statistics/core/Errors.h,
+    so the test does not keep a copy of its own."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "Errors.h")
+    with open(header, encoding="utf-8") as f:
+        found = re.search(r'\b%s\s*=\s*"((?:[^"\\]|\\.)*)";' % re.escape(name), f.read())
+    if not found:
+        raise LookupError("no text %s in %s" % (name, header))
+    return found.group(1).encode().decode("unicode_escape")
 
 
 def connect(argv):
@@ -60,8 +73,7 @@ def main():
         expect(False, "error 1001 raised")
     except ComponentError as e:
         expect((e.number, e.source, e.description)
-               == (1001, "Class: ODRINobj_Regression; Method: Assign_XandY",
-                   "Specification of the Independent Variable is required in Paired-Mode"),
+               == (1001, library_text("AssignXandYSource"), library_text("IndependentVariableRequired")),
                "error 1001 with its source and description: %r" % (e.args,))
 
     # Reduced-major-axis intercept error of Kermack and Haldane.
