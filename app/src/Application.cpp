@@ -64,6 +64,7 @@ Application::~Application() {
            lai.hasTableWindow() ? &lai.tableWindow() : nullptr, form_->adversities(), form_->splash(), form_.get()})
     if (w)
       if (QWidget* v = windows_.viewOf(*w)) delete v;
+  windows_.deleteClosedViews();
 }
 
 void Application::start() {

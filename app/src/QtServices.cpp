@@ -157,8 +157,15 @@ void QtWindowManager::close(Window& window) {
   if (QWidget* view = it->second) {
     view->hide();
     view->deleteLater();
+    std::erase_if(closed_, [](const QPointer<QWidget>& v) { return v.isNull(); });
+    closed_.emplace_back(view);
   }
   views_.erase(it);
+}
+
+void QtWindowManager::deleteClosedViews() {
+  for (const QPointer<QWidget>& view : closed_) delete view.data();
+  closed_.clear();
 }
 
 QWidget* QtWindowManager::viewOf(const Window& window) const {

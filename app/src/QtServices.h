@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/services/Services.h"
 #include "platform/services/Window.h"
@@ -54,10 +55,14 @@ class QtWindowManager : public platform::WindowManager {
   void show(platform::Window& window, platform::Modality modality) override;
   void close(platform::Window& window) override;
   QWidget* viewOf(const platform::Window& window) const;
+  // Deletes the views closed but not yet deleted: their deletion waits for
+  // the event loop, and a view must not outlive the model it watches.
+  void deleteClosedViews();
 
  private:
   std::map<std::string, Factory> factories_;
   std::map<const platform::Window*, QPointer<QWidget>> views_;
+  std::vector<QPointer<QWidget>> closed_;
 };
 
 // Texts of the models are UTF-8; a carriage return breaks a line.

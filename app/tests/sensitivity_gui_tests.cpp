@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,22 +32,28 @@ using qelm::app::testing::Settle;
 
 namespace {
 
+// The unflooded example in the window and the analysis set-up opened on it,
+// every parameter selected and the method chosen by its name.
+sensitivity::frmSAparamDistrib& OpenSetup(app::Application& app, const std::string& method) {
+  window::FillExampleWindow(app.form());
+  app.form().cmbFlooded.setText("Unflooded");
+  app.form().mnuSA.click();
+  sensitivity::frmSAparamDistrib& setup = app.sensitivity().setup();
+  setup.cmdSAselectAll.click();
+  for (int i = 0; i < setup.cmbSensitivityMethod.listCount(); ++i)
+    if (setup.cmbSensitivityMethod.items()[static_cast<std::size_t>(i)] == method) setup.cmbSensitivityMethod.pick(i);
+  return setup;
+}
+
 TEST(SensitivityGui, MorrisAnalysisFromTheMenuToTheResultsWindow) {
   EnsureApplication();
 
   platform::scripted::ScriptedDialogs dialogs;
   app::Application app{&dialogs};
   app.start();
-  window::FillExampleWindow(app.form());
-  app.form().cmbFlooded.setText("Unflooded");
-  app.form().mnuSA.click();
-  sensitivity::frmSAparamDistrib& setup = app.sensitivity().setup();
+  sensitivity::frmSAparamDistrib& setup = OpenSetup(app, "Morris method");
   QWidget* setupView = app.windows().viewOf(setup);
   ASSERT_NE(setupView, nullptr);
-  setup.cmdSAselectAll.click();
-  for (int i = 0; i < setup.cmbSensitivityMethod.listCount(); ++i)
-    if (setup.cmbSensitivityMethod.items()[static_cast<std::size_t>(i)] == "Morris method")
-      setup.cmbSensitivityMethod.pick(i);
   setup.txtRndSeedMorris.setText("12345");
   setup.cmbTrajectoriesMorris.pick(0);
   setup.cmbSensitivityLevelsMorris.pick(0);
@@ -92,14 +99,7 @@ TEST(SensitivityGui, LatinHypercubeAnalysisWithSignedIndices) {
   platform::scripted::ScriptedDialogs dialogs;
   app::Application app{&dialogs};
   app.start();
-  window::FillExampleWindow(app.form());
-  app.form().cmbFlooded.setText("Unflooded");
-  app.form().mnuSA.click();
-  sensitivity::frmSAparamDistrib& setup = app.sensitivity().setup();
-  setup.cmdSAselectAll.click();
-  for (int i = 0; i < setup.cmbSensitivityMethod.listCount(); ++i)
-    if (setup.cmbSensitivityMethod.items()[static_cast<std::size_t>(i)] == "Latin hypercube sampling")
-      setup.cmbSensitivityMethod.pick(i);
+  sensitivity::frmSAparamDistrib& setup = OpenSetup(app, "Latin hypercube sampling");
   setup.txtRndSeedLhs.setText("12345");
   setup.txtExecutionsLhs.setText("60");
   setup.cmdSamplesSimulations.click();
@@ -169,5 +169,29 @@ TEST(SensitivityGui, TheProgressWindowOffersCancel) {
   app.windows().close(progress);
   progress.unload();
 }
+
+// A closed window's view is deleted by the event loop later; one that is
+// still waiting goes with its application, before the model it watches (the
+// progress view's timer once ticked a model already gone).
+TEST(SensitivityGui, AClosedProgressViewGoesWithItsApplication) {
+  EnsureApplication();
+  QPointer<QWidget> view;
+  {
+    platform::scripted::ScriptedDialogs dialogs;
+    app::Application app{&dialogs};
+    app.start();
+    sensitivity::frmRitardo& progress = app.sensitivity().progress();
+    progress.load();
+    app.windows().show(progress, platform::Modality::Modeless);
+    view = app.windows().viewOf(progress);
+    ASSERT_NE(view, nullptr);
+    app.windows().close(progress);
+    progress.unload();
+    EXPECT_FALSE(view.isNull());  // its deletion waits for the event loop
+  }
+  EXPECT_TRUE(view.isNull());
+  Settle();
+}
+
 
 }  // namespace

@@ -53,25 +53,50 @@ GenerationSize NextGenerationSize(std::int64_t simplexes, int vertexCount, doubl
   return next;
 }
 
+namespace {
+
+// The sizes of a genetic calibration's generations in turn, as its loop runs
+// them: the first from the settings, each later one from the one before, up
+// to the settings' count or a generation that would hold no simplex.
+class GenerationSteps {
+ public:
+  GenerationSteps(const GeneticSettings& g, int vertexCount)
+      : settings_(g), vertexCount_(vertexCount), size_{0, g.simplexCount, g.iterations} {}
+
+  const GenerationSize& size() const { return size_; }
+  std::int64_t generation() const { return generation_; }
+
+  // Moves on to the next generation; false, with nothing moved, when there is none.
+  bool next() {
+    if (generation_ >= settings_.generations) return false;
+    const GenerationSize following = NextGenerationSize(size_.simplexes, vertexCount_, settings_.reductionFactor,
+                                                        size_.allowance, settings_.iterationIncrease);
+    if (following.simplexes < 1) return false;
+    size_ = following;
+    ++generation_;
+    return true;
+  }
+
+ private:
+  const GeneticSettings& settings_;
+  int vertexCount_;
+  GenerationSize size_;
+  std::int64_t generation_ = 0;
+};
+
+}  // namespace
+
 std::int64_t PlannedGeneticIterations(const GeneticSettings& g, int vertexCount, std::int64_t ceiling) {
-  std::int64_t simplexes = g.simplexCount, allowance = g.iterations, total = 0;
   // Each generation adds at least one iteration, so the count ends by the
   // ceiling at the latest.
-  const auto add = [&] {
-    const std::int64_t each = allowance == 0 ? kDefaultIterationLimit : allowance;
-    if (simplexes > 0 && each > (ceiling - total) / simplexes) return false;
-    total += simplexes * each;
-    return true;
-  };
-  if (!add()) return ceiling + 1;
-  for (std::int64_t gen = 1; gen <= g.generations; ++gen) {
-    const GenerationSize size =
-        NextGenerationSize(simplexes, vertexCount, g.reductionFactor, allowance, g.iterationIncrease);
-    if (size.simplexes < 1) break;
-    simplexes = size.simplexes;
-    allowance = size.allowance;
-    if (!add()) return ceiling + 1;
-  }
+  GenerationSteps steps(g, vertexCount);
+  std::int64_t total = 0;
+  do {
+    const GenerationSize& size = steps.size();
+    const std::int64_t each = size.allowance == 0 ? kDefaultIterationLimit : size.allowance;
+    if (size.simplexes > 0 && each > (ceiling - total) / size.simplexes) return ceiling + 1;
+    total += size.simplexes * each;
+  } while (steps.next());
   return total;
 }
 
@@ -104,23 +129,18 @@ BestPoint GeneticCalibration(CalibrationRun& run, CalibrationRandom& random, std
   const int vertices = p + 1;
   BestPoint best;
   generationsRun = 0;
-  std::int64_t simplexes = g.simplexCount;
-  std::int64_t allowance = g.iterations;
+  GenerationSteps steps(g, vertices);
   // Later generations are all drawn from the first one's population.
-  Population population = MakePopulation(vertices * simplexes, p);
+  Population population = MakePopulation(vertices * g.simplexCount, p);
   run.setGeneration(0);
-  MultipleStart(run, population, simplexes, false, allowance, random, best);
-  for (std::int64_t gen = 1; gen <= g.generations; ++gen) {
-    const GenerationSize size =
-        NextGenerationSize(simplexes, vertices, g.reductionFactor, allowance, g.iterationIncrease);
-    if (size.simplexes < 1) break;
-    simplexes = size.simplexes;
-    allowance = size.allowance;
+  MultipleStart(run, population, g.simplexCount, false, g.iterations, random, best);
+  while (steps.next()) {
+    const GenerationSize& size = steps.size();
     Population next = MakePopulation(size.kept, p);
-    NextGeneration(p, simplexes, size.kept, population, next, random, [&run] { run.Yield(); });
-    run.setGeneration(gen);
-    MultipleStart(run, next, simplexes, true, allowance, random, best);
-    generationsRun = gen;
+    NextGeneration(p, size.simplexes, size.kept, population, next, random, [&run] { run.Yield(); });
+    run.setGeneration(steps.generation());
+    MultipleStart(run, next, size.simplexes, true, size.allowance, random, best);
+    generationsRun = steps.generation();
   }
   return best;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "main/calibration/tests/CalibrationFixture.h"
 
@@ -13,6 +14,11 @@ namespace qelm::calibration::testing {
 // calibration must come back to it.
 inline constexpr float kTrueRUE = 2.6f, kTrueLeafLife = 820.f;
 inline constexpr double kRecovered = 0.01;  // relative
+
+// The measured biomass of a season run with the known set.
+inline std::vector<MeasuredRow> KnownSetBiomass(const window::RunState& state) {
+  return MeasuredBiomass(state, {{&window::RunState::RUE, kTrueRUE}, {&window::RunState::GDDLeafLife, kTrueLeafLife}});
+}
 
 // The settings with a genetic search of the given size.
 inline CalibrationSettings Genetic(CalibrationSettings s, std::int64_t simplexes, std::int64_t generations) {

@@ -34,8 +34,7 @@ class Calibrations : public ::testing::Test {
  protected:
   ExampleSeason example;
   RunState& state = *example.state;
-  const std::vector<MeasuredRow> measured =
-      MeasuredBiomass(state, {{&RunState::RUE, kTrueRUE}, {&RunState::GDDLeafLife, kTrueLeafLife}});
+  const std::vector<MeasuredRow> measured = KnownSetBiomass(state);
 
   CalibrationSettings RueAndLeafLife() const {
     CalibrationSettings s;
@@ -287,7 +286,7 @@ TEST_F(Calibrations, TheMultiExperimentSimplexMakesTheTripFolder) {
 TEST_F(Calibrations, ASeasonEndingOnTheYearsLastDayCalibrates) {
   state.FinalDate = 365;
   CalibrationSettings s = RueAndLeafLife();
-  s.measuredAGB = MeasuredBiomass(state, {{&RunState::RUE, kTrueRUE}, {&RunState::GDDLeafLife, kTrueLeafLife}});
+  s.measuredAGB = KnownSetBiomass(state);
   ExpectRecovered(SubQELM_AutoCalibration(state, s));
 }
 

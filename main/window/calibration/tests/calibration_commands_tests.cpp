@@ -110,6 +110,20 @@ class CalibrationCommandsTest : public ::testing::Test {
     w.txtIni3.setText("0");
   }
 
+  // Starts a single-experiment calibration of RUE and leaf life afresh with
+  // the given simplex, spoiled as a case says; the measured workbook is
+  // offered for each of the given number of picks.
+  bool StartSpoiled(frmAutoCal& w, int simplex, const std::function<void(frmAutoCal&)>& spoil,
+                    const std::string& measured, int picks) {
+    w.Toolbar1.clickButton("New");
+    w.chkGeneticOrNot(simplex).click();
+    ChooseRueAndLeafLife(w);
+    spoil(w);
+    doubles.dialogs.messages.clear();
+    for (int i = 0; i < picks; ++i) doubles.dialogs.chooseFile(measured);
+    return commands.StartSingle();
+  }
+
   void ExampleDataSet(int k, const std::string& latitude) {
     frmMultiPointAutoCal& w = commands.multi();
     w.txtInitialDate(k).setText("120");
@@ -458,13 +472,7 @@ TEST_F(CalibrationCommandsTest, SettingsThatAreNotNumbersAreNamed) {
   form.mnuAC.click();
   frmAutoCal& w = commands.single();
   for (const auto& c : cases) {
-    w.Toolbar1.clickButton("New");
-    w.chkGeneticOrNot(c.simplex).click();
-    ChooseRueAndLeafLife(w);
-    c.spoil(w);
-    doubles.dialogs.messages.clear();
-    doubles.dialogs.chooseFile(measured);
-    EXPECT_FALSE(commands.StartSingle()) << c.said;
+    EXPECT_FALSE(StartSpoiled(w, c.simplex, c.spoil, measured, 1)) << c.said;
     EXPECT_EQ(messages(), std::vector<std::string>{c.said});
     EXPECT_EQ(events.yields, 0);
   }
@@ -503,14 +511,8 @@ TEST_F(CalibrationCommandsTest, WeightsAndGenerationsBeyondReasonAreRefusedBefor
   form.mnuAC.click();
   frmAutoCal& w = commands.single();
   for (const auto& c : cases) {
-    w.Toolbar1.clickButton("New");
-    w.chkGeneticOrNot(c.simplex).click();
-    ChooseRueAndLeafLife(w);
-    c.spoil(w);
-    doubles.dialogs.messages.clear();
-    doubles.dialogs.chooseFile(measured);
-    doubles.dialogs.chooseFile(measured);  // the leaf area, when asked for
-    EXPECT_FALSE(commands.StartSingle()) << c.name;
+    // The second pick is the leaf area's, when asked for.
+    EXPECT_FALSE(StartSpoiled(w, c.simplex, c.spoil, measured, 2)) << c.name;
     EXPECT_TRUE(said(c.said)) << c.name << ": " << (messages().empty() ? "" : messages().back());
     EXPECT_TRUE(said("No crop parameter has been changed.")) << c.name;
     EXPECT_EQ(commands.lastResult().evaluations, 0) << c.name;

@@ -40,8 +40,7 @@ class CalibrationsFromTheWindow : public ::testing::Test {
   ExampleWindow example;
   RunState& state = *example.state;
   qelm::window::frmMain& form = example.form;
-  const std::vector<MeasuredRow> measured =
-      MeasuredBiomass(state, {{&RunState::RUE, kTrueRUE}, {&RunState::GDDLeafLife, kTrueLeafLife}});
+  const std::vector<MeasuredRow> measured = KnownSetBiomass(state);
 
   CalibrationSettings RueAndLeafLife() const {
     CalibrationSettings s;
