@@ -6,6 +6,8 @@
 #include <QLibraryInfo>
 #include <cstdlib>
 
+#include "platform/about/OwnRenderer.h"
+
 namespace qelm::app::renderer {
 
 namespace {
@@ -46,13 +48,12 @@ bool waylandPluginInstalled() {
 
 DisplayChoice chooseDisplay() {
   DisplayChoice choice;
+  if (platform::about::drawsWithoutDisplay()) return choice;  // off screen, minimal or a platform of the user's own
   const std::string platform = variable("QT_QPA_PLATFORM");
-  if (platform.starts_with("offscreen") || platform.starts_with("minimal")) return choice;
   const std::string x = variable("DISPLAY");
   const std::string wayland = variable("WAYLAND_DISPLAY");
   const bool wantsX = platform.empty() || platform.starts_with("xcb");
   if (wantsX && !x.empty() && (choice.connection = connectToX())) return choice;
-  if (!platform.empty() && !platform.starts_with("wayland") && !wantsX) return choice;  // a platform of the user's own
   if (!wayland.empty() && (platform.empty() || platform.starts_with("wayland"))) {
     if (!waylandPluginInstalled())
       choice.problem =

@@ -70,9 +70,14 @@ Loaded loadRenderer() {
 
 }  // namespace
 
+bool drawsWithoutDisplay(const Environment& environment) {
+  const std::string platform = environment("QT_QPA_PLATFORM").value_or("");
+  return !platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland");
+}
+
 std::optional<std::string> missingDisplay(const Environment& environment) {
   if (isSet(environment("DISPLAY")) || isSet(environment("WAYLAND_DISPLAY"))) return std::nullopt;
-  if (environment("QT_QPA_PLATFORM").value_or("") == "offscreen") return std::nullopt;
+  if (drawsWithoutDisplay(environment)) return std::nullopt;
   return "neither DISPLAY nor WAYLAND_DISPLAY is set, and QT_QPA_PLATFORM is not offscreen";
 }
 

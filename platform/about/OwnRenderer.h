@@ -47,9 +47,15 @@ inline constexpr const char* kRendererEntry = "qelm_about_renderer";
 inline constexpr int kRendererInterfaceVersion = 1;
 using RendererEntry = Renderer* (*)(int interfaceVersion, std::string* problem, bool* noDisplay);
 
+// Whether the toolkit's platform named by QT_QPA_PLATFORM shows windows
+// without an X or Wayland display: off screen ("offscreen..."), nowhere
+// ("minimal...") or on a platform of the user's own (any other name but
+// "xcb..." and "wayland..."). The renderer's own display check starts here.
+bool drawsWithoutDisplay(const Environment& environment = processEnvironment);
+
 // Why no window can be shown in this environment: no X or Wayland display
-// is named (DISPLAY, WAYLAND_DISPLAY) and the toolkit is not told to draw
-// off screen (QT_QPA_PLATFORM=offscreen). Nullopt when one can.
+// is named (DISPLAY, WAYLAND_DISPLAY) and the toolkit's platform needs one
+// (drawsWithoutDisplay). Nullopt when one can.
 std::optional<std::string> missingDisplay(const Environment& environment = processEnvironment);
 
 // The errors a library raises, through its error convention, when it cannot

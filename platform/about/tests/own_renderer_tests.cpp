@@ -45,17 +45,28 @@ TEST(MissingDisplay, AnXOrWaylandDisplayOrTheOffscreenPlatformWillDo) {
       {{{"DISPLAY", ":0"}}, true},
       {{{"WAYLAND_DISPLAY", "wayland-0"}}, true},
       {{{"QT_QPA_PLATFORM", "offscreen"}}, true},
+      {{{"QT_QPA_PLATFORM", "offscreen:fontengine=freetype"}}, true},
+      {{{"QT_QPA_PLATFORM", "minimal"}}, true},
       {{{"QT_QPA_PLATFORM", "xcb"}}, false},
+      {{{"QT_QPA_PLATFORM", "wayland"}}, false},
       {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
       {{{"DISPLAY", ""}, {"QT_QPA_PLATFORM", "offscreen"}}, true},
   };
   for (const auto& c : cases) {
     const auto missing = missingDisplay(environmentOf(c.variables));
-    EXPECT_EQ(!missing.has_value(), c.displayed) << c.variables.size() << " variables";
+    EXPECT_EQ(!missing.has_value(), c.displayed) << ::testing::PrintToString(c.variables);
     if (missing) {
       EXPECT_THAT(*missing, HasSubstr("DISPLAY"));
     }
   }
+}
+
+TEST(DrawsWithoutDisplay, AnyPlatformButTheXAndWaylandOnes) {
+  for (const char* platform : {"offscreen", "offscreen:fontengine=freetype", "minimal", "minimalegl", "vnc"})
+    EXPECT_TRUE(drawsWithoutDisplay(environmentOf({{"QT_QPA_PLATFORM", platform}}))) << platform;
+  for (const char* platform : {"", "xcb", "xcb:nograb", "wayland", "wayland-egl"})
+    EXPECT_FALSE(drawsWithoutDisplay(environmentOf({{"QT_QPA_PLATFORM", platform}}))) << platform;
+  EXPECT_FALSE(drawsWithoutDisplay(environmentOf({})));
 }
 
 TEST(HelpOpener, TheDesktopsOpenerOnThePathUnlessAnotherIsNamed) {
