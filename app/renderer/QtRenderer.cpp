@@ -17,7 +17,6 @@ namespace {
 
 // The process's renderer; never destroyed, its thread may outlive callers.
 QtRenderer* theRenderer = nullptr;
-std::mutex startMutex;
 
 void stopTheRenderer() {
   if (theRenderer) theRenderer->stop();
@@ -39,23 +38,16 @@ void noteCaller() {
 
 }  // namespace
 
-QtRenderer* QtRenderer::instance(std::string* problem, bool* noDisplay) {
-  std::lock_guard lock(startMutex);
-  static std::string failure;
-  static bool failedForDisplay = false;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    auto* renderer = new QtRenderer;
-    if (renderer->start(&failure, &failedForDisplay))
-      theRenderer = renderer;
-    else
-      delete renderer;
-  }
-  if (!theRenderer) {
+QtRenderer* QtRenderer::create(std::string* problem, bool* noDisplay) {
+  std::string failure;
+  bool failedForDisplay = false;
+  auto renderer = std::unique_ptr<QtRenderer>(new QtRenderer);
+  if (!renderer->start(&failure, &failedForDisplay)) {
     if (problem) *problem = failure;
     if (noDisplay) *noDisplay = failedForDisplay;
+    return nullptr;
   }
+  theRenderer = renderer.release();
   return theRenderer;
 }
 
@@ -208,5 +200,5 @@ extern "C" __attribute__((visibility("default"))) qelm::platform::about::Rendere
     if (problem) *problem = "the renderer beside the library belongs to another build";
     return nullptr;
   }
-  return qelm::app::renderer::QtRenderer::instance(problem, noDisplay);
+  return qelm::app::renderer::QtRenderer::create(problem, noDisplay);
 }

@@ -11,7 +11,6 @@
 // first) the thread closes its windows and tears its application down while
 // the toolkit's data still exists, then waits for the process to end.
 #include <QObject>
-#include <QPointer>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -26,9 +25,11 @@ namespace qelm::app::renderer {
 
 class QtRenderer : public platform::about::Renderer {
  public:
-  // The process's renderer, started on first use; null with the reason when
-  // it cannot start (noDisplay: because the display does not answer).
-  static QtRenderer* instance(std::string* problem, bool* noDisplay);
+  // Starts the process's renderer; null with the reason when it cannot start
+  // (noDisplay: because the display does not answer). Called once per
+  // process, through the entry point: the libraries keep its answer
+  // (platform/about/OwnRenderer.h).
+  static QtRenderer* create(std::string* problem, bool* noDisplay);
 
   void run(const std::function<void(platform::Services&)>& work) override;
   void wait(std::future<void>& closed) override;
@@ -62,7 +63,6 @@ class QtRenderer : public platform::about::Renderer {
   bool finished_ = false;
   bool stopped_ = false;
   bool ownApplication_ = false;
-  std::string problem_;
 };
 
 }  // namespace qelm::app::renderer

@@ -39,9 +39,10 @@ class Renderer {
 
 // The renderer library's file name and its one entry point:
 //   extern "C" Renderer* qelm_about_renderer(int interfaceVersion, std::string* problem, bool* noDisplay)
-// which gives the process's renderer, or null with the reason in *problem
-// and *noDisplay true when the reason is that the display named does not
-// answer.
+// which starts the process's renderer and gives it, or null with the reason
+// in *problem and *noDisplay true when the reason is that the display named
+// does not answer. It is called once per process: ownRenderer keeps its
+// answer, a failure included.
 inline constexpr const char* kRendererLibrary = "libqelmaboutqt.so";
 inline constexpr const char* kRendererEntry = "qelm_about_renderer";
 inline constexpr int kRendererInterfaceVersion = 1;
