@@ -307,12 +307,10 @@ int qelm_enum_member(const char* enum_name, int32_t index, const char** name, in
     require(enum_name, "enumeration name");
     require(name, "output name");
     require(value, "output value");
-    const auto* members = Enumerations::instance().members(enum_name);
-    if (!members)
-      throw runtimeError(rt::ClassNotRegistered, kSource, std::string("no enumeration is registered as ") + enum_name);
-    if (index < 0 || static_cast<std::size_t>(index) >= members->size())
+    const auto& members = Enumerations::instance().require(enum_name);
+    if (index < 0 || static_cast<std::size_t>(index) >= members.size())
       throw runtimeError(rt::SubscriptOutOfRange, kSource);
-    const auto& m = (*members)[static_cast<std::size_t>(index)];
+    const auto& m = members[static_cast<std::size_t>(index)];
     *name = m.name.c_str();
     *value = m.value;
   });

@@ -23,10 +23,14 @@ const std::vector<EnumMember>* Enumerations::members(const std::string& name) co
   return it == byName_.end() ? nullptr : &it->second;
 }
 
-std::int32_t Enumerations::value(const std::string& name, const std::string& member) const {
+const std::vector<EnumMember>& Enumerations::require(const std::string& name) const {
   const std::vector<EnumMember>* all = members(name);
   if (!all) throw runtimeError(runtime_errors::ClassNotRegistered, kSource, "no enumeration is registered as " + name);
-  for (const EnumMember& m : *all)
+  return *all;
+}
+
+std::int32_t Enumerations::value(const std::string& name, const std::string& member) const {
+  for (const EnumMember& m : require(name))
     if (sameMemberName(m.name, member)) return m.value;
   throw runtimeError(runtime_errors::MemberNotFound, kSource, name + " has no member " + member);
 }

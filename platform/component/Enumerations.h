@@ -26,6 +26,10 @@ class Enumerations {
   // has that name.
   const std::vector<EnumMember>* members(const std::string& name) const;
 
+  // The members of an enumeration, in declaration order. Throws
+  // ComponentError 429 when none has that name.
+  const std::vector<EnumMember>& require(const std::string& name) const;
+
   // The value of a member. Throws ComponentError 429 when no enumeration has
   // that name and 438 when it has no such member.
   std::int32_t value(const std::string& name, const std::string& member) const;

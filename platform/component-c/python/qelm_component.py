@@ -183,14 +183,13 @@ class Interface:
         IntEnum whose members pass to member calls as their numbers."""
         count = self.lib.qelm_enum_member_count(name.encode())
         if count < 0:
-            value = ctypes.c_int32()
-            self.check(self.lib.qelm_enum_value(name.encode(), b"", ctypes.byref(value)))
-        members = []
-        for k in range(count):
-            member, value = _S(), ctypes.c_int32()
-            self.check(self.lib.qelm_enum_member(name.encode(), k, ctypes.byref(member), ctypes.byref(value)))
-            members.append((member.value.decode(), value.value))
-        return enum.IntEnum(name, members)
+            self._enum_member(name, 0)  # no such enumeration: raises the interface's error
+        return enum.IntEnum(name, [self._enum_member(name, k) for k in range(count)])
+
+    def _enum_member(self, name, index):
+        member, value = _S(), ctypes.c_int32()
+        self.check(self.lib.qelm_enum_member(name.encode(), index, ctypes.byref(member), ctypes.byref(value)))
+        return member.value.decode(), value.value
 
     def record(self, type_name):
         handle = _P()

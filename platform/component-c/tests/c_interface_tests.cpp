@@ -309,3 +309,16 @@ TEST_F(ComponentC, RecordBuildingErrors) {
   EXPECT_NE(qelm_record_create("No_Such_Record", &none), 0);
   EXPECT_EQ(none, nullptr) << "no handle after a failure";
 }
+
+TEST(ComponentCEnumerations, AnUnknownEnumerationIsRefusedAlikeByMemberNameAndByIndex) {
+  std::int32_t value = 0;
+  const char* name = nullptr;
+  EXPECT_EQ(qelm_enum_value("No_Such_Enumeration", "Any", &value), runtime_errors::ClassNotRegistered);
+  const std::string source = qelm_error_source();
+  const std::string description = qelm_error_description();
+  EXPECT_NE(description.find("No_Such_Enumeration"), std::string::npos) << description;
+  EXPECT_EQ(qelm_enum_member("No_Such_Enumeration", 0, &name, &value), runtime_errors::ClassNotRegistered);
+  EXPECT_EQ(qelm_error_source(), source);
+  EXPECT_EQ(qelm_error_description(), description);
+  EXPECT_EQ(qelm_enum_member_count("No_Such_Enumeration"), -1);
+}

@@ -43,3 +43,16 @@ TEST(Enumerations, UnknownEnumerationOrMemberIsRefused) {
   EXPECT_EQ(numberOf("Test_Colour", "Purple"), rt::MemberNotFound);
   EXPECT_EQ(pc::Enumerations::instance().members("Test_Shade"), nullptr);
 }
+
+TEST(Enumerations, RequireGivesTheMembersOrRefusesAnUnknownEnumeration) {
+  ASSERT_TRUE(registered);
+  const pc::Enumerations& e = pc::Enumerations::instance();
+  EXPECT_EQ(&e.require("test_colour"), e.members("Test_Colour"));
+  try {
+    e.require("Test_Shade");
+    ADD_FAILURE() << "an unknown enumeration was given";
+  } catch (const pc::ComponentError& error) {
+    EXPECT_EQ(error.number(), rt::ClassNotRegistered);
+    EXPECT_NE(error.description().find("Test_Shade"), std::string::npos) << error.description();
+  }
+}

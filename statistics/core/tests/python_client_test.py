@@ -76,6 +76,13 @@ def main():
                == (1001, library_text("AssignXandYSource"), library_text("IndependentVariableRequired")),
                "error 1001 with its source and description: %r" % (e.args,))
 
+    try:
+        lib.enum("ODRINconst_Colour")
+        expect(False, "error 429 raised for an unknown enumeration")
+    except ComponentError as e:
+        expect(e.number == 429 and "ODRINconst_Colour" in e.description,
+               "error 429 naming the enumeration: %r" % (e.args,))
+
     # Reduced-major-axis intercept error of Kermack and Haldane.
     _, rma = lib.call(reg, "Regression_RMA", data, Mode.Paired_Columns, IndVar.Measured_Variable)
     expect(abs(rma["Intercept_StandError"][1][0] - 0.7531) < 1e-4, "axis intercept standard error")
