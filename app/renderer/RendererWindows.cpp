@@ -17,23 +17,35 @@ namespace qelm::app::renderer {
 using platform::about::AboutWindow;
 using platform::about::LibrarySplash;
 
+namespace {
+
+// A library window's view, modal to the renderer's other windows or not.
+template <class View, class Model>
+QWidget* libraryView(platform::Window& window, Qt::WindowModality modality) {
+  auto* view = new View(static_cast<Model&>(window));
+  view->setWindowModality(modality);
+  return view;
+}
+
+}  // namespace
+
 RendererWindows::RendererWindows()
     : snapshots_(qEnvironmentVariable("QELM_ABOUT_SNAPSHOTS")),
       closeShown_(qEnvironmentVariable("QELM_ABOUT_CLOSE_SHOWN") == "1") {
-  registerView(AboutWindow::kWindowName, [this](platform::Window& w) -> QWidget* {
-    auto* view = new AboutView(static_cast<AboutWindow&>(w));
-    view->setWindowModality(next_);
-    return view;
-  });
-  registerView(LibrarySplash::kWindowName, [this](platform::Window& w) -> QWidget* {
-    auto* view = new LibrarySplashView(static_cast<LibrarySplash&>(w));
-    view->setWindowModality(next_);
-    return view;
-  });
+  registerView(AboutWindow::kWindowName,
+               [this](platform::Window& w) { return libraryView<AboutView, AboutWindow>(w, next_); });
+  registerView(LibrarySplash::kWindowName,
+               [this](platform::Window& w) { return libraryView<LibrarySplashView, LibrarySplash>(w, next_); });
 }
 
 void RendererWindows::show(platform::Window& window, platform::Modality modality) {
   next_ = modality == platform::Modality::Modal ? Qt::ApplicationModal : Qt::NonModal;
+  // A view on screen in the other modality takes this one: the toolkit
+  // changes a window's modality only while it is hidden.
+  if (QWidget* view = viewOf(window); view && view->windowModality() != next_) {
+    view->hide();
+    view->setWindowModality(next_);
+  }
   QtWindowManager::show(window, platform::Modality::Modeless);
   if (viewOf(window)) afterShowing(window);
 }

@@ -24,7 +24,7 @@ class RendererWindows : public QtWindowManager {
 
  private:
   void afterShowing(platform::Window& window);
-  Qt::WindowModality next_ = Qt::NonModal;
+  Qt::WindowModality next_ = Qt::NonModal;  // of the window show() is showing
   QString snapshots_;
   bool closeShown_ = false;
 };

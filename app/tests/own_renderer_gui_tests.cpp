@@ -79,3 +79,27 @@ TEST_F(ClientsOwnApplication, GetInfoRunsTheClientsEventsUntilTheStatisticsAbout
   letDeletedViewsGo();
   EXPECT_EQ(shownWindow("About ODRIN_DLL"), nullptr);
 }
+
+TEST_F(ClientsOwnApplication, AWindowShownModelessTurnsModalWhileGetInfoWaitsForIt) {
+  odrin::frmAbout().showWindow(platform::Modality::Modeless);
+  Settle();
+  const QPointer<QWidget> modeless = shownWindow("About ODRIN_DLL");
+  ASSERT_TRUE(modeless);
+  EXPECT_EQ(modeless->windowModality(), Qt::NonModal);
+  bool shownModal = false;
+  bool closedByUser = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* view = shownWindow("About ODRIN_DLL");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view, modeless.data()) << "the view on screen is shown again";
+    shownModal = view->windowModality() == Qt::ApplicationModal && QApplication::activeModalWidget() == view;
+    odrin::frmAbout().cmdOK.click();
+    closedByUser = true;
+  });
+  odrin::ODRINobj_GeneralRoutines().Get_Info();
+  EXPECT_TRUE(closedByUser) << "Get_Info returned before its window was closed";
+  EXPECT_TRUE(shownModal) << "the window Get_Info waits for is modal";
+  EXPECT_FALSE(odrin::frmAbout().loaded());
+  letDeletedViewsGo();
+  EXPECT_EQ(shownWindow("About ODRIN_DLL"), nullptr);
+}
