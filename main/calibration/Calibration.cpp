@@ -3,7 +3,6 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <system_error>
 
 #include "main/calibration/CalibrationParameters.h"
 #include "main/calibration/CalibrationRun.h"
@@ -151,8 +150,7 @@ BestPoint SimplexCalibration(CalibrationRun& run) {
 void MakeTripFolder() {
   // Nothing is written into it and the search does not need it: a folder
   // that cannot be created stops nothing.
-  std::error_code ec;
-  std::filesystem::create_directory(TripFolder(), ec);
+  platform::MakeFolderIfMissing(TripFolder());
 }
 
 std::filesystem::path TripFolder() { return platform::workingFolder() / kTripFolderName; }

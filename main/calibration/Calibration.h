@@ -30,7 +30,6 @@
 #include "main/calibration/Pairing.h"
 #include "main/window/run/RunState.h"
 #include "platform/format/NumberFormat.h"
-#include "platform/services/Services.h"
 
 namespace qelm::calibration {
 
@@ -45,9 +44,6 @@ inline constexpr const char* kTripFolderName = "Trip";
 inline constexpr const char* kObjectiveRRMSE = "RRMSE";
 inline constexpr const char* kObjectiveRRMSEcv = "RRMSE + CV on Last Point";
 inline constexpr int kMaxExperiments = 5;
-// Objectives are shown rounded as the fitting grid rounds its RRMSE, to two
-// decimals, with a leading zero ("0.53", never ".53" or ".").
-inline constexpr const char* kObjectivePattern = "0.00";
 inline constexpr std::int64_t kMaxSimplexes = 1000;
 // The most simplex iterations the generations of a genetic calibration may
 // allow in all: the sum over the generations of their simplexes times their

@@ -1,9 +1,9 @@
 #pragma once
 // The eight crop parameters that a calibration can vary: the label of the
-// set-up windows' lists, the key the calibration refers to them by, the crop
-// text box that receives the calibrated value (by name; the window finds the
-// box), the run-state field that an evaluation overwrites, and the default
-// search range.
+// set-up windows' lists, the key the calibration refers to them by, the name
+// of the crop text box that receives the calibrated value (the window keeps
+// its boxes in this table's order), the run-state field that an evaluation
+// overwrites, and the default search range.
 #include <array>
 #include <string>
 #include <string_view>

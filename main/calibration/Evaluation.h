@@ -37,6 +37,9 @@ bool FitRegression(EvaluationState& state);
 // "."), or "n.a." when the index has no value.
 inline constexpr const char* kNotAvailable = "n.a.";
 std::string FormatIndex(const std::optional<double>& value, const char* pattern, const platform::NumberFormat& fmt);
+// The fitting grid's pattern of the RRMSE, by which the calibration also
+// shows its objectives ("0.53").
+inline constexpr const char* kRRMSEPattern = "###.##";
 
 // "R2=0.60; F=4.5000(ns)": R2 with "#.##", F with "#.####" and the mark.
 std::string RegressionLabel(const RegressionFit& fit, const platform::NumberFormat& fmt);

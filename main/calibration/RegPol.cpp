@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/numeric/OneBasedArrays.h"
+
 namespace qelm::calibration {
 
 namespace {
@@ -211,18 +213,9 @@ void RegPol::COVSRT(Matrix& covar, int ma, const std::vector<int>& lista, int mf
     for (int i = 1; i < j; ++i) covar[at(i)][at(j)] = covar[at(j)][at(i)];
 }
 
-double RegPol::Media(const Vector& v) {
-  double sum = 0;
-  for (std::size_t i = 1; i < v.size(); ++i) sum += v[i];
-  return sum / static_cast<double>(v.size() - 1);
-}
+double RegPol::Media(const Vector& v) { return platform::ArrayMean(v); }
 
-double RegPol::Devianza(const Vector& v) {
-  const double mean = Media(v);
-  double sum = 0;
-  for (std::size_t i = 1; i < v.size(); ++i) sum += (v[i] - mean) * (v[i] - mean);
-  return sum;
-}
+double RegPol::Devianza(const Vector& v) { return DevianzaMediaEsterna(v, Media(v)); }
 
 double RegPol::DevianzaMediaEsterna(const Vector& v, double mean) {
   double sum = 0;

@@ -169,10 +169,4 @@ int CountFilledRows(const Grid& grid, int limit) {
   return n;
 }
 
-bool MakeFolderIfMissing(const std::filesystem::path& folder) {
-  std::error_code ec;
-  if (std::filesystem::exists(folder, ec)) return true;
-  return std::filesystem::create_directory(folder, ec);
-}
-
 }  // namespace qelm::window

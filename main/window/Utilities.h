@@ -9,6 +9,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/numeric/OneBasedArrays.h"
 #include "platform/services/FileDialog.h"
+#include "platform/services/Paths.h"
 #include "platform/services/Services.h"
 
 namespace qelm::window {
@@ -55,9 +56,8 @@ using platform::ArrayMean;
 using platform::ArrayStdDev;
 using platform::ArraySum;
 
-// Creates the folder when nothing of that name exists; false when it
-// could not be created.
-bool MakeFolderIfMissing(const std::filesystem::path& folder);
+// Folder creation (platform/services/Paths.h).
+using platform::MakeFolderIfMissing;
 
 // The texts of the workbook messages.
 namespace messages {

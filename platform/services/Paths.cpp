@@ -32,4 +32,10 @@ std::filesystem::path workingFolder() {
   return folder;
 }
 
+bool MakeFolderIfMissing(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec)) return true;
+  return std::filesystem::create_directory(folder, ec);
+}
+
 }  // namespace qelm::platform

@@ -1,5 +1,6 @@
 #pragma once
-// Where the program and its working files live.
+// Where the program and its working files live, and the making of folders
+// for them.
 #include <filesystem>
 
 namespace qelm::platform {
@@ -10,5 +11,9 @@ std::filesystem::path programFolder();
 // one taken from the current folder), else the program's folder when
 // writable, else $XDG_DATA_HOME/qelm (created). Always a whole path.
 std::filesystem::path workingFolder();
+
+// Creates the folder when nothing of that name exists; false when it
+// could not be created.
+bool MakeFolderIfMissing(const std::filesystem::path& folder);
 
 }  // namespace qelm::platform

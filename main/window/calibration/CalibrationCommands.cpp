@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "main/calibration/CalibrationParameters.h"
+#include "main/calibration/Evaluation.h"
 #include "main/calibration/Pairing.h"
 #include "main/window/Utilities.h"
 #include "main/window/calibration/CalibrationFromWindow.h"
@@ -44,7 +45,7 @@ std::string ParameterLabels() {
 // stands.
 std::string ObjectiveText(double value, const NumberFormat& numbers) {
   if (!(value < calibration::kRejected)) return numbers.formatDouble(value);
-  return numbers.formatPattern(value, calibration::kObjectivePattern);
+  return calibration::FormatIndex(value, calibration::kRRMSEPattern, numbers);
 }
 
 }  // namespace

@@ -1,27 +1,30 @@
 #include "main/window/calibration/CalibrationFromWindow.h"
 
+#include <iterator>
 #include <stdexcept>
-#include <string_view>
+#include <string>
 
 #include "main/window/readers/clsInputWeather.h"
 #include "main/window/simulation/Simulation.h"
 
 namespace qelm::calibration {
 
+namespace {
+
+// The crop text boxes in the order of CalibrationParameters().
+constexpr platform::TextBox window::frmMain::*kCropBoxes[] = {
+    &window::frmMain::txtRUE,          &window::frmMain::txtTb,           &window::frmMain::txtTopt,
+    &window::frmMain::txtLAIemergence, &window::frmMain::txtSLA0,         &window::frmMain::txtSLA035,
+    &window::frmMain::txtRipL0,        &window::frmMain::txtLeafDuration,
+};
+static_assert(std::size(kCropBoxes) == kCalibrationParameterCount);
+
+}  // namespace
+
 platform::TextBox& CropBoxOf(window::frmMain& form, const CalibrationParameter& parameter) {
-  struct Box {
-    std::string_view name;
-    platform::TextBox window::frmMain::*box;
-  };
-  static constexpr Box boxes[] = {
-      {"txtRUE", &window::frmMain::txtRUE},     {"txtTb", &window::frmMain::txtTb},
-      {"txtTopt", &window::frmMain::txtTopt},   {"txtLAIemergence", &window::frmMain::txtLAIemergence},
-      {"txtSLA0", &window::frmMain::txtSLA0},   {"txtSLA035", &window::frmMain::txtSLA035},
-      {"txtRipL0", &window::frmMain::txtRipL0}, {"txtLeafDuration", &window::frmMain::txtLeafDuration},
-  };
-  for (const Box& b : boxes)
-    if (b.name == parameter.textBox) return form.*(b.box);
-  throw std::logic_error(std::string("No crop text box named ") + parameter.textBox);
+  const CalibrationParameter* row = ParameterOfKey(parameter.key);
+  if (!row) throw std::logic_error(std::string("No crop text box for the key ") + parameter.key);
+  return form.*kCropBoxes[row - CalibrationParameters().data()];
 }
 
 CalibrationResult CalibrateFromWindow(window::frmMain& form, window::RunState& state,

@@ -31,7 +31,7 @@ struct FittingColumn {
   int col;
   const char* pattern;
 };
-constexpr FittingColumn kRRMSE{3, "###.##"}, kEF{4, "###.##"}, kCRM{5, "###.##"}, kSlope{6, "###.##"},
+constexpr FittingColumn kRRMSE{3, cal::kRRMSEPattern}, kEF{4, "###.##"}, kCRM{5, "###.##"}, kSlope{6, "###.##"},
     kIntercept{7, "###.##"}, kR2{8, "#.####"}, kPF{9, "#.####"}, kRMSE{10, "0.0###"}, kRRMSEcv{11, "0.0#"};
 
 std::string RowList(const std::vector<int>& rows) {

@@ -1,6 +1,7 @@
 #include "main/window/evaluation/ParameterCombination.h"
 
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "main/window/Utilities.h"
@@ -35,6 +36,59 @@ std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& f
   return lines;
 }
 
+using window::frmMain;
+
+// The lines of the file in order (line n at n - 1): the Crop tab's text box,
+// list or sterility check box that each holds; for a value a run reads as a
+// number, the label a message names it by, and whether it counts only with
+// the sterility module on, as in the run. The day-length lines are not read
+// by the run.
+struct CombinationLine {
+  platform::TextBox frmMain::*box = nullptr;
+  platform::ComboBox frmMain::*list = nullptr;
+  platform::CheckBox frmMain::*check = nullptr;
+  platform::Label frmMain::*label = nullptr;
+  bool sterility = false;
+};
+constexpr CombinationLine kLines[] = {
+    {.box = &frmMain::txtTbase, .label = &frmMain::lblTbase},
+    {.box = &frmMain::txtTcutoff, .label = &frmMain::lblTcutoff},
+    {.box = &frmMain::txtTSUMEM, .label = &frmMain::lblTSUMEM},
+    {.box = &frmMain::txtDLC},
+    {.box = &frmMain::txtDLO},
+    {.list = &frmMain::cmbIDSL},
+    {.box = &frmMain::txtTbaseAE, .label = &frmMain::lblTbaseAE},
+    {.box = &frmMain::txtTcutoffAE, .label = &frmMain::lblTcutoffAE},
+    {.box = &frmMain::txtTSUM1, .label = &frmMain::lblTSUM1},
+    {.box = &frmMain::txtTSUM2, .label = &frmMain::lblTSUM2},
+    {.box = &frmMain::txtDVSEND, .label = &frmMain::lblDVSEND},
+    {.box = &frmMain::txtRUE, .label = &frmMain::lblRUE},
+    {.box = &frmMain::txtK, .label = &frmMain::lblK},
+    {.box = &frmMain::txtTb, .label = &frmMain::lblTb},
+    {.box = &frmMain::txtTopt, .label = &frmMain::lblTopt},
+    {.box = &frmMain::txtTmax, .label = &frmMain::lblTmax},
+    {.box = &frmMain::txtLAIemergence, .label = &frmMain::lblLAIemergence},
+    {.box = &frmMain::txtSLA0, .label = &frmMain::lblSLA0},
+    {.box = &frmMain::txtSLA035, .label = &frmMain::lblSLA035},
+    {.box = &frmMain::txtRipL0, .label = &frmMain::lblRipL0},
+    {.box = &frmMain::txtLeafDuration, .label = &frmMain::lblLeafDuration},
+    {.box = &frmMain::txtPanicleHeight, .label = &frmMain::lblPanicleHeight},
+    {.check = &frmMain::chkSterilityActive},
+    {.box = &frmMain::txtStSen, .label = &frmMain::Label30, .sterility = true},
+    {.box = &frmMain::txtStTempThreshold, .label = &frmMain::Label31, .sterility = true},
+    {.list = &frmMain::cmbSenDuration},
+};
+static_assert(std::size(kLines) == kCombinationLines);
+static_assert(kLines[kSterilityLine - 1].check == &frmMain::chkSterilityActive);
+
+// A line as the file holds it: the text as it stands; the check box as a
+// blank, its digit and a blank.
+std::string LineText(const frmMain& f, const CombinationLine& line) {
+  if (line.box) return (f.*line.box).text();
+  if (line.list) return (f.*line.list).text();
+  return " " + std::to_string((f.*line.check).value()) + " ";
+}
+
 }  // namespace
 
 std::filesystem::path CombinationFolder() { return platform::workingFolder() / "Combination of crop paramters"; }
@@ -42,32 +96,9 @@ std::filesystem::path CombinationFolder() { return platform::workingFolder() / "
 std::filesystem::path CombinationFile(int number) { return CombinationFolder() / (std::to_string(number) + ".crp"); }
 
 std::vector<std::string> CombinationLines(const window::frmMain& f) {
-  return {f.txtTbase.text(),
-          f.txtTcutoff.text(),
-          f.txtTSUMEM.text(),
-          f.txtDLC.text(),
-          f.txtDLO.text(),
-          f.cmbIDSL.text(),
-          f.txtTbaseAE.text(),
-          f.txtTcutoffAE.text(),
-          f.txtTSUM1.text(),
-          f.txtTSUM2.text(),
-          f.txtDVSEND.text(),
-          f.txtRUE.text(),
-          f.txtK.text(),
-          f.txtTb.text(),
-          f.txtTopt.text(),
-          f.txtTmax.text(),
-          f.txtLAIemergence.text(),
-          f.txtSLA0.text(),
-          f.txtSLA035.text(),
-          f.txtRipL0.text(),
-          f.txtLeafDuration.text(),
-          f.txtPanicleHeight.text(),
-          " " + std::to_string(f.chkSterilityActive.value()) + " ",
-          f.txtStSen.text(),
-          f.txtStTempThreshold.text(),
-          f.cmbSenDuration.text()};
+  std::vector<std::string> lines;
+  for (const CombinationLine& line : kLines) lines.push_back(LineText(f, line));
+  return lines;
 }
 
 std::optional<std::string> SaveParameterCombination(const window::frmMain& form, int number) {
@@ -94,48 +125,14 @@ std::optional<std::string> SaveParameterCombination(const window::frmMain& form,
 
 namespace {
 
-// The lines of the file that a run reads as numbers, with the field's label
-// (what a message calls it); the sterility inputs count only with the
-// sterility module on, as in the run. The day-length lines are not read by
-// the run.
-struct NumberLine {
-  int line;  // from 1
-  platform::Label window::frmMain::*label;
-  bool sterility = false;
-};
-constexpr NumberLine kNumberLines[] = {
-    {1, &window::frmMain::lblTbase},
-    {2, &window::frmMain::lblTcutoff},
-    {3, &window::frmMain::lblTSUMEM},
-    {7, &window::frmMain::lblTbaseAE},
-    {8, &window::frmMain::lblTcutoffAE},
-    {9, &window::frmMain::lblTSUM1},
-    {10, &window::frmMain::lblTSUM2},
-    {11, &window::frmMain::lblDVSEND},
-    {12, &window::frmMain::lblRUE},
-    {13, &window::frmMain::lblK},
-    {14, &window::frmMain::lblTb},
-    {15, &window::frmMain::lblTopt},
-    {16, &window::frmMain::lblTmax},
-    {17, &window::frmMain::lblLAIemergence},
-    {18, &window::frmMain::lblSLA0},
-    {19, &window::frmMain::lblSLA035},
-    {20, &window::frmMain::lblRipL0},
-    {21, &window::frmMain::lblLeafDuration},
-    {22, &window::frmMain::lblPanicleHeight},
-    {24, &window::frmMain::Label30, true},
-    {25, &window::frmMain::Label31, true},
-};
-
 // Every problem of the values a run would read, one per line of the message.
 std::vector<std::string> NumberProblems(window::frmMain& f, const std::vector<std::string>& lines, bool sterility) {
   std::vector<std::string> problems;
   window::readers::FieldNumbers numbers(f.services().numbers);
-  for (const NumberLine& n : kNumberLines) {
-    if (n.sterility && !sterility) continue;
-    const std::string& text = lines[static_cast<std::size_t>(n.line - 1)];
-    if (!numbers.single(text, (f.*n.label).caption()))
-      problems.push_back("Line " + std::to_string(n.line) + ": " + numbers.lastProblem());
+  for (std::size_t i = 0; i < std::size(kLines); ++i) {
+    if (!kLines[i].label || (kLines[i].sterility && !sterility)) continue;
+    if (!numbers.single(lines[i], (f.*kLines[i].label).caption()))
+      problems.push_back("Line " + std::to_string(i + 1) + ": " + numbers.lastProblem());
   }
   return problems;
 }
@@ -167,32 +164,14 @@ std::optional<std::string> LoadParameterCombination(window::frmMain& f, int numb
 }
 
 void SetCombinationLines(window::frmMain& f, const std::vector<std::string>& l, int sterility) {
-  f.txtTbase.setText(l[0]);
-  f.txtTcutoff.setText(l[1]);
-  f.txtTSUMEM.setText(l[2]);
-  f.txtDLC.setText(l[3]);
-  f.txtDLO.setText(l[4]);
-  f.cmbIDSL.setText(l[5]);
-  f.txtTbaseAE.setText(l[6]);
-  f.txtTcutoffAE.setText(l[7]);
-  f.txtTSUM1.setText(l[8]);
-  f.txtTSUM2.setText(l[9]);
-  f.txtDVSEND.setText(l[10]);
-  f.txtRUE.setText(l[11]);
-  f.txtK.setText(l[12]);
-  f.txtTb.setText(l[13]);
-  f.txtTopt.setText(l[14]);
-  f.txtTmax.setText(l[15]);
-  f.txtLAIemergence.setText(l[16]);
-  f.txtSLA0.setText(l[17]);
-  f.txtSLA035.setText(l[18]);
-  f.txtRipL0.setText(l[19]);
-  f.txtLeafDuration.setText(l[20]);
-  f.txtPanicleHeight.setText(l[21]);
-  f.chkSterilityActive.setValue(sterility);
-  f.txtStSen.setText(l[23]);
-  f.txtStTempThreshold.setText(l[24]);
-  f.cmbSenDuration.setText(l[25]);
+  for (std::size_t i = 0; i < std::size(kLines); ++i) {
+    if (kLines[i].box)
+      (f.*kLines[i].box).setText(l[i]);
+    else if (kLines[i].list)
+      (f.*kLines[i].list).setText(l[i]);
+    else
+      (f.*kLines[i].check).setValue(sterility);
+  }
 }
 
 }  // namespace qelm::calibration
