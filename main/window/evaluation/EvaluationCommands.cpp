@@ -71,8 +71,8 @@ bool EvaluationCommands::CanEvaluate(int& variable) {
   return true;
 }
 
-std::optional<std::string> EvaluationCommands::MeasuredVariable() const {
-  if (measuredVariable_.empty() || cal::ReadMeasuredGrid(form_.sprMeasured) != measuredRows_) return std::nullopt;
+std::optional<std::string> EvaluationCommands::MeasuredVariable(const std::vector<cal::MeasuredRow>& rows) const {
+  if (measuredVariable_.empty() || rows != measuredRows_) return std::nullopt;
   return measuredVariable_;
 }
 
@@ -118,7 +118,7 @@ void EvaluationCommands::OpenMeasuredData() {
         "These rows of the measured data hold a number that is not finite in single precision (not a "
         "number, infinite, or beyond 3.402823E+38 in size) and are left out: " +
         RowList(bad) + ".");
-  if (!EvaluateSimulation()) return;
+  if (!EvaluateSimulation(rows)) return;
   std::vector<int> outside;
   for (const auto& p : state_.PairedSeries)
     if (!p.matched && std::none_of(rows.begin(), rows.end(), [&](const cal::MeasuredRow& m) {
@@ -135,11 +135,10 @@ void EvaluationCommands::OpenMeasuredData() {
   form_.SSTab1.setTab(kTabEvaluation);
 }
 
-bool EvaluationCommands::EvaluateSimulation() {
+bool EvaluationCommands::EvaluateSimulation(const std::vector<cal::MeasuredRow>& rows) {
   int variable = 0;
   if (!CanEvaluate(variable)) return false;
   state_.EvalSeries = *cal::ExtractSimulatedSeries(run_, variable);
-  const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
   cal::AttachMeasuredValues(rows, state_.EvalSeries);
   DrawTimeSeries();
   state_.PairedSeries = cal::PairRows(rows, state_.EvalSeries);
@@ -262,20 +261,21 @@ void EvaluationCommands::DrawSimulatedOnly(int variable) {
 void EvaluationCommands::EvaluateRun() {
   int variable = 0;
   if (!CanEvaluate(variable)) return;
-  if (cal::ReadMeasuredGrid(form_.sprMeasured).empty()) {
+  const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
+  if (rows.empty()) {
     // Nothing measured yet: the simulated series alone, no fitting row.
     DrawSimulatedOnly(variable);
     return;
   }
   const std::string& chosen = form_.cmbEvalVariable.text();
-  if (const auto measured = MeasuredVariable(); measured && *measured != chosen) {
+  if (const auto measured = MeasuredVariable(rows); measured && *measured != chosen) {
     // Data of one variable say nothing about another: no pairs, no row.
     DrawSimulatedOnly(variable);
     message("The measured data were opened for \"" + *measured + "\": the run is not compared with them for \"" +
             chosen + "\". Choose \"" + *measured + "\", or open measured data of \"" + chosen + "\".");
     return;
   }
-  if (EvaluateSimulation()) FittingToGrid();
+  if (EvaluateSimulation(rows)) FittingToGrid();
 }
 
 void EvaluationCommands::FittingToGrid() {
