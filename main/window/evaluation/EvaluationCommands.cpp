@@ -22,7 +22,6 @@ constexpr const char* kRunFirst = "Run a simulation before evaluating it against
 constexpr const char* kNoFittingMatrix = "Fitting Matrix does not exist";
 constexpr const char* kMeasuredKind = "measured data";
 constexpr const char* kExportKind = "Export the Fitting Matrix";
-constexpr const char* kDayAxisTitle = "Day of year";
 constexpr int kFittingRowsStep = 500;                                  // the fitting grid grows by this many rows
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();  // a point not drawn
 
@@ -163,13 +162,9 @@ void EvaluationCommands::ShowRegressionProblems() {
 
 void EvaluationCommands::DrawTimeSeries() {
   Chart& chart = form_.ChartEvaluation;
-  // The axes name what is drawn now, whatever an earlier run showed.
-  AxisStyle& x = chart.editAxis(Chart::kAxisX);
-  x.titleVisible = true;
-  x.title = kDayAxisTitle;
-  AxisStyle& y = chart.editAxis(Chart::kAxisY);
-  y.titleVisible = true;
-  y.title = form_.cmbEvalVariable.text();
+  // The value axis names the variable drawn now, whatever an earlier run
+  // showed; the day axis keeps the title the window gave it.
+  chart.setAxisTitle(Chart::kAxisY, form_.cmbEvalVariable.text());
   Chart::Table data;
   data.reserve(state_.EvalSeries.size());
   for (const auto& r : state_.EvalSeries) data.push_back({r.simulated, r.hasMeasured ? double(r.measured) : kMissing});
@@ -213,9 +208,8 @@ void EvaluationCommands::DrawOneToOne() {
     axis.maximum = top;
     axis.majorDivision = 5;
     axis.minorDivision = 1;
-    axis.titleVisible = true;
     // The variable's name carries its unit: "measured AGB tot (tAGB/ha)".
-    axis.title = (id == Chart::kAxisX ? "measured " : "simulated ") + form_.cmbEvalVariable.text();
+    chart.setAxisTitle(id, (id == Chart::kAxisX ? "measured " : "simulated ") + form_.cmbEvalVariable.text());
   }
   chart.changedStyle();
 
@@ -241,9 +235,6 @@ void EvaluationCommands::StyleAfterImport() {
   series.editSeries(2).showLine = false;
   series.setLegend(1, "simulated");
   series.setLegend(2, "measured");
-  AxisStyle& y = series.editAxis(Chart::kAxisY);
-  y.titleVisible = true;
-  y.title = form_.cmbEvalVariable.text();
   series.changedStyle();
 
   SeriesStyle& pairs = form_.Chart1to1.editSeries(1);
