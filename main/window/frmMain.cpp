@@ -190,7 +190,7 @@ void frmMain::wireEvents() {
 void frmMain::onLoad() {
   SSTab1.setTab(kTabControl);
 
-  for (int c = 1; c <= 7; ++c) sprWeather.setText(c, 0, kWeatherTitles[c - 1]);
+  SetWeatherTitles(sprWeather, 0);
 
   {
     Grid::Batch batch(sprDynWaterInput);
