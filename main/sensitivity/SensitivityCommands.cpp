@@ -1,8 +1,5 @@
 #include "main/sensitivity/SensitivityCommands.h"
 
-#include <cmath>
-#include <limits>
-
 #include "main/sensitivity/GrowthParameters.h"
 #include "main/sensitivity/SaMethods.h"
 #include "main/sensitivity/SampleRuns.h"
@@ -38,12 +35,12 @@ class InputCheck {
   }
   // A whole number written as the driver reads it.
   std::string whole(const std::string& text, const std::string& what) {
-    const auto v = numbers_.parse(text);
-    if (!v || *v != std::floor(*v) || std::fabs(*v) > std::numeric_limits<int>::max()) {
+    const auto v = numbers_.parseWholeNumber(text);
+    if (!v) {
       problem(what + ": \"" + text + "\" is not a whole number");
       return {};
     }
-    return std::to_string(static_cast<long>(*v));
+    return std::to_string(*v);
   }
   void problem(std::string line) { problems_.push_back(std::move(line)); }
   bool ok() const { return problems_.empty(); }

@@ -94,16 +94,10 @@ void fillSeriesChart(Chart& chart, const std::vector<FactorIndices>& table, bool
   chart.changedStyle();
 }
 
-void setAxisTitle(Chart& chart, int axis, const std::string& title) {
-  AxisStyle& a = chart.editAxis(axis);
-  a.titleVisible = !title.empty();
-  a.title = title;
-}
-
 // Value axes say what the indices are; bars stand for the parameters.
 void titleAxes(Chart& chart, const char* parameters, const std::string& values) {
-  setAxisTitle(chart, Chart::kAxisX, parameters);
-  setAxisTitle(chart, Chart::kAxisY, values);
+  chart.setAxisTitle(Chart::kAxisX, parameters);
+  chart.setAxisTitle(Chart::kAxisY, values);
   chart.changedStyle();
 }
 
@@ -133,8 +127,8 @@ void frmSAchart::restoreDesignState() {
   }
   SobolClosedChart.setVisible(false);
   ScatterPlot.setVisible(true);
-  setAxisTitle(ScatterPlot, Chart::kAxisX, kMorrisMu);
-  setAxisTitle(ScatterPlot, Chart::kAxisY, kMorrisSigma);
+  ScatterPlot.setAxisTitle(Chart::kAxisX, kMorrisMu);
+  ScatterPlot.setAxisTitle(Chart::kAxisY, kMorrisSigma);
   for (Chart* c : {&ChartBar, &SobolClosedChart}) titleAxes(*c, "", "");
   ChartPie.setTitle("");
   firstName_.clear();

@@ -2,12 +2,20 @@
 // Column titles of the main window's input grids, element k for column
 // k + 1: the window shows them in its header row and the readers name the
 // cell of a problem with them.
+#include <iterator>
+
 #include "platform/controls/Controls.h"
+#include "platform/grid/Grid.h"
 
 namespace qelm::window {
 
 inline constexpr const char* kWeatherTitles[] = {"DOY",         "Rain(mm)",  "Tmax(°C)", "Tmin(°C)",
                                                  "Rad (MJ/m2)", "RHmax (%)", "RHmin (%)"};
+
+// The weather titles into `row` of a grid, one a column from column 1.
+inline void SetWeatherTitles(platform::Grid& grid, int row) {
+  for (int c = 1; c <= static_cast<int>(std::size(kWeatherTitles)); ++c) grid.setText(c, row, kWeatherTitles[c - 1]);
+}
 
 inline constexpr const char* kSoilTitles[] = {"Thickness (mm)",
                                               "Bulk density (g/cm3)",

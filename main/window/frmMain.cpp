@@ -39,12 +39,6 @@ constexpr const char* kMainValueTitle = "Stage (-), biomass (t/ha), LAI (m2/m2)"
 constexpr const char* kSIValueTitle = "T (\u00B0C), sterility (%), water (cm)";
 constexpr const char* kSISecondaryTitle = "Blast risk level (-)";
 
-void setAxisTitle(Chart& chart, int axis, const char* title) {
-  AxisStyle& style = chart.editAxis(axis);
-  style.title = title;
-  style.titleVisible = true;
-}
-
 }  // namespace
 
 frmMain::frmMain(Services& services) : Window("frmMain", "QELM"), CommonDialog1(services.dialogs), services_(services) {
@@ -196,7 +190,7 @@ void frmMain::wireEvents() {
 void frmMain::onLoad() {
   SSTab1.setTab(kTabControl);
 
-  for (int c = 1; c <= 7; ++c) sprWeather.setText(c, 0, kWeatherTitles[c - 1]);
+  SetWeatherTitles(sprWeather, 0);
 
   {
     Grid::Batch batch(sprDynWaterInput);
@@ -217,8 +211,8 @@ void frmMain::onLoad() {
   for (int s = 1; s <= 6; ++s) ChartMain.setLegend(s, kMainLegends[s - 1]);
   ChartMain.editSeries(5).penWidth = 1;
   ChartMain.editSeries(6).penWidth = 1;
-  setAxisTitle(ChartMain, Chart::kAxisX, kDayAxisTitle);
-  setAxisTitle(ChartMain, Chart::kAxisY, kMainValueTitle);
+  ChartMain.setAxisTitle(Chart::kAxisX, kDayAxisTitle);
+  ChartMain.setAxisTitle(Chart::kAxisY, kMainValueTitle);
   for (int s = 1; s <= 7; ++s) ChartSI.setLegend(s, kSILegends[s - 1]);
   // The apex temperatures equal the air's wherever the apex is above water
   // (a whole unflooded season): dashed apex lines over wider air lines keep
@@ -231,15 +225,15 @@ void frmMain::onLoad() {
   ChartSI.editSeries(5).secondaryAxis = true;
   ChartSI.editSeries(5).penWidth = 1;
   ChartSI.editSeries(6).penWidth = 1;
-  setAxisTitle(ChartSI, Chart::kAxisX, kDayAxisTitle);
-  setAxisTitle(ChartSI, Chart::kAxisY, kSIValueTitle);
-  setAxisTitle(ChartSI, Chart::kAxisY2, kSISecondaryTitle);
+  ChartSI.setAxisTitle(Chart::kAxisX, kDayAxisTitle);
+  ChartSI.setAxisTitle(Chart::kAxisY, kSIValueTitle);
+  ChartSI.setAxisTitle(Chart::kAxisY2, kSISecondaryTitle);
   ClearOutputCharts();
 
   // No point before there is a run to evaluate (a row of zeros would draw one at day 1).
   ChartEvaluation.setData({});
   ChartEvaluation.setColumnCount(2);
-  setAxisTitle(ChartEvaluation, Chart::kAxisX, kDayAxisTitle);
+  ChartEvaluation.setAxisTitle(Chart::kAxisX, kDayAxisTitle);
   ChartEvaluation.editSeries(1).showLine = false;
   ChartEvaluation.editSeries(2).showLine = false;
   ChartEvaluation.changedStyle();

@@ -17,6 +17,12 @@ void Chart::setRowCount(int n) {
   notify();
 }
 
+void Chart::setAxisTitle(int id, std::string title) {
+  AxisStyle& axis = editAxis(id);
+  axis.titleVisible = !title.empty();
+  axis.title = std::move(title);
+}
+
 void Chart::setColumnCount(int n) {
   columns_ = std::max(0, n);
   for (auto& row : data_) row.resize(static_cast<std::size_t>(columns_), 0.0);

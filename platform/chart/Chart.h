@@ -63,6 +63,8 @@ class Chart : public Control {
   SeriesStyle& editSeries(int number);  // call changedStyle() after editing
   const AxisStyle& axis(int id) const { return axes_.at(static_cast<std::size_t>(id)); }
   AxisStyle& editAxis(int id) { return axes_.at(static_cast<std::size_t>(id)); }
+  // An axis's title, shown when there is one; an edit as editAxis is.
+  void setAxisTitle(int id, std::string title);
   void changedStyle() { notify(); }
 
   const std::string& title() const { return title_; }

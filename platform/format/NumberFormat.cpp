@@ -144,6 +144,12 @@ std::optional<std::int32_t> NumberFormat::parseInteger(std::string_view text) co
   return toInt32(*v);
 }
 
+std::optional<std::int32_t> NumberFormat::parseWholeNumber(std::string_view text) const {
+  const auto v = parse(text);
+  if (!v || *v != std::trunc(*v)) return std::nullopt;
+  return toInt32(*v);
+}
+
 std::string NumberFormat::formatSignificant(double value, int digits) const {
   if (value == 0) return "0";
   char buf[64];

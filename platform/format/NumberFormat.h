@@ -29,6 +29,9 @@ class NumberFormat {
   std::optional<float> parseSingle(std::string_view text) const;
   // Whole number of a text, halves to even (as the window converts them).
   std::optional<std::int32_t> parseInteger(std::string_view text) const;
+  // A whole number as typed: a fraction ("1.5") or a value beyond 32 bits is
+  // refused, not rounded.
+  std::optional<std::int32_t> parseWholeNumber(std::string_view text) const;
 
   // Texts that files carry: configuration files and workbooks are written
   // with a decimal point whatever the region of the program that wrote them.

@@ -40,3 +40,16 @@ TEST(Chart, RowLabelsAndAxesByNumber) {
   EXPECT_TRUE(c.axis(Chart::kAxisY).visible);
   EXPECT_EQ(notes, 1);
 }
+
+TEST(Chart, AnAxisTitleShowsWhenThereIsOne) {
+  Chart c("ChartBar");
+  int notes = 0;
+  c.subscribe([&] { ++notes; });
+  c.setAxisTitle(Chart::kAxisY2, "Blast risk level (-)");
+  EXPECT_TRUE(c.axis(Chart::kAxisY2).titleVisible);
+  EXPECT_EQ(c.axis(Chart::kAxisY2).title, "Blast risk level (-)");
+  c.setAxisTitle(Chart::kAxisY2, "");
+  EXPECT_FALSE(c.axis(Chart::kAxisY2).titleVisible);
+  EXPECT_EQ(c.axis(Chart::kAxisY2).title, "");
+  EXPECT_EQ(notes, 0);  // an edit of the style, shown at changedStyle()
+}

@@ -246,6 +246,29 @@ TEST(NumberFormat, WholeNumbersOfTextsRoundHalvesToEven) {
   EXPECT_FALSE(f.parseInteger("two").has_value());
 }
 
+TEST(NumberFormat, WholeNumbersAsTypedRefuseFractionsInsteadOfRounding) {
+  const struct {
+    const char* text;
+    char separator;
+    std::optional<std::int32_t> expected;
+  } cases[] = {{"365", '.', 365},
+               {" -7 ", '.', -7},
+               {"1e3", '.', 1000},
+               {"-0", '.', 0},
+               {"2147483647", '.', 2147483647},
+               {"-2147483648", '.', -2147483647 - 1},
+               {"2147483648", '.', std::nullopt},
+               {"-2147483649", '.', std::nullopt},
+               {"1.5", '.', std::nullopt},
+               {"0.5", '.', std::nullopt},
+               {"180,5", ',', std::nullopt},
+               {"180,0", ',', 180},
+               {"180.5", ',', std::nullopt},
+               {"", '.', std::nullopt},
+               {"many", '.', std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(NumberFormat(c.separator).parseWholeNumber(c.text), c.expected) << c.text;
+}
+
 TEST(NumberFormat, MessageLinesAreJoinedByACarriageReturn) {
   EXPECT_EQ(qelm::platform::joinLines({"a", "b", " ", "c"}), "a\rb\r \rc");
   EXPECT_EQ(qelm::platform::joinLines({"only"}), "only");

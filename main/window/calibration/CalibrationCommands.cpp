@@ -1,9 +1,7 @@
 #include "main/window/calibration/CalibrationCommands.h"
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 
 #include "main/calibration/CalibrationParameters.h"
 #include "main/calibration/Evaluation.h"
@@ -88,13 +86,9 @@ std::optional<double> CalibrationCommands::number(const std::string& text, const
 }
 
 std::optional<std::int32_t> CalibrationCommands::wholeNumber(const std::string& text, const std::string& what) {
-  const auto value = services_.numbers.parse(text);
-  if (!value || *value != std::trunc(*value) || *value < std::numeric_limits<std::int32_t>::min() ||
-      *value > std::numeric_limits<std::int32_t>::max()) {
-    say(what + ": \"" + text + "\" is not a whole number.");
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(*value);
+  const auto value = services_.numbers.parseWholeNumber(text);
+  if (!value) say(what + ": \"" + text + "\" is not a whole number.");
+  return value;
 }
 
 bool CalibrationCommands::refusedWhileRunning() {

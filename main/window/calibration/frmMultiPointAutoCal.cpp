@@ -61,7 +61,7 @@ void frmMultiPointAutoCal::restoreDesignState() {
     for (TextBox* box : dataSetBoxes(k)) box->setText("");
     txtRRMSELAI(k).setText("");
     for (Grid* grid : {&sprMeteoMPAC(k), &sprAGBmeasuredMPAC(k), &sprLAImeasuredMPAC(k)}) grid->clearAll();
-    for (int c = 1; c <= kWeatherCols; ++c) sprMeteoMPAC(k).setText(c, 0, window::kWeatherTitles[c - 1]);
+    window::SetWeatherTitles(sprMeteoMPAC(k), 0);
   }
 }
 
@@ -122,8 +122,7 @@ std::optional<std::string> frmMultiPointAutoCal::ApplySettings(const std::vector
     for (const auto& [at, target] : workbooks) {
       Grid grid(target->name(), target->maxCols(), target->maxRows());
       grid.setNumberFormat(&target->numberFormat());
-      if (at == kMeteoName)
-        for (int c = 1; c <= kWeatherCols; ++c) grid.setText(c, 0, window::kWeatherTitles[c - 1]);
+      if (at == kMeteoName) window::SetWeatherTitles(grid, 0);
       const std::string& name = fields[first + at];
       if (!name.empty()) {
         std::string sheet;

@@ -22,7 +22,6 @@ constexpr const char* kRunFirst = "Run a simulation before evaluating it against
 constexpr const char* kNoFittingMatrix = "Fitting Matrix does not exist";
 constexpr const char* kMeasuredKind = "measured data";
 constexpr const char* kExportKind = "Export the Fitting Matrix";
-constexpr const char* kDayAxisTitle = "Day of year";
 constexpr int kFittingRowsStep = 500;                                  // the fitting grid grows by this many rows
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();  // a point not drawn
 
@@ -71,8 +70,8 @@ bool EvaluationCommands::CanEvaluate(int& variable) {
   return true;
 }
 
-std::optional<std::string> EvaluationCommands::MeasuredVariable() const {
-  if (measuredVariable_.empty() || cal::ReadMeasuredGrid(form_.sprMeasured) != measuredRows_) return std::nullopt;
+std::optional<std::string> EvaluationCommands::MeasuredVariable(const std::vector<cal::MeasuredRow>& rows) const {
+  if (measuredVariable_.empty() || rows != measuredRows_) return std::nullopt;
   return measuredVariable_;
 }
 
@@ -118,7 +117,7 @@ void EvaluationCommands::OpenMeasuredData() {
         "These rows of the measured data hold a number that is not finite in single precision (not a "
         "number, infinite, or beyond 3.402823E+38 in size) and are left out: " +
         RowList(bad) + ".");
-  if (!EvaluateSimulation()) return;
+  if (!EvaluateSimulation(rows)) return;
   std::vector<int> outside;
   for (const auto& p : state_.PairedSeries)
     if (!p.matched && std::none_of(rows.begin(), rows.end(), [&](const cal::MeasuredRow& m) {
@@ -135,11 +134,10 @@ void EvaluationCommands::OpenMeasuredData() {
   form_.SSTab1.setTab(kTabEvaluation);
 }
 
-bool EvaluationCommands::EvaluateSimulation() {
+bool EvaluationCommands::EvaluateSimulation(const std::vector<cal::MeasuredRow>& rows) {
   int variable = 0;
   if (!CanEvaluate(variable)) return false;
   state_.EvalSeries = *cal::ExtractSimulatedSeries(run_, variable);
-  const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
   cal::AttachMeasuredValues(rows, state_.EvalSeries);
   DrawTimeSeries();
   state_.PairedSeries = cal::PairRows(rows, state_.EvalSeries);
@@ -164,13 +162,9 @@ void EvaluationCommands::ShowRegressionProblems() {
 
 void EvaluationCommands::DrawTimeSeries() {
   Chart& chart = form_.ChartEvaluation;
-  // The axes name what is drawn now, whatever an earlier run showed.
-  AxisStyle& x = chart.editAxis(Chart::kAxisX);
-  x.titleVisible = true;
-  x.title = kDayAxisTitle;
-  AxisStyle& y = chart.editAxis(Chart::kAxisY);
-  y.titleVisible = true;
-  y.title = form_.cmbEvalVariable.text();
+  // The value axis names the variable drawn now, whatever an earlier run
+  // showed; the day axis keeps the title the window gave it.
+  chart.setAxisTitle(Chart::kAxisY, form_.cmbEvalVariable.text());
   Chart::Table data;
   data.reserve(state_.EvalSeries.size());
   for (const auto& r : state_.EvalSeries) data.push_back({r.simulated, r.hasMeasured ? double(r.measured) : kMissing});
@@ -214,9 +208,8 @@ void EvaluationCommands::DrawOneToOne() {
     axis.maximum = top;
     axis.majorDivision = 5;
     axis.minorDivision = 1;
-    axis.titleVisible = true;
     // The variable's name carries its unit: "measured AGB tot (tAGB/ha)".
-    axis.title = (id == Chart::kAxisX ? "measured " : "simulated ") + form_.cmbEvalVariable.text();
+    chart.setAxisTitle(id, (id == Chart::kAxisX ? "measured " : "simulated ") + form_.cmbEvalVariable.text());
   }
   chart.changedStyle();
 
@@ -242,9 +235,6 @@ void EvaluationCommands::StyleAfterImport() {
   series.editSeries(2).showLine = false;
   series.setLegend(1, "simulated");
   series.setLegend(2, "measured");
-  AxisStyle& y = series.editAxis(Chart::kAxisY);
-  y.titleVisible = true;
-  y.title = form_.cmbEvalVariable.text();
   series.changedStyle();
 
   SeriesStyle& pairs = form_.Chart1to1.editSeries(1);
@@ -262,20 +252,21 @@ void EvaluationCommands::DrawSimulatedOnly(int variable) {
 void EvaluationCommands::EvaluateRun() {
   int variable = 0;
   if (!CanEvaluate(variable)) return;
-  if (cal::ReadMeasuredGrid(form_.sprMeasured).empty()) {
+  const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
+  if (rows.empty()) {
     // Nothing measured yet: the simulated series alone, no fitting row.
     DrawSimulatedOnly(variable);
     return;
   }
   const std::string& chosen = form_.cmbEvalVariable.text();
-  if (const auto measured = MeasuredVariable(); measured && *measured != chosen) {
+  if (const auto measured = MeasuredVariable(rows); measured && *measured != chosen) {
     // Data of one variable say nothing about another: no pairs, no row.
     DrawSimulatedOnly(variable);
     message("The measured data were opened for \"" + *measured + "\": the run is not compared with them for \"" +
             chosen + "\". Choose \"" + *measured + "\", or open measured data of \"" + chosen + "\".");
     return;
   }
-  if (EvaluateSimulation()) FittingToGrid();
+  if (EvaluateSimulation(rows)) FittingToGrid();
 }
 
 void EvaluationCommands::FittingToGrid() {

@@ -31,9 +31,10 @@ class EvaluationCommands {
   void OpenMeasuredData();
   // Empties the evaluation series, the time-series chart and the measured grid.
   void ClearEvaluation();
-  // The whole evaluation of the last run against sprMeasured. False (after
-  // a message) when there is nothing to evaluate.
-  bool EvaluateSimulation();
+  // The whole evaluation of the last run against `rows`, the measured data
+  // as read from sprMeasured. False (after a message) when there is nothing
+  // to evaluate.
+  bool EvaluateSimulation(const std::vector<calibration::MeasuredRow>& rows);
   // What a finished run calls while an evaluation variable is chosen: the
   // evaluation and a new fitting-grid row; without measured data only the
   // simulated series is drawn.
@@ -48,9 +49,10 @@ class EvaluationCommands {
   // The Click of mnuExtractFittingMatrix and the toolbar's export.
   void ExportFittingMatrix();
 
-  // The output variable the measured data in sprMeasured were opened for;
-  // none when the grid holds no data opened here (or was changed since).
-  std::optional<std::string> MeasuredVariable() const;
+  // The output variable the measured data `rows` (as read from sprMeasured)
+  // were opened for; none when they are no data opened here (the grid was
+  // changed since, say).
+  std::optional<std::string> MeasuredVariable(const std::vector<calibration::MeasuredRow>& rows) const;
 
  private:
   bool CanEvaluate(int& variable);

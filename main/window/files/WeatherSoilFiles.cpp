@@ -27,7 +27,7 @@ void OpenWeather(frmMain& f) {
 void AggiustaGrigliaMeteo(frmMain& f) {
   Grid& g = f.sprWeather;
   Grid::Batch batch(g);
-  for (int c = 1; c <= 7; ++c) g.setText(c, 0, kWeatherTitles[c - 1]);
+  SetWeatherTitles(g, 0);
   g.setColWidth(1, 8);
   for (int c = 2; c <= 7; ++c) g.setColWidth(c, 12);
   for (int c = 0; c <= 7; ++c)

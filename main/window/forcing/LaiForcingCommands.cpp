@@ -9,6 +9,7 @@
 #include "main/window/readers/clsInputControl.h"
 #include "main/window/readers/clsInputCrop.h"
 #include "main/window/simulation/DailyReport.h"
+#include "main/window/simulation/Simulation.h"
 
 namespace qelm::window {
 
@@ -123,8 +124,7 @@ std::optional<std::pair<float, float>> LaiForcingCommands::ReadSLA() {
 bool LaiForcingCommands::Continue(const ForcedDay& forced) {
   // Each pass takes the diseases settings as they are now: a class saved in
   // the diseases window, or a fungicide chosen, after the run counts.
-  state_.BlastVarietyClass = form_.TempLong.caption();
-  state_.BlastProduct = form_.cmbBlastProduct.text();
+  CopyDiseaseChoices(form_, state_);
   try {
     ContinueFromForcedDay(state_, forced, hooks_.steps);
     return true;

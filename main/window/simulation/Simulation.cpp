@@ -176,11 +176,15 @@ bool ReadAllInputs(frmMain& form, RunState& state) {
   state.OptReportFile = control.GetOptReportFile();
   CopyCropParameters(crop, state);
   CopyManagement(manag, state);
-  state.BlastVarietyClass = form.TempLong.caption();
-  state.BlastProduct = form.cmbBlastProduct.text();
+  CopyDiseaseChoices(form, state);
   CopyWeather(weather, state);
   CopySoil(soil, state, form.services().numbers);
   return true;
+}
+
+void CopyDiseaseChoices(const frmMain& form, RunState& state) {
+  state.BlastVarietyClass = form.TempLong.caption();
+  state.BlastProduct = form.cmbBlastProduct.text();
 }
 
 void FillCharts(frmMain& form, RunState& s) {

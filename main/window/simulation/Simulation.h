@@ -27,6 +27,11 @@ struct RunHooks {
 // (each reported in a message) leave the run state as it was but this flag.
 bool ReadAllInputs(frmMain& form, RunState& state);
 
+// The diseases settings as the window holds them now (the blast variety
+// class saved in the diseases window, the fungicide chosen) into the run
+// state.
+void CopyDiseaseChoices(const frmMain& form, RunState& state);
+
 // One whole simulation run. Returns true when the season was simulated and
 // charts and report were built; false when it stopped (every stop but an
 // incomplete input is reported in a message). A stopped run clears the two

@@ -74,13 +74,9 @@ void TypeExampleManagement(frmMain& f) {
   f.txtWaterLevel.setText("10");
 }
 
-void WriteWeatherTitles(Grid& g) {
-  for (int c = 1; c <= kWeatherColumns; ++c) g.setText(c, kTitleRow, kWeatherTitles[c - 1]);
-}
-
 void FillZeroWeather(Grid& g) {
   Grid::Batch batch(g);
-  WriteWeatherTitles(g);
+  SetWeatherTitles(g, kTitleRow);
   for (int d = 1; d <= kLastDay; ++d) {
     g.setNumber(1, d + 1, d);
     for (int c = 2; c <= kWeatherColumns; ++c) g.setNumber(c, d + 1, 0);
@@ -89,7 +85,7 @@ void FillZeroWeather(Grid& g) {
 
 void ReadWeatherCsv(std::istream& in, const std::string& name, Grid& g) {
   Grid::Batch batch(g);
-  WriteWeatherTitles(g);
+  SetWeatherTitles(g, kTitleRow);
   engine::DayArray<bool> seen{};
   std::string line;
   int lineNo = 0;
