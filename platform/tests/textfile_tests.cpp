@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/services/Paths.h"
+#include "platform/textfile/RegularFile.h"
 #include "platform/textfile/SequentialFile.h"
 
 using namespace qelm::platform;
@@ -86,6 +87,54 @@ TEST(SequentialFile, OnlyRegularFilesWithinTheBoundAreRead) {
   EXPECT_TRUE(small.ok());
   EXPECT_TRUE(small.problem().empty());
   EXPECT_EQ(small.readField(), std::string(1000, 'x'));
+}
+
+// The reasons the shared reader gives; each reader words them its own way.
+TEST(RegularFile, EachRefusalHasItsReason) {
+  const auto d = dir() / "regular";
+  fs::remove_all(d);
+  fs::create_directories(d / "folder");
+  ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
+  std::ofstream(d / "big", std::ios::binary) << std::string(11, 'x');
+  const struct {
+    fs::path file;
+    FileProblem problem;
+  } cases[] = {{d / "missing", FileProblem::Missing},
+               {d / "folder", FileProblem::Folder},
+               {d / "fifo", FileProblem::NotRegularFile},
+               {"/dev/zero", FileProblem::NotRegularFile},
+               {d / "big", FileProblem::TooLarge}};
+  for (const auto& c : cases) {
+    const auto read = readRegularFile(c.file, 10);
+    EXPECT_EQ(read.problem, c.problem) << c.file;
+    EXPECT_FALSE(read.ok()) << c.file;
+    EXPECT_TRUE(read.content.empty()) << c.file;
+  }
+}
+
+TEST(RegularFile, AFileIsReadWholeUpToTheBound) {
+  const auto file = dir() / "ten.txt";
+  std::ofstream(file, std::ios::binary) << std::string("0123456789");
+  const auto read = readRegularFile(file, 10);
+  EXPECT_TRUE(read.ok());
+  EXPECT_EQ(read.content, "0123456789");
+  std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
+  EXPECT_EQ(readRegularFile(file, 10).content, "");
+  EXPECT_TRUE(readRegularFile(file, 10).ok());
+}
+
+// A regular file may hold more than its size said when it was measured (it
+// grew, or the system reports no size, as for /proc): it is read to its end
+// all the same, and refused once past the bound.
+TEST(RegularFile, AFileLongerThanItsMeasuredSizeIsReadToItsEnd) {
+  const fs::path status = "/proc/self/status";  // a few hundred bytes, measured as none
+  ASSERT_EQ(fs::file_size(status), 0u);
+  const auto read = readRegularFile(status, std::uintmax_t{1} << 20);
+  ASSERT_TRUE(read.ok());
+  EXPECT_TRUE(read.content.starts_with("Name:")) << read.content;
+  EXPECT_GT(read.content.size(), 100u);
+  EXPECT_NE(read.content.find("\nPid:"), std::string::npos) << read.content;
+  EXPECT_EQ(readRegularFile(status, 50).problem, FileProblem::TooLarge);
 }
 
 TEST(SequentialFile, DirectorySearchesMatchNamesAndPatterns) {

@@ -1,5 +1,7 @@
 #include "platform/textfile/SequentialFile.h"
 
+#include "platform/textfile/RegularFile.h"
+
 #include <fnmatch.h>
 
 #include <system_error>
@@ -20,43 +22,27 @@ bool SequentialWriter::close() {
 
 SequentialReader::SequentialReader(const std::filesystem::path& file, std::uintmax_t maxBytes) {
   const std::string name = "The file " + file.string();
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (!std::filesystem::exists(status)) {
-    problem_ = name + " does not exist.";
-    return;
+  auto read = readRegularFile(file, maxBytes);
+  switch (read.problem) {
+    case FileProblem::None:
+      text_ = std::move(read.content);
+      ok_ = true;
+      return;
+    case FileProblem::Missing:
+      problem_ = name + " does not exist.";
+      return;
+    case FileProblem::Folder:
+    case FileProblem::NotRegularFile:
+      problem_ = name + " is not a regular file.";
+      return;
+    case FileProblem::TooLarge:
+      problem_ = name + " is larger than " + std::to_string(maxBytes) + " bytes: it cannot be one of these files.";
+      return;
+    case FileProblem::CannotOpen:
+    case FileProblem::CannotRead:
+      problem_ = name + " cannot be read.";
+      return;
   }
-  if (!std::filesystem::is_regular_file(status)) {
-    problem_ = name + " is not a regular file.";
-    return;
-  }
-  const std::string tooLarge =
-      name + " is larger than " + std::to_string(maxBytes) + " bytes: it cannot be one of these files.";
-  const auto size = std::filesystem::file_size(file, ec);
-  if (!ec && size > maxBytes) {
-    problem_ = tooLarge;
-    return;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problem_ = name + " cannot be read.";
-    return;
-  }
-  // Read to the bound and one byte past it: a file that grew meanwhile is
-  // refused as well.
-  std::string text(static_cast<std::size_t>(maxBytes) + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    problem_ = name + " cannot be read.";
-    return;
-  }
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > maxBytes) {
-    problem_ = tooLarge;
-    return;
-  }
-  text_ = std::move(text);
-  ok_ = true;
 }
 
 std::optional<std::string> SequentialReader::readField() {

@@ -16,10 +16,8 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/workbook/BiffFormulas.h"
-#include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/XlsReply.h"

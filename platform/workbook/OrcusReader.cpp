@@ -1,8 +1,10 @@
 // .xlsx and .ods packages through orcus's spreadsheet document model. The
-// package is checked and prepared here; orcus itself parses it in a child
-// process (XlsReply.h): on some damaged packages it stops the process on an
-// assertion of its own, which then ends the child only, and the file is
-// refused as damaged.
+// package's declared sizes are checked here; it is prepared (PackageParts.h)
+// and parsed in a child process (XlsReply.h): on some damaged packages orcus
+// stops the process on an assertion of its own, which then ends the child
+// only, and the file is refused as damaged. The preparation unzips the
+// package's untrusted bytes as well, so it runs there too, within the child's
+// time limit.
 
 #include "platform/workbook/PackageParts.h"
 #include "platform/workbook/Readers.h"
@@ -131,8 +133,10 @@ void parse(ss::document& doc, const std::filesystem::path& file, std::string_vie
   }
 }
 
-// The sheets orcus reads from the prepared package, or its refusal.
-XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view content) {
+// The sheets orcus reads from the package once prepared, or its refusal.
+XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view package) {
+  const std::optional<std::string> prepared = preparedPackage(package);
+  const std::string_view content = prepared ? std::string_view(*prepared) : package;
   XlsReply reply;
   try {
     auto doc = std::make_unique<ss::document>(maxSheetSize);
@@ -158,10 +162,8 @@ XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view conte
 
 Workbook readPackage(const std::filesystem::path& file, std::string_view package) {
   checkDeclaredSizes(file, package);
-  const std::optional<std::string> relinked = preparedPackage(package);
-  const std::string_view content = relinked ? std::string_view(*relinked) : package;
   XlsReply reply = readInChild(
-      file, [&] { return readWithOrcus(file, content); },
+      file, [&] { return readWithOrcus(file, package); },
       WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook."));
   if (reply.openingError) throw WorkbookError(*reply.openingError);
   Workbook book;

@@ -318,18 +318,28 @@ class PackageEdit {
   bool has(const std::string& name) const {
     return std::find(names_.begin(), names_.end(), name) != names_.end() || changed_.count(name);
   }
-  std::string text(const std::string& name) const {
-    const auto it = changed_.find(name);
-    return it != changed_.end() ? it->second : entryText(archive_, name);
+  // The entry as changed, or as unzipped the first time it was asked for.
+  const std::string& text(const std::string& name) {
+    if (const std::string* known = held(name)) return *known;
+    return read_.emplace(name, entryText(archive_, name)).first->second;
   }
-  void set(const std::string& name, std::string data) { changed_[name] = std::move(data); }
+  void set(const std::string& name, std::string data) {
+    changed_[name] = std::move(data);
+    read_.erase(name);
+  }
   bool changed() const { return !changed_.empty(); }
 
-  std::string zip() const {
+  // The package anew; the texts read so far go into it, the other entries are
+  // unzipped now.
+  std::string zip() {
     StoredZip zip;
     for (const auto& name : names_) {
       if (name.empty() || name.back() == '/') continue;  // a folder entry
-      zip.add(name, text(name));
+      if (const std::string* known = held(name))
+        zip.add(name, *known);
+      else
+        zip.add(name, entryText(archive_, name));
+      read_.erase(name);
     }
     for (const auto& [name, data] : changed_)
       if (std::find(names_.begin(), names_.end(), name) == names_.end()) zip.add(name, data);
@@ -337,9 +347,16 @@ class PackageEdit {
   }
 
  private:
+  const std::string* held(const std::string& name) const {
+    if (const auto it = changed_.find(name); it != changed_.end()) return &it->second;
+    if (const auto it = read_.find(name); it != read_.end()) return &it->second;
+    return nullptr;
+  }
+
   const orcus::zip_archive& archive_;
   std::vector<std::string> names_;
   std::map<std::string, std::string> changed_;
+  std::map<std::string, std::string> read_;  // entries unzipped and not changed
 };
 
 void relinkRelationships(PackageEdit& edit) {
@@ -374,8 +391,8 @@ void shareInlineStrings(PackageEdit& edit) {
   std::vector<std::string> items;
   for (const auto& name : edit.names()) {
     if (!name.ends_with(".xml") || name.find("worksheets/") == std::string::npos) continue;
-    const std::string xml = edit.text(name);
-    if (auto shared = sharedStringCells(xml, existing + items.size(), items)) edit.set(name, std::move(*shared));
+    if (auto shared = sharedStringCells(edit.text(name), existing + items.size(), items))
+      edit.set(name, std::move(*shared));
   }
   if (items.empty()) return;
   if (hasTable) {

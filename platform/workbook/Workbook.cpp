@@ -1,15 +1,13 @@
 #include "platform/workbook/Workbook.h"
 
+#include "platform/textfile/RegularFile.h"
 #include "platform/workbook/Readers.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace qelm::platform::workbook {
 
@@ -31,32 +29,26 @@ std::string lowerExtension(const std::filesystem::path& file) {
 constexpr std::uintmax_t kMaxWorkbookBytes = std::uintmax_t{256} << 20;
 
 std::string readWholeFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) throw WorkbookError("The file " + detail::quoted(file) + " does not exist.");
-  if (std::filesystem::is_directory(file, ec))
-    throw WorkbookError(detail::quoted(file) + " is a folder, not a workbook.");
-  if (!std::filesystem::is_regular_file(file, ec))
-    throw WorkbookError(detail::quoted(file) + " is not a regular file, not a workbook.");
-  const std::string tooLarge = "The file " + detail::quoted(file) + " is larger than " +
-                               std::to_string(kMaxWorkbookBytes >> 20) + " MB, more than a workbook of these data.";
-  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxWorkbookBytes)
-    throw WorkbookError(tooLarge);
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    const int err = errno;
-    throw WorkbookError("The file " + detail::quoted(file) +
-                        " cannot be opened: " + (err ? std::strerror(err) : "it may be locked") + ".");
+  auto read = readRegularFile(file, kMaxWorkbookBytes);
+  switch (read.problem) {
+    case FileProblem::None:
+      return std::move(read.content);
+    case FileProblem::Missing:
+      throw WorkbookError("The file " + detail::quoted(file) + " does not exist.");
+    case FileProblem::Folder:
+      throw WorkbookError(detail::quoted(file) + " is a folder, not a workbook.");
+    case FileProblem::NotRegularFile:
+      throw WorkbookError(detail::quoted(file) + " is not a regular file, not a workbook.");
+    case FileProblem::TooLarge:
+      throw WorkbookError("The file " + detail::quoted(file) + " is larger than " +
+                          std::to_string(kMaxWorkbookBytes >> 20) + " MB, more than a workbook of these data.");
+    case FileProblem::CannotOpen:
+      throw WorkbookError("The file " + detail::quoted(file) +
+                          " cannot be opened: " + (read.error ? std::strerror(read.error) : "it may be locked") + ".");
+    case FileProblem::CannotRead:
+      break;
   }
-  // To the bound and one byte past it: a file that grew meanwhile is refused.
-  std::string content;
-  std::array<char, 1 << 16> buffer{};
-  while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-    content.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-    if (content.size() > kMaxWorkbookBytes) throw WorkbookError(tooLarge);
-  }
-  if (in.bad()) throw WorkbookError("The file " + detail::quoted(file) + " could not be read to its end.");
-  return content;
+  throw WorkbookError("The file " + detail::quoted(file) + " could not be read to its end.");
 }
 
 // A text file holds no NUL bytes; anything else named .csv is not a CSV.
