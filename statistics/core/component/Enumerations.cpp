@@ -228,7 +228,7 @@ void registerIndexCodes() {
                                                                });
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool enumerationsRegistered = [] {
   auto& e = qelm::platform::Enumerations::instance();
   e.registerEnumeration("ODRINconst_Mode", {ODRIN_MEMBER(Paired_Columns), ODRIN_MEMBER(Paired_rows),
                                             ODRIN_MEMBER(Unpaired_Average), ODRIN_MEMBER(Unpaired_One_to_One)});
