@@ -14,6 +14,7 @@ bench: build
 # The whole suite with address and undefined-behaviour checks (build-asan/).
 sanitize:
 	bash scripts/sanitize.sh
-# Each fuzz target for a bounded time (build-fuzz/; FUZZ_SECONDS, default 20).
+# Each fuzz target for a bounded time (build-fuzz/; FUZZ_SECONDS, default 5 s
+# times JOBS, 20 s at most).
 fuzz:
 	bash scripts/fuzz.sh

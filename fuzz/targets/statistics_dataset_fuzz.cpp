@@ -109,14 +109,15 @@ void readRecord(qelm_record record) {
   }
 }
 
-void call(const Objects& objects, const std::string& line) {
+// One line's call; its status (0 when it succeeded or is no call).
+int call(const Objects& objects, const std::string& line) {
   std::istringstream words(line);
   std::string target;
-  if (!(words >> target)) return;
+  if (!(words >> target)) return 0;
   const std::size_t dot = target.find('.');
-  if (dot == std::string::npos) return;
+  if (dot == std::string::npos) return 0;
   const qelm_object object = objects.find(target.substr(0, dot));
-  if (!object) return;
+  if (!object) return 0;
   const std::string member = target.substr(dot + 1);
 
   std::vector<std::string> texts;
@@ -130,16 +131,34 @@ void call(const Objects& objects, const std::string& line) {
   if (status != 0) {
     if (qelm_error_number() != status) stop("a refused call left another error number: " + line);
     qelm_error_clear();
-    return;
+    return status;
   }
   if (result.type == QELM_RECORD) readRecord(result.value.r);
   qelm_variant_clear(&result);
+  return 0;
+}
+
+// The searched pattern reads its critical value from the table beside the
+// library before it searches: without the table every searched call would be
+// refused there and the search would go unfuzzed.
+void requireSearchedPattern() {
+  Objects objects;
+  for (int row = 1; row <= 10; ++row) {
+    const std::string r = std::to_string(row);
+    call(objects, "data.Estimated " + r + " 1 " + std::to_string(row * row % 7));
+    call(objects, "data.Measured " + r + " 1 " + r);
+    call(objects, "data.Independent " + r + " " + r);
+  }
+  if (const int status = call(objects, "pattern.Pattern @ 2 2 2 0 20"))
+    stop("a searched pattern on ten rows is refused with error " + std::to_string(status) +
+         " (is the critical-value table beside " QELM_FUZZ_STATISTICS_LIBRARY "?)");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (qelm_load_library(QELM_FUZZ_STATISTICS_LIBRARY) != 0) stop("cannot load " QELM_FUZZ_STATISTICS_LIBRARY);
+  requireSearchedPattern();
   return 0;
 }
 

@@ -13,8 +13,9 @@ namespace odrin {
 
 namespace {
 // The statistics absorb every failure inside them. A result out of the
-// Double range (a sum or a median of values near its ends) is such a failure:
-// it cannot be computed.
+// Double range (a sum or a median of values near its ends, an infinity stored
+// as a value) is such a failure: it cannot be computed. This is the one guard
+// of their results.
 template <class F>
 auto absorbing(F compute, decltype(compute()) onFailure) noexcept {
   try {

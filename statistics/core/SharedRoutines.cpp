@@ -49,7 +49,7 @@ void Heap_Sort(std::int32_t n, Array1& x) {
 double Median(Array1& x, std::int32_t n) {
   Heap_Sort(n, x);
   const std::int32_t h = n / 2;
-  return n % 2 != 0 ? x(h + 1) : checked((x(h + 1) + x(h)) * 0.5);
+  return n % 2 != 0 ? x(h + 1) : (x(h + 1) + x(h)) * 0.5;
 }
 
 void Mid_Ranks(const Array1& x, Array1& r) {

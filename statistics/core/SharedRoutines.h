@@ -19,7 +19,9 @@ struct Series_Moments {
 
 // Moments of x(1..n), n the upper bound; all zero when n is 1 or less.
 Series_Moments Moments(const Array1& x);
-// Median of x(1..n); leaves x(1..n) sorted ascending.
+// Median of x(1..n); leaves x(1..n) sorted ascending. The mean of the two
+// middle values of values near the Double range's ends is an infinity: the
+// caller judges it.
 double Median(Array1& x, std::int32_t n);
 // Sorts x(1..n) ascending in place.
 void Heap_Sort(std::int32_t n, Array1& x);

@@ -41,12 +41,15 @@ void copyGaps(Array2& gaps, std::int32_t col, const Boundaries& B, std::int32_t 
 
 }  // namespace
 
+// The table holds the percentages 5 to 20 and three levels: extrapolating
+// beyond them gives meaningless values, so every caller is refused there.
 double Pattern_CriticalValue(std::int32_t n, std::int32_t PatternType, std::int32_t Groups_Number, std::int32_t p_Level,
                              std::int32_t MinDataPerc) {
-  const double p = p_Level == p_Level_01 ? 0.01 : p_Level == p_Level_05 ? 0.05 : p_Level == p_Level_10 ? 0.10 : 0;
-  const std::int32_t groups = Groups_Number >= 2 && Groups_Number <= 5 ? Groups_Number : 0;
   if (PatternType != PI_Variable) return 0;
-  return Read_CriticalValue_PLvF(n, groups, MinDataPerc, p);
+  if (MinDataPerc == 0) raise(errors::MinimumDataPercentage, "", texts::MinimumDataPercentage);
+  if (MinDataPerc < perc_5 || MinDataPerc > perc_20) raiseInvalidArgument(texts::MinimumDataPercentageRange);
+  if (p_Level < p_Level_01 || p_Level > p_Level_10) raiseSubscriptOutOfRange(texts::ProbabilityLevel);
+  return Read_CriticalValue_PLvF(n, Groups_Number, MinDataPerc, kTableLevels[p_Level - p_Level_01]);
 }
 
 ODRINvar_Pattern ODRINobj_Pattern::Pattern(const ODRINobj_DataObject& Sel, std::int32_t PatternType,
@@ -67,15 +70,11 @@ ODRINvar_Pattern ODRINobj_Pattern::Pattern(const ODRINobj_DataObject& Sel, std::
   for (Array2* a : {&out.Gaps_by_Independent, &out.Gaps_by_Range_Minimization, &out.Gaps_by_F_Minimization})
     a->resize(C, G - 1);
 
-  // The searched grouping checks what it is asked before searching: its
-  // critical value comes from a table of the percentages 5 to 20 and of
-  // three levels, and extrapolating beyond them gives meaningless values.
+  // The searched grouping reads its critical value, which checks what it is
+  // asked, before searching.
   double critical = 0;
   std::int32_t nMin = 0;
   if (PatternType == PI_Variable) {
-    if (MinDataPerc == 0) raise(errors::MinimumDataPercentage, "", texts::MinimumDataPercentage);
-    if (MinDataPerc < perc_5 || MinDataPerc > perc_20) raiseInvalidArgument(texts::MinimumDataPercentageRange);
-    if (p_Level < p_Level_01 || p_Level > p_Level_10) raiseSubscriptOutOfRange(texts::ProbabilityLevel);
     critical = Pattern_CriticalValue(n, PatternType, Groups_Number, p_Level, MinDataPerc);
     nMin = static_cast<std::int32_t>((static_cast<std::int64_t>(n) * MinDataPerc + 50) / 100);
   }

@@ -24,7 +24,9 @@ class ODRINobj_Pattern {
 };
 
 // The critical F of the searched grouping from the table beside the library;
-// 0 for the fixed type.
+// 0 for the fixed type. A percentage of 0 raises 1007, one outside 5 to 20
+// error 5 and a level other than p_Level_01, p_Level_05 or p_Level_10 error 9,
+// before the table is read.
 double Pattern_CriticalValue(std::int32_t n, std::int32_t PatternType, std::int32_t Groups_Number, std::int32_t p_Level,
                              std::int32_t MinDataPerc);
 

@@ -61,8 +61,9 @@ int PrepConfiguration::importSampleFile(const char *fileName, Text &error) {
   }
   long runs = 0, count = 0;
   Seq<Text> names;
-  SampleDesign sample;
-  if (!readPlainSampleHead(in, runs, count) || !readPlainSampleBody(in, runs, count, names, sample)) {
+  // Read into a design of its own, which takes the old one's place whole.
+  Owned<SampleDesign> sample(new SampleDesign);
+  if (!readPlainSampleHead(in, runs, count) || !readPlainSampleBody(in, runs, count, names, *sample)) {
     error =
         "Error importing sample file: it does not hold the run count, the factor count, one name per factor "
         "and the values of every run.";
@@ -84,7 +85,7 @@ int PrepConfiguration::importSampleFile(const char *fileName, Text &error) {
   generation_ = GenerationState{};
   *factorSet_ = set;
   method_ = std::move(design);
-  *sample_ = sample;
+  sample_.swap(sample);
   statistics_.reset(new SampleStatistics(*sample_));
   setSourceText(fileName);
   generatedFlag_ = 1;

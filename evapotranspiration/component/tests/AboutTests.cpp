@@ -17,6 +17,7 @@ namespace et = qelm::evapotranspiration;
 using namespace qelm::platform;
 using qelm::platform::about::AboutWindow;
 using qelm::platform::about::Host;
+using qelm::platform::about::testing::expectNoDisplayError;
 using qelm::platform::about::testing::ScriptedHost;
 using qelm::platform::about::testing::WithoutDisplay;
 namespace window_errors = qelm::platform::about::window_errors;
@@ -83,14 +84,7 @@ TEST_F(GetInfo, ReturnsAtOnceLeavingTheWindowOpen) {
 
 TEST_F(GetInfo, WithoutAHostOrADisplayItRaisesTheLibrarysErrorAtOnce) {
   WithoutDisplay noDisplay;
-  try {
-    library.get_info();
-    ADD_FAILURE() << "passed as success without a display";
-  } catch (const ComponentError& e) {
-    EXPECT_EQ(e.number(), window_errors::NoDisplay);
-    EXPECT_EQ(e.source(), "PAVU_dll");
-    EXPECT_THAT(e.description(), StartsWith("There is no display to show the window on"));
-  }
+  expectNoDisplayError([&] { library.get_info(); }, "PAVU_dll");
   EXPECT_FALSE(et::component::frmAbout().loaded());
   EXPECT_FALSE(et::component::frmAbout().visible());
   qelm_object fromC = nullptr;

@@ -1,12 +1,18 @@
 #pragma once
 // A scripted host installed for the life of a test, as the desktop program
 // installs its own.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/about/Host.h"
+#include "platform/about/OwnRenderer.h"
+#include "platform/component/ComponentError.h"
 #include "platform/testing/ScriptedServices.h"
 
 namespace qelm::platform::about::testing {
@@ -52,5 +58,18 @@ class WithoutDisplay {
   static constexpr const char* kVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// A call that shows a window, made without a display: it raises the library's
+// no-display error (`source` being the library) instead of passing.
+inline void expectNoDisplayError(const std::function<void()>& call, const std::string& source) {
+  try {
+    call();
+    ADD_FAILURE() << "passed as success without a display";
+  } catch (const ComponentError& e) {
+    EXPECT_EQ(e.number(), window_errors::NoDisplay);
+    EXPECT_EQ(e.source(), source);
+    EXPECT_THAT(e.description(), ::testing::StartsWith("There is no display to show the window on: "));
+  }
+}
 
 }  // namespace qelm::platform::about::testing

@@ -11,10 +11,10 @@
 
 using namespace qelm::platform;
 using namespace qelm::platform::about;
+using qelm::platform::about::testing::expectNoDisplayError;
 using qelm::platform::about::testing::ScriptedHost;
 using qelm::platform::about::testing::WithoutDisplay;
 using ::testing::ElementsAre;
-using ::testing::StartsWith;
 
 namespace {
 
@@ -96,14 +96,7 @@ TEST(AboutWindow, WithoutAHostOrADisplayTheCallRaisesTheLibrarysErrorAndLoadsNot
   WithoutDisplay noDisplay;
   for (Modality m : {Modality::Modal, Modality::Modeless}) {
     AboutWindow w(sampleTexts());
-    try {
-      w.showWindow(m);
-      ADD_FAILURE() << "shown without a display";
-    } catch (const ComponentError& e) {
-      EXPECT_EQ(e.number(), window_errors::NoDisplay);
-      EXPECT_EQ(e.source(), "SAMPLE_LIB");
-      EXPECT_THAT(e.description(), StartsWith("There is no display to show the window on: "));
-    }
+    expectNoDisplayError([&] { w.showWindow(m); }, "SAMPLE_LIB");
     EXPECT_FALSE(w.loaded());
     EXPECT_FALSE(w.visible());
   }

@@ -9,6 +9,7 @@
 
 using namespace qelm::platform;
 using namespace qelm::platform::about;
+using qelm::platform::about::testing::expectNoDisplayError;
 using qelm::platform::about::testing::ScriptedHost;
 using qelm::platform::about::testing::WithoutDisplay;
 using ::testing::ElementsAre;
@@ -16,13 +17,7 @@ using ::testing::ElementsAre;
 TEST(LibrarySplash, WithoutAHostOrADisplayTheCallRaisesTheLibrarysErrorAndLoadsNothing) {
   WithoutDisplay noDisplay;
   LibrarySplash s("sample-splash", "SAMPLE_LIB");
-  try {
-    s.showWindow();
-    ADD_FAILURE() << "shown without a display";
-  } catch (const qelm::platform::ComponentError& e) {
-    EXPECT_EQ(e.number(), window_errors::NoDisplay);
-    EXPECT_EQ(e.source(), "SAMPLE_LIB");
-  }
+  expectNoDisplayError([&] { s.showWindow(); }, "SAMPLE_LIB");
   EXPECT_FALSE(s.loaded());
   EXPECT_EQ(s.ticks(), 0);
 }

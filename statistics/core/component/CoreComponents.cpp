@@ -15,7 +15,6 @@
 namespace odrin::component {
 
 namespace {
-const Variant kNothing{};
 
 // A computation on a data set: (data set, Longs whole numbers[, ShiftN]) in,
 // its result record out.
@@ -278,7 +277,7 @@ class TestsComponent : public CoreFace<TestsComponent, ODRINobj_Tests> {
 // --- Registration ------------------------------------------------------------
 
 namespace {
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool coreClassesRegistered = [] {
   registerComponent<DataObjectComponent>(kDataObject);
   registerComponent<DataObjectsComponent>(kDataObjects);
   registerComponent<DistrFunctionsComponent>(kDistrFunctions);

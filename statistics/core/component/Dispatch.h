@@ -24,6 +24,9 @@ class DataObjectComponent;
 inline constexpr std::int32_t kDefaultShiftN = 0;
 inline constexpr double kDefaultProbLevel = 0.05;
 
+// The result of a member that returns nothing.
+inline const Variant kNothing{};
+
 // The arguments of one call, with the library's own readers of a data set.
 class Args : public qelm::platform::CallArgs {
  public:

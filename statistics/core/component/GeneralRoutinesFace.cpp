@@ -17,8 +17,6 @@ class GeneralRoutinesComponent : public Dispatched<GeneralRoutinesComponent> {
 
 namespace {
 
-const Variant kNothing{};
-
 // A member without arguments or result.
 template <void (ODRINobj_GeneralRoutines::*Member)()>
 Variant call(GeneralRoutinesComponent& o, Args& a) {
@@ -39,7 +37,8 @@ const GeneralRoutinesComponent::Table& GeneralRoutinesComponent::members() {
 }
 
 namespace {
-[[maybe_unused]] const bool registered = (registerComponent<GeneralRoutinesComponent>(kGeneralRoutines), true);
+[[maybe_unused]] const bool generalRoutinesRegistered =
+    (registerComponent<GeneralRoutinesComponent>(kGeneralRoutines), true);
 }  // namespace
 
 }  // namespace odrin::component

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "statistics/core/tests/TestData.h"
 
@@ -156,6 +157,18 @@ TEST(DataObject, StatisticsOutOfTheDoubleRangeAnswerTheMissingMarker) {
     EXPECT_EQ(d.Minimum_Measured(1), v);
     EXPECT_EQ(d.NumberOfIndependent(), 2);
   }
+}
+
+// An infinity stored as a value is usable (below 1E+40), and what it gives
+// answers 1E+40 too: the statistics' one overflow guard takes every result.
+TEST(DataObject, StatisticsOfAStoredInfinityAnswerTheMissingMarker) {
+  const double v = -std::numeric_limits<double>::infinity();
+  const ODRINobj_DataObject d = makeData({{v}}, {{v}}, {v});
+  EXPECT_EQ(d.Maximum_Estimated(1), kMissing);
+  EXPECT_EQ(d.Minimum_Measured(1), kMissing);
+  EXPECT_EQ(d.Mediane_Independent(), kMissing);
+  EXPECT_EQ(d.Sum_Estimated(1), kMissing);
+  EXPECT_EQ(d.Average_Measured(1), kMissing);
 }
 
 TEST(DataObject, ColumnArgumentOutsideTheStoredColumns) {

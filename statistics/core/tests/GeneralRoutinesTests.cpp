@@ -16,6 +16,7 @@
 using namespace qelm::platform;
 using qelm::platform::about::AboutWindow;
 using qelm::platform::about::Host;
+using qelm::platform::about::testing::expectNoDisplayError;
 using qelm::platform::about::testing::ScriptedHost;
 using qelm::platform::about::testing::WithoutDisplay;
 namespace window_errors = qelm::platform::about::window_errors;
@@ -106,16 +107,8 @@ TEST_F(GeneralRoutines, WithoutAHostOrADisplayEachMemberRaisesTheLibrarysErrorAt
   WithoutDisplay noDisplay;
   using Member = void (odrin::ODRINobj_GeneralRoutines::*)();
   for (Member member : {&odrin::ODRINobj_GeneralRoutines::Get_Info, &odrin::ODRINobj_GeneralRoutines::Get_Splash,
-                        &odrin::ODRINobj_GeneralRoutines::Get_Help}) {
-    try {
-      (routines.*member)();
-      ADD_FAILURE() << "passed as success without a display";
-    } catch (const ComponentError& e) {
-      EXPECT_EQ(e.number(), window_errors::NoDisplay);
-      EXPECT_EQ(e.source(), "ODRIN_DLL");
-      EXPECT_THAT(e.description(), StartsWith("There is no display to show the window on"));
-    }
-  }
+                        &odrin::ODRINobj_GeneralRoutines::Get_Help})
+    expectNoDisplayError([&] { (routines.*member)(); }, "ODRIN_DLL");
   EXPECT_FALSE(odrin::frmAbout().visible());
   EXPECT_FALSE(odrin::frmSplash().loaded());
 }

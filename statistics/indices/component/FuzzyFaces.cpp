@@ -12,7 +12,6 @@ namespace odrin::component {
 namespace {
 
 namespace rt = qelm::platform::runtime_errors;
-const Variant kNothing{};
 
 class ModuleComponent : public Dispatched<ModuleComponent> {
  public:
@@ -108,7 +107,7 @@ class IndicatorComponent : public Dispatched<IndicatorComponent> {
   std::map<const ODRINobj_Module*, std::shared_ptr<ModuleComponent>> faces_;
 };
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool fuzzyClassesRegistered = [] {
   registerComponent<ModuleComponent>(kModule);
   registerComponent<IndicatorComponent>(kIndicator);
   return true;

@@ -120,7 +120,7 @@ class PatternComponent : public Dispatched<PatternComponent> {
   ODRINobj_Pattern pattern_;
 };
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool indexClassesRegistered = [] {
   registerComponent<IndexComponent>(kIndex);
   registerComponent<PatternComponent>(kPattern);
   return true;

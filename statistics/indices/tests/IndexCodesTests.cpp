@@ -20,13 +20,13 @@ using namespace odrin::testing;
 
 namespace {
 
-struct Member {
+struct PublishedMember {
   std::string name;
   std::int32_t value;
 };
 
-std::vector<Member> published(const char* enumeration) {
-  std::vector<Member> out;
+std::vector<PublishedMember> published(const char* enumeration) {
+  std::vector<PublishedMember> out;
   const std::int32_t count = qelm_enum_member_count(enumeration);
   for (std::int32_t i = 0; i < count; ++i) {
     const char* name = nullptr;
@@ -50,7 +50,7 @@ std::string suffixOf(const IndexEvaluation& e) {
 }  // namespace
 
 TEST(IndexCodes, TheEnumerationHas208MembersInValueOrder) {
-  const std::vector<Member> codes = published("ODRINconst_Index");
+  const std::vector<PublishedMember> codes = published("ODRINconst_Index");
   ASSERT_EQ(codes.size(), 208u);
   std::set<std::string> names;
   for (std::int32_t i = 0; i < 208; ++i) {
@@ -65,7 +65,7 @@ TEST(IndexCodes, TheEnumerationHas208MembersInValueOrder) {
 
 // Each name says what the module evaluates for its code.
 TEST(IndexCodes, EachNameSaysWhatTheModuleEvaluates) {
-  for (const Member& code : published("ODRINconst_Index")) {
+  for (const PublishedMember& code : published("ODRINconst_Index")) {
     const IndexEvaluation e = evaluationOf(code.value);
     const std::string& name = code.name;
     switch (e.kind) {

@@ -377,6 +377,26 @@ TEST(Pattern, SearchedGroupingRefusesPercentagesAndLevelsOutsideItsTable) {
   EXPECT_GT(pattern.Pattern(d, PI_Fixed, two_groups, 7, 0, 300).F_based_Value(1), 0);
 }
 
+// The critical value refuses what its table does not hold whoever asks, in
+// the order the pattern does: the percentage before the level.
+TEST(Pattern, CriticalValueRefusesPercentagesAndLevelsOutsideItsTable) {
+  const std::string percentage =
+      std::string("Invalid procedure call or argument: ") + texts::MinimumDataPercentageRange;
+  for (std::int32_t perc : {-5, 1, 4, 21, 25, INT32_MAX})
+    expectError([&] { Pattern_CriticalValue(20, PI_Variable, two_groups, p_Level_05, perc); }, 5, "ODRIN_DLL",
+                percentage);
+  expectError([&] { Pattern_CriticalValue(20, PI_Variable, two_groups, 4, 25); }, 5, "ODRIN_DLL", percentage);
+  const std::string level = std::string("Subscript out of range: ") + texts::ProbabilityLevel;
+  for (std::int32_t pLevel : {0, 4, -1, INT32_MAX})
+    expectError([&] { Pattern_CriticalValue(20, PI_Variable, five_groups, pLevel, perc_20); }, 9, "ODRIN_DLL", level);
+  expectError([&] { Pattern_CriticalValue(20, PI_Variable, two_groups, p_Level_01, 0); }, 1007, "ODRIN_DLL",
+              texts::MinimumDataPercentage);
+  // Inside the table it is the table's value; the fixed type looks at neither.
+  EXPECT_EQ(Pattern_CriticalValue(20, PI_Variable, three_groups, p_Level_10, 13),
+            Read_CriticalValue_PLvF(20, 3, 13, 0.10));
+  EXPECT_EQ(Pattern_CriticalValue(20, PI_Fixed, two_groups, 7, 300), 0);
+}
+
 TEST(Pattern, OtherTypeGivesZeros) {
   ODRINobj_Pattern pattern;
   const ODRINvar_Pattern p = pattern.Pattern(residualSet({{1, 2, 3, 5}}), 3, four_groups, p_Level_05, 0);
