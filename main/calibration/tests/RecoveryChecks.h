@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "main/calibration/tests/CalibrationFixture.h"
@@ -18,6 +19,15 @@ inline constexpr double kRecovered = 0.01;  // relative
 // The measured biomass of a season run with the known set.
 inline std::vector<MeasuredRow> KnownSetBiomass(const window::RunState& state) {
   return MeasuredBiomass(state, {{&window::RunState::RUE, kTrueRUE}, {&window::RunState::GDDLeafLife, kTrueLeafLife}});
+}
+
+// RUE and leaf life calibrated from the given measured biomass, each from a
+// start away from the known set.
+inline CalibrationSettings RueAndLeafLife(std::vector<MeasuredRow> measured) {
+  CalibrationSettings s;
+  s.parameters = {{"myRUE", 1.5, 4, 2.2}, {"myGDDLeafLife", 500, 1200, 950}};
+  s.measuredAGB = std::move(measured);
+  return s;
 }
 
 // The settings with a genetic search of the given size.

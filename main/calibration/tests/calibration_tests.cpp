@@ -36,12 +36,7 @@ class Calibrations : public ::testing::Test {
   RunState& state = *example.state;
   const std::vector<MeasuredRow> measured = KnownSetBiomass(state);
 
-  CalibrationSettings RueAndLeafLife() const {
-    CalibrationSettings s;
-    s.parameters = {{"myRUE", 1.5, 4, 2.2}, {"myGDDLeafLife", 500, 1200, 950}};
-    s.measuredAGB = measured;
-    return s;
-  }
+  CalibrationSettings RueAndLeafLife() const { return qelm::calibration::testing::RueAndLeafLife(measured); }
 
   // The example's weather at another start and latitude, with the biomass the
   // known set gives there.

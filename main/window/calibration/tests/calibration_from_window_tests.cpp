@@ -42,12 +42,7 @@ class CalibrationsFromTheWindow : public ::testing::Test {
   qelm::window::frmMain& form = example.form;
   const std::vector<MeasuredRow> measured = KnownSetBiomass(state);
 
-  CalibrationSettings RueAndLeafLife() const {
-    CalibrationSettings s;
-    s.parameters = {{"myRUE", 1.5, 4, 2.2}, {"myGDDLeafLife", 500, 1200, 950}};
-    s.measuredAGB = measured;
-    return s;
-  }
+  CalibrationSettings RueAndLeafLife() const { return qelm::calibration::testing::RueAndLeafLife(measured); }
 
   void ExpectCropBoxesUntouched() {
     EXPECT_EQ(form.txtRUE.text(), "2.3");
