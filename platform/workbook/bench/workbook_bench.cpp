@@ -39,6 +39,8 @@ void BM_ReadSeason(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(wb::readWorkbook(file));
   fs::remove(file);
 }
-BENCHMARK(BM_ReadSeason)->Unit(benchmark::kMillisecond);
+// The package is parsed in a child process, whose time the reader's own
+// processor time leaves out: the reading is timed by the clock.
+BENCHMARK(BM_ReadSeason)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
