@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/numeric/Numeric.h"
 
@@ -35,7 +37,84 @@ std::size_t slot(int i) { return static_cast<std::size_t>(i); }
 
 bool estimated(double v) { return v == Soil::kEstimate; }
 
+// The starting water is a fraction of field capacity (empty: at field capacity).
+double startFraction(const SoilLayerInput& in) { return estimated(in.SWCstartmm) ? 1.0 : in.SWCstartmm; }
+
 std::string layerText(int i) { return "Soil layer " + std::to_string(i) + ": "; }
+
+// Lines of a message are joined by a carriage return, as the window shows them.
+constexpr char kLineBreak = '\r';
+
+// A number for a message: at most `places` decimals, trailing zeros dropped,
+// with the user's decimal separator.
+std::string decimals(double v, int places, char separator) {
+  std::string s(64, '\0');
+  s.resize(static_cast<std::size_t>(std::snprintf(s.data(), s.size(), "%.*f", places, v)));
+  if (s.find('.') != std::string::npos) {
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  std::replace(s.begin(), s.end(), '.', separator);
+  return s;
+}
+
+// A number for a message with `digits` significant digits (no exponent).
+std::string significant(double v, char separator, int digits = 4) {
+  const int magnitude = v == 0.0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  return decimals(v, std::max(0, digits - 1 - magnitude), separator);
+}
+
+// Two amounts of water, in as many digits as it takes to tell them apart.
+std::pair<std::string, std::string> distinctMm(double a, double b, char separator) {
+  int digits = 4;
+  while (digits < 12 && significant(a, separator, digits) == significant(b, separator, digits)) ++digits;
+  return {significant(a, separator, digits) + " mm", significant(b, separator, digits) + " mm"};
+}
+
+// The value as the user typed it (up to 15 significant digits).
+std::string typed(double v, char separator) {
+  std::string s(64, '\0');
+  s.resize(static_cast<std::size_t>(std::snprintf(s.data(), s.size(), "%.15g", v)));
+  std::replace(s.begin(), s.end(), '.', separator);
+  return s;
+}
+
+// The starting water of the soil grid is a fraction of the layer's field
+// capacity (an empty cell: at field capacity), however its column is headed.
+// The water balance needs a content between the residual content and
+// saturation, so the fraction must keep the layer there; the message says
+// what the value means and which values this layer takes, its limits rounded
+// inwards so that both can be typed back.
+std::optional<std::string> startWaterProblem(int i, double fraction, const SoilLayer& L, char sep) {
+  constexpr double kSlack = 1e-12;  // rounding of fraction x field capacity
+  const double content = L.SWC();
+  if (fraction >= 0.0 && content >= L.SWCres() - kSlack && content <= L.ThetaSat() + kSlack) return std::nullopt;
+  const double T = L.Thickness(), FC = L.FieldCapacity();
+  const double lowest = std::ceil(std::max(0.0, L.SWCres() / FC) * 1000.0) / 1000.0;
+  const double highest = std::floor(L.ThetaSat() / FC * 1000.0) / 1000.0;
+  const auto mm = [&](double v) { return significant(v, sep) + " mm"; };
+  const auto m3 = [&](double v) { return significant(v, sep, 3) + " m3/m3"; };
+  const std::string value = typed(fraction, sep);
+  std::string effect;
+  if (!(fraction >= 0.0))
+    effect = "a fraction cannot be negative.";
+  else if (content > L.ThetaSat()) {
+    const auto [held, limit] = distinctMm(content * T, L.ThetaSat() * T, sep);
+    effect =
+        value + " would put " + held + " of water into this " + mm(T) + " layer, above saturation (" + limit + ").";
+  } else {
+    const auto [held, limit] = distinctMm(content * T, L.SWCres() * T, sep);
+    effect = value + " would leave " + held + " of water in this " + mm(T) +
+             " layer, below the residual water content (" + limit + ").";
+  }
+  return layerText(i) + "the starting water \"SWCstart (mm)\" is " + value + ", which this layer cannot hold." +
+         kLineBreak + "The value is a fraction of the layer's field capacity, not millimetres (1, or an empty cell: " +
+         "at field capacity, " + m3(FC) + " or " + mm(FC * T) + " here); " + effect + kLineBreak +
+         "This layer accepts " + decimals(lowest, 3, sep) + " to " + decimals(highest, 3, sep) +
+         ": from the residual water content (" + m3(L.SWCres()) + ", " + mm(L.SWCres() * T) + ") to saturation (" +
+         m3(L.ThetaSat()) + ", " + mm(L.ThetaSat() * T) + ").";
+}
 }  // namespace
 
 // ---- hydraulic functions ----
@@ -118,13 +197,11 @@ SoilLayer Soil::buildLayer(const SoilLayerInput& in) {
   L.FieldCapacity(estimated(in.FC) ? retention(L.Alpha(), L.n(), L.SWCres(), L.ThetaSat(), kFieldCapacityHeadCm)
                                    : in.FC);
   L.WiltingPoint(estimated(in.WP) ? retention(L.Alpha(), L.n(), L.SWCres(), L.ThetaSat(), kWiltingPointHeadCm) : in.WP);
-  // The starting water is a fraction of field capacity (empty: at field capacity).
-  const double fraction = estimated(in.SWCstartmm) ? 1.0 : in.SWCstartmm;
-  L.SWC((L.FieldCapacity() - L.WiltingPoint() + L.WiltingPoint()) * fraction * in.Thick);
+  L.SWC((L.FieldCapacity() - L.WiltingPoint() + L.WiltingPoint()) * startFraction(in) * in.Thick);
   return L;
 }
 
-std::optional<std::string> Soil::validateLayer(int i, const SoilLayerInput& in) {
+std::optional<std::string> Soil::validateLayer(int i, const SoilLayerInput& in, char decimalSeparator) {
   const std::string at = layerText(i);
   if (i < 1) return at + "the layer number must be 1 or more.";
   if (!(in.Thick > 0.0)) return at + "the thickness must be above 0 mm.";
@@ -136,7 +213,6 @@ std::optional<std::string> Soil::validateLayer(int i, const SoilLayerInput& in) 
     return at + "organic carbon must be above 0 to estimate Alpha, n or SatK.";
   if (estimated(in.Sat) && !(in.clay > 0.0)) return at + "clay must be above 0 to estimate Sat.";
   if (estimated(in.n) && !(in.BD > 0.0)) return at + "bulk density must be above 0 to estimate n.";
-  if (!estimated(in.SWCstartmm) && !(in.SWCstartmm >= 0.0)) return at + "the starting water must not be negative.";
 
   const SoilLayer L = buildLayer(in);
   if (!(L.n() > 1.0)) return at + "the van Genuchten n must be above 1.";
@@ -145,7 +221,13 @@ std::optional<std::string> Soil::validateLayer(int i, const SoilLayerInput& in) 
   if (!std::isfinite(L.ThetaSat()) || !std::isfinite(L.FieldCapacity()) || !std::isfinite(L.WiltingPoint()))
     return at + "the water contents cannot be computed from these values.";
   if (!(L.ThetaSat() > L.FieldCapacity())) return at + "saturation must be above field capacity.";
-  return std::nullopt;
+  // The starting water is a fraction of field capacity, and an empty cell
+  // means field capacity itself: that must lie above the residual content.
+  if (!(L.FieldCapacity() > std::max(0.0, L.SWCres())))
+    return at + "field capacity (" + decimals(L.FieldCapacity(), 3, decimalSeparator) +
+           " m3/m3) must be above 0 and above the residual water content (" +
+           decimals(L.SWCres(), 3, decimalSeparator) + " m3/m3).";
+  return startWaterProblem(i, startFraction(in), L, decimalSeparator);
 }
 
 void Soil::SoilInitVal(int i, double Thick, double BD, double carbon, double clay, double sand, double Alpha, double n,

@@ -11,8 +11,10 @@
 
 namespace qelm::engine {
 
-// One row of the soil grid. A value of exactly -1 in Alpha, n, SWCres, FC, WP, Sat,
-// satK or SWCstartmm asks for an estimate.
+// One row of the soil grid. A value of exactly -1 in Alpha, n, SWCres, FC, WP, Sat
+// or satK asks for an estimate. SWCstartmm, the grid's "SWCstart (mm)", is the
+// starting water as a fraction of field capacity (not millimetres); -1, an
+// empty cell, starts the layer at field capacity.
 struct SoilLayerInput {
   double Thick = 0, BD = 0, carbon = 0, clay = 0, sand = 0, Alpha = -1, n = -1, SWCres = -1, FC = -1, WP = -1, Sat = -1,
          satK = -1, SWCstartmm = -1;
@@ -24,9 +26,11 @@ class Soil {
   static constexpr int kHours = 24;
 
   // Message naming what makes layer i unusable (a zero divisor or an undefined
-  // logarithm in its estimates or in the water balance); nothing when it is usable.
-  // The soil reader calls it for every row before a pass.
-  static std::optional<std::string> validateLayer(int i, const SoilLayerInput& layer);
+  // logarithm in its estimates or in the water balance, or a starting water
+  // outside residual content to saturation); nothing when it is usable. Numbers
+  // in the message use `decimalSeparator`. The soil reader calls it for every
+  // row before a pass.
+  static std::optional<std::string> validateLayer(int i, const SoilLayerInput& layer, char decimalSeparator = '.');
 
   // Sets up layer i (1 = top). Throws std::invalid_argument with the message of
   // validateLayer when the row is unusable. SWCstartmm is the initial water
