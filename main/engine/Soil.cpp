@@ -80,6 +80,19 @@ std::string typed(double v, char separator) {
   return s;
 }
 
+// What a starting water the layer cannot hold would do to it.
+std::string startWaterEffect(const std::string& value, double fraction, const SoilLayer& L, char sep) {
+  if (!(fraction >= 0.0)) return "a fraction cannot be negative.";
+  const double T = L.Thickness(), water = L.SWC() * T;
+  const std::string layer = " this " + significant(T, sep) + " mm layer, ";
+  if (L.SWC() > L.ThetaSat()) {
+    const auto [held, limit] = distinctMm(water, L.ThetaSat() * T, sep);
+    return value + " would put " + held + " of water into" + layer + "above saturation (" + limit + ").";
+  }
+  const auto [held, limit] = distinctMm(water, L.SWCres() * T, sep);
+  return value + " would leave " + held + " of water in" + layer + "below the residual water content (" + limit + ").";
+}
+
 // The starting water of the soil grid is a fraction of the layer's field
 // capacity (an empty cell: at field capacity), however its column is headed.
 // The water balance needs a content between the residual content and
@@ -88,32 +101,20 @@ std::string typed(double v, char separator) {
 // inwards so that both can be typed back.
 std::optional<std::string> startWaterProblem(int i, double fraction, const SoilLayer& L, char sep) {
   constexpr double kSlack = 1e-12;  // rounding of fraction x field capacity
-  const double content = L.SWC();
-  if (fraction >= 0.0 && content >= L.SWCres() - kSlack && content <= L.ThetaSat() + kSlack) return std::nullopt;
+  if (fraction >= 0.0 && L.SWC() >= L.SWCres() - kSlack && L.SWC() <= L.ThetaSat() + kSlack) return std::nullopt;
   const double T = L.Thickness(), FC = L.FieldCapacity();
   const double lowest = std::ceil(std::max(0.0, L.SWCres() / FC) * 1000.0) / 1000.0;
   const double highest = std::floor(L.ThetaSat() / FC * 1000.0) / 1000.0;
-  const auto mm = [&](double v) { return significant(v, sep) + " mm"; };
-  const auto m3 = [&](double v) { return significant(v, sep, 3) + " m3/m3"; };
+  const auto content = [&](double theta) {
+    return significant(theta, sep, 3) + " m3/m3, " + significant(theta * T, sep) + " mm";
+  };
   const std::string value = typed(fraction, sep);
-  std::string effect;
-  if (!(fraction >= 0.0))
-    effect = "a fraction cannot be negative.";
-  else if (content > L.ThetaSat()) {
-    const auto [held, limit] = distinctMm(content * T, L.ThetaSat() * T, sep);
-    effect =
-        value + " would put " + held + " of water into this " + mm(T) + " layer, above saturation (" + limit + ").";
-  } else {
-    const auto [held, limit] = distinctMm(content * T, L.SWCres() * T, sep);
-    effect = value + " would leave " + held + " of water in this " + mm(T) +
-             " layer, below the residual water content (" + limit + ").";
-  }
   return layerText(i) + "the starting water \"SWCstart (mm)\" is " + value + ", which this layer cannot hold." +
          kLineBreak + "The value is a fraction of the layer's field capacity, not millimetres (1, or an empty cell: " +
-         "at field capacity, " + m3(FC) + " or " + mm(FC * T) + " here); " + effect + kLineBreak +
-         "This layer accepts " + decimals(lowest, 3, sep) + " to " + decimals(highest, 3, sep) +
-         ": from the residual water content (" + m3(L.SWCres()) + ", " + mm(L.SWCres() * T) + ") to saturation (" +
-         m3(L.ThetaSat()) + ", " + mm(L.ThetaSat() * T) + ").";
+         "at field capacity, " + significant(FC, sep, 3) + " m3/m3 or " + significant(FC * T, sep) + " mm here); " +
+         startWaterEffect(value, fraction, L, sep) + kLineBreak + "This layer accepts " + decimals(lowest, 3, sep) +
+         " to " + decimals(highest, 3, sep) + ": from the residual water content (" + content(L.SWCres()) +
+         ") to saturation (" + content(L.ThetaSat()) + ").";
 }
 }  // namespace
 
@@ -224,9 +225,9 @@ std::optional<std::string> Soil::validateLayer(int i, const SoilLayerInput& in, 
   // The starting water is a fraction of field capacity, and an empty cell
   // means field capacity itself: that must lie above the residual content.
   if (!(L.FieldCapacity() > std::max(0.0, L.SWCres())))
-    return at + "field capacity (" + decimals(L.FieldCapacity(), 3, decimalSeparator) +
+    return at + "field capacity (" + significant(L.FieldCapacity(), decimalSeparator, 3) +
            " m3/m3) must be above 0 and above the residual water content (" +
-           decimals(L.SWCres(), 3, decimalSeparator) + " m3/m3).";
+           significant(L.SWCres(), decimalSeparator, 3) + " m3/m3).";
   return startWaterProblem(i, startFraction(in), L, decimalSeparator);
 }
 
