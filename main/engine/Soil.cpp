@@ -100,6 +100,12 @@ std::string startWaterEffect(const std::string& value, double fraction, const So
 // what the value means and which values this layer takes, its limits rounded
 // inwards so that both can be typed back.
 std::optional<std::string> startWaterProblem(int i, double fraction, const SoilLayer& L, char sep) {
+  // An empty cell means field capacity itself, so that must lie above the
+  // residual content (and above 0, for a fraction of it to mean anything).
+  if (!(L.FieldCapacity() > std::max(0.0, L.SWCres())))
+    return layerText(i) + "field capacity (" + significant(L.FieldCapacity(), sep, 3) +
+           " m3/m3) must be above 0 and above the residual water content (" + significant(L.SWCres(), sep, 3) +
+           " m3/m3), since the starting water is a fraction of it.";
   constexpr double kSlack = 1e-12;  // rounding of fraction x field capacity
   if (fraction >= 0.0 && L.SWC() >= L.SWCres() - kSlack && L.SWC() <= L.ThetaSat() + kSlack) return std::nullopt;
   const double T = L.Thickness(), FC = L.FieldCapacity();
@@ -222,13 +228,13 @@ std::optional<std::string> Soil::validateLayer(int i, const SoilLayerInput& in, 
   if (!std::isfinite(L.ThetaSat()) || !std::isfinite(L.FieldCapacity()) || !std::isfinite(L.WiltingPoint()))
     return at + "the water contents cannot be computed from these values.";
   if (!(L.ThetaSat() > L.FieldCapacity())) return at + "saturation must be above field capacity.";
-  // The starting water is a fraction of field capacity, and an empty cell
-  // means field capacity itself: that must lie above the residual content.
-  if (!(L.FieldCapacity() > std::max(0.0, L.SWCres())))
-    return at + "field capacity (" + significant(L.FieldCapacity(), decimalSeparator, 3) +
-           " m3/m3) must be above 0 and above the residual water content (" +
-           significant(L.SWCres(), decimalSeparator, 3) + " m3/m3).";
-  return startWaterProblem(i, startFraction(in), L, decimalSeparator);
+  if (!(startFraction(in) >= 0.0)) return startWaterProblem(i, startFraction(in), L, decimalSeparator);
+  return std::nullopt;
+}
+
+std::optional<std::string> Soil::validateInputLayer(int i, const SoilLayerInput& in, char decimalSeparator) {
+  if (auto problem = validateLayer(i, in, decimalSeparator)) return problem;
+  return startWaterProblem(i, startFraction(in), buildLayer(in), decimalSeparator);
 }
 
 void Soil::SoilInitVal(int i, double Thick, double BD, double carbon, double clay, double sand, double Alpha, double n,

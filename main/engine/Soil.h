@@ -26,11 +26,14 @@ class Soil {
   static constexpr int kHours = 24;
 
   // Message naming what makes layer i unusable (a zero divisor or an undefined
-  // logarithm in its estimates or in the water balance, or a starting water
-  // outside residual content to saturation); nothing when it is usable. Numbers
-  // in the message use `decimalSeparator`. The soil reader calls it for every
-  // row before a pass.
+  // logarithm in its estimates or in the water balance, or a negative starting
+  // water); nothing when it is usable. Numbers in a message use `decimalSeparator`.
   static std::optional<std::string> validateLayer(int i, const SoilLayerInput& layer, char decimalSeparator = '.');
+  // The checks of a layer typed into the soil grid, before a pass: those of
+  // validateLayer, then a starting water that keeps the layer between its
+  // residual content and saturation (the message gives the range the layer
+  // takes). SoilInitVal itself stores any starting water that is not negative.
+  static std::optional<std::string> validateInputLayer(int i, const SoilLayerInput& layer, char decimalSeparator = '.');
 
   // Sets up layer i (1 = top). Throws std::invalid_argument with the message of
   // validateLayer when the row is unusable. SWCstartmm is the initial water

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 namespace qelm::engine {
@@ -128,7 +127,6 @@ TEST(SoilProfile, UnusableRowsAreRefusedWithAMessage) {
       {"conductivity", with([](SoilLayerInput& r) { r.satK = 0.0; })},
       {"saturation", with([](SoilLayerInput& r) { r.Sat = r.FC; })},
       {"starting water", with([](SoilLayerInput& r) { r.SWCstartmm = -0.5; })},
-      {"field capacity", with([](SoilLayerInput& r) { r.SWCres = 0.25; })},  // above field capacity
   };
   EXPECT_FALSE(Soil::validateLayer(1, ok));
   for (const Case& c : cases) {
@@ -139,6 +137,64 @@ TEST(SoilProfile, UnusableRowsAreRefusedWithAMessage) {
     Soil s;
     EXPECT_THROW(s.SoilInitVal(1, c.in), std::invalid_argument) << c.what;
   }
+}
+
+// The starting water is a fraction of field capacity; this layer (100 mm,
+// residual 0.05, field capacity 0.2012, saturation 0.45) takes 0.05 / 0.2012 =
+// 0.2485 to 0.45 / 0.2012 = 2.2361, shown rounded inwards.
+TEST(SoilProfile, StartingWaterMustLieBetweenResidualContentAndSaturation) {
+  struct Case {
+    double fraction;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {-1.0, nullptr},  // empty: at field capacity
+      {1.0, nullptr},
+      {0.249, nullptr},
+      {2.236, nullptr},
+      {2.5, "2.5 would put 50.31 mm of water into this 100 mm layer, above saturation (45 mm)."},
+      {2.237, "above saturation (45 mm)."},
+      {0.248, "0.248 would leave 4.991 mm of water in this 100 mm layer, below the residual water content (5 mm)."},
+      {0.0, "below the residual water content (5 mm)."},
+      {-0.5, "a fraction cannot be negative."},
+  };
+  for (const Case& c : cases) {
+    const SoilLayerInput in = givenLayer(2.0, c.fraction);
+    const auto message = Soil::validateInputLayer(3, in);
+    // The profile itself refuses only a negative start (the grid's check is stricter).
+    EXPECT_EQ(bool(Soil::validateLayer(3, in)), c.fraction < 0.0 && c.fraction != -1.0) << c.fraction;
+    Soil s;
+    if (!c.refusal) {
+      EXPECT_FALSE(message) << c.fraction << ": " << *message;
+      s.SoilInitVal(1, in);
+      EXPECT_NEAR(s.SWCdaily(1), (c.fraction == -1.0 ? 1.0 : c.fraction) * kFC, 1e-15);
+      continue;
+    }
+    ASSERT_TRUE(message) << c.fraction;
+    EXPECT_NE(message->find(c.refusal), std::string::npos) << *message;
+    EXPECT_NE(message->find("\rThis layer accepts 0.249 to 2.236: from the residual water content (0.05 m3/m3, 5 mm) "
+                            "to saturation (0.45 m3/m3, 45 mm)."),
+              std::string::npos)
+        << *message;
+  }
+  EXPECT_EQ(*Soil::validateInputLayer(3, givenLayer(2.0, 2.5)),
+            "Soil layer 3: the starting water \"SWCstart (mm)\" is 2.5, which this layer cannot hold.\r"
+            "The value is a fraction of the layer's field capacity, not millimetres (1, or an empty cell: at field "
+            "capacity, 0.201 m3/m3 or 20.12 mm here); 2.5 would put 50.31 mm of water into this 100 mm layer, above "
+            "saturation (45 mm).\r"
+            "This layer accepts 0.249 to 2.236: from the residual water content (0.05 m3/m3, 5 mm) to saturation "
+            "(0.45 m3/m3, 45 mm).");
+  // Numbers follow the user's decimal separator.
+  const auto comma = Soil::validateInputLayer(3, givenLayer(2.0, 2.5), ',');
+  ASSERT_TRUE(comma);
+  EXPECT_NE(comma->find("is 2,5, which"), std::string::npos) << *comma;
+  EXPECT_NE(comma->find("accepts 0,249 to 2,236"), std::string::npos) << *comma;
+  // Field capacity at or below the residual content leaves no fraction to take.
+  SoilLayerInput dry = givenLayer(2.0, -1.0);
+  dry.SWCres = 0.25;
+  EXPECT_EQ(Soil::validateInputLayer(1, dry),
+            "Soil layer 1: field capacity (0.201 m3/m3) must be above 0 and above the residual water content (0.25 "
+            "m3/m3), since the starting water is a fraction of it.");
 }
 
 TEST(SoilWaterBalance, OneDayOneLayerAtFieldCapacity) {
@@ -178,71 +234,14 @@ TEST(SoilWaterBalance, DryTopLayerPassesNothingDownWhileItFills) {
 }
 
 TEST(SoilWaterBalance, SaturatedLayerDrainsByRecession) {
-  // Three layers just below saturation (2.2 x field capacity); the top one lets
-  // in more than the second passes on, so the second goes above saturation in
-  // hour 1 (it gains about 1.7 - 0.5 mm, 0.7 mm short of saturation).
   Soil s;
-  s.SoilInitVal(1, givenLayer(10000.0, 2.2));
-  s.SoilInitVal(2, givenLayer(10.0, 2.2));
-  s.SoilInitVal(3, givenLayer(10.0, 2.2));
-  const double W0 = s.StoredWater();
-  s.WaterBalanceDarcy(0.0, 0, 50.0, 0.0, 0.0);
-  // tau = (45 - 100 FC) / 10 hours; the layer keeps (1 - exp(-1 / tau)) x 45 mm.
-  const double tau = (45.0 - 100.0 * kFC) / 10.0;
-  EXPECT_NEAR(s.SWCtimestep(2, 1) * 100.0, (1.0 - std::exp(-1.0 / tau)) * 45.0, 1e-9);
-  EXPECT_NEAR(s.SWCtimestep(1, 1), 2.2 * kFC, 1e-12);  // the top layer passes on what enters
-  EXPECT_NEAR(W0 + 50.0, s.StoredWater() + s.OutW(24) + s.DailyDrainage(), 1e-9);
-}
-
-// The starting water is a fraction of field capacity; this layer (100 mm,
-// residual 0.05, field capacity 0.2012, saturation 0.45) takes 0.05 / 0.2012 =
-// 0.2485 to 0.45 / 0.2012 = 2.2361, shown rounded inwards.
-TEST(SoilProfile, StartingWaterMustLieBetweenResidualContentAndSaturation) {
-  struct Case {
-    double fraction;
-    const char* refusal;  // nullptr: accepted
-  };
-  const Case cases[] = {
-      {-1.0, nullptr},  // empty: at field capacity
-      {1.0, nullptr},
-      {0.249, nullptr},
-      {2.236, nullptr},
-      {2.5, "2.5 would put 50.31 mm of water into this 100 mm layer, above saturation (45 mm)."},
-      {2.237, "above saturation (45 mm)."},
-      {0.248, "0.248 would leave 4.991 mm of water in this 100 mm layer, below the residual water content (5 mm)."},
-      {0.0, "below the residual water content (5 mm)."},
-      {-0.5, "a fraction cannot be negative."},
-  };
-  for (const Case& c : cases) {
-    const SoilLayerInput in = givenLayer(2.0, c.fraction);
-    const auto message = Soil::validateLayer(3, in);
-    Soil s;
-    if (!c.refusal) {
-      EXPECT_FALSE(message) << c.fraction << ": " << *message;
-      s.SoilInitVal(1, in);
-      EXPECT_NEAR(s.SWCdaily(1), (c.fraction == -1.0 ? 1.0 : c.fraction) * kFC, 1e-15);
-      continue;
-    }
-    ASSERT_TRUE(message) << c.fraction;
-    EXPECT_NE(message->find(c.refusal), std::string::npos) << *message;
-    EXPECT_NE(message->find("\rThis layer accepts 0.249 to 2.236: from the residual water content (0.05 m3/m3, 5 mm) "
-                            "to saturation (0.45 m3/m3, 45 mm)."),
-              std::string::npos)
-        << *message;
-    EXPECT_THROW(s.SoilInitVal(1, in), std::invalid_argument) << c.fraction;
-  }
-  EXPECT_EQ(*Soil::validateLayer(3, givenLayer(2.0, 2.5)),
-            "Soil layer 3: the starting water \"SWCstart (mm)\" is 2.5, which this layer cannot hold.\r"
-            "The value is a fraction of the layer's field capacity, not millimetres (1, or an empty cell: at field "
-            "capacity, 0.201 m3/m3 or 20.12 mm here); 2.5 would put 50.31 mm of water into this 100 mm layer, above "
-            "saturation (45 mm).\r"
-            "This layer accepts 0.249 to 2.236: from the residual water content (0.05 m3/m3, 5 mm) to saturation "
-            "(0.45 m3/m3, 45 mm).");
-  // Numbers follow the user's decimal separator.
-  const auto comma = Soil::validateLayer(3, givenLayer(2.0, 2.5), ',');
-  ASSERT_TRUE(comma);
-  EXPECT_NE(comma->find("is 2,5, which"), std::string::npos) << *comma;
-  EXPECT_NE(comma->find("accepts 0,249 to 2,236"), std::string::npos) << *comma;
+  s.SoilInitVal(1, givenLayer(10.0, 2.5));  // 2.5 x field capacity: above saturation
+  const double W0 = 2.5 * kFC * 100.0;
+  s.WaterBalanceDarcy(0.0, 0, 0.0, 0.0, 0.0);
+  // Worked out: tau = (45 - 100 FC) / 10 hours; the layer keeps (1 - exp(-1 / tau)) x 45 mm.
+  EXPECT_NEAR(s.SWCtimestep(1, 1) * 100.0, 14.895986539115443, 1e-9);
+  EXPECT_NEAR(s.DailyDrainage(), W0 - s.StoredWater(), 1e-9);
+  EXPECT_EQ(s.OutW(1), 0.0);
 }
 
 TEST(SoilWaterBalance, EveryMillimetreOfInputEnters) {

@@ -37,7 +37,7 @@ bool clsInputSoil::ReadLayer(int l) {
   const engine::SoilLayerInput in{
       GetThickness(l), GetBulkDensity(l),   GetCarbon(l),       GetClay(l), GetSand(l), GetAlpha(l),     Getn(l),
       GetSWCres(l),    GetFieldCapacity(l), GetWiltingPoint(l), GetSat(l),  GetSatK(l), GetSWCstartmm(l)};
-  if (auto problem = engine::Soil::validateLayer(l, in, form_.services().numbers.decimalSeparator())) {
+  if (auto problem = engine::Soil::validateInputLayer(l, in, form_.services().numbers.decimalSeparator())) {
     form_.services().dialogs.show(*problem);
     return false;
   }

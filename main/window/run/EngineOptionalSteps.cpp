@@ -134,7 +134,7 @@ std::vector<std::string> OptionalStepProblems(const RunState& s) {
   // Every pass builds the profile from the layers read, used or not.
   for (int i = 1; i <= s.NLayers; ++i) {
     try {
-      if (auto p = engine::Soil::validateLayer(i, SoilLayerValues(s, i))) problems.push_back(*p);
+      if (auto p = engine::Soil::validateInputLayer(i, SoilLayerValues(s, i))) problems.push_back(*p);
     } catch (const std::invalid_argument& e) {
       problems.push_back(e.what());
     }
