@@ -214,6 +214,11 @@ TEST(SensitivityGui, ADecimalCommaSessionStartsAnAnalysisWithTheDefaults) {
   setup.cmdSAselectAll.click();
   setup.txtRndSeedLhs.setText("12345");
   setup.txtExecutionsLhs.setText("60");
+  QWidget* setupView = app.windows().viewOf(setup);
+  ASSERT_NE(setupView, nullptr);
+  setupView->resize(1100, 560);
+  Settle();
+  EXPECT_TRUE(setupView->grab().save(PictureFile("sensitivity-setup-decimal-comma.png")));
   dialogs.messages.clear();
   setup.cmdSamplesSimulations.click();
   ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.front().text;
