@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QScatterSeries>
@@ -80,6 +81,7 @@ QColor seriesColour(int column) {
 
 QChart* newChart(const Chart& model) {
   auto* qc = new QChart;
+  UseNumberFormat(*qc, model.numberFormat());
   qc->setTitle(toQt(model.title()));
   qc->legend()->setAlignment(Qt::AlignBottom);
   qc->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
@@ -140,7 +142,7 @@ QValueAxis* valueAxis(const AxisStyle& style, const ValueRange& range) {
   }
   axis->setGridLineVisible(style.gridStyle != 0);
   axis->setTitleText(style.titleVisible ? toQt(style.title) : QString());
-  axis->setLabelsVisible(style.visible);
+  ShowTickLabels(*axis, style.visible);
   return axis;
 }
 
@@ -184,20 +186,35 @@ QAbstractAxis* rowNumberAxis(const Chart& model) {
   auto* values = new QValueAxis;
   values->setRange(0, std::max(2, model.rowCount()));
   values->applyNiceNumbers();
-  values->setLabelFormat("%g");
+  // A precision of its own: without one Qt writes no regional label at all.
+  values->setLabelFormat("%.6g");
   return values;
 }
 
 QAbstractAxis* xAxis(const Chart& model) {
   QAbstractAxis* x = hasRowLabels(model) ? rowLabelAxis(model) : rowNumberAxis(model);
   const AxisStyle& style = model.axis(Chart::kAxisX);
-  x->setLabelsVisible(style.visible);
+  ShowTickLabels(*x, style.visible);
   x->setGridLineVisible(style.gridStyle != 0);
   x->setTitleText(style.titleVisible ? toQt(style.title) : QString());
   return x;
 }
 
 }  // namespace
+
+void ShowTickLabels(QAbstractAxis& axis, bool visible) {
+  axis.setLabelsVisible(true);
+  if (!visible) axis.setLabelsColor(Qt::transparent);
+}
+
+void UseNumberFormat(QChart& chart, const NumberFormat& numbers) {
+  // The locale only lends its way of writing numbers; a comma region's is
+  // one that writes them with a comma.
+  QLocale locale = numbers.decimalSeparator() == ',' ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  chart.setLocale(locale);
+  chart.setLocalizeNumbers(true);
+}
 
 // Series of the model's columns, the legend, the x axis and one or two value
 // axes, in a new chart that replaces the one shown.

@@ -8,6 +8,14 @@
 
 namespace qelm::app {
 
+// The chart writes its numbers (the axes' ticks) by the window's number
+// rules: the user's decimal separator, no grouping.
+void UseNumberFormat(QChart& chart, const platform::NumberFormat& numbers);
+// An axis's tick labels, shown or hidden. Hidden ones keep their room, in no
+// colour: Qt cuts the title of an axis without labels to "..." (it leaves
+// room for labels under the title all the same).
+void ShowTickLabels(QAbstractAxis& axis, bool visible);
+
 class ChartView : public QChartView {
   Q_OBJECT
  public:

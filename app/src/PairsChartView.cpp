@@ -12,6 +12,7 @@
 
 #include "app/src/AxisSteps.h"
 #include "app/src/Bindings.h"
+#include "app/src/ChartView.h"
 #include "app/src/QtServices.h"
 
 namespace qelm::app {
@@ -54,7 +55,7 @@ QValueAxis* ValueAxis(const AxisStyle& style, double lo, double hi) {
   axis->setLabelFormat("%.3g");
   axis->setGridLineVisible(style.gridStyle != 0);
   axis->setTitleText(style.titleVisible ? toQt(style.title) : QString());
-  axis->setLabelsVisible(style.visible);
+  ShowTickLabels(*axis, style.visible);
   return axis;
 }
 
@@ -79,6 +80,7 @@ void PairsChartView::scheduleRebuild() {
 
 void PairsChartView::rebuild() {
   auto* qc = new QChart;
+  UseNumberFormat(*qc, chart_.numberFormat());
   qc->setTitle(toQt(chart_.title()));
   qc->legend()->setAlignment(Qt::AlignBottom);
   qc->setMargins(QMargins(4, 4, 4, 4));

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "app/src/Bindings.h"
+#include "app/src/ChartView.h"
 #include "app/src/GridView.h"
 #include "app/src/QtServices.h"
 #include "main/sensitivity/GrowthParameters.h"
@@ -34,6 +35,8 @@ namespace {
 
 // Beside a legend entry's text: its marker and the gaps around them.
 constexpr int kLegendMarkerRoom = 40;
+// Room beyond a scatter's points on each axis, as a share of their range.
+constexpr double kScatterPadding = 0.1;
 
 // One tab of factor rows: headings, then per row its controls.
 QWidget* rowsPage(RowHeadings& h, bool withUsed, int rows, const std::function<void(QGridLayout*, int, int)>& addRow,
@@ -194,6 +197,7 @@ void IndexChartView::scheduleRebuild() {
 
 void IndexChartView::rebuild() {
   auto* qc = new QChart;
+  UseNumberFormat(*qc, chart_.numberFormat());
   qc->setMargins(QMargins(4, 4, 4, 4));
   const auto& data = chart_.data();
   const int columns = chart_.columnCount();
@@ -259,8 +263,11 @@ void IndexChartView::rebuild() {
     }
     const auto axis = [](double lo, double hi, const std::string& title) {
       auto* a = new QValueAxis;
-      const double pad = hi > lo ? (hi - lo) * 0.1 : 1;
-      a->setRange(lo - pad, hi + pad);
+      const double pad = hi > lo ? (hi - lo) * kScatterPadding : 1;
+      // Values that are none of them negative (Morris's mu* and sigma of
+      // absolute effects) get no negative range: the axis starts at zero at
+      // the lowest, and round numbers keep to that side.
+      a->setRange(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, hi + pad);
       a->applyNiceNumbers();
       a->setTitleText(toQt(title));
       return a;

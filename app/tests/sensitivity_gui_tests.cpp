@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QChartView>
 #include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
@@ -15,13 +17,17 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/src/Application.h"
 #include "app/tests/GuiTesting.h"
 #include "main/window/simulation/ExampleInputs.h"
+#include "platform/format/SystemLocale.h"
 #include "platform/services/Paths.h"
 #include "platform/testing/ScriptedServices.h"
 
@@ -146,6 +152,100 @@ TEST(SensitivityGui, LatinHypercubeAnalysisWithSignedIndices) {
   EXPECT_TRUE(results->grab().save(PictureFile("sensitivity-lhs-spearman-and-table.png")));
 }
 
+// A region as the desktop program meets it: the variable the session sets,
+// and the process locale the application takes from it at start; both put
+// back afterwards.
+class ScopedRegion {
+ public:
+  explicit ScopedRegion(const char* region) {
+    if (const char* all = std::getenv("LC_ALL")) previous_ = all;
+    setenv("LC_ALL", region, 1);
+    locale_ = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "");
+  }
+  ~ScopedRegion() {
+    if (previous_)
+      setenv("LC_ALL", previous_->c_str(), 1);
+    else
+      unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, locale_.c_str());
+  }
+  ScopedRegion(const ScopedRegion&) = delete;
+  ScopedRegion& operator=(const ScopedRegion&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+  std::string locale_;
+};
+
+// The numbers a chart view draws (its tick labels).
+QStringList drawnNumbers(QChartView& view) {
+  QStringList numbers;
+  for (QGraphicsItem* item : view.scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+      const QString t = text->toPlainText();
+      if (!t.isEmpty() && (t.front().isDigit() || t.front() == '-')) numbers << t;
+    }
+  return numbers;
+}
+
+// A user whose region writes a decimal comma opens the example, selects every
+// growth parameter and starts a Latin hypercube analysis with the window's
+// own means and standard deviations, typing none of them.
+TEST(SensitivityGui, ADecimalCommaSessionStartsAnAnalysisWithTheDefaults) {
+  EnsureApplication();
+  ScopedRegion region("de_DE.UTF-8");
+  if (platform::systemDecimalSeparator() != ',')
+    GTEST_FAIL() << "no locale with a decimal comma is installed (scripts/setup-deps.sh generates de_DE.UTF-8)";
+
+  platform::scripted::ScriptedDialogs dialogs;
+  app::Application app{&dialogs};
+  app.start();
+  ASSERT_TRUE(app.commands().OpenConfiguration(std::string(QELM_EXAMPLES) + "/example.sim"));
+  app.form().cmbFlooded.setText("Unflooded");
+  app.form().mnuSA.click();
+  sensitivity::frmSAparamDistrib& setup = app.sensitivity().setup();
+  const std::vector<std::string> means{"3", "0,5", "12", "28", "42", "0,01", "27", "18", "0,7", "700", "100"};
+  const std::vector<std::string> deviations{"0,5", "0,04", "0,6", "2", "2", "0,005", "2", "2", "0,1", "80", "20"};
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(setup.txtSensitivityMean(i).text(), means[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(setup.txtSensitivitySD(i).text(), deviations[static_cast<std::size_t>(i)]) << i;
+  }
+  setup.cmdSAselectAll.click();
+  setup.txtRndSeedLhs.setText("12345");
+  setup.txtExecutionsLhs.setText("60");
+  QWidget* setupView = app.windows().viewOf(setup);
+  ASSERT_NE(setupView, nullptr);
+  setupView->resize(1100, 560);
+  Settle();
+  EXPECT_TRUE(setupView->grab().save(PictureFile("sensitivity-setup-decimal-comma.png")));
+  dialogs.messages.clear();
+  setup.cmdSamplesSimulations.click();
+  ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.front().text;
+  EXPECT_EQ(dialogs.messages.back().text, "All the simulations run");
+  setup.cmdSA.click();
+  ASSERT_EQ(dialogs.messages.back().text, "Sensitivity Analysis carried out regularly");
+
+  // The results in the same region: the table and the charts' ticks.
+  sensitivity::frmSAchart& model = app.sensitivity().results();
+  for (int row = 2; row <= 12; ++row)
+    for (int column : {2, 3}) {
+      const std::string cell = model.sprSAindices.text(column, row);
+      EXPECT_TRUE(cell.starts_with("0,") || cell.starts_with("-0,")) << cell;
+    }
+  QWidget* results = app.windows().viewOf(model);
+  ASSERT_NE(results, nullptr);
+  results->resize(1200, 600);
+  Settle();
+  auto* bars = results->findChild<QChartView*>("ChartBar");
+  ASSERT_NE(bars, nullptr);
+  const QStringList ticks = drawnNumbers(*bars);
+  ASSERT_FALSE(ticks.isEmpty());
+  EXPECT_TRUE(ticks.join(' ').contains(',')) << ticks.join(' ').toStdString();
+  EXPECT_FALSE(ticks.join(' ').contains('.')) << ticks.join(' ').toStdString();
+  EXPECT_TRUE(results->grab().save(PictureFile("sensitivity-decimal-comma.png")));
+}
+
 // The progress window's Cancel reaches the step that waits for the driver.
 TEST(SensitivityGui, TheProgressWindowOffersCancel) {
   EnsureApplication();
@@ -192,6 +292,5 @@ TEST(SensitivityGui, AClosedProgressViewGoesWithItsApplication) {
   EXPECT_TRUE(view.isNull());
   Settle();
 }
-
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "main/sensitivity/frmSAchart.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "main/sensitivity/SaMethods.h"
 #include "main/window/Utilities.h"
@@ -12,7 +13,11 @@ using namespace qelm::platform;
 namespace {
 
 constexpr const char* kDesignTabCaptions[frmSAchart::kTabs] = {"Tab 0", "Tab 1"};
-constexpr const char* kIndexPattern = "#.#####";
+// The table's columns: as many decimals as give a column's largest index
+// six significant digits, at most five (the indices of most methods lie
+// between -1 and 1; Morris's are in the output's units).
+constexpr int kIndexDigits = 6;
+constexpr int kMostIndexDecimals = 5;
 constexpr const char* kExportKind = "QELM - export sensitivity analysis results";
 constexpr int kHeaderRow = 1;
 constexpr int kNameColumn = 1, kFirstColumn = 2, kSecondColumn = 3;
@@ -101,6 +106,17 @@ void titleAxes(Chart& chart, const char* parameters, const std::string& values) 
   chart.changedStyle();
 }
 
+// The pattern of one column of the table (`index` picks it), whose
+// decimals formatFixed writes out.
+std::string columnPattern(const std::vector<FactorIndices>& table, double FactorIndices::*index) {
+  double largest = 0;
+  for (const FactorIndices& f : table)
+    if (std::isfinite(f.*index)) largest = std::max(largest, std::fabs(f.*index));
+  const int wholeDigits = largest < 1 ? 1 : static_cast<int>(std::floor(std::log10(largest))) + 1;
+  const int decimals = std::clamp(kIndexDigits - wholeDigits, 0, kMostIndexDecimals);
+  return decimals == 0 ? "#" : "#." + std::string(static_cast<std::size_t>(decimals), '#');
+}
+
 }  // namespace
 
 frmSAchart::frmSAchart(Services& services)
@@ -109,6 +125,7 @@ frmSAchart::frmSAchart(Services& services)
       services_(services) {
   for (int t = 0; t < kTabs; ++t) TabCaption.add(t, "TabCaption", kDesignTabCaptions[t]);
   cmdExport.onClick = [this] { cmdExport_Click(); };
+  for (Chart* c : {&ChartBar, &ChartPie, &SobolClosedChart, &ScatterPlot}) c->setNumberFormat(&services.numbers);
   restoreDesignState();
 }
 
@@ -199,10 +216,10 @@ void frmSAchart::ShowIndices(const std::string& methodText, const std::vector<Fa
   for (std::size_t i = 0; i < table.size(); ++i) ScatterPlot.setRowLabel(static_cast<int>(i) + 1, table[i].name);
   ScatterPlot.changedStyle();
 
-  // The pattern leaves a bare point for zero; a zero index reads "0".
-  const auto shown = [&numbers](double v) {
-    return v == 0 ? std::string("0") : numbers.formatPattern(v, kIndexPattern);
-  };
+  // Every value of a column with the column's decimals, written out, a
+  // zero before the separator and no "-0" for a value that rounds to zero.
+  const std::string firstPattern = columnPattern(table, &FactorIndices::first);
+  const std::string secondPattern = columnPattern(table, &FactorIndices::second);
   // The name column fits the longest name: captions hold wider letters
   // than the average the width counts in.
   std::size_t longest = 0;
@@ -212,8 +229,8 @@ void frmSAchart::ShowIndices(const std::string& methodText, const std::vector<Fa
   for (std::size_t i = 0; i < table.size(); ++i) {
     const int row = kHeaderRow + 1 + static_cast<int>(i);
     sprSAindices.setText(kNameColumn, row, table[i].name);
-    sprSAindices.setNumber(kFirstColumn, row, table[i].first, shown(table[i].first));
-    sprSAindices.setNumber(kSecondColumn, row, table[i].second, shown(table[i].second));
+    sprSAindices.setNumber(kFirstColumn, row, table[i].first, numbers.formatFixed(table[i].first, firstPattern));
+    sprSAindices.setNumber(kSecondColumn, row, table[i].second, numbers.formatFixed(table[i].second, secondPattern));
   }
 }
 

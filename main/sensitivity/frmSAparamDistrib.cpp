@@ -78,8 +78,9 @@ void frmSAparamDistrib::restoreDesignState() {
     chkSAused(i).setValue(0);
     cmbSensitivityGrowth(i).clearItems();
     cmbSensitivityGrowth(i).setText(kDesignDistribution);
-    txtSensitivityMean(i).setText(growth[static_cast<std::size_t>(i)].mean);
-    txtSensitivitySD(i).setText(growth[static_cast<std::size_t>(i)].deviation);
+    // Written as the user would type them, so that the step reads them back.
+    txtSensitivityMean(i).setText(services_.numbers.regionalText(growth[static_cast<std::size_t>(i)].mean));
+    txtSensitivitySD(i).setText(services_.numbers.regionalText(growth[static_cast<std::size_t>(i)].deviation));
   }
   const auto emptyRows = [](ControlArray<ComboBox>& combos, ControlArray<TextBox>& means,
                             ControlArray<TextBox>& deviations) {

@@ -81,6 +81,8 @@ frmMain::frmMain(Services& services) : Window("frmMain", "QELM"), CommonDialog1(
                   &sprWeather, &sprSoilPhysics, &sprOutputNotVisible, &sprFitting, &sprMeasured, &sprMeasured2,
                   &sprExportFitting})
     g->setNumberFormat(&services.numbers);
+  // and every chart writes its ticks by them.
+  for (Chart* c : {&ChartMain, &ChartSI, &ChartEvaluation, &Chart1to1}) c->setNumberFormat(&services.numbers);
 
   buildToolbar();
   buildMenus();

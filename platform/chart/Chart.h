@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/format/NumberFormat.h"
 
 namespace qelm::platform {
 
@@ -70,6 +71,11 @@ class Chart : public Control {
   const std::string& title() const { return title_; }
   void setTitle(std::string t) { set(title_, t); }
 
+  // The rules the chart writes its numbers by (the decimal separator of the
+  // axes' ticks): the user's, as the window's grids and boxes follow them.
+  void setNumberFormat(const NumberFormat* fmt) { format_ = fmt ? fmt : &NumberFormat::classic(); }
+  const NumberFormat& numberFormat() const { return *format_; }
+
  private:
   Table data_;
   int columns_ = 0;
@@ -79,6 +85,7 @@ class Chart : public Control {
   std::vector<AxisStyle> axes_;
   bool showLegend_ = true;
   std::string title_;
+  const NumberFormat* format_ = &NumberFormat::classic();
 };
 
 }  // namespace qelm::platform

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "main/sensitivity/GrowthParameters.h"
 #include "main/sensitivity/SaMethods.h"
 #include "main/sensitivity/tests/SaFixture.h"
 #include "platform/services/Paths.h"
@@ -58,6 +59,35 @@ TEST_F(SetupWindow, DesignTimeState) {
   EXPECT_FALSE(w.txtSensitivitySDS(1).enabled());
   EXPECT_FALSE(w.cmbOrder.enabled());
   EXPECT_EQ(w.cmbComputationFast.text(), "Classic");
+}
+
+// The means and standard deviations the window starts with are written as
+// the user's region writes numbers, so the step reads them as typed.
+TEST(SetupWindowRegion, DefaultsFollowTheUsersDecimalSeparator) {
+  const struct {
+    char separator;
+    std::vector<std::string> means, deviations;
+  } cases[] = {
+      {',',
+       {"3", "0,5", "12", "28", "42", "0,01", "27", "18", "0,7", "700", "100"},
+       {"0,5", "0,04", "0,6", "2", "2", "0,005", "2", "2", "0,1", "80", "20"}},
+      {'.',
+       {"3", "0.5", "12", "28", "42", "0.01", "27", "18", "0.7", "700", "100"},
+       {"0.5", "0.04", "0.6", "2", "2", "0.005", "2", "2", "0.1", "80", "20"}},
+  };
+  for (const auto& c : cases) {
+    qelm::platform::scripted::ScriptedServices doubles(c.separator);
+    qelm::platform::Services services = doubles.services();
+    frmSAparamDistrib w(services);
+    w.load();
+    for (int i = 0; i < kGrowthRows; ++i) {
+      const auto row = static_cast<std::size_t>(i);
+      EXPECT_EQ(w.txtSensitivityMean(i).text(), c.means[row]) << c.separator << " row " << i + 1;
+      EXPECT_EQ(w.txtSensitivitySD(i).text(), c.deviations[row]) << c.separator << " row " << i + 1;
+      EXPECT_TRUE(services.numbers.parse(w.txtSensitivityMean(i).text())) << c.separator << " row " << i + 1;
+      EXPECT_TRUE(services.numbers.parse(w.txtSensitivitySD(i).text())) << c.separator << " row " << i + 1;
+    }
+  }
 }
 
 TEST_F(SetupWindow, MethodFramesAndTheirListsWithoutRepeats) {
@@ -179,10 +209,10 @@ TEST_F(ResultsWindow, ChartsAndTableOfTheIndices) {
   EXPECT_EQ(r.ChartPie.legend(1), "RUE");
   EXPECT_DOUBLE_EQ(r.SobolClosedChart.data()[0][0], 2);
   EXPECT_EQ(r.sprSAindices.text(1, 2), "RUE");
-  EXPECT_EQ(r.sprSAindices.text(2, 2), ".01235");
-  EXPECT_EQ(r.sprSAindices.text(3, 2), "2.");
-  EXPECT_EQ(r.sprSAindices.text(2, 3), "0");
-  EXPECT_EQ(r.sprSAindices.text(3, 3), "-.25");
+  EXPECT_EQ(r.sprSAindices.text(2, 2), "0.01235");
+  EXPECT_EQ(r.sprSAindices.text(3, 2), "2.00000");
+  EXPECT_EQ(r.sprSAindices.text(2, 3), "0.00000");
+  EXPECT_EQ(r.sprSAindices.text(3, 3), "-0.25000");
   // A later analysis of fewer factors leaves no rows of the earlier one.
   r.ApplyMethod("Morris method", "");
   r.ShowIndices("Morris method", {{"Tb", 1, 3}}, qelm::platform::NumberFormat::classic());
@@ -193,6 +223,53 @@ TEST_F(ResultsWindow, ChartsAndTableOfTheIndices) {
   // The toolbox's Morris indices are those of the absolute effects: mu*.
   EXPECT_EQ(r.ScatterPlot.axis(qelm::platform::Chart::kAxisX).title, "mu = mu*: mean of |elementary effects|");
   EXPECT_EQ(r.ScatterPlot.axis(qelm::platform::Chart::kAxisY).title, "sigma: st. dev. of |elementary effects|");
+}
+
+// The table as the fitting grid writes its indices: a zero before the
+// separator, every value of a column with the same decimals (as many as give
+// the column's largest value six digits, at most five), no "-0".
+TEST_F(ResultsWindow, EachColumnOfTheTableKeepsItsDecimals) {
+  using qelm::platform::NumberFormat;
+  const NumberFormat comma(',');
+  const struct {
+    const char* method;
+    std::vector<FactorIndices> rows;
+    const NumberFormat& numbers;
+    std::vector<std::string> first, second;  // column texts, top to bottom
+  } cases[] = {
+      {"Sobol method",
+       {{"RUE", 0.46713, -0.08451}, {"K", 0.0991, -0.000001}, {"Tb", 0, -0.0}},
+       NumberFormat::classic(),
+       {"0.46713", "0.09910", "0.00000"},
+       {"-0.08451", "0.00000", "0.00000"}},
+      {"Morris method",
+       {{"RUE", 1320.929, 144.09325}, {"K", 144.09325, 0.5}, {"Tb", 0.004, 0.0004}},
+       NumberFormat::classic(),
+       {"1320.93", "144.09", "0.00"},
+       {"144.093", "0.500", "0.000"}},
+      {"Morris method",
+       {{"RUE", 123456.7, 9.87654321}, {"K", -0.4, 1}},
+       NumberFormat::classic(),
+       {"123457", "0"},
+       {"9.87654", "1.00000"}},
+      {"Random",
+       {{"RUE", 0.46713, -0.08451}, {"K", -0.0000001, 1320.929}},
+       comma,
+       {"0,46713", "0,00000"},
+       {"-0,08", "1320,93"}},
+  };
+  r.load();
+  for (const auto& c : cases) {
+    r.ApplyMethod(c.method, "");
+    r.ShowIndices(c.method, c.rows, c.numbers);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const int row = 2 + static_cast<int>(i);
+      EXPECT_EQ(r.sprSAindices.text(2, row), c.first[i]) << c.method << " row " << row;
+      EXPECT_EQ(r.sprSAindices.text(3, row), c.second[i]) << c.method << " row " << row;
+      // The grid keeps the value itself, not the rounded text.
+      EXPECT_EQ(r.sprSAindices.value(2, row), c.rows[i].first);
+    }
+  }
 }
 
 TEST_F(ResultsWindow, ChartsSayWhatTheirAxesAndThePieShow) {
