@@ -162,7 +162,6 @@ CalibrationResult Calibrate(RunState& state, const CalibrationSettings& settings
   if (std::string problem = SettingsProblem(settings, method, scope, state); !problem.empty())
     return Failure(std::move(problem));
   if (control.seed) ProcessRandom().Restart(*control.seed);
-  if (scope == Scope::Experiments) MakeTripFolder();
 
   CalibrationRun run(state, settings, scope, *ObjectiveOfName(settings.objectiveName), control);
   CalibrationResult result;
@@ -170,6 +169,10 @@ CalibrationResult Calibrate(RunState& state, const CalibrationSettings& settings
   try {
     best = method == Method::Simplex ? SimplexCalibration(run)
                                      : GeneticCalibration(run, ProcessRandom(), result.generations);
+    if (best.value < kRejected) {
+      for (double v : best.parameters) result.values.push_back(RoundToThousandths(v));
+      result.delivered = run.Delivered(result.values);
+    }
   } catch (const CalibrationCancelled& e) {
     return Failure(e.what());
   } catch (const std::exception& e) {
@@ -183,10 +186,7 @@ CalibrationResult Calibrate(RunState& state, const CalibrationSettings& settings
   }
   result.ok = true;
   result.objective = best.value;
-  for (std::size_t k = 0; k < settings.parameters.size(); ++k) {
-    result.keys.push_back(settings.parameters[k].key);
-    result.values.push_back(RoundToThousandths(best.parameters.at(k)));
-  }
+  for (const ParameterChoice& p : settings.parameters) result.keys.push_back(p.key);
   return result;
 }
 

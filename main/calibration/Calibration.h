@@ -38,8 +38,8 @@ namespace qelm::calibration {
 inline constexpr double kRejected = 1E+38;
 
 inline constexpr const char* kCalibrationLogName = "hyperspace.dat";
-// The folder the multi-experiment simplex makes in the working folder when
-// it is missing; nothing is written into it.
+// The folder the multi-experiment simplex makes in the working folder at a
+// contraction point when it is missing; nothing is written into it.
 inline constexpr const char* kTripFolderName = "Trip";
 inline constexpr const char* kObjectiveRRMSE = "RRMSE";
 inline constexpr const char* kObjectiveRRMSEcv = "RRMSE + CV on Last Point";
@@ -135,13 +135,19 @@ struct CalibrationResult {
   std::vector<std::string> keys;  // one per parameter, as chosen
   std::vector<double> values;     // calibrated values, rounded to three decimals
   double objective = kRejected;   // the genetic best point's objective; the simplex's best final vertex
-  std::int64_t evaluations = 0;   // seasons simulated
-  std::int64_t generations = 0;   // generations run after the first (genetic)
+  // The objectives of the values delivered, simulated once more after the
+  // search (the window shows them when the calibration has ended).
+  CalibrationProgress delivered;
+  std::int64_t evaluations = 0;  // seasons simulated
+  std::int64_t generations = 0;  // generations run after the first (genetic)
 };
 
 // Runs a calibration on a run state that holds the main window's inputs
-// (ReadAllInputs done, AllInputsSpecified set). Checks every setting first;
-// the state's crop parameters end with the last candidate evaluated.
+// (ReadAllInputs done, AllInputsSpecified set). Checks every setting first.
+// Every season starts from a reset blast state, so the same settings give
+// the same calibration whatever ran before. The state ends with the season
+// of the values delivered (the last experiment's), or of the last candidate
+// evaluated when there are none.
 CalibrationResult Calibrate(window::RunState& state, const CalibrationSettings& settings, Method method, Scope scope,
                             const CalibrationControl& control = {});
 

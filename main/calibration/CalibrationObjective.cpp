@@ -39,9 +39,12 @@ std::optional<double> ScoreSeries(const std::vector<MeasuredRow>& measured, cons
 }
 
 // The season of the run state from its initial date; false when it could not
-// be simulated to its final date.
+// be simulated to its final date. The blast epidemic starts afresh, as in a
+// run: the blast state the season before left (the main window's run, the
+// previous candidate) must not decide a candidate's objective.
 bool SimulateSeason(RunState& state) {
   state.ResetRunStart();
+  state.ResetBlastState();
   try {
     window::RunDailyLoop(state);
   } catch (const NumericError&) {
@@ -83,10 +86,13 @@ void LoadExperiment(const Experiment& e, RunState& state) {
   state.TminAir = e.weather.Tmin;
 }
 
-Objectives QELM_eval(const Point& x, const std::vector<ParameterChoice>& parameters, ObjectiveKind kind,
-                     const std::vector<MeasuredRow>& measuredAGB, const std::vector<MeasuredRow>* measuredLAI,
-                     RunState& state) {
-  if (!WithinRanges(x, parameters)) return kRejectedObjectives;
+namespace {
+
+// One season with the candidate's values against the experiment in the run
+// state, whatever its ranges.
+Objectives SeasonObjectives(const Point& x, const std::vector<ParameterChoice>& parameters, ObjectiveKind kind,
+                            const std::vector<MeasuredRow>& measuredAGB, const std::vector<MeasuredRow>* measuredLAI,
+                            RunState& state) {
   SetParameters(x, parameters, state);
   if (!SimulateSeason(state)) return kRejectedObjectives;
   const auto agb =
@@ -100,11 +106,25 @@ Objectives QELM_eval(const Point& x, const std::vector<ParameterChoice>& paramet
   return result;
 }
 
+Objectives ExperimentObjectives(const Point& x, const std::vector<ParameterChoice>& parameters, ObjectiveKind kind,
+                                const Experiment& experiment, RunState& state) {
+  LoadExperiment(experiment, state);
+  return SeasonObjectives(x, parameters, kind, experiment.measuredAGB, nullptr, state);
+}
+
+}  // namespace
+
+Objectives QELM_eval(const Point& x, const std::vector<ParameterChoice>& parameters, ObjectiveKind kind,
+                     const std::vector<MeasuredRow>& measuredAGB, const std::vector<MeasuredRow>* measuredLAI,
+                     RunState& state) {
+  if (!WithinRanges(x, parameters)) return kRejectedObjectives;
+  return SeasonObjectives(x, parameters, kind, measuredAGB, measuredLAI, state);
+}
+
 Objectives QELM_evalMPAC(const Point& x, const std::vector<ParameterChoice>& parameters, ObjectiveKind kind,
                          const Experiment& experiment, RunState& state) {
   if (!WithinRanges(x, parameters)) return kRejectedObjectives;
-  LoadExperiment(experiment, state);
-  return QELM_eval(x, parameters, kind, experiment.measuredAGB, nullptr, state);
+  return ExperimentObjectives(x, parameters, kind, experiment, state);
 }
 
 CalibrationObjective::CalibrationObjective(RunState& state, const CalibrationSettings& settings, Scope scope,
@@ -113,11 +133,20 @@ CalibrationObjective::CalibrationObjective(RunState& state, const CalibrationSet
 
 PointScore CalibrationObjective::Evaluate(const Point& x) {
   if (cancel_ && cancel_->load()) throw CalibrationCancelled();
+  last_ = Score(x, WithinRanges(x, settings_.parameters));
+  return last_;
+}
+
+PointScore CalibrationObjective::EvaluateDelivered(const Point& x) { return Score(x, true); }
+
+PointScore CalibrationObjective::Score(const Point& x, bool simulate) {
   ++evaluations_;
   PointScore score;
+  const auto& parameters = settings_.parameters;
   if (scope_ == Scope::MainWindowExperiment) {
     const auto* lai = settings_.evaluateLAI ? &settings_.measuredLAI : nullptr;
-    score.objectives = QELM_eval(x, settings_.parameters, kind_, settings_.measuredAGB, lai, state_);
+    score.objectives =
+        simulate ? SeasonObjectives(x, parameters, kind_, settings_.measuredAGB, lai, state_) : kRejectedObjectives;
     const Objectives& o = score.objectives;
     if (!o.rejected) {
       score.value = o.lai ? settings_.weightAGB * o.agb + settings_.weightLAI * *o.lai : o.agb;
@@ -127,7 +156,7 @@ PointScore CalibrationObjective::Evaluate(const Point& x) {
     bool rejected = false;
     double sum = 0;
     for (const Experiment& e : settings_.experiments) {
-      const Objectives o = QELM_evalMPAC(x, settings_.parameters, kind_, e, state_);
+      const Objectives o = simulate ? ExperimentObjectives(x, parameters, kind_, e, state_) : kRejectedObjectives;
       score.experimentObjectivesAGB.push_back(o.agb);
       rejected = rejected || o.rejected;
       sum += o.agb;
@@ -135,7 +164,6 @@ PointScore CalibrationObjective::Evaluate(const Point& x) {
     score.objectives = {rejected, rejected ? kRejected : sum, std::nullopt};
     if (!rejected) score.value = score.logged = sum;
   }
-  last_ = score;
   return score;
 }
 

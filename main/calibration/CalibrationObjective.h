@@ -71,11 +71,18 @@ class CalibrationObjective {
 
   PointScore Evaluate(const Point& x);
   double operator()(const Point& x) { return Evaluate(x).value; }
+  // The values a calibration delivers, simulated whatever their ranges (the
+  // rounding may put a value on the excluded minimum): the objectives they
+  // give. Not one of the search's points, so last() keeps its point.
+  PointScore EvaluateDelivered(const Point& x);
 
   const PointScore& last() const { return last_; }
   std::int64_t evaluations() const { return evaluations_; }
 
  private:
+  // The point's score; rejected without a season unless `simulate`.
+  PointScore Score(const Point& x, bool simulate);
+
   window::RunState& state_;
   const CalibrationSettings& settings_;
   Scope scope_;

@@ -25,6 +25,7 @@ std::string CalibrationRun::LogLine(const Point& point, double objective, const 
 }
 
 bool CalibrationRun::OnContraction(const Point& point) {
+  if (scope_ == Scope::Experiments) MakeTripFolder();
   if (control_.log) {
     const platform::NumberFormat& numbers = control_.numbers ? *control_.numbers : platform::NumberFormat::classic();
     *control_.log << LogLine(point, objective_.last().logged, numbers);
@@ -34,18 +35,24 @@ bool CalibrationRun::OnContraction(const Point& point) {
   return false;
 }
 
+CalibrationProgress CalibrationRun::ProgressOf(const PointScore& score) const {
+  CalibrationProgress progress;
+  progress.objectiveAGB = score.objectives.agb;
+  progress.objectiveLAI = score.objectives.lai;
+  progress.experimentObjectivesAGB = score.experimentObjectivesAGB;
+  progress.evaluations = objective_.evaluations();
+  progress.generation = generation_;
+  return progress;
+}
+
 void CalibrationRun::Yield() {
-  if (control_.yield) {
-    const PointScore& last = objective_.last();
-    CalibrationProgress progress;
-    progress.objectiveAGB = last.objectives.agb;
-    progress.objectiveLAI = last.objectives.lai;
-    progress.experimentObjectivesAGB = last.experimentObjectivesAGB;
-    progress.evaluations = objective_.evaluations();
-    progress.generation = generation_;
-    control_.yield(progress);
-  }
+  if (control_.yield) control_.yield(ProgressOf(objective_.last()));
   if (control_.cancel && control_.cancel->load()) throw CalibrationCancelled();
+}
+
+CalibrationProgress CalibrationRun::Delivered(const Point& values) {
+  const PointScore score = objective_.EvaluateDelivered(values);
+  return ProgressOf(score);
 }
 
 }  // namespace qelm::calibration

@@ -33,11 +33,16 @@ class CalibrationRun {
 
   void setGeneration(std::int64_t generation) { generation_ = generation; }
 
+  // The window's view of the values a calibration delivers: their objectives,
+  // from one more season per experiment.
+  CalibrationProgress Delivered(const Point& values);
+
   // One log line: the parameters, then the objective.
   static std::string LogLine(const Point& point, double objective, const platform::NumberFormat& numbers);
 
  private:
   bool OnContraction(const Point& point);
+  CalibrationProgress ProgressOf(const PointScore& score) const;
 
   const CalibrationSettings& settings_;
   Scope scope_;

@@ -76,6 +76,23 @@ TEST_F(Objective, AMeasuredPointOnTheFinalDayCounts) {
   }
 }
 
+// A candidate's objective does not hang on the blast epidemic that the
+// season before (the main window's run, the previous candidate) left behind.
+TEST_F(Objective, EachSeasonStartsItsBlastEpidemicAfresh) {
+  for (int d = 1; d <= 365; ++d) {  // humid days all year: blast infects
+    state.TmaxAir[d] = 25;
+    state.TminAir[d] = 18;
+    state.RHmax[d] = 95;
+    state.RHmin[d] = 75;
+  }
+  state.BLASTsimulation = true;
+  const Objectives first = QELM_eval({2.6f, 26}, rueAndTopt, ObjectiveKind::RRMSE, measured, nullptr, state);
+  ASSERT_EQ(state.Infection, 1);
+  const Objectives again = QELM_eval({2.6f, 26}, rueAndTopt, ObjectiveKind::RRMSE, measured, nullptr, state);
+  ASSERT_FALSE(first.rejected);
+  EXPECT_EQ(again.agb, first.agb);
+}
+
 TEST_F(Objective, BiomassIsComparedInTonnesPerHectare) {
   QELM_eval({2.6f, 26}, rueAndTopt, ObjectiveKind::RRMSE, measured, nullptr, state);
   for (const MeasuredRow& m : measured) EXPECT_EQ(*m.value, static_cast<float>(state.AGB[int(*m.day)] / 100));

@@ -263,10 +263,17 @@ TEST_F(Calibrations, TheGeneticLoopKeepsTheBestPointOfAllGenerations) {
 }
 
 // The multi-experiment simplex makes the folder "Trip" in the working folder
-// and writes nothing into it; the main window's calibration does not.
+// at its contraction points and writes nothing into it; the main window's
+// calibration does not.
 TEST_F(Calibrations, TheMultiExperimentSimplexMakesTheTripFolder) {
   std::filesystem::remove_all(TripFolder());
   ASSERT_TRUE(SubQELM_AutoCalibration(state, RueAndLeafLife()).ok);
+  EXPECT_FALSE(std::filesystem::exists(TripFolder()));
+  // Stopped before its first contraction point: no folder yet.
+  std::atomic<bool> cancel{true};
+  CalibrationControl stopped;
+  stopped.cancel = &cancel;
+  ASSERT_FALSE(SubQELM_MultiPointAutoCalibration(state, OnExperiments(), stopped).ok);
   EXPECT_FALSE(std::filesystem::exists(TripFolder()));
   ASSERT_TRUE(SubQELM_MultiPointAutoCalibration(state, OnExperiments()).ok);
   ASSERT_TRUE(std::filesystem::is_directory(TripFolder()));

@@ -262,12 +262,15 @@ std::optional<CalibrationSettings> CalibrationCommands::MultiSettings(bool genet
 }
 
 bool CalibrationCommands::ReadMainWindow() {
-  // The blast state of earlier runs carries over, as in every calibration step.
+  // Every season of the calibration starts its blast epidemic afresh, so what
+  // earlier runs left in the copy does not matter. The diseases settings are
+  // taken here once: changed in the diseases window while the calibration
+  // yields, they would score the points of one search differently.
   calibrationState_ = std::make_unique<window::RunState>(mainState_);
   return window::ReadAllInputs(form_, *calibrationState_);
 }
 
-void CalibrationCommands::ShowProgress(CalibrationWindow& window, const calibration::CalibrationProgress& progress) {
+void CalibrationCommands::ShowObjectives(CalibrationWindow& window, const calibration::CalibrationProgress& progress) {
   const NumberFormat& n = services_.numbers;
   if (&window == &single_) {
     single_.txtRRMSE.setText(ObjectiveText(progress.objectiveAGB, n));
@@ -277,6 +280,10 @@ void CalibrationCommands::ShowProgress(CalibrationWindow& window, const calibrat
     for (std::size_t k = 0; k < objectives.size() && k < static_cast<std::size_t>(kDataSets); ++k)
       multi_.txtRRMSE(static_cast<int>(k)).setText(ObjectiveText(objectives[k], n));
   }
+}
+
+void CalibrationCommands::ShowProgress(CalibrationWindow& window, const calibration::CalibrationProgress& progress) {
+  ShowObjectives(window, progress);
   services_.events.yield();
 }
 
@@ -300,6 +307,9 @@ bool CalibrationCommands::Run(CalibrationWindow& window, const CalibrationSettin
   }
   log.close();
   if (lastResult_.ok) {
+    // The boxes followed the search; now they show what the values written
+    // back give.
+    ShowObjectives(window, lastResult_.delivered);
     calibration::WriteBackCalibratedValues(form_, lastResult_, services_.numbers);
     say(calibration::CalibrationDoneMessage());
   } else {

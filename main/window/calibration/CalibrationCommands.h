@@ -67,6 +67,9 @@ class CalibrationCommands {
   bool ReadMainWindow();
   bool Run(CalibrationWindow& window, const calibration::CalibrationSettings& settings, calibration::Method method,
            calibration::Scope scope);
+  // The objectives into the window's objective boxes; ShowProgress then
+  // lets the event loop run.
+  void ShowObjectives(CalibrationWindow& window, const calibration::CalibrationProgress& progress);
   void ShowProgress(CalibrationWindow& window, const calibration::CalibrationProgress& progress);
 
   window::frmMain& form_;

@@ -10,8 +10,11 @@
 #include <fstream>
 #include <functional>
 
+#include "main/calibration/CalibrationObjective.h"
+#include "main/calibration/Evaluation.h"
 #include "main/window/Utilities.h"
 #include "main/window/calibration/CalibrationCommands.h"
+#include "main/window/calibration/CalibrationFromWindow.h"
 #include "main/window/frmMain.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "main/window/simulation/Simulation.h"
@@ -33,10 +36,11 @@ constexpr int kFirstMeasuredDay = 130, kLastMeasuredDay = 280, kMeasuredStep = 1
 class HookedEventLoop : public EventLoop {
  public:
   int yields = 0;
-  std::function<void()> atFirstYield;
+  std::function<void()> atFirstYield, atEveryYield;
   void yield() override {
     ++yields;
     if (atFirstYield) std::exchange(atFirstYield, nullptr)();
+    if (atEveryYield) atEveryYield();
   }
 };
 
@@ -64,10 +68,21 @@ class CalibrationCommandsTest : public ::testing::Test {
     return false;
   }
 
+  using Rows = std::vector<std::pair<int, std::string>>;
+
+  // Every ten days of a season's day array (divided by `divisor`) as rows of
+  // "day,value".
+  static Rows Sampled(const window::SingleDays& days, double divisor) {
+    Rows rows;
+    for (int d = kFirstMeasuredDay; d <= kLastMeasuredDay; d += kMeasuredStep)
+      rows.emplace_back(d, NumberFormat::classic().formatDouble(days[d] / divisor));
+    return rows;
+  }
+
   // The example season simulated with the true parameters, its biomass
-  // (t/ha) every ten days as rows of "day,value"; the Crop tab goes back to
-  // its own values afterwards.
-  std::vector<std::pair<int, std::string>> TrueBiomass() {
+  // (t/ha) or leaf area every ten days; the Crop tab goes back to its own
+  // values afterwards.
+  Rows TrueSeries(window::SingleDays window::RunState::*series = &window::RunState::AGB, double divisor = 100) {
     const std::string rue = form.txtRUE.text(), life = form.txtLeafDuration.text();
     form.txtRUE.setText(kTrueRUE);
     form.txtLeafDuration.setText(kTrueLeafLife);
@@ -75,20 +90,29 @@ class CalibrationCommandsTest : public ::testing::Test {
     EXPECT_TRUE(window::RunSimulation(form, truth));
     form.txtRUE.setText(rue);
     form.txtLeafDuration.setText(life);
-    std::vector<std::pair<int, std::string>> rows;
-    for (int d = kFirstMeasuredDay; d <= kLastMeasuredDay; d += kMeasuredStep)
-      rows.emplace_back(d, NumberFormat::classic().formatDouble(truth.AGB[d] / 100.0));
     doubles.dialogs.messages.clear();
+    return Sampled(truth.*series, divisor);
+  }
+  Rows TrueBiomass() { return TrueSeries(); }
+
+  // The rows 5 % above and below in turn: no parameter set fits them exactly.
+  static Rows Noisy(Rows rows) {
+    double factor = 1.05;
+    for (auto& [day, value] : rows) {
+      value = NumberFormat::classic().formatDouble(*NumberFormat::classic().parse(value) * factor);
+      factor = 2.1 - factor;
+    }
     return rows;
   }
 
-  std::string MeasuredFile() {
-    const auto file = (folder / "agb.csv").string();
+  std::string MeasuredFile(const Rows& rows, const std::string& name = "agb.csv") {
+    const auto file = (folder / name).string();
     std::ofstream out(file, std::ios::binary);
-    out << "DOY,AGB\n";
-    for (const auto& [day, value] : TrueBiomass()) out << day << "," << value << "\n";
+    out << "DOY,Value\n";
+    for (const auto& [day, value] : rows) out << day << "," << value << "\n";
     return file;
   }
+  std::string MeasuredFile() { return MeasuredFile(TrueBiomass()); }
 
   void FillMeasuredGrid(Grid& grid) {
     grid.setText(1, 1, "DOY");
@@ -135,6 +159,25 @@ class CalibrationCommandsTest : public ::testing::Test {
     w.txtMeteoMPAC(k).setText("weather" + std::to_string(k + 1) + ".xlsx");
     FillMeasuredGrid(w.sprAGBmeasuredMPAC(k));
   }
+
+  // Humid days all year, 25/18 °C and humidity 95/75 %: the blast model
+  // infects.
+  void HumidWeather() {
+    Grid& g = form.sprWeather;
+    g.setText(6, 1, "RHmax");
+    g.setText(7, 1, "RHmin");
+    for (int r = 2; r <= 366; ++r)
+      for (const auto& [column, value] : {std::pair{3, "25"}, {4, "18"}, {6, "95"}, {7, "75"}})
+        g.setText(column, r, value);
+  }
+
+  // An objective as the objective boxes show it.
+  std::string Shown(double objective) const {
+    return calibration::FormatIndex(objective, calibration::kRRMSEPattern, doubles.numbers);
+  }
+
+  // The values written back into the Crop tab, as the calibration's points.
+  calibration::Point WrittenBack() const { return {Value(form.txtRUE), Value(form.txtLeafDuration)}; }
 
   // Digits after the decimal point of a shown number.
   static std::size_t Decimals(const std::string& text) {
@@ -518,5 +561,111 @@ TEST_F(CalibrationCommandsTest, WeightsAndGenerationsBeyondReasonAreRefusedBefor
     EXPECT_EQ(commands.lastResult().evaluations, 0) << c.name;
     EXPECT_EQ(events.yields, 0) << c.name;
     EXPECT_EQ(form.txtRUE.text(), "2.3") << c.name;
+  }
+}
+
+// Every season a calibration simulates starts its blast epidemic afresh:
+// once the epidemic that the main window's run left behind (or its absence)
+// changed what the calibration returned.
+TEST_F(CalibrationCommandsTest, TheBlastStateOfEarlierRunsDoesNotChangeACalibration) {
+  form.chkDiseases.setValue(1);
+  HumidWeather();
+  ASSERT_TRUE(window::RunSimulation(form, state));
+  ASSERT_EQ(state.Infection, 1);  // the run leaves an epidemic behind
+  // Measured biomass made from the season's own values (RUE 2.3, leaf life 950).
+  const std::string measured = MeasuredFile(Sampled(state.AGB, 100));
+  form.mnuAC.click();
+  frmAutoCal& w = commands.single();
+  w.chkGeneticOrNot(0).click();
+  ChooseRueAndLeafLife(w);
+  const auto calibrate = [&] {
+    w.txtRRMSE.setText("");
+    doubles.dialogs.chooseFile(measured);
+    EXPECT_TRUE(commands.StartSingle()) << commands.lastResult().error;
+    form.txtRUE.setText("2.3");
+    form.txtLeafDuration.setText("950");
+    return commands.lastResult();
+  };
+  const calibration::CalibrationResult afterBlastRun = calibrate();
+  form.chkDiseases.setValue(0);
+  ASSERT_TRUE(window::RunSimulation(form, state));
+  form.chkDiseases.setValue(1);
+  const calibration::CalibrationResult afterPlainRun = calibrate();
+  ASSERT_EQ(afterPlainRun.values.size(), 2u);
+  EXPECT_EQ(afterBlastRun.values, afterPlainRun.values);
+  EXPECT_EQ(afterBlastRun.objective, afterPlainRun.objective);
+  EXPECT_NEAR(afterPlainRun.values[1], 950, 1);
+}
+
+// When a calibration has ended, its objective boxes show what the values
+// written back into the Crop tab give, not the last point the search tried.
+TEST_F(CalibrationCommandsTest, AfterTheRunTheObjectiveBoxesShowTheValuesWrittenBack) {
+  const calibration::ParameterChoice rue{"myRUE", 1.5, 4, 0}, leafLife{"myGDDLeafLife", 500, 1200, 0};
+  const char* genetic[] = {"4", "6", "1", "0.5", "1.5", "0.1"};  // short searches, far from settled
+  const auto chooseSimplex = [&](CalibrationWindow& w, int simplex) {
+    w.chkGeneticOrNot(simplex).click();
+    ChooseRueAndLeafLife(w);
+    for (int i = 0; i < kGeneticSettings; ++i) w.txtGeneticInputs(i).setText(genetic[i]);
+  };
+  // The boxes as the last yield left them.
+  std::vector<std::string> duringRun;
+  const auto follow = [&](std::function<std::vector<std::string>()> boxes) {
+    events.atEveryYield = [&duringRun, boxes] { duringRun = boxes(); };
+  };
+
+  // One experiment, biomass and leaf area, genetic simplex.
+  {
+    const std::string agb = MeasuredFile(Noisy(TrueBiomass()));
+    const std::string lai = MeasuredFile(Noisy(TrueSeries(&window::RunState::LAI, 1)), "lai.csv");
+    form.mnuAC.click();
+    frmAutoCal& w = commands.single();
+    chooseSimplex(w, 1);
+    w.optAutoCal2.click();
+    follow([&w] { return std::vector<std::string>{w.txtRRMSE.text(), w.txtRRMSELAI.text()}; });
+    doubles.dialogs.chooseFile(agb);
+    doubles.dialogs.chooseFile(lai);
+    ASSERT_TRUE(commands.StartSingle()) << commands.lastResult().error;
+    window::RunState s;
+    ASSERT_TRUE(window::ReadAllInputs(form, s));
+    const auto laiRows = calibration::ReadMeasuredGrid(form.sprMeasured2);
+    const calibration::Objectives o =
+        calibration::QELM_eval(WrittenBack(), {rue, leafLife}, calibration::ObjectiveKind::RRMSE,
+                               calibration::ReadMeasuredGrid(form.sprMeasured), &laiRows, s);
+    ASSERT_TRUE(o.lai.has_value());
+    const std::vector<std::string> shown{Shown(o.agb), Shown(*o.lai)};
+    EXPECT_EQ((std::vector<std::string>{w.txtRRMSE.text(), w.txtRRMSELAI.text()}), shown);
+    ASSERT_NE(duringRun, shown);  // the case holds only when the last point tried scored otherwise
+  }
+
+  // Two experiments, each simplex.
+  for (int simplex : {0, 1}) {
+    form.mnuMPAC.click();
+    frmMultiPointAutoCal& w = commands.multi();
+    w.Toolbar1.clickButton("New");
+    ExampleDataSet(0, "45.2");
+    ExampleDataSet(1, "44.6");
+    // Sown later than its measurements were made: no set fits both.
+    w.txtInitialDate(1).setText("135");
+    w.txtSowingDate(1).setText("135");
+    chooseSimplex(w, simplex);
+    follow([&w] { return std::vector<std::string>{w.txtRRMSE(0).text(), w.txtRRMSE(1).text()}; });
+    ASSERT_TRUE(commands.StartMulti()) << commands.lastResult().error;
+    window::RunState s;
+    ASSERT_TRUE(window::ReadAllInputs(form, s));
+    std::vector<std::string> shown;
+    for (int k : {0, 1}) {
+      calibration::Experiment e;
+      e.initialDate = e.sowingDate = static_cast<int>(Value(w.txtInitialDate(k)));
+      e.finalDate = static_cast<int>(Value(w.txtFinalDate(k)));
+      e.latitude = Value(w.txtLatitude(k));
+      e.weather = *calibration::ReadExperimentWeather(w.sprMeteoMPAC(k), services);
+      e.measuredAGB = calibration::ReadMeasuredGrid(w.sprAGBmeasuredMPAC(k));
+      shown.push_back(Shown(
+          calibration::QELM_evalMPAC(WrittenBack(), {rue, leafLife}, calibration::ObjectiveKind::RRMSE, e, s).agb));
+    }
+    EXPECT_EQ((std::vector<std::string>{w.txtRRMSE(0).text(), w.txtRRMSE(1).text()}), shown) << simplex;
+    ASSERT_NE(duringRun, shown) << simplex;
+    form.txtRUE.setText("2.3");
+    form.txtLeafDuration.setText("950");
   }
 }
