@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -163,6 +164,42 @@ TEST(BatchProcess, TheProgramStartsWithTheRuntimeOnly) {
   for (const char* library : {"libQt", "libqelm_gui", "libqelm_batch_mode", "libPAVU_dll", "liborcus", "libxlsxwriter",
                               "libcrypto", "libfreexl"})
     EXPECT_EQ(loaded.find(library), std::string::npos) << library << " in\n" << loaded;
+}
+
+// The bundled unflooded example with one crop value no season can use: the
+// program refuses it by name, writes no report and ends with a failure.
+TEST_F(BatchModeTest, TheUnfloodedExampleWithAnUnusableCropValueIsRefused) {
+  const struct {
+    int line;  // of the configuration file, from 1
+    const char* value;
+    const char* refusal;
+  } cases[] = {
+      {20, "-0.001", "Leaf area index at emergence (m2/m2) must be greater than 0."},
+      {15, "-1", "Radiation use efficiency (g/MJ) must be greater than 0."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    {
+      std::ifstream in(fs::path(QELM_EXAMPLES) / "example-unflooded.sim", std::ios::binary);
+      for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    ASSERT_GE(lines.size(), 20u);
+    lines[static_cast<std::size_t>(c.line - 1)] = std::string(c.value) + "\r";
+    const fs::path sim = dir / "changed.sim";
+    {
+      std::ofstream out(sim, std::ios::binary);
+      for (const auto& l : lines) out << l << '\n';
+    }
+    const fs::path report = dir / "r.xlsx";
+    const std::string printed = Output("{ '" + std::string(QELM_PROGRAM) + "' --batch '" + sim.string() +
+                                       "' --report '" + report.string() + "'; echo status $?; }");
+    EXPECT_NE(printed.find(std::string("The crop parameters cannot be simulated:\n") + c.refusal + "\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("status 0"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("report written"), std::string::npos) << printed;
+    EXPECT_FALSE(fs::exists(report)) << c.value;
+  }
 }
 
 TEST_F(BatchModeTest, AProgramWithoutItsBatchLibrarySaysSo) {

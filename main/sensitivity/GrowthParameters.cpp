@@ -1,10 +1,31 @@
 #include "main/sensitivity/GrowthParameters.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+
+#include "main/window/run/CropParameterCheck.h"
 
 namespace qelm::sensitivity {
 
 using window::RunState;
+
+namespace {
+
+// The finest truncation level the toolbox takes is 0.001.
+constexpr double kLevels = 1000;
+
+double designValue(const char* text) {
+  double value = 0;
+  std::from_chars(text, text + std::char_traits<char>::length(text), value);
+  return value;
+}
+
+double normalCdf(double x, double mean, double deviation) {
+  return 0.5 * std::erfc((mean - x) / (deviation * std::sqrt(2.0)));
+}
+
+}  // namespace
 
 const std::array<GrowthParameter, kGrowthRows>& growthParameters() {
   static const std::array<GrowthParameter, kGrowthRows> table{{
@@ -33,6 +54,24 @@ std::optional<int> rowOfFactor(const std::string& name) {
   const auto [end, ec] = std::from_chars(first, last, row);
   if (ec != std::errc() || end != last || row < 1 || row > kGrowthRows) return std::nullopt;
   return row;
+}
+
+Truncation truncationOf(int row, double mean, double deviation) {
+  Truncation cut;
+  if (row < 1 || row > kGrowthRows) return cut;
+  const GrowthParameter& p = growthParameters()[static_cast<std::size_t>(row - 1)];
+  if (mean != designValue(p.mean) || deviation != designValue(p.deviation)) return cut;
+  // The cut lies one level inside the limit, so that not even the window's
+  // edge reaches it.
+  for (const window::CropBound& b : window::CropBounds()) {
+    if (b.field != p.field) continue;
+    const double at = normalCdf(b.limit, mean, deviation);
+    if (b.rule == window::CropBound::Rule::kNotAbove)
+      cut.right = std::min(cut.right, (std::ceil(at * kLevels) - 1) / kLevels);
+    else
+      cut.left = std::max(cut.left, (std::floor(at * kLevels) + 1) / kLevels);
+  }
+  return cut;
 }
 
 }  // namespace qelm::sensitivity

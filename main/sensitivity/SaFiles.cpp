@@ -168,7 +168,7 @@ std::vector<std::string> sampleParameterLines(const std::vector<FactorLine>& fac
   std::vector<std::string> lines{" " + std::to_string(factors.size())};
   for (const FactorLine& f : factors)
     lines.push_back(factorName(f.row) + " " + f.distribution + " " + classicNumber(f.mean) + " " +
-                    classicNumber(f.deviation) + " 0.01 0.99");
+                    classicNumber(f.deviation) + " " + classicNumber(f.cut.left) + " " + classicNumber(f.cut.right));
   lines.push_back(keyword);
   lines.push_back(settings);
   lines.push_back(sampleFile.generic_string());

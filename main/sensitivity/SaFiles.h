@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "main/sensitivity/GrowthParameters.h"
+
 namespace qelm::sensitivity {
 
 namespace files {
@@ -53,6 +55,7 @@ struct FactorLine {
   std::string distribution;
   double mean;
   double deviation;
+  Truncation cut{};
 };
 
 std::vector<std::string> sampleParameterLines(const std::vector<FactorLine>& factors, const std::string& keyword,

@@ -1,5 +1,6 @@
 #include "main/sensitivity/SampleRuns.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "main/sensitivity/SaFiles.h"
 #include "main/sensitivity/frmRitardo.h"
 #include "main/window/frmMain.h"
+#include "main/window/run/CropParameterCheck.h"
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/EngineOptionalSteps.h"
 #include "main/window/simulation/Simulation.h"
@@ -32,6 +34,34 @@ std::string lines(std::initializer_list<std::string> parts) {
   return text;
 }
 
+// The values of a sample row that the crop model cannot use, one line each
+// naming the parameter as the set-up names it and its value; empty when the
+// row can run. A season run on them would enter the indices as a crop that
+// never grew.
+std::string RefusedValues(const RunState& state, const std::vector<int>& columnRows, const NumberFormat& numbers) {
+  const auto faults = window::CropParameterFaults(state);
+  if (faults.empty()) return {};
+  const auto& parameters = growthParameters();
+  std::string text;
+  for (const window::CropProblem& fault : faults) {
+    std::string values;
+    for (int row : columnRows) {
+      const GrowthParameter& p = parameters[static_cast<std::size_t>(row - 1)];
+      if (std::find(fault.fields.begin(), fault.fields.end(), p.field) == fault.fields.end()) continue;
+      values +=
+          (values.empty() ? "" : " and ") + std::string(p.caption) + " is " + numbers.formatSingle(state.*p.field);
+    }
+    if (values.empty())
+      text += fault.text();
+    else
+      text += values + "; " + (fault.fields.size() == 1 ? "it " + fault.requirement + "." : fault.text());
+    text += kLineBreak;
+  }
+  return text +
+         "No sensitivity index is computed from this sample: change the distribution of the parameter and "
+         "create the samples again.";
+}
+
 }  // namespace
 
 float SeasonBiomass(const RunState& state) {
@@ -52,6 +82,8 @@ void RunSample(window::frmMain& form, RunState& state, frmRitardo& progress,
     for (std::size_t c = 0; c < columnRows.size(); ++c)
       state.*(parameters[static_cast<std::size_t>(columnRows[c] - 1)].field) = rows[i][c];
     state.KcFullCanopy = kKcFullCanopy;
+    if (const std::string refused = RefusedValues(state, columnRows, form.services().numbers); !refused.empty())
+      throw std::runtime_error(refused);
     state.ResetRunStart();
     state.ResetBlastState();
     window::RunDailyLoop(state);

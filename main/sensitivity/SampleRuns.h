@@ -42,7 +42,9 @@ bool qelmSA(window::frmMain& form, window::RunState& state, frmRitardo& progress
 // The runs alone, on inputs already read: one output per row of `rows`,
 // appended to `outputs`. Yields to the window events before each run and
 // stops there when the progress window's Cancel was pressed.
-// Throws what the daily loop throws; the outputs of the runs before stay.
+// Throws what the daily loop throws, and, before its season, a row whose
+// values the crop model cannot use, naming them; the outputs of the runs
+// before stay.
 void RunSample(window::frmMain& form, window::RunState& state, frmRitardo& progress,
                const std::vector<std::vector<float>>& rows, const std::vector<int>& columnRows,
                std::vector<float>& outputs);

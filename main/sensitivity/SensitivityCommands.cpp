@@ -188,8 +188,9 @@ bool SensitivityCommands::GenerateSample(const MethodChoice& choice) {
   std::vector<FactorLine> factors;
   for (int r : choice.rows) {
     const int i = r - 1;
-    factors.push_back({r, w.cmbSensitivityGrowth(i).text(), *services_.numbers.parse(w.txtSensitivityMean(i).text()),
-                       *services_.numbers.parse(w.txtSensitivitySD(i).text())});
+    const double mean = *services_.numbers.parse(w.txtSensitivityMean(i).text());
+    const double deviation = *services_.numbers.parse(w.txtSensitivitySD(i).text());
+    factors.push_back({r, w.cmbSensitivityGrowth(i).text(), mean, deviation, truncationOf(r, mean, deviation)});
   }
   const auto parameters = workFile(files::kSampleParameters);
   const auto sample = workFile(files::kSample);

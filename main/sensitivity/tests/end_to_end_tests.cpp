@@ -4,11 +4,15 @@
 // same sample and model outputs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "main/sensitivity/GrowthParameters.h"
 #include "main/sensitivity/tests/SaFixture.h"
+#include "main/window/run/CropParameterCheck.h"
+#include "main/window/simulation/Simulation.h"
 #include "toolbox/api/pelmux.h"
 
 using namespace qelm::sensitivity;
@@ -135,5 +139,50 @@ INSTANTIATE_TEST_SUITE_P(
         if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;
       return out;
     });
+
+// The set-up's default distributions, as the console driver reads them,
+// sampled far into their tails: no row holds a value the crop check refuses
+// (a season of such values would enter the indices as a crop that never grew).
+TEST_F(SaTest, TheDefaultDistributionsNeverReachAValueTheCropModelRefuses) {
+  choose({}, "Latin hypercube sampling");
+  frmSAparamDistrib& w = commands.setup();
+  w.cmdSAselectAll.click();
+  w.txtRndSeedLhs.setText("12345");
+  w.txtExecutionsLhs.setText("48");
+  ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
+
+  const auto lines = *readLines(workFile(files::kSampleParameters));
+  ASSERT_GE(lines.size(), 1u + kGrowthRows);
+  std::vector<std::string> names, types;
+  std::vector<std::array<double, 4>> parameters;
+  for (int f = 1; f <= kGrowthRows; ++f) {
+    std::istringstream in(lines[static_cast<std::size_t>(f)]);
+    std::string name, type;
+    std::array<double, 4> p{};
+    in >> name >> type >> p[0] >> p[1] >> p[2] >> p[3];
+    ASSERT_TRUE(in) << lines[static_cast<std::size_t>(f)];
+    names.push_back(name), types.push_back(type), parameters.push_back(p);
+  }
+  std::vector<FactorRecord> records;
+  for (std::size_t f = 0; f < names.size(); ++f)
+    records.push_back({types[f].c_str(), names[f].c_str(), nullptr, parameters[f].data()});
+  constexpr int kRuns = 100000;
+  const int method[] = {12345, kRuns};
+  std::vector<double> sample(static_cast<std::size_t>(kRuns) * kGrowthRows);
+  ASSERT_EQ(pelmux_prep(kGrowthRows, records.data(), "no-method", 0, nullptr, "lhs", method, sample.data(),
+                        static_cast<int>(sample.size())),
+            1)
+      << pelmux_getError();
+
+  qelm::window::RunState& state = *owned;
+  ASSERT_TRUE(qelm::window::ReadAllInputs(form, state));
+  for (int r = 0; r < kRuns; ++r) {
+    for (int f = 0; f < kGrowthRows; ++f)
+      state.*(growthParameters()[static_cast<std::size_t>(f)].field) =
+          static_cast<float>(sample[static_cast<std::size_t>(r) * kGrowthRows + static_cast<std::size_t>(f)]);
+    const auto faults = qelm::window::CropParameterFaults(state);
+    ASSERT_TRUE(faults.empty()) << "row " << r + 1 << ": " << faults.front().text();
+  }
+}
 
 }  // namespace

@@ -155,4 +155,37 @@ TEST_F(SampleRuns, StopsWithAReasonAndWritesNothing) {
   }
 }
 
+// A row whose values no season can use stops the runs before its season,
+// naming the run, the parameter and the value, and nothing is written for
+// the analysis.
+TEST_F(SampleRuns, ARowTheCropModelCannotUseStopsTheRunsByName) {
+  const std::vector<int> columns{3, 4, 6};  // Tb, Topt, LAI at emergence
+  const struct {
+    const char* label;
+    std::vector<std::vector<float>> rows;
+    std::string says;
+  } cases[] = {
+      {"negative leaf area",
+       {{12, 28, 0.01f}, {12, 28, 0.02f}, {12, 28, -0.002f}, {12, 28, 0.01f}},
+       "The simulations stopped in run 3:\rLAI at emergence (m2/m2) is -0.002; it must be greater than 0.\r"},
+      {"temperatures out of order",
+       {{12, 28, 0.01f}, {13, 12.5f, 0.01f}},
+       "The simulations stopped in run 2:\rBase T for biomass accumulation (°C) is 13 and Opt T for biomass "
+       "accumulation (°C) is 12.5; Optimum T for biomass accumulation (°C) must be greater than Base T for biomass "
+       "accumulation (°C).\r"},
+  };
+  for (const auto& c : cases) {
+    doubles.dialogs.messages.clear();
+    const SampleRunRequest request{writeSample(c.rows), columns, "lhs", "1 4"};
+    EXPECT_FALSE(qelmSA(form, state, progress, request)) << c.label;
+    ASSERT_EQ(messages().size(), 1u) << c.label;
+    EXPECT_EQ(lastMessage(), c.says +
+                                 "No sensitivity index is computed from this sample: change the distribution of the "
+                                 "parameter and create the samples again.")
+        << c.label;
+    EXPECT_FALSE(fs::exists(workFile(files::kModelOutputs))) << c.label;
+    EXPECT_FALSE(fs::exists(workFile(files::kAnalysisParameters))) << c.label;
+  }
+}
+
 }  // namespace

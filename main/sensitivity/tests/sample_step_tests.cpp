@@ -188,6 +188,38 @@ TEST_F(SampleStep, SampleAndRunsThroughTheDriverWithFewerFactors) {
   EXPECT_EQ(r.ChartBar.columnCount(), 2);
 }
 
+// A distribution of the user's own that reaches leaf areas below 0: the
+// sample keeps it as typed, the runs stop at its first such row with the run,
+// the parameter and the value, and no index can be computed afterwards.
+TEST_F(SampleStep, AUserDistributionReachingAnUnusableValueStopsAndComputesNoIndex) {
+  choose({1, 6}, "Random");
+  w.txtRndSeedRandom.setText("12345");
+  w.txtExecutionsRandom.setText("60");
+  w.txtSensitivityMean(5).setText("0.002");
+  EXPECT_FALSE(commands.CreateSamplesAndRun());
+  EXPECT_EQ(fileLines(workFile(files::kSampleParameters)).at(2), "par6 normal 0.002 0.005 0.01 0.99");
+  std::string error;
+  const auto sample = readSampleFile(workFile(files::kSample), error);
+  ASSERT_TRUE(sample) << error;
+  std::size_t run = 0;
+  while (run < sample->values.size() && sample->values[run][1] > 0) ++run;
+  ASSERT_LT(run, sample->values.size()) << "the sample reaches no leaf area below 0";
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(lastMessage(), "The simulations stopped in run " + std::to_string(run + 1) +
+                               ":\rLAI at emergence (m2/m2) is " +
+                               doubles.numbers.formatSingle(sample->values[run][1]) +
+                               "; it must be greater than 0.\rNo sensitivity index is computed from this sample: "
+                               "change the distribution of the parameter and create the samples again.");
+  EXPECT_FALSE(fs::exists(workFile(files::kModelOutputs)));
+  EXPECT_FALSE(fs::exists(workFile(files::kAnalysisParameters)));
+
+  EXPECT_FALSE(commands.Analyse());
+  EXPECT_NE(lastMessage().find("Create samples and run the simulations first."), std::string::npos);
+  EXPECT_EQ(processes.calls.size(), 1u);  // the sample's generation only
+  EXPECT_FALSE(fs::exists(workFile(files::kIndices)));
+  EXPECT_FALSE(commands.results().loaded());
+}
+
 TEST_F(SampleStep, AFailingDriverIsReportedInItsOwnWordsAndTheEarlierSampleStays) {
   morris({1, 2});
   pickText(w.cmbSensitivityLevelsMorris, "4");

@@ -1,48 +1,141 @@
 #include "main/window/run/CropParameterCheck.h"
 
+#include <charconv>
 #include <cmath>
-#include <utility>
 
 namespace qelm::window {
 
-std::vector<std::string> CropParameterProblems(const RunState& s) {
-  std::vector<std::string> problems;
-  const std::pair<const char*, float> fields[] = {
-      {"Base T before emergence (°C)", s.Tbase},
-      {"Maximum T before emergence (°C)", s.Tcutoff},
-      {"GDDs to reach emergence (°C-days)", s.TSUMEM},
-      {"Base T after emergence (°C)", s.TbaseAfterEmerg},
-      {"Maximum T after emergence (°C)", s.TcutoffAfterEmerg},
-      {"GDDs emergence - flowering (°C-days)", s.TSUM1},
-      {"GDDs flowering - maturity (°C-days)", s.TSUM2},
-      {"Development stage at harvest", s.DVSEND},
-      {"Radiation use efficiency (g/MJ)", s.RUE},
-      {"Extinction coefficient for solar radiation", s.K},
-      {"Base T for biomass accumulation (°C)", s.Tb},
-      {"Optimum T for biomass accumulation (°C)", s.Topt},
-      {"Maximum T for biomass accumulation (°C)", s.TmaxG},
-      {"Shape coefficient of the temperature response", s.C},
-      {"Leaf area index at emergence (m2/m2)", s.LAIemerg},
-      {"Specific leaf area at emergence (m2/kg)", s.SLA0},
-      {"Specific leaf area end tillering (m2/kg)", s.SLA035},
-      {"Fraction of biomass partitioned to leaves at emergence", s.RipL0},
-      {"Leaf life (°C-days)", s.GDDLeafLife},
-      {"Maximum panicle height (cm)", s.PanicleHmax},
-      {"kc full canopy", s.KcFullCanopy},
+namespace {
+
+using Rule = CropBound::Rule;
+
+struct Labelled {
+  const char* label;
+  CropField field;
+};
+
+constexpr Labelled kFields[] = {
+    {"Base T before emergence (°C)", &RunState::Tbase},
+    {"Maximum T before emergence (°C)", &RunState::Tcutoff},
+    {"GDDs to reach emergence (°C-days)", &RunState::TSUMEM},
+    {"Base T after emergence (°C)", &RunState::TbaseAfterEmerg},
+    {"Maximum T after emergence (°C)", &RunState::TcutoffAfterEmerg},
+    {"GDDs emergence - flowering (°C-days)", &RunState::TSUM1},
+    {"GDDs flowering - maturity (°C-days)", &RunState::TSUM2},
+    {"Development stage at harvest", &RunState::DVSEND},
+    {"Radiation use efficiency (g/MJ)", &RunState::RUE},
+    {"Extinction coefficient for solar radiation", &RunState::K},
+    {"Base T for biomass accumulation (°C)", &RunState::Tb},
+    {"Optimum T for biomass accumulation (°C)", &RunState::Topt},
+    {"Maximum T for biomass accumulation (°C)", &RunState::TmaxG},
+    {"Shape coefficient of the temperature response", &RunState::C},
+    {"Leaf area index at emergence (m2/m2)", &RunState::LAIemerg},
+    {"Specific leaf area at emergence (m2/kg)", &RunState::SLA0},
+    {"Specific leaf area end tillering (m2/kg)", &RunState::SLA035},
+    {"Fraction of biomass partitioned to leaves at emergence", &RunState::RipL0},
+    {"Leaf life (°C-days)", &RunState::GDDLeafLife},
+    {"Maximum panicle height (cm)", &RunState::PanicleHmax},
+    {"kc full canopy", &RunState::KcFullCanopy},
+};
+
+// A value that must stay above another: a thermal-time window or a
+// temperature response needs its upper temperature above its lower one.
+struct Order {
+  Labelled upper, lower;
+};
+
+const Order kOrders[] = {
+    {{"Maximum T before emergence (°C)", &RunState::Tcutoff}, {"Base T before emergence (°C)", &RunState::Tbase}},
+    {{"Maximum T after emergence (°C)", &RunState::TcutoffAfterEmerg},
+     {"Base T after emergence (°C)", &RunState::TbaseAfterEmerg}},
+    {{"Optimum T for biomass accumulation (°C)", &RunState::Topt},
+     {"Base T for biomass accumulation (°C)", &RunState::Tb}},
+    {{"Maximum T for biomass accumulation (°C)", &RunState::TmaxG},
+     {"Optimum T for biomass accumulation (°C)", &RunState::Topt}},
+};
+
+std::string limitText(float limit) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, limit);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+}  // namespace
+
+// Each limit follows from the daily processes:
+// - development divides by the phase lengths, and a negative thermal time to
+//   emergence starts the crop past emergence on the sowing day;
+// - a harvest stage of 0 or less harvests the crop on its first day;
+// - biomass is RUE x PAR x (1 - exp(-K x LAI)): each factor must be positive,
+//   and the leaf area at emergence is the only leaf area the crop starts
+//   from (a negative one counts as none);
+// - new leaf area is the specific leaf area times the leaf biomass, and the
+//   leaf biomass a fraction of the day's biomass that must be one;
+// - leaf area dies when the thermal time since it appeared reaches the leaf
+//   life: with none, leaves never die or die as they appear;
+// - the panicle height is a height.
+const std::vector<CropBound>& CropBounds() {
+  static const std::vector<CropBound> bounds{
+      {&RunState::TSUMEM, "GDDs to reach emergence (°C-days)", Rule::kNotBelow, 0},
+      {&RunState::TSUM1, "GDDs emergence - flowering (°C-days)", Rule::kGreaterThan, 0},
+      {&RunState::TSUM2, "GDDs flowering - maturity (°C-days)", Rule::kGreaterThan, 0},
+      {&RunState::DVSEND, "Development stage at harvest", Rule::kGreaterThan, 0},
+      {&RunState::RUE, "Radiation use efficiency (g/MJ)", Rule::kGreaterThan, 0},
+      {&RunState::K, "Extinction coefficient for solar radiation", Rule::kGreaterThan, 0},
+      {&RunState::C, "The shape coefficient of the temperature response of growth", Rule::kGreaterThan, 0},
+      {&RunState::LAIemerg, "Leaf area index at emergence (m2/m2)", Rule::kGreaterThan, 0},
+      {&RunState::SLA0, "Specific leaf area at emergence (m2/kg)", Rule::kGreaterThan, 0},
+      {&RunState::SLA035, "Specific leaf area end tillering (m2/kg)", Rule::kGreaterThan, 0},
+      {&RunState::RipL0, "Fraction of biomass partitioned to leaves at emergence", Rule::kGreaterThan, 0},
+      {&RunState::RipL0, "Fraction of biomass partitioned to leaves at emergence", Rule::kNotAbove, 1},
+      {&RunState::GDDLeafLife, "Leaf life (°C-days)", Rule::kGreaterThan, 0},
+      {&RunState::PanicleHmax, "Maximum panicle height (cm)", Rule::kNotBelow, 0},
   };
-  for (const auto& [label, value] : fields)
-    if (!std::isfinite(value)) problems.push_back(std::string(label) + " is not a number.");
+  return bounds;
+}
+
+bool CropBound::holds(float value) const {
+  switch (rule) {
+    case Rule::kGreaterThan:
+      return value > limit;
+    case Rule::kNotBelow:
+      return value >= limit;
+    case Rule::kNotAbove:
+      return value <= limit;
+  }
+  return false;
+}
+
+std::string CropBound::requirement() const {
+  switch (rule) {
+    case Rule::kGreaterThan:
+      return "must be greater than " + limitText(limit);
+    case Rule::kNotBelow:
+      return limit == 0 ? std::string("must not be negative") : "must not be less than " + limitText(limit);
+    case Rule::kNotAbove:
+      return "must not be greater than " + limitText(limit);
+  }
+  return {};
+}
+
+std::vector<CropProblem> CropParameterFaults(const RunState& s) {
+  std::vector<CropProblem> problems;
+  for (const auto& [label, field] : kFields)
+    if (!std::isfinite(s.*field)) problems.push_back({{field}, label, "is not a number"});
   if (!problems.empty()) return problems;
 
-  auto mustExceed = [&](float value, float limit, const std::string& what, const std::string& than) {
-    if (!(value > limit)) problems.push_back(what + " must be greater than " + than + ".");
-  };
-  mustExceed(s.TSUM1, 0, "GDDs emergence - flowering (°C-days)", "0");
-  mustExceed(s.TSUM2, 0, "GDDs flowering - maturity (°C-days)", "0");
-  mustExceed(s.Topt, s.Tb, "Optimum T for biomass accumulation (°C)", "Base T for biomass accumulation (°C)");
-  mustExceed(s.TmaxG, s.Topt, "Maximum T for biomass accumulation (°C)", "Optimum T for biomass accumulation (°C)");
-  mustExceed(s.C, 0, "The shape coefficient of the temperature response of growth", "0");
+  for (const CropBound& b : CropBounds())
+    if (!b.holds(s.*b.field)) problems.push_back({{b.field}, b.label, b.requirement()});
+  for (const auto& [upper, lower] : kOrders)
+    if (!(s.*upper.field > s.*lower.field))
+      problems.push_back({{upper.field, lower.field}, upper.label, std::string("must be greater than ") + lower.label});
   return problems;
+}
+
+std::vector<std::string> CropParameterProblems(const RunState& s) {
+  std::vector<std::string> texts;
+  for (const CropProblem& p : CropParameterFaults(s)) texts.push_back(p.text());
+  return texts;
 }
 
 }  // namespace qelm::window

@@ -1,14 +1,49 @@
 #pragma once
-// Crop values the model cannot work with (zero phase lengths, a temperature
-// response without a rising or falling limb, a non-positive shape
-// coefficient, values that are not finite numbers). The input reading shows
-// these problems and starts no pass while there is one.
+// Crop values the model cannot work with: values that are not finite
+// numbers, and values outside the range the daily processes need (a
+// radiation-use efficiency, extinction coefficient, leaf area at emergence
+// or specific leaf area that grows nothing, a leaf life that keeps leaves
+// for ever, a partitioning fraction that is no fraction, zero phase lengths,
+// thermal time or a temperature response without a rising limb). The input
+// reading shows these problems and starts no pass while there is one; the
+// sample runs of a sensitivity analysis check every sample row the same way.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "main/window/run/RunState.h"
 
 namespace qelm::window {
+
+using CropField = float RunState::*;
+
+// The limit one crop value must keep, whatever the other values are.
+struct CropBound {
+  enum class Rule { kGreaterThan, kNotBelow, kNotAbove };
+  CropField field;
+  const char* label;  // as the crop tab labels the field
+  Rule rule;
+  float limit;
+  bool holds(float value) const;
+  // "must be greater than 0", "must not be negative", ...
+  std::string requirement() const;
+};
+
+// Every single-value limit, in the order of the crop tab.
+const std::vector<CropBound>& CropBounds();
+
+// One problem of the crop values: the fields it concerns (one, or the two
+// that must keep their order) and what they must be.
+struct CropProblem {
+  std::vector<CropField> fields;
+  std::string subject;      // the field named first, as the crop tab labels it
+  std::string requirement;  // "must be greater than 0", "is not a number", ...
+  std::string text() const { return subject + " " + requirement + "."; }
+};
+
+// Every problem; empty when the crop values can be simulated. Values that are
+// not numbers are reported alone.
+std::vector<CropProblem> CropParameterFaults(const RunState& state);
 
 // One message per problem, naming the field as the crop tab labels it;
 // empty when the crop values can be simulated.

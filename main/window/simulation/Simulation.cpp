@@ -60,6 +60,8 @@ std::vector<std::string> CropProblems(const clsInputCrop& crop, bool blast) {
   CopyCropParameters(crop, *probe);
   probe->BLASTsimulation = blast;
   auto problems = CropParameterProblems(*probe);
+  // A module's own check of a value adds nothing to the value's own limit.
+  if (!problems.empty()) return problems;
   const auto modules = CropModuleProblems(*probe);
   problems.insert(problems.end(), modules.begin(), modules.end());
   return problems;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include "main/window/files/SimConfig.h"
 #include "main/window/simulation/Simulation.h"
 #include "main/window/simulation/tests/SeasonFixture.h"
+#include "main/window/tests/CropInputCases.h"
 #include "main/window/tests/SeasonInputCases.h"
 #include "platform/grid/GridWorkbook.h"
 
@@ -105,12 +107,18 @@ class ImpossibleInputBatchTest : public BatchTest,
 TEST_P(ImpossibleInputBatchTest, StopsTheBatchWithTheWindowsMessage) {
   GetParam().type(form);
   EXPECT_EQ(batch(config(), dir / "r.xlsx"), kBatchStopped);
-  EXPECT_EQ(err.str(), "QELM: " + GetParam().message + "\n");
+  // The console prints each line of the message on a line of its own.
+  std::string printed = GetParam().message;
+  std::replace(printed.begin(), printed.end(), '\r', '\n');
+  EXPECT_EQ(err.str(), "QELM: " + printed + "\n");
   EXPECT_FALSE(fs::exists(dir / "r.xlsx"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Season, ImpossibleInputBatchTest,
                          ::testing::ValuesIn(qelm::window::testing::ImpossibleSeasonInputs()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Crop, ImpossibleInputBatchTest,
+                         ::testing::ValuesIn(qelm::window::testing::UnusableCropInputs()),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(BatchTest, AMissingConfigurationIsReportedWithAFailureStatus) {

@@ -108,11 +108,16 @@ TEST_F(ReadAllInputsTest, CropValuesTheModelCannotUseAreRefusedByName) {
 }
 
 TEST_F(ReadAllInputsTest, BlastNeedsATilleringLeafArea) {
-  form.chkDiseases.setValue(1);
+  // Growth needs one too, so the one message names the field, blast or not.
   form.txtSLA035.setText("0");
-  EXPECT_FALSE(ReadAllInputs(form, state));
-  ASSERT_EQ(messages().size(), 1u);
-  form.chkDiseases.setValue(0);
+  for (int blast : {1, 0}) {
+    doubles.dialogs.messages.clear();
+    form.chkDiseases.setValue(blast);
+    EXPECT_FALSE(ReadAllInputs(form, state));
+    EXPECT_EQ(messages(), std::vector<std::string>{"The crop parameters cannot be simulated:\rSpecific leaf area end "
+                                                   "tillering (m2/kg) must be greater than 0."});
+  }
+  form.txtSLA035.setText("18");
   EXPECT_TRUE(ReadAllInputs(form, state));
 }
 

@@ -2,6 +2,7 @@
 
 #include "main/window/simulation/Simulation.h"
 #include "main/window/simulation/tests/SeasonFixture.h"
+#include "main/window/tests/CropInputCases.h"
 #include "main/window/tests/SeasonInputCases.h"
 
 using namespace qelm::platform;
@@ -195,6 +196,9 @@ TEST_P(ImpossibleInputRunTest, StopsTheRunWithAMessageNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(Season, ImpossibleInputRunTest,
                          ::testing::ValuesIn(qelm::window::testing::ImpossibleSeasonInputs()),
+                         [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Crop, ImpossibleInputRunTest, ::testing::ValuesIn(qelm::window::testing::UnusableCropInputs()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
