@@ -86,6 +86,13 @@ void EvaluationCommands::ClearEvaluation() {
   form_.sprMeasured.clearData();
 }
 
+void EvaluationCommands::ForgetEvaluation() {
+  const int fitRow = state_.FitRow;
+  state_ = cal::EvaluationState{};
+  state_.FitRow = fitRow;
+  form_.ClearEvaluationCharts();
+}
+
 void EvaluationCommands::OpenMeasuredData() {
   // The toolbar reaches this on the Evaluation tab before the menu item is
   // enabled: without a season there is no simulated series to compare.
@@ -316,6 +323,11 @@ void EvaluationCommands::RecoverCombination(int row) {
 }
 
 void EvaluationCommands::ExportFittingMatrix() {
+  // The pairs belong to the season evaluated last: none stands before a run.
+  if (!run_.RunCompleted) {
+    message(kRunFirst);
+    return;
+  }
   // A single pair is no matrix to fit a line on.
   if (cal::MatchedCount(state_.PairedSeries) < 2) {
     message(kNoFittingMatrix);

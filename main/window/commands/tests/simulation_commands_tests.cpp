@@ -52,6 +52,9 @@ TEST_F(SimulationCommandsTest, ToolbarOpenAndSaveFollowTheTab) {
       {kTabSoil, toolbar::kSave, ""},
       {kTabOutput, toolbar::kSave, "QELM - Save a Report file"},
   };
+  // A run first: there is no report to save before one.
+  FillExampleWindow(form);
+  ASSERT_TRUE(commands.Run());
   for (const auto& k : cases) {
     doubles.dialogs.files.clear();
     form.SSTab1.setTab(k.tab);
@@ -68,6 +71,8 @@ TEST_F(SimulationCommandsTest, MenuItemsReachTheirCommands) {
                                                      {&form.mnuOpenWeather, "QELM - Open a Weather file"},
                                                      {&form.mnuOpenSoilPhysicsData, "QELM - Open a Soil physics file"},
                                                      {&form.mnuSaveSimReport, "QELM - Save a Report file"}};
+  FillExampleWindow(form);
+  ASSERT_TRUE(commands.Run());
   for (auto [item, title] : items) {
     item->click();
     EXPECT_EQ(lastFileTitle(), title) << item->name();

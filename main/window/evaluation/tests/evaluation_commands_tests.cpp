@@ -292,7 +292,9 @@ TEST_F(EvaluationTest, TheFittingMatrixIsExportedWithoutLeftoversOfALongerOne) {
 
 TEST_F(EvaluationTest, NoFittingMatrixWithoutPairs) {
   form.mnuExtractFittingMatrix.click();
-  EXPECT_EQ(messages(), std::vector<std::string>{"Fitting Matrix does not exist"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"Run a simulation before evaluating it against measured data."});
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+  doubles.dialogs.messages.clear();
   RunAndPick();
   Open(WriteMeasured("outside.csv", {{10, 1.0}, {11, 2.0}}));
   EXPECT_TRUE(Shown("No measured day lies within the simulated days 120 to 300"));
