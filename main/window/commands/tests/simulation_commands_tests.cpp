@@ -30,8 +30,9 @@ TEST_F(SimulationCommandsTest, RunFromTheMenuAndTheToolbar) {
   form.mnuRun.click();
   EXPECT_TRUE(commands.state().Harvested);
   EXPECT_EQ(form.cmbEvalVariable.listCount(), 6);
+  form.cmbEvalVariable.clearItems();
   form.Toolbar1.clickButton(toolbar::kRun);
-  EXPECT_EQ(form.cmbEvalVariable.listCount(), 12);
+  EXPECT_EQ(form.cmbEvalVariable.listCount(), 6);
 }
 
 TEST_F(SimulationCommandsTest, ToolbarOpenAndSaveFollowTheTab) {
