@@ -1,5 +1,7 @@
 #include "main/sensitivity/SensitivityCommands.h"
 
+#include <memory>
+
 #include "main/sensitivity/GrowthParameters.h"
 #include "main/sensitivity/SaMethods.h"
 #include "main/sensitivity/SampleRuns.h"
@@ -247,7 +249,10 @@ bool SensitivityCommands::CreateSamplesAndRun() {
   SampleRunRequest request{chosenFile.empty() ? workFile(files::kSample) : std::filesystem::absolute(chosenFile),
                            choice->rows, choice->keyword, choice->settings, !chosenFile.empty()};
   lastRun_.reset();
-  if (!qelmSA(form_, state_, progress_, request)) return false;
+  // The samples run on a copy of the run state: the season on screen stays
+  // the one that forcing, the report and the evaluation work on.
+  auto sampleState = std::make_unique<window::RunState>(state_);
+  if (!qelmSA(form_, *sampleState, progress_, request)) return false;
   lastRun_ = choice;
   services_.dialogs.message({"All the simulations run", MsgButtons::OK, MsgIcon::None, "QELM Sensitivity Analysis"});
   return true;

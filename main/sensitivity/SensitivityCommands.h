@@ -33,7 +33,8 @@ struct MethodChoice {
 class SensitivityCommands {
  public:
   // Attaches the commands to the main window (which, with the run state,
-  // must outlive this object).
+  // must outlive this object). The sample runs start from a copy of the run
+  // state and leave the run state itself as the last run left it.
   SensitivityCommands(window::frmMain& form, window::RunState& state);
 
   // The main window's SA: fills the set-up window's lists and shows it.

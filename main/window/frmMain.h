@@ -279,6 +279,10 @@ class frmMain : public platform::Window {
   // A run that stops shows them so, never the results of an earlier run as
   // if they were its own.
   void ClearOutputCharts();
+  // The time-series and one-to-one charts of the Evaluation tab without
+  // points, and the regression label hidden: they showed the evaluation of
+  // a run that no longer stands.
+  void ClearEvaluationCharts();
   // Hands the user guide to the help viewer; says so, and where the guide
   // lies, when it cannot.
   void OpenFullGuide();

@@ -110,6 +110,16 @@ void frmMain::ClearOutputCharts() {
   clear(ChartSI, 7);
 }
 
+void frmMain::ClearEvaluationCharts() {
+  for (Chart* chart : {&ChartEvaluation, &Chart1to1}) {
+    chart->setData({});
+    chart->clearRowLabels();
+    chart->changedStyle();
+  }
+  lblR2.setCaption("");
+  lblR2.setVisible(false);
+}
+
 void frmMain::SelectAllOutputVariables() {
   for (auto& [i, box] : chkReport) box.setValue(1);
 }

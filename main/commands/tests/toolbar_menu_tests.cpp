@@ -59,7 +59,10 @@ const std::string kAsksHelp = "message: Do you want to see the full guide?";
 const std::string kShowsSetup = "window: frmSAparamDistrib";
 const std::string kShowsSplash = "window: frmSplash";
 const std::string kShowsDiseases = "window: frmAdversities";
-const std::string kNoMatrix = "message: Fitting Matrix does not exist";
+// Before any run there is no report and no fitting matrix to save.
+const std::string kReportAsksForARun =
+    "message: Run a simulation before saving its report: the report holds the season of the last run.";
+const std::string kMatrixAsksForARun = "message: Run a simulation before evaluating it against measured data.";
 
 // What each key does on each tab, as the user sees it.
 std::string ExpectedToolbarEffect(const std::string& key, int tab) {
@@ -87,7 +90,7 @@ std::string ExpectedToolbarEffect(const std::string& key, int tab) {
       case kTabCrop:
         return "file: QELM - Save a Crop file";
       case kTabOutput:
-        return "file: QELM - Save a Report file";
+        return kReportAsksForARun;
       default:
         return kNothing;
     }
@@ -107,7 +110,7 @@ std::string ExpectedToolbarEffect(const std::string& key, int tab) {
   if (key == kGoOn) return tab < kTabEvaluation ? "tab: " + std::to_string(tab + 1) : kNothing;
   if (key == kGoBack) return tab > kTabControl ? "tab: " + std::to_string(tab - 1) : kNothing;
   if (key == kRun) return kRanSeason;
-  if (key == kExportFittingMatrix) return kNoMatrix;
+  if (key == kExportFittingMatrix) return kMatrixAsksForARun;
   if (key == kSA) return kShowsSetup;
   if (key == kAutoCal) return kShowsAutoCal;
   if (key == kMPAC) return kShowsMultiPointAutoCal;
@@ -158,12 +161,12 @@ TEST(ToolbarAndMenus, EveryMenuItemReachesItsOperationWithoutAQuestion) {
       {&frmMain::mnuSaveSimConfig, "file: Save the simulation configuration"},
       {&frmMain::mnuSaveCrop, "file: QELM - Save a Crop file"},
       {&frmMain::mnuSaveManag, kNothing},
-      {&frmMain::mnuSaveSimReport, "file: QELM - Save a Report file"},
+      {&frmMain::mnuSaveSimReport, kReportAsksForARun},
       {&frmMain::mnuNewCrop, "cleared: crop"},
       {&frmMain::mnuNewManag, "cleared: management"},
       {&frmMain::mnuNewWeather, "cleared: weather"},
       {&frmMain::mnuRun, kRanSeason},
-      {&frmMain::mnuExtractFittingMatrix, kNoMatrix},
+      {&frmMain::mnuExtractFittingMatrix, kMatrixAsksForARun},
       {&frmMain::mnuSA, kShowsSetup},
       {&frmMain::mnuAC, kShowsAutoCal},
       {&frmMain::mnuMPAC, kShowsMultiPointAutoCal},

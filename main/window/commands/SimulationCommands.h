@@ -24,11 +24,18 @@ class SimulationCommands {
 
   bool Run();             // the Click of mnuRun and the toolbar's "Run"
   void OpenSimulation();  // the Click of mnuOpenSimFile
+  // The Click of mnuSaveSimReport and the toolbar's Save on the Output tab:
+  // the report of the run on screen; refused while no run stands.
+  void SaveRunReport();
   // Opens a known configuration file as the open command does after its
   // dialog (a problem is shown, nothing changes). True when it was opened.
   bool OpenConfiguration(const std::string& path);
 
  private:
+  // The run on screen no longer stands: it is marked not done, and its
+  // charts and evaluation are cleared.
+  void Forget();
+
   frmMain& form_;
   std::unique_ptr<RunState> state_;
   std::unique_ptr<EvaluationCommands> evaluation_;

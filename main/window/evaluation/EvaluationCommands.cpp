@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kSelectVariable = "Before importing measured data you have to select a variable";
 constexpr const char* kRunFirst = "Run a simulation before evaluating it against measured data.";
 constexpr const char* kNoFittingMatrix = "Fitting Matrix does not exist";
+constexpr const char* kNoMeasuredRows =
+    "The sheet holds no measured data: below its heading row, each row needs the day of year in column 1 and the "
+    "measured value in column 2.";
 constexpr const char* kMeasuredKind = "measured data";
 constexpr const char* kExportKind = "Export the Fitting Matrix";
 constexpr int kFittingRowsStep = 500;                                  // the fitting grid grows by this many rows
@@ -86,6 +89,13 @@ void EvaluationCommands::ClearEvaluation() {
   form_.sprMeasured.clearData();
 }
 
+void EvaluationCommands::ForgetEvaluation() {
+  const int fitRow = state_.FitRow;
+  state_ = cal::EvaluationState{};
+  state_.FitRow = fitRow;
+  form_.ClearEvaluationCharts();
+}
+
 void EvaluationCommands::OpenMeasuredData() {
   // The toolbar reaches this on the Evaluation tab before the menu item is
   // enabled: without a season there is no simulated series to compare.
@@ -102,11 +112,18 @@ void EvaluationCommands::OpenMeasuredData() {
   if (!CanEvaluate(variable)) return;
   ClearEvaluation();
   state_.EvalSeries = *cal::ExtractSimulatedSeries(run_, variable);
-  std::string fileName;
-  OpenWorkbookIntoGrid(form_.sprMeasured, form_.CommonDialog1, kMeasuredKind, fileName, form_.services());
-  if (form_.sprMeasured.text(1, 1).empty()) return;
+  std::string fileName, sheetName;
+  OpenWorkbookIntoGrid(form_.sprMeasured, form_.CommonDialog1, kMeasuredKind, fileName, form_.services(), &sheetName);
+  // No sheet: the dialog was cancelled or the file refused (with its own
+  // message). A sheet is evaluated whatever its heading row holds, an empty
+  // first cell included, since the heading is never read as data.
+  if (sheetName.empty()) return;
 
   const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
+  if (rows.empty()) {
+    message(kNoMeasuredRows);
+    return;
+  }
   measuredVariable_ = form_.cmbEvalVariable.text();
   measuredRows_ = rows;
   if (const auto bad = cal::UnreadableRows(rows); !bad.empty())
@@ -316,6 +333,11 @@ void EvaluationCommands::RecoverCombination(int row) {
 }
 
 void EvaluationCommands::ExportFittingMatrix() {
+  // The pairs belong to the season evaluated last: none stands before a run.
+  if (!run_.RunCompleted) {
+    message(kRunFirst);
+    return;
+  }
   // A single pair is no matrix to fit a line on.
   if (cal::MatchedCount(state_.PairedSeries) < 2) {
     message(kNoFittingMatrix);

@@ -31,6 +31,10 @@ class EvaluationCommands {
   void OpenMeasuredData();
   // Empties the evaluation series, the time-series chart and the measured grid.
   void ClearEvaluation();
+  // The run evaluated last no longer stands (a configuration opened, a run
+  // that stopped): its series, pairs and results go, and so do both charts
+  // and the regression label. The measured data and the fitting grid stay.
+  void ForgetEvaluation();
   // The whole evaluation of the last run against `rows`, the measured data
   // as read from sprMeasured. False (after a message) when there is nothing
   // to evaluate.

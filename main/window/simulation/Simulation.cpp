@@ -270,6 +270,9 @@ bool SimulateAndShow(frmMain& form, RunState& state, const RunHooks& hooks) {
   FillCharts(form, state);
   state.RunCompleted = true;
   BuildReport(form, state, state.OptReportFile);
+  // The list holds each variable once, however many runs came before; the
+  // chosen text stays.
+  form.cmbEvalVariable.clearItems();
   for (int i = 1; i <= 6; ++i) form.cmbEvalVariable.addItem(state.OutputVariableNames[static_cast<std::size_t>(i)]);
   form.mnuOpenMeasuredData.setEnabled(true);
   if (!form.cmbEvalVariable.text().empty() && hooks.evaluate) {

@@ -292,7 +292,9 @@ TEST_F(EvaluationTest, TheFittingMatrixIsExportedWithoutLeftoversOfALongerOne) {
 
 TEST_F(EvaluationTest, NoFittingMatrixWithoutPairs) {
   form.mnuExtractFittingMatrix.click();
-  EXPECT_EQ(messages(), std::vector<std::string>{"Fitting Matrix does not exist"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"Run a simulation before evaluating it against measured data."});
+  EXPECT_TRUE(doubles.dialogs.files.empty());
+  doubles.dialogs.messages.clear();
   RunAndPick();
   Open(WriteMeasured("outside.csv", {{10, 1.0}, {11, 2.0}}));
   EXPECT_TRUE(Shown("No measured day lies within the simulated days 120 to 300"));
@@ -331,6 +333,41 @@ TEST_F(EvaluationTest, ACancelledImportLeavesNoRowsOfAnEarlierSheet) {
   EXPECT_EQ(form.sprFitting.lastDataRow(), rows);
   EXPECT_EQ(form.ChartEvaluation.rowCount(), 181);
   EXPECT_TRUE(form.ChartEvaluation.series(1).showLine);
+}
+
+// Only a cancelled dialog ends the import quietly: a sheet whose heading row
+// starts with an empty cell is evaluated, a sheet without data is refused.
+TEST_F(EvaluationTest, AnEmptyFirstCellIsToldFromACancelledDialog) {
+  const struct {
+    const char* name;
+    const char* csv;  // none: the dialog is cancelled
+    const char* message;
+    bool evaluated;
+  } cases[] = {
+      {"cancelled", nullptr, nullptr, false},
+      {"empty first heading", ",measured\n150,1.5\n200,6\n250,11\n", nullptr, true},
+      {"nothing below an empty heading", ",\n",
+       "The sheet holds no measured data: below its heading row, each row needs the day of year in column 1 and the "
+       "measured value in column 2.",
+       false},
+  };
+  RunAndPick();
+  for (const auto& c : cases) {
+    doubles.dialogs.messages.clear();
+    form.sprFitting.clearData();
+    form.SSTab1.setTab(kTabOutput);
+    if (c.csv) {
+      const fs::path file = qelm::platform::workingFolder() / "first cell.csv";
+      std::ofstream(file) << c.csv;
+      doubles.dialogs.chooseFile(file.string());
+    } else {
+      doubles.dialogs.cancelFile();
+    }
+    form.mnuOpenMeasuredData.click();
+    EXPECT_EQ(messages(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(form.sprFitting.text(3, 1).empty(), !c.evaluated) << c.name;
+    EXPECT_EQ(form.SSTab1.tab(), c.evaluated ? kTabEvaluation : kTabOutput) << c.name;
+  }
 }
 
 TEST_F(EvaluationTest, TheFittingGridGrowsBeyondFiveHundredRows) {

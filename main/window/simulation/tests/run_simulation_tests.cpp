@@ -1,5 +1,8 @@
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "main/window/simulation/DailyReport.h"
 #include "main/window/simulation/Simulation.h"
 #include "main/window/simulation/tests/SeasonFixture.h"
 #include "main/window/tests/CropInputCases.h"
@@ -56,13 +59,16 @@ TEST_F(RunSimulationTest, ChartTablesScaleBiomassAndSterility) {
   EXPECT_EQ(state.ChartSIData[1][6], 12.25f);
 }
 
-TEST_F(RunSimulationTest, EachRunOffersTheSixEvaluationNamesAgain) {
+// The list holds each variable once however many runs came before; the
+// chosen (or typed) text stays.
+TEST_F(RunSimulationTest, EachRunOffersTheSixEvaluationNamesOnce) {
   period(120, 140);
   ASSERT_TRUE(RunSimulation(form, state));
+  form.cmbEvalVariable.setText("typed");
   ASSERT_TRUE(RunSimulation(form, state));
-  ASSERT_EQ(form.cmbEvalVariable.listCount(), 12);
-  EXPECT_EQ(form.cmbEvalVariable.items()[0], "DVS (-)");
-  EXPECT_EQ(form.cmbEvalVariable.items()[11], "GAI (m2/m2)");
+  const std::vector<std::string> once(kOutputVariableTitles + 1, kOutputVariableTitles + 7);
+  EXPECT_EQ(form.cmbEvalVariable.items(), once);
+  EXPECT_EQ(form.cmbEvalVariable.text(), "typed");
   EXPECT_TRUE(form.mnuOpenMeasuredData.enabled());
 }
 
