@@ -193,5 +193,4 @@ TEST(SensitivityGui, AClosedProgressViewGoesWithItsApplication) {
   Settle();
 }
 
-
 }  // namespace
