@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -69,7 +70,25 @@ MainWindowView::MainWindowView(window::frmMain& form, QWidget* parent) : QMainWi
     tabs->addTab(page, QString());
   bindTabs(tabs, form_.SSTab1);
   setCentralWidget(tabs);
-  resize(1280, 860);
+  fitScreen();
+}
+
+void MainWindowView::fitScreen() {
+  // Room for every tab's fields and both output charts with their legends.
+  const QSize preferred(1280, 860);
+  // What the window manager adds around the window: a border and a title bar.
+  const QSize frame(16, 48);
+  const QScreen* shown = screen();
+  const QRect free = shown ? shown->availableGeometry() : QRect(QPoint(0, 0), preferred + frame);
+  if (free.width() >= preferred.width() + frame.width() && free.height() >= preferred.height() + frame.height()) {
+    resize(preferred);
+    return;
+  }
+  // A smaller screen: the window takes the whole free area (the window
+  // manager knows its real frame), and a normal size that fits when restored.
+  resize(preferred.boundedTo(free.size() - frame));
+  move(free.topLeft());
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 QWidget* MainWindowView::controlTab() {
