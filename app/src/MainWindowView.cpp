@@ -79,16 +79,16 @@ void MainWindowView::fitScreen() {
   // What the window manager adds around the window: a border and a title bar.
   const QSize frame(16, 48);
   const QScreen* shown = screen();
-  const QRect free = shown ? shown->availableGeometry() : QRect(QPoint(0, 0), preferred + frame);
-  if (free.width() >= preferred.width() + frame.width() && free.height() >= preferred.height() + frame.height()) {
+  if (!shown) {
     resize(preferred);
     return;
   }
-  // A smaller screen: the window takes the whole free area (the window
-  // manager knows its real frame), and a normal size that fits when restored.
-  resize(preferred.boundedTo(free.size() - frame));
-  move(free.topLeft());
-  setWindowState(windowState() | Qt::WindowMaximized);
+  // On a smaller screen the window takes the free area (the desktop less its
+  // panels), from its top left corner; the tabs and charts shrink with it.
+  const QRect free = shown->availableGeometry();
+  const QSize fitting = preferred.boundedTo(free.size() - frame);
+  resize(fitting);
+  if (fitting != preferred) move(free.topLeft());
 }
 
 QWidget* MainWindowView::controlTab() {
