@@ -12,7 +12,7 @@ packages=(
   libboost-dev liborcus-dev libixion-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core python3 valgrind locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 comma_locale="de_DE.UTF-8"
 

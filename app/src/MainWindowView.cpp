@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -69,7 +70,25 @@ MainWindowView::MainWindowView(window::frmMain& form, QWidget* parent) : QMainWi
     tabs->addTab(page, QString());
   bindTabs(tabs, form_.SSTab1);
   setCentralWidget(tabs);
-  resize(1280, 860);
+  fitScreen();
+}
+
+void MainWindowView::fitScreen() {
+  // Room for every tab's fields and both output charts with their legends.
+  const QSize preferred(1280, 860);
+  // What the window manager adds around the window: a border and a title bar.
+  const QSize frame(16, 48);
+  const QScreen* shown = screen();
+  if (!shown) {
+    resize(preferred);
+    return;
+  }
+  // On a smaller screen the window takes the free area (the desktop less its
+  // panels), from its top left corner; the tabs and charts shrink with it.
+  const QRect free = shown->availableGeometry();
+  const QSize fitting = preferred.boundedTo(free.size() - frame);
+  resize(fitting);
+  if (fitting != preferred) move(free.topLeft());
 }
 
 QWidget* MainWindowView::controlTab() {

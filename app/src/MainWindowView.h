@@ -21,6 +21,8 @@ class MainWindowView : public QMainWindow {
   QWidget* soilTab();
   QWidget* outputTab();
   QWidget* evaluationTab();
+  // Opens within the screen's free area (the desktop less its panels).
+  void fitScreen();
   window::frmMain& form_;
 };
 

@@ -71,7 +71,7 @@ class UnfloodedExample : public ::testing::Test {
     w.cmdImportRanges.click();
     w.txtIni1.setText("2.3");
     w.txtIni2.setText("950");
-    w.optAutoCal2.click();   // weighted 0.5 each
+    w.optAutoCal2.click();  // weighted 0.5 each
     return w;
   }
 };

@@ -73,6 +73,11 @@ inline constexpr const char* kSheetQuestionTitle = "selection of sheet";
 inline constexpr const char* kNoReportVariables =
     "You have not selected variables to be introduced in the report. Go back to the Control section, select the "
     "variables and rerun the simulation";
+// Added below it when variables have been ticked since that run: the report
+// is built by a run, so ticking alone does not change it.
+inline constexpr const char* kRunForTickedVariables =
+    "The report holds the variables ticked at the last run: run the simulation again (Simulation > Run) and "
+    "then save the report.";
 }  // namespace messages
 
 }  // namespace qelm::window

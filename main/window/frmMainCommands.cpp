@@ -2,6 +2,7 @@
 // table, the data-loss question, the tab steps, the sterility switch, the
 // help command, the About and diseases windows and the clearing commands.
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "main/window/GridTitles.h"
@@ -125,7 +126,11 @@ void frmMain::SelectAllOutputVariables() {
 }
 
 void frmMain::LAIoptionHelp(int index) {
-  static const char* const texts[] = {
+  // What the table's reading does with its first row (the user guide says
+  // the same).
+  static const std::string headings =
+      "column headers in the first row are optional: a first row holding two numbers is read as data";
+  static const std::string texts[] = {
       "The first (LAI calculated by QELM) uses internal routines for leaf area index simulation",
       "The second option (Forcing LAI with NDVI-derived data) allows the user to use an exogenous source of LAI "
       "data (traditionally from NDVI but it is obviously possible to introduce data obtained using any method). "
@@ -137,10 +142,12 @@ void frmMain::LAIoptionHelp(int index) {
       "to crop development)",
       "The fourth option (Use exogenous daily leaf area index) allows to use a series of leaf area index daily "
       "values instead of what is computed by the model. The excel file you open must present two columns: day of "
-      "the year (1 - 365) in the first and leaf area index (m2/m2) in the second",
+      "the year (1 - 365) in the first and leaf area index (m2/m2) in the second; " +
+          headings,
       "The fifth option (Exogenous LAI data periodically available) allows to use a series of leaf area index "
       "values periodically available for the simulation (excel file: day of the year in the first column, leaf "
-      "area index in the second; no column headers). It works like a periodic and automatic model forcing"};
+      "area index in the second; " +
+          headings + "). It works like a periodic and automatic model forcing"};
   if (index >= 1 && index <= 5) services_.dialogs.show(texts[index - 1]);
 }
 

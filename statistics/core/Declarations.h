@@ -40,7 +40,9 @@ enum ODRINconst_MinDataPerc : std::int32_t { perc_5 = 5, perc_10 = 10, perc_15 =
 // residual pattern (PI fixed, PIv searched; R range- or F-based; groups;
 // minimum data percentage). Each name and code is written once, here: the
 // enumeration and its registration by name (component/Enumerations.cpp) are
-// both made from this list.
+// both made from this list, in the order clients find the members listed:
+// the order of the values, except that the two correlations (157 and 207)
+// come after the t-test codes and before D.
 #define ODRIN_INDEX_CODES(X)      \
   X(none, 0)                      \
   X(SB, 1)                        \
@@ -199,7 +201,6 @@ enum ODRINconst_MinDataPerc : std::int32_t { perc_5 = 5, perc_10 = 10, perc_15 =
   X(Intercept_RMA_EM, 154)        \
   X(Intercept_RMA_ME, 155)        \
   X(CD, 156)                      \
-  X(r_Pearson, 157)               \
   X(Prob_t, 158)                  \
   X(Prob_t_Sys_LS_EM, 159)        \
   X(Prob_t_Sys_LS_ME, 160)        \
@@ -209,6 +210,8 @@ enum ODRINconst_MinDataPerc : std::int32_t { perc_5 = 5, perc_10 = 10, perc_15 =
   X(Prob_t_Sys_RMA_ME, 164)       \
   X(Prob_t_Unsys_RMA_EM, 165)     \
   X(Prob_t_Unsys_RMA_ME, 166)     \
+  X(r_Pearson, 157)               \
+  X(r_Spearman, 207)              \
   X(D, 167)                       \
   X(D_Sys_LS_EM, 168)             \
   X(D_Sys_LS_ME, 169)             \
@@ -248,8 +251,7 @@ enum ODRINconst_MinDataPerc : std::int32_t { perc_5 = 5, perc_10 = 10, perc_15 =
   X(Slope_LS_EM, 203)             \
   X(Slope_LS_ME, 204)             \
   X(Slope_RMA_EM, 205)            \
-  X(Slope_RMA_ME, 206)            \
-  X(r_Spearman, 207)
+  X(Slope_RMA_ME, 206)
 
 enum ODRINconst_Index : std::int32_t {
 #define ODRIN_INDEX_ENUMERATOR(name, code) name = code,

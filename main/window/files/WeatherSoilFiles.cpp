@@ -79,12 +79,24 @@ void AggiustaGrigliaSuolo(frmMain& f) {
   }
 }
 
+namespace {
+
+bool AnyReportVariableTicked(const frmMain& f) {
+  for (const auto& [i, box] : f.chkReport)
+    if (box.value() == 1) return true;
+  return false;
+}
+
+}  // namespace
+
 void SaveReport(frmMain& f) {
   const Grid& report = f.sprOutputNotVisible;
   // A run's report holds "DOY", "Date" and then the title of each ticked
   // variable in row 1: without a variable it has no rows to save.
   if (!report.text(1, 1).empty() && report.text(3, 1).empty()) {
-    f.services().dialogs.message({messages::kNoReportVariables, MsgButtons::OK, MsgIcon::Exclamation});
+    std::string text = messages::kNoReportVariables;
+    if (AnyReportVariableTicked(f)) text += kLineBreak + std::string(messages::kRunForTickedVariables);
+    f.services().dialogs.message({text, MsgButtons::OK, MsgIcon::Exclamation});
     return;
   }
   SaveGridAsWorkbook(f.sprOutputNotVisible, f.CommonDialog1, "Report", f.services());

@@ -84,7 +84,9 @@ void LaiForcingCommands::showTable() {
 
 void LaiForcingCommands::openTableWorkbook(const char* kind) {
   std::string fileName;
-  OpenWorkbookIntoGrid(tableWindow().sprLAIexo, form_.CommonDialog1, kind, fileName, form_.services());
+  frmLAIexo& w = tableWindow();
+  OpenWorkbookIntoGrid(w.sprLAIexo, form_.CommonDialog1, kind, fileName, form_.services());
+  w.ShowColumnTitles();
 }
 
 void LaiForcingCommands::OptionLAIexoDaily_Click() {

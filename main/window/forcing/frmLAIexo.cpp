@@ -11,6 +11,13 @@ void frmLAIexo::closeByUser() {
   unload();
 }
 
+void frmLAIexo::ShowColumnTitles() {
+  sprLAIexo.setText(kDayColumn, 0, "DOY");
+  sprLAIexo.setText(kLAIColumn, 0, "LAI");
+}
+
+void frmLAIexo::onLoad() { ShowColumnTitles(); }
+
 void frmLAIexo::onUnload() { sprLAIexo.clearAll(); }
 
 }  // namespace qelm::window

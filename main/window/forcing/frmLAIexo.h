@@ -1,7 +1,8 @@
 #pragma once
-// The window of the leaf-area table: day of year in column 1, leaf area
-// index (m2/m2) in column 2, one observation a row from row 2; row 1 is a
-// title row unless it holds two numbers. Closing it discards the table.
+// The window of the leaf-area table: day of year in column 1 (titled "DOY"),
+// leaf area index (m2/m2) in column 2 (titled "LAI"), one observation a row
+// from row 2; row 1 is a heading row unless it holds two numbers, and then
+// the first observation. Closing it discards the table.
 #include "platform/grid/Grid.h"
 #include "platform/services/Services.h"
 #include "platform/services/Window.h"
@@ -17,10 +18,15 @@ class frmLAIexo : public platform::Window {
 
   platform::Grid sprLAIexo{"sprLAIexo", 2, 400};
 
+  // The column titles above the table; a workbook opened into the grid
+  // replaces its whole content, titles included.
+  void ShowColumnTitles();
+
   // The user closes the window with its title-bar button.
   void closeByUser();
 
  protected:
+  void onLoad() override;
   void onUnload() override;
 
  private:

@@ -126,6 +126,11 @@ def check_indices(lib, data, expect, ComponentError):
     PatternType = lib.enum("ODRINconst_PatternType")
     Groups = lib.enum("ODRINconst_GroupsNumber")
     Level = lib.enum("ODRINconst_p_Level")
+    names = [member.name for member in Index]
+    after_t = names.index("Prob_t_Unsys_RMA_ME") + 1
+    expect(len(names) == 208 and names[after_t:after_t + 3] == ["r_Pearson", "r_Spearman", "D"]
+           and names[-1] == "Slope_RMA_ME", "the index codes in their published order")
+    expect(Index.r_Pearson == 157 and Index.r_Spearman == 207 and Index.D == 167, "the index codes' values")
     index = lib.create("ODRIN_DLL.ODRINobj_Index")
     type_name, rmse = lib.call(index, "RMSE", data, Mode.Paired_Columns)  # differences 1, 2, 2, 0, 0
     expect(type_name == "ODRINvar_Index" and list(rmse)[0] == "Value" and list(rmse)[-1] == "Note", "index record")

@@ -49,18 +49,35 @@ std::string suffixOf(const IndexEvaluation& e) {
 
 }  // namespace
 
-TEST(IndexCodes, TheEnumerationHas208MembersInValueOrder) {
+// Clients list the members in the order of their values, except that the two
+// correlations follow the t-test codes and precede D; the values are the
+// codes the module takes.
+TEST(IndexCodes, TheEnumerationHas208MembersInThePublishedOrder) {
   const std::vector<PublishedMember> codes = published("ODRINconst_Index");
   ASSERT_EQ(codes.size(), 208u);
+  std::vector<std::int32_t> expected;
+  for (std::int32_t v = 0; v < 208; ++v) {
+    if (v == r_Pearson || v == r_Spearman) continue;
+    expected.push_back(v);
+    if (v == Prob_t_Unsys_RMA_ME) expected.insert(expected.end(), {r_Pearson, r_Spearman});
+  }
   std::set<std::string> names;
-  for (std::int32_t i = 0; i < 208; ++i) {
-    EXPECT_EQ(codes[i].value, i) << codes[i].name;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    EXPECT_EQ(codes[i].value, expected[i]) << "member " << i << ": " << codes[i].name;
     names.insert(codes[i].name);
   }
   EXPECT_EQ(names.size(), 208u) << "every name once";
-  EXPECT_EQ(codes[none].name, "none");
-  EXPECT_EQ(codes[MaxAbsEPerc_Sys_LS_EM].name, "MaxAbsEPerc_Sys_LS_EM");
-  EXPECT_EQ(codes[r_Spearman].name, "r_Spearman");
+  const struct {
+    std::size_t position;
+    const char* name;
+    std::int32_t value;
+  } cases[] = {{0, "none", 0},       {39, "MaxAbsEPerc_Sys_LS_EM", 39}, {156, "CD", 156},
+               {157, "Prob_t", 158}, {166, "r_Pearson", 157},           {167, "r_Spearman", 207},
+               {168, "D", 167},      {207, "Slope_RMA_ME", 206}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(codes[c.position].name, c.name) << "member " << c.position;
+    EXPECT_EQ(codes[c.position].value, c.value) << c.name;
+  }
 }
 
 // Each name says what the module evaluates for its code.

@@ -42,8 +42,8 @@ static int fill(qelm_object data, const double* est, const double* meas, const d
   return rc;
 }
 
-int c_client_module_value(const char* index_name, const double* est, const double* meas, const double* ind,
-                          int32_t n, double favourable, double unfavourable, int32_t* code, double* value) {
+int c_client_module_value(const char* index_name, const double* est, const double* meas, const double* ind, int32_t n,
+                          double favourable, double unfavourable, int32_t* code, double* value) {
   qelm_object data = NULL, module = NULL;
   qelm_variant args[5] = {{0}}, result = {0};
   int rc = qelm_enum_value("ODRINconst_Index", index_name, code);

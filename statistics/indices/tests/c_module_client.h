@@ -13,8 +13,8 @@ extern "C" {
  * with the limits and weight 1, and evaluates it. Returns 0 with the module's
  * value in *value and the index's code in *code, or the error number of the
  * first call that failed. */
-int c_client_module_value(const char* index_name, const double* est, const double* meas, const double* ind,
-                          int32_t n, double favourable, double unfavourable, int32_t* code, double* value);
+int c_client_module_value(const char* index_name, const double* est, const double* meas, const double* ind, int32_t n,
+                          double favourable, double unfavourable, int32_t* code, double* value);
 
 #ifdef __cplusplus
 }

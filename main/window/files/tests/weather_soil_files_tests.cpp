@@ -85,13 +85,23 @@ TEST_F(WeatherSoilFilesTest, SavingTheReportBeforeAnyRunWritesTheEmptyGrid) {
 
 // A run with no output variable ticked leaves a report of two titles and no
 // day: saving it says so, as the option that always saves does, and writes
-// nothing.
+// nothing. Variables ticked after that run are not in the report until the
+// next run, and the message says to run first.
 TEST_F(WeatherSoilFilesTest, AReportWithoutVariablesIsNotSavedAndSaysWhy) {
+  const std::string noVariables =
+      "You have not selected variables to be introduced in the report. Go back to the Control section, "
+      "select the variables and rerun the simulation";
+  const std::string runFirst = noVariables +
+                               "\rThe report holds the variables ticked at the last run: run the simulation again "
+                               "(Simulation > Run) and then save the report.";
   const struct {
     const char* name;
-    int ticked;  // the variable ticked at the run, 0 for none
-    bool saved;
-  } cases[] = {{"no variable", 0, false}, {"one variable", 2, true}};
+    int ticked;           // the variable ticked at the run, 0 for none
+    int tickedAfter;      // the variable ticked after the run, 0 for none
+    const char* message;  // nullptr when the report is saved
+  } cases[] = {{"no variable", 0, 0, noVariables.c_str()},
+               {"one variable", 2, 0, nullptr},
+               {"ticked after the run", 0, 2, runFirst.c_str()}};
   for (const auto& c : cases) {
     doubles.dialogs.messages.clear();
     doubles.dialogs.files.clear();
@@ -99,17 +109,17 @@ TEST_F(WeatherSoilFilesTest, AReportWithoutVariablesIsNotSavedAndSaysWhy) {
     for (auto& [i, box] : form.chkReport) box.setValue(i == c.ticked ? 1 : 0);
     auto state = std::make_unique<RunState>();
     ASSERT_TRUE(RunSimulation(form, *state)) << c.name;
-    const fs::path file = dir / (std::string("report-") + (c.saved ? "saved" : "empty") + ".xlsx");
-    if (c.saved) doubles.dialogs.chooseFile(file.string());  // else a dialog shown would be cancelled
+    if (c.tickedAfter) form.chkReport(c.tickedAfter).setValue(1);
+    const bool saved = c.message == nullptr;
+    const fs::path file = dir / (std::string("report-") + c.name + ".xlsx");
+    if (saved) doubles.dialogs.chooseFile(file.string());  // else a dialog shown would be cancelled
     SaveReport(form);
-    EXPECT_EQ(fs::exists(file), c.saved) << c.name;
-    EXPECT_EQ(doubles.dialogs.files.size(), c.saved ? 1u : 0u) << c.name;
-    if (!c.saved) {
+    EXPECT_EQ(fs::exists(file), saved) << c.name;
+    EXPECT_EQ(doubles.dialogs.files.size(), saved ? 1u : 0u) << c.name;
+    if (!saved) {
       ASSERT_EQ(doubles.dialogs.messages.size(), 1u) << c.name;
-      EXPECT_EQ(doubles.dialogs.messages[0].text,
-                "You have not selected variables to be introduced in the report. Go back to the Control section, "
-                "select the variables and rerun the simulation");
-      EXPECT_EQ(doubles.dialogs.messages[0].icon, MsgIcon::Exclamation);
+      EXPECT_EQ(doubles.dialogs.messages[0].text, c.message) << c.name;
+      EXPECT_EQ(doubles.dialogs.messages[0].icon, MsgIcon::Exclamation) << c.name;
     }
   }
 }

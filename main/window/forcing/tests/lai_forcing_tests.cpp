@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -545,6 +546,54 @@ TEST_F(ForcingTest, EachLAIOptionDoesWhatItSays) {
       EXPECT_TRUE((f.*c.enabled).enabled()) << c.name;
     }
   }
+}
+
+// The table's columns carry their quantities' titles, whether the table was
+// typed, opened from a workbook (which replaces the grid's whole content) or
+// opened again while the window shows it.
+TEST_F(ForcingTest, TheTableColumnsAreTitledDOYAndLAI) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("lai-table-" + std::to_string(::getpid()) + ".csv");
+  {
+    std::ofstream out(file);
+    out << "day,leaf area\n150,2\n";
+  }
+  const qelm::platform::Grid& grid = forcing.tableWindow().sprLAIexo;
+  const struct {
+    const char* name;
+    MsgResult answer;  // to the periodic option's question
+    bool opensFile;
+  } cases[] = {
+      {"typed", MsgResult::No, false}, {"opened", MsgResult::Yes, true}, {"opened again", MsgResult::Yes, true}};
+  for (const auto& c : cases) {
+    form.OptionLAIqelm.click();
+    doubles.dialogs.answerMessage(c.answer);
+    if (c.opensFile) doubles.dialogs.chooseFile(file.string());
+    form.OptionLAIexoPeriodic.click();
+    ASSERT_TRUE(forcing.tableWindow().loaded()) << c.name;
+    EXPECT_EQ(grid.text(1, 0), "DOY") << c.name;
+    EXPECT_EQ(grid.text(2, 0), "LAI") << c.name;
+    EXPECT_EQ(grid.text(1, 2), c.opensFile ? "150" : "") << c.name;
+  }
+  std::filesystem::remove(file);
+}
+
+// The help of both table options and the user guide say what the reading of
+// the table does with its first row.
+TEST_F(ForcingTest, TheTableHelpAndTheGuideAgreeOnTheHeadingRow) {
+  const std::string headings =
+      "column headers in the first row are optional: a first row holding two numbers is read as data";
+  for (int option : {4, 5}) {
+    doubles.dialogs.messages.clear();
+    form.cmdLAIoptHelp(option).click();
+    ASSERT_EQ(doubles.dialogs.messages.size(), 1u) << option;
+    EXPECT_NE(doubles.dialogs.messages[0].text.find(headings), std::string::npos) << option;
+  }
+  std::ifstream in(QELM_GUIDE);
+  std::string guide, word;
+  while (in >> word) guide += word + ' ';  // the page's lines joined as a browser shows them
+  EXPECT_NE(guide.find(headings), std::string::npos);
+  EXPECT_NE(guide.find("titled <i>DOY</i> and <i>LAI</i>"), std::string::npos);
 }
 
 TEST_F(ForcingTest, ThePerformanceIndexOnlyAsks) {
