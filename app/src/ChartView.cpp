@@ -126,6 +126,21 @@ void colourSeries(QXYSeries& s, const SeriesStyle& style, int column) {
   }
 }
 
+// A long value-axis title that lists several quantities ("Stage (-), biomass
+// (t/ha), LAI (m2/m2)") breaks after the comma nearest its middle: on a
+// laptop screen a chart is too short for it on one line, and Qt would
+// shorten it to "...".
+QString axisTitle(const std::string& title) {
+  QString text = toQt(title).toHtmlEscaped();
+  constexpr int kOneLine = 28;
+  if (text.size() <= kOneLine) return text;
+  int best = -1;
+  for (int at = text.indexOf(", "); at >= 0; at = text.indexOf(", ", at + 1))
+    if (best < 0 || std::abs(at - text.size() / 2) < std::abs(best - text.size() / 2)) best = at;
+  if (best < 0) return text;
+  return text.left(best + 1) + "<br>" + text.mid(best + 2);
+}
+
 QValueAxis* valueAxis(const AxisStyle& style, const ValueRange& range) {
   double lo = range.lo, hi = range.hi;
   auto* axis = new QValueAxis;
@@ -141,7 +156,7 @@ QValueAxis* valueAxis(const AxisStyle& style, const ValueRange& range) {
     if (lo >= 0 && axis->min() < 0) axis->setMin(0);
   }
   axis->setGridLineVisible(style.gridStyle != 0);
-  axis->setTitleText(style.titleVisible ? toQt(style.title) : QString());
+  axis->setTitleText(style.titleVisible ? axisTitle(style.title) : QString());
   ShowTickLabels(*axis, style.visible);
   return axis;
 }

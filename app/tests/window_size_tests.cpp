@@ -1,11 +1,14 @@
 // The main window on a laptop screen of 1280 by 800 points (Qt's offscreen
 // platform with that screen and window frames): it opens within the screen's
-// free area, and the second output chart, legend included, lies inside it.
+// free area, the second output chart, legend included, lies inside it, and
+// every axis title shows whole.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QChart>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QScreen>
 
@@ -64,6 +67,13 @@ TEST_F(WindowSizeTest, TheMainWindowOpensWithinTheScreenWithBothChartsWhole) {
     const QRectF legend = chart->chart()->legend()->geometry();
     EXPECT_TRUE(QRectF(chart->rect()).contains(legend)) << name << " legend";
     EXPECT_GT(legend.height(), 0) << name;
+    // Qt shortens a title that does not fit to "...": every axis title shows whole.
+    for (QGraphicsItem* item : chart->chart()->scene()->items()) {
+      auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      if (text == nullptr) continue;
+      EXPECT_FALSE(text->toPlainText().contains(QChar(0x2026)) || text->toPlainText().contains("..."))
+          << name << ": " << text->toPlainText().toStdString();
+    }
   }
   view->grab().save(PictureFile("main-window-1280x800.png"));
 }
