@@ -632,13 +632,13 @@ Value Expression::aggregate(std::string_view name, const std::vector<Operand>& a
   };
   for (const Operand& arg : args) {
     if (arg.range) {
-      const auto r = evaluator_.used(*arg.range);
-      for (std::size_t row = r ? r->firstRow : 1, lastRow = r ? r->lastRow : 0; row <= lastRow; ++row)
-        for (std::size_t column = r->firstColumn; column <= r->lastColumn; ++column) {
-          const Value v = evaluator_.cellValue(r->sheet, row, column);
-          if (v.kind == Kind::Number) add(v.number);
-          if (v.kind == Kind::Error && !failure) failure = v;
-        }
+      if (const auto r = evaluator_.used(*arg.range))
+        for (std::size_t row = r->firstRow; row <= r->lastRow; ++row)
+          for (std::size_t column = r->firstColumn; column <= r->lastColumn; ++column) {
+            const Value v = evaluator_.cellValue(r->sheet, row, column);
+            if (v.kind == Kind::Number) add(v.number);
+            if (v.kind == Kind::Error && !failure) failure = v;
+          }
       continue;
     }
     const Value v = number(arg.value);
