@@ -584,11 +584,9 @@ Operand Expression::primary() {
   if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
     const std::size_t begin = at_;
     while (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '.')) ++at_;
-    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-      ++at_;
-      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
-      while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) ++at_;
-    }
+    // The importer's formula parser misreads a number with an exponent ("1E3"
+    // comes back as "10001E3"): such a formula keeps the result the file stores.
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) throw CannotCompute{};
     const auto n = plainNumber(text_.substr(begin, at_ - begin));
     if (!n) throw CannotCompute{};
     return {Value::of(*n), {}};
@@ -687,6 +685,7 @@ Operand Expression::function(std::string_view rawName) {
     if (digits.kind == Kind::Error) return {digits, {}};
     return {Value::of(roundDecimal(x.number, digits.number)), {}};
   }
+  if ((name == "TRUE" || name == "FALSE") && args.empty()) return {Value::logical(name == "TRUE"), {}};
   if (name == "ABS" && args.size() == 1) {
     const Value x = number(scalar(args[0]));
     return {x.kind == Kind::Error ? x : Value::of(std::fabs(x.number)), {}};

@@ -132,8 +132,11 @@ Sheet readSheet(const ss::document& doc, ss::sheet_t index, std::vector<FormulaC
 
 // orcus reserves for each member of the package the sizes its central
 // directory declares, before reading a byte of it; a damaged directory entry
-// makes it ask for gigabytes. An entry is refused when its stored size is more
-// than the package holds or its unpacked size is more than deflate can give.
+// makes it ask for gigabytes. It reads every directory entry that follows the
+// first, whatever count the directory's end gives, so all are checked here:
+// the package is refused when an entry unpacks to more than deflate can give
+// from what it stores, or the entries together store more than the package
+// holds or unpack to more than deflate can give from that.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kEndRecordSize = 22, kEntrySize = 46;
 
@@ -189,13 +192,17 @@ XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view packa
 void checkDeclaredSizes(const std::filesystem::path& file, std::string_view content) {
   const std::size_t end = content.rfind("PK\x05\x06");
   if (end == std::string_view::npos || end + kEndRecordSize > content.size()) return;  // orcus refuses it
-  std::size_t at = little32(content, end + 16);
-  for (unsigned entries = little16(content, end + 10); entries > 0; --entries) {
-    if (at + kEntrySize > content.size() || content.substr(at, 4) != "PK\x01\x02") return;
-    const std::uint64_t stored = little32(content, at + 20), unpacked = little32(content, at + 24);
-    if (stored > content.size() || unpacked > std::max<std::uint64_t>(stored, 1) * kMaxDeflateRatio)
+  const std::uint64_t holds = content.size();
+  std::uint64_t stored = 0, unpacked = 0;
+  for (std::size_t at = little32(content, end + 16);
+       at + kEntrySize <= content.size() && content.substr(at, 4) == "PK\x01\x02";
+       at += kEntrySize + little16(content, at + 28) + little16(content, at + 30) + little16(content, at + 32)) {
+    const std::uint64_t entryStored = little32(content, at + 20), entryUnpacked = little32(content, at + 24);
+    stored += entryStored;
+    unpacked += std::max(entryUnpacked, entryStored);
+    if (stored > holds || entryUnpacked > std::max<std::uint64_t>(entryStored, 1) * kMaxDeflateRatio ||
+        unpacked > std::max<std::uint64_t>(holds, 1) * kMaxDeflateRatio)
       throw WorkbookError("The file " + quoted(file) + " is damaged: its table of contents declares impossible sizes.");
-    at += kEntrySize + little16(content, at + 28) + little16(content, at + 30) + little16(content, at + 32);
   }
 }
 

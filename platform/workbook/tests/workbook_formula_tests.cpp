@@ -24,7 +24,7 @@ struct FormulaCase {
   const char* xlsx;  // A1 notation, no "="
   const char* ods;   // OpenFormula, with its "of:=" prefix
   wb::Cell value;
-  const char* stored = nullptr;  // the result the file stores, if any (xlsx)
+  const char* stored = nullptr;  // the number the file stores as its result, if any
 };
 
 // Column A of the sheet "Weather" holds 1, 2 and 4.5; the sheet "Other" 21 in A1.
@@ -45,6 +45,8 @@ const std::vector<FormulaCase> kCases = {
     {"IF(A1=1,\"dry\",\"wet\")&\"!\"", "of:=IF([.A1]=1;\"dry\";\"wet\")&\"!\"", T("dry!")},
     {"A1<A2", "of:=[.A1]<[.A2]", T("TRUE")},
     {"ABS(A1-A3)/(A2-2)", "of:=ABS([.A1]-[.A3])/([.A2]-2)", T("#DIV/0!")},
+    {"SUM(A:A)+TRUE", "of:=SUM([.A:.A])+TRUE()", N(8.5)},
+    {"1E3+0.5", "of:=1E3+0.5", N(1000.5), "1000.5"},  // the stored result: the importer misreads the number
 };
 
 std::string escaped(const std::string& text) {
@@ -114,14 +116,16 @@ std::string xlsxPackage(const std::vector<FormulaCase>& cases) {
   });
 }
 
-// The same as an .ods package (formulas without office:value).
+// The same as an .ods package.
 std::string odsPackage(const std::vector<FormulaCase>& cases) {
   std::string rows;
   for (std::size_t r = 0; r < cases.size(); ++r) {
     rows += "<table:table-row>";
     rows += r < 3 ? std::string("<table:table-cell office:value-type=\"float\" office:value=\"") + kNumbers[r] + "\"/>"
                   : "<table:table-cell/>";
-    rows += "<table:table-cell table:formula=\"" + escaped(cases[r].ods) + "\"/></table:table-row>";
+    rows += "<table:table-cell table:formula=\"" + escaped(cases[r].ods) + "\"";
+    if (cases[r].stored) rows += std::string(" office:value-type=\"float\" office:value=\"") + cases[r].stored + "\"";
+    rows += "/></table:table-row>";
   }
   const std::string content =
       "<?xml version=\"1.0\"?><office:document-content "
