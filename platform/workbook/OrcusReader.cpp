@@ -17,6 +17,7 @@
 #include <ixion/formula_name_resolver.hpp>
 #include <ixion/formula_result.hpp>
 #include <ixion/formula_tokens.hpp>
+#include <ixion/matrix.hpp>
 #include <ixion/model_context.hpp>
 #include <orcus/format_detection.hpp>
 #include <orcus/orcus_ods.hpp>
@@ -31,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace qelm::platform::workbook::detail {
 
@@ -68,27 +70,47 @@ Cell valueCell(const ixion::cell_access& access) {
   }
 }
 
+Cell errorCell(ixion::formula_error_t error) {
+  if (error == ixion::formula_error_t::general_error || error == ixion::formula_error_t::no_result_error) return {};
+  return Cell::fromText(std::string(ixion::get_formula_error_name(error)));
+}
+
+// The element of an array formula's result that falls on its cell.
+Cell matrixCell(const ixion::matrix& matrix) {
+  if (matrix.row_size() == 0 || matrix.col_size() == 0) return {};
+  const ixion::matrix::element element = matrix.get(0, 0);
+  switch (element.type) {
+    case ixion::matrix::element_type::numeric: {
+      const double v = std::get<double>(element.value);
+      return std::isfinite(v) ? Cell::fromNumber(v) : Cell{};
+    }
+    case ixion::matrix::element_type::string:
+      return Cell::fromText(std::string(std::get<std::string_view>(element.value)));
+    case ixion::matrix::element_type::boolean:
+      return Cell::fromText(std::get<bool>(element.value) ? "TRUE" : "FALSE");
+    case ixion::matrix::element_type::error:
+      return errorCell(std::get<ixion::formula_error_t>(element.value));
+    default:
+      return {};
+  }
+}
+
 // The result a formula cell brings from the file; empty when it brings none
 // (orcus gives an .xlsx formula without one as not-a-number, an .ods one as
 // its internal error).
-Cell storedResult(const ixion::model_context& context, const ixion::abs_address_t& address) {
-  const ixion::formula_cell* formula = context.get_formula_cell(address);
-  if (!formula) return {};
-  const ixion::formula_result& result =
-      formula->get_raw_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
+Cell storedResult(const ixion::formula_cell& formula) {
+  const ixion::formula_result result = formula.get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
   switch (result.get_type()) {
     case ixion::formula_result::result_type::value:
       return std::isfinite(result.get_value()) ? Cell::fromNumber(result.get_value()) : Cell{};
     case ixion::formula_result::result_type::string:
       return Cell::fromText(std::string(result.get_string()));
     case ixion::formula_result::result_type::error:
-      if (result.get_error() == ixion::formula_error_t::general_error ||
-          result.get_error() == ixion::formula_error_t::no_result_error)
-        return {};
-      return Cell::fromText(std::string(ixion::get_formula_error_name(result.get_error())));
-    default:
-      return {};
+      return errorCell(result.get_error());
+    case ixion::formula_result::result_type::matrix:
+      return matrixCell(result.get_matrix());
   }
+  return {};
 }
 
 // Reads a cell; a formula cell also goes to `formulas` with its expression,
@@ -98,10 +120,11 @@ Cell readCell(const ixion::model_context& context, const ixion::formula_name_res
   try {
     if (context.get_celltype(address) != ixion::celltype_t::formula) return valueCell(context.get_cell_access(address));
     const ixion::formula_cell* formula = context.get_formula_cell(address);
+    if (!formula) return {};
     formulas.push_back({static_cast<std::size_t>(address.sheet), static_cast<std::size_t>(address.row),
                         static_cast<std::size_t>(address.column),
                         ixion::print_formula_tokens(context, address, names, formula->get_tokens()->get())});
-    return storedResult(context, address);
+    return storedResult(*formula);
   } catch (const std::exception&) {
     return {};  // a formula without a result reads as empty
   }

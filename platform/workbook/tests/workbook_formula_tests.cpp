@@ -25,6 +25,7 @@ struct FormulaCase {
   const char* ods;   // OpenFormula, with its "of:=" prefix
   wb::Cell value;
   const char* stored = nullptr;  // the number the file stores as its result, if any
+  bool array = false;            // an array formula of its one cell (xlsx)
 };
 
 // Column A of the sheet "Weather" holds 1, 2 and 4.5; the sheet "Other" 21 in A1.
@@ -46,7 +47,8 @@ const std::vector<FormulaCase> kCases = {
     {"A1<A2", "of:=[.A1]<[.A2]", T("TRUE")},
     {"ABS(A1-A3)/(A2-2)", "of:=ABS([.A1]-[.A3])/([.A2]-2)", T("#DIV/0!")},
     {"SUM(A:A)+TRUE", "of:=SUM([.A:.A])+TRUE()", N(8.5)},
-    {"1E3+0.5", "of:=1E3+0.5", N(1000.5), "1000.5"},  // the stored result: the importer misreads the number
+    {"1E3+0.5", "of:=1E3+0.5", N(1000.5), "1000.5"},              // the stored result: the importer misreads the number
+    {"SUM(A1:A3*2)", "of:=SUM([.A1:.A3]*2)", N(15), "15", true},  // computed over arrays: the stored result
 };
 
 std::string escaped(const std::string& text) {
@@ -79,7 +81,8 @@ std::string xlsxPackage(const std::vector<FormulaCase>& cases) {
     const std::string n = std::to_string(r + 1);
     rows += "<row r=\"" + n + "\">";
     if (r < 3) rows += "<c r=\"A" + n + "\"><v>" + kNumbers[r] + "</v></c>";
-    rows += "<c r=\"B" + n + "\"><f>" + escaped(cases[r].xlsx) + "</f>";
+    rows += "<c r=\"B" + n + "\"><f" + (cases[r].array ? " t=\"array\" ref=\"B" + n + "\"" : std::string()) + ">" +
+            escaped(cases[r].xlsx) + "</f>";
     if (cases[r].stored) rows += std::string("<v>") + cases[r].stored + "</v>";
     rows += "</c></row>";
   }
