@@ -1,11 +1,27 @@
-// The workbook layer's reader on one kind of file (QELM_FUZZ_FILE_NAME gives
-// the name, hence the kind): every sheet it returns is walked cell by cell.
-// The only failure it may report is a WorkbookError; any other exception
-// escapes and counts as a finding.
+// The workbook layer's own code on one kind of file (QELM_FUZZ_FILE_NAME gives
+// the name, hence the kind), in this process:
+// - .csv: the whole reader, then the formula evaluator on every cell whose
+//   text begins with "=" (taken as a formula without a stored result), every
+//   cell of the result walked;
+// - .xls: the reading of the stored formula results (compound document and
+//   workbook stream);
+// - .xlsx and .ods: the check of the package's declared sizes, then its
+//   preparation for the importer (relationship targets made relative, inline
+//   texts shared).
+// The foreign parsers (orcus's spreadsheet import, freexl) are left out: the
+// program runs them in a child process whose fault refuses the file, and a
+// fork per input would let the fuzzer try a few hundred inputs instead of
+// thousands. The only failure our code may report is a WorkbookError; any
+// other exception escapes and counts as a finding.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "fuzz/support/InputFile.h"
+#include "platform/workbook/Formulas.h"
+#include "platform/workbook/PackageParts.h"
+#include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
 
 #ifndef QELM_FUZZ_FILE_NAME
@@ -14,9 +30,13 @@
 
 namespace {
 
+namespace wb = qelm::platform::workbook;
+
+constexpr std::string_view kName = QELM_FUZZ_FILE_NAME;
+
 // Reads every cell through the sheet's own accessors, so a sheet whose shape
 // and cells disagree shows up.
-std::size_t walk(const qelm::platform::workbook::Workbook& book) {
+std::size_t walk(const wb::Workbook& book) {
   std::size_t characters = 0;
   for (const auto& sheet : book.sheets) {
     const std::size_t columns = sheet.columnCount();
@@ -26,16 +46,42 @@ std::size_t walk(const qelm::platform::workbook::Workbook& book) {
   return characters;
 }
 
+[[maybe_unused]] void readCsv(std::string_view content) {
+  if (content.find('\0') != std::string_view::npos) return;  // the layer takes no such file for text
+  wb::Workbook book = wb::detail::readCsv(std::string(kName), content);
+  std::vector<wb::detail::FormulaCell> formulas;
+  for (std::size_t s = 0; s < book.sheets.size(); ++s)
+    for (std::size_t r = 0; r < book.sheets[s].rowCount(); ++r)
+      for (std::size_t c = 0; c < book.sheets[s].rows[r].size(); ++c) {
+        wb::Cell& cell = book.sheets[s].rows[r][c];
+        if (cell.number || !cell.text.starts_with('=')) continue;
+        formulas.push_back({s, r, c, cell.text.substr(1)});
+        cell = {};
+      }
+  wb::detail::computeFormulas(book, formulas, std::string(kName));
+  volatile std::size_t characters = walk(book);
+  (void)characters;
+}
+
+[[maybe_unused]] void readPackageParts(std::string_view content) {
+  wb::detail::checkDeclaredSizes(std::string(kName), content);
+  const auto prepared = wb::detail::preparedPackage(content);
+  volatile std::size_t size = prepared ? prepared->size() : 0;
+  (void)size;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static qelm::fuzz::InputFile file;
-  const auto& path = file.write(QELM_FUZZ_FILE_NAME, data, size);
+  const std::string_view content = qelm::fuzz::asText(data, size);
   try {
-    const auto book = qelm::platform::workbook::readWorkbook(path);
-    volatile std::size_t characters = walk(book);
-    (void)characters;
-  } catch (const qelm::platform::workbook::WorkbookError&) {
+    if constexpr (kName.ends_with(".csv"))
+      readCsv(content);
+    else if constexpr (kName.ends_with(".xls"))
+      wb::detail::legacyFormulaResults(std::string(kName), content);
+    else
+      readPackageParts(content);
+  } catch (const wb::WorkbookError&) {
   }
   return 0;
 }

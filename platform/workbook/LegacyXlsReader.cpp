@@ -142,10 +142,12 @@ WorkbookError formulasUnreadable(const std::filesystem::path& file, const std::s
                        ". Open it in a spreadsheet program and save it as .xlsx or .ods.");
 }
 
-// The stored results of the formula cells, by sheet name; a formula is never
-// left empty in silence: a result that cannot be read refuses the file.
-std::map<std::string, std::vector<FormulaResult>> formulaResults(const std::filesystem::path& file) {
-  const std::string content = fileContent(file);
+}  // namespace
+
+// A formula is never left empty in silence: a result that cannot be read
+// refuses the file.
+std::map<std::string, std::vector<FormulaResult>> legacyFormulaResults(const std::filesystem::path& file,
+                                                                       std::string_view content) {
   std::map<std::string, std::vector<FormulaResult>> bySheet;
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
   try {
@@ -160,6 +162,8 @@ std::map<std::string, std::vector<FormulaResult>> formulaResults(const std::file
   }
   return bySheet;
 }
+
+namespace {
 
 void putFormulaResults(Sheet& sheet, const std::vector<FormulaResult>& results) {
   for (const auto& r : results)
@@ -206,7 +210,7 @@ Workbook readLegacyXls(const std::filesystem::path& file) {
   XlsReply reply = readInChild(
       file, [&file] { return readWithFreexl(file); }, damaged(file));
   if (reply.openingError) throw WorkbookError(*reply.openingError);
-  const auto formulas = formulaResults(file);
+  const auto formulas = legacyFormulaResults(file, fileContent(file));
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
   for (auto& sheet : reply.sheets) {

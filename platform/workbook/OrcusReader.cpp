@@ -6,11 +6,18 @@
 // package's untrusted bytes as well, so it runs there too, within the child's
 // time limit.
 
+#include "platform/workbook/Formulas.h"
 #include "platform/workbook/PackageParts.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/XlsReply.h"
 
+#include <ixion/cell.hpp>
 #include <ixion/cell_access.hpp>
+#include <ixion/formula.hpp>
+#include <ixion/formula_name_resolver.hpp>
+#include <ixion/formula_result.hpp>
+#include <ixion/formula_tokens.hpp>
+#include <ixion/matrix.hpp>
 #include <ixion/model_context.hpp>
 #include <orcus/format_detection.hpp>
 #include <orcus/orcus_ods.hpp>
@@ -20,10 +27,12 @@
 #include <orcus/spreadsheet/sheet.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace qelm::platform::workbook::detail {
 
@@ -46,27 +55,82 @@ std::unique_ptr<orcus::iface::import_filter> filterFor(std::string_view content,
   }
 }
 
-Cell readCell(const ixion::model_context& context, const ixion::abs_address_t& address) {
-  try {
-    const ixion::cell_access access = context.get_cell_access(address);
-    switch (access.get_value_type()) {
-      case ixion::cell_value_t::numeric:
-        return Cell::fromNumber(access.get_numeric_value());
-      case ixion::cell_value_t::string:
-        return Cell::fromText(std::string(access.get_string_value()));
-      case ixion::cell_value_t::boolean:
-        return Cell::fromText(access.get_boolean_value() ? "TRUE" : "FALSE");
-      case ixion::cell_value_t::error:
-        return Cell::fromText(std::string(ixion::get_formula_error_name(access.get_error_value())));
-      default:
-        return {};
+Cell valueCell(const ixion::cell_access& access) {
+  switch (access.get_value_type()) {
+    case ixion::cell_value_t::numeric:
+      return Cell::fromNumber(access.get_numeric_value());
+    case ixion::cell_value_t::string:
+      return Cell::fromText(std::string(access.get_string_value()));
+    case ixion::cell_value_t::boolean:
+      return Cell::fromText(access.get_boolean_value() ? "TRUE" : "FALSE");
+    case ixion::cell_value_t::error:
+      return Cell::fromText(std::string(ixion::get_formula_error_name(access.get_error_value())));
+    default:
+      return {};
+  }
+}
+
+Cell errorCell(ixion::formula_error_t error) {
+  if (error == ixion::formula_error_t::general_error || error == ixion::formula_error_t::no_result_error) return {};
+  return Cell::fromText(std::string(ixion::get_formula_error_name(error)));
+}
+
+// The element of an array formula's result that falls on its cell.
+Cell matrixCell(const ixion::matrix& matrix) {
+  if (matrix.row_size() == 0 || matrix.col_size() == 0) return {};
+  const ixion::matrix::element element = matrix.get(0, 0);
+  switch (element.type) {
+    case ixion::matrix::element_type::numeric: {
+      const double v = std::get<double>(element.value);
+      return std::isfinite(v) ? Cell::fromNumber(v) : Cell{};
     }
+    case ixion::matrix::element_type::string:
+      return Cell::fromText(std::string(std::get<std::string_view>(element.value)));
+    case ixion::matrix::element_type::boolean:
+      return Cell::fromText(std::get<bool>(element.value) ? "TRUE" : "FALSE");
+    case ixion::matrix::element_type::error:
+      return errorCell(std::get<ixion::formula_error_t>(element.value));
+    default:
+      return {};
+  }
+}
+
+// The result a formula cell brings from the file; empty when it brings none
+// (orcus gives an .xlsx formula without one as not-a-number, an .ods one as
+// its internal error).
+Cell storedResult(const ixion::formula_cell& formula) {
+  const ixion::formula_result result = formula.get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
+  switch (result.get_type()) {
+    case ixion::formula_result::result_type::value:
+      return std::isfinite(result.get_value()) ? Cell::fromNumber(result.get_value()) : Cell{};
+    case ixion::formula_result::result_type::string:
+      return Cell::fromText(std::string(result.get_string()));
+    case ixion::formula_result::result_type::error:
+      return errorCell(result.get_error());
+    case ixion::formula_result::result_type::matrix:
+      return matrixCell(result.get_matrix());
+  }
+  return {};
+}
+
+// Reads a cell; a formula cell also goes to `formulas` with its expression,
+// to be computed by the reader.
+Cell readCell(const ixion::model_context& context, const ixion::formula_name_resolver& names,
+              const ixion::abs_address_t& address, std::vector<FormulaCell>& formulas) {
+  try {
+    if (context.get_celltype(address) != ixion::celltype_t::formula) return valueCell(context.get_cell_access(address));
+    const ixion::formula_cell* formula = context.get_formula_cell(address);
+    if (!formula) return {};
+    formulas.push_back({static_cast<std::size_t>(address.sheet), static_cast<std::size_t>(address.row),
+                        static_cast<std::size_t>(address.column),
+                        ixion::print_formula_tokens(context, address, names, formula->get_tokens()->get())});
+    return storedResult(*formula);
   } catch (const std::exception&) {
     return {};  // a formula without a result reads as empty
   }
 }
 
-Sheet readSheet(const ss::document& doc, ss::sheet_t index) {
+Sheet readSheet(const ss::document& doc, ss::sheet_t index, std::vector<FormulaCell>& formulas) {
   Sheet sheet;
   sheet.name = std::string(doc.get_sheet_name(index));
   const ixion::abs_range_t used = doc.get_sheet(index)->get_data_range();
@@ -75,13 +139,15 @@ Sheet readSheet(const ss::document& doc, ss::sheet_t index) {
   const auto columns = static_cast<std::size_t>(used.last.column) + 1;
   checkSheetSize(sheet.name, rows, columns);
   const ixion::model_context& context = doc.get_model_context();
+  const auto names = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &context);
   sheet.rows.resize(rows);
   for (std::size_t r = 0; r < rows; ++r) {
     auto& row = sheet.rows[r];
     row.resize(columns);
     for (std::size_t c = 0; c < columns; ++c)
       row[c] =
-          readCell(context, ixion::abs_address_t(index, static_cast<ixion::row_t>(r), static_cast<ixion::col_t>(c)));
+          readCell(context, *names,
+                   ixion::abs_address_t(index, static_cast<ixion::row_t>(r), static_cast<ixion::col_t>(c)), formulas);
   }
   trimSheet(sheet);
   return sheet;
@@ -89,8 +155,11 @@ Sheet readSheet(const ss::document& doc, ss::sheet_t index) {
 
 // orcus reserves for each member of the package the sizes its central
 // directory declares, before reading a byte of it; a damaged directory entry
-// makes it ask for gigabytes. An entry is refused when its stored size is more
-// than the package holds or its unpacked size is more than deflate can give.
+// makes it ask for gigabytes. It reads every directory entry that follows the
+// first, whatever count the directory's end gives, so all are checked here:
+// the package is refused when an entry unpacks to more than deflate can give
+// from what it stores, or the entries together store more than the package
+// holds or unpack to more than deflate can give from that.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kEndRecordSize = 22, kEntrySize = 46;
 
@@ -102,19 +171,6 @@ std::uint32_t little32(std::string_view bytes, std::size_t at) {
 std::uint16_t little16(std::string_view bytes, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
                                                                                 << 8);
-}
-
-void checkDeclaredSizes(const std::filesystem::path& file, std::string_view content) {
-  const std::size_t end = content.rfind("PK\x05\x06");
-  if (end == std::string_view::npos || end + kEndRecordSize > content.size()) return;  // orcus refuses it
-  std::size_t at = little32(content, end + 16);
-  for (unsigned entries = little16(content, end + 10); entries > 0; --entries) {
-    if (at + kEntrySize > content.size() || content.substr(at, 4) != "PK\x01\x02") return;
-    const std::uint64_t stored = little32(content, at + 20), unpacked = little32(content, at + 24);
-    if (stored > content.size() || unpacked > std::max<std::uint64_t>(stored, 1) * kMaxDeflateRatio)
-      throw WorkbookError("The file " + quoted(file) + " is damaged: its table of contents declares impossible sizes.");
-    at += kEntrySize + little16(content, at + 28) + little16(content, at + 30) + little16(content, at + 32);
-  }
 }
 
 // Parses the content into `doc`; throws WorkbookError.
@@ -139,26 +195,39 @@ XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view packa
   const std::string_view content = prepared ? std::string_view(*prepared) : package;
   XlsReply reply;
   try {
+    // Formulas are computed by the reader (Formulas.h), not by orcus's
+    // calculator, which lacks common functions and replaces good stored
+    // results with errors.
     auto doc = std::make_unique<ss::document>(maxSheetSize);
     parse(*doc, file, content);
-    try {
-      doc->recalc_formula_cells();
-    } catch (...) {
-      // A function the calculator lacks aborts the whole calculation and
-      // drops every result; read again and keep the results the file stores.
-      doc = std::make_unique<ss::document>(maxSheetSize);
-      parse(*doc, file, content);
-    }
     for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
-      reply.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i)));
+      reply.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i), reply.formulas));
   } catch (const WorkbookError& e) {
     reply.sheets.clear();
+    reply.formulas.clear();
     reply.openingError = e.what();
   }
   return reply;
 }
 
 }  // namespace
+
+void checkDeclaredSizes(const std::filesystem::path& file, std::string_view content) {
+  const std::size_t end = content.rfind("PK\x05\x06");
+  if (end == std::string_view::npos || end + kEndRecordSize > content.size()) return;  // orcus refuses it
+  const std::uint64_t holds = content.size();
+  std::uint64_t stored = 0, unpacked = 0;
+  for (std::size_t at = little32(content, end + 16);
+       at + kEntrySize <= content.size() && content.substr(at, 4) == "PK\x01\x02";
+       at += kEntrySize + little16(content, at + 28) + little16(content, at + 30) + little16(content, at + 32)) {
+    const std::uint64_t entryStored = little32(content, at + 20), entryUnpacked = little32(content, at + 24);
+    stored += entryStored;
+    unpacked += std::max(entryUnpacked, entryStored);
+    if (stored > holds || entryUnpacked > std::max<std::uint64_t>(entryStored, 1) * kMaxDeflateRatio ||
+        unpacked > std::max<std::uint64_t>(holds, 1) * kMaxDeflateRatio)
+      throw WorkbookError("The file " + quoted(file) + " is damaged: its table of contents declares impossible sizes.");
+  }
+}
 
 Workbook readPackage(const std::filesystem::path& file, std::string_view package) {
   checkDeclaredSizes(file, package);
@@ -169,6 +238,7 @@ Workbook readPackage(const std::filesystem::path& file, std::string_view package
   Workbook book;
   book.sheets = std::move(reply.sheets);
   if (book.sheets.empty()) throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
+  computeFormulas(book, reply.formulas, file);
   return book;
 }
 

@@ -448,6 +448,12 @@ std::optional<std::string> sharedStringCells(std::string_view xml, std::size_t f
   return out;
 }
 
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  StoredZip zip;
+  for (const auto& [name, data] : entries) zip.add(name, data);
+  return zip.finish();
+}
+
 std::optional<std::string> preparedPackage(std::string_view package) {
   try {
     orcus::zip_archive_stream_blob stream(reinterpret_cast<const std::uint8_t*>(package.data()), package.size());

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qelm::platform::workbook::detail {
@@ -37,5 +38,8 @@ std::optional<std::string> sharedStringCells(std::string_view xml, std::size_t f
 // absolute or relative, as the plain relative path from the folder of the
 // part the relationship file belongs to ("xl/").
 std::string relativeTarget(std::string_view relsPath, std::string_view target);
+
+// A zip archive of the given entries (name, content), stored uncompressed.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace qelm::platform::workbook::detail

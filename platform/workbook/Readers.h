@@ -5,8 +5,12 @@
 #include "platform/workbook/Workbook.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/workbook/BiffFormulas.h"
 
 namespace qelm::platform::workbook::detail {
 
@@ -19,6 +23,18 @@ Workbook readCsv(const std::filesystem::path& file, std::string_view content);
 
 // Reads a legacy binary .xls file. Throws WorkbookError.
 Workbook readLegacyXls(const std::filesystem::path& file);
+
+// The parts of the readers that run in the program's own process on the
+// file's untrusted bytes (the foreign parsers run in a child process).
+//
+// Refuses a package whose table of contents declares sizes it cannot hold,
+// before orcus reserves memory for them. Throws WorkbookError.
+void checkDeclaredSizes(const std::filesystem::path& file, std::string_view package);
+// The stored results of a legacy .xls file's formula cells, by sheet name
+// (nothing for a file that is no compound document). Throws WorkbookError
+// naming the cell when a result cannot be read.
+std::map<std::string, std::vector<FormulaResult>> legacyFormulaResults(const std::filesystem::path& file,
+                                                                       std::string_view content);
 
 // Drops trailing empty cells of each row and trailing empty rows, so every
 // reader hands back the same shape for the same cells.

@@ -15,8 +15,8 @@ namespace qelm::platform::workbook {
 
 // One cell. A number cell has both its value and its text (the value written
 // as the shortest decimal that reads back to it, C locale); a text cell has no
-// number; an empty cell has empty text and no number. Formula cells carry the
-// computed value where the reader can give one.
+// number; an empty cell has empty text and no number. Formula cells carry
+// their value (see readWorkbook).
 struct Cell {
   std::string text;
   std::optional<double> number;
@@ -63,9 +63,12 @@ class WorkbookError : public std::runtime_error {
 // packages: .xlsx or .ods; compound documents: legacy .xls) and, for text
 // files, from the extension ".csv" (any letter case; one sheet named after the
 // file). Dates come as the file's serial day numbers (usually day 1 =
-// 1900-01-01); formula cells give the result the file stores with them (a
-// legacy .xls file whose stored results cannot be read is refused, naming
-// the cell). A CSV file's field separator (",", ";" or a tab) is taken from
+// 1900-01-01). Formula cells of .xlsx and .ods files give their value computed
+// anew where the formula is of the common kind (Formulas.h), else the result
+// the file stores with them; one left with neither refuses the file, naming
+// the sheet, the cell and the formula. Legacy .xls formula cells give the
+// stored result (a file whose stored results cannot be read is refused,
+// naming the cell). A CSV file's field separator (",", ";" or a tab) is taken from
 // its header line; with ";" or a tab, numbers may carry a decimal comma.
 // Throws WorkbookError for a missing, unreadable, damaged or unknown file.
 Workbook readWorkbook(const std::filesystem::path& file);

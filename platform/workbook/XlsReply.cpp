@@ -16,6 +16,7 @@ namespace {
 // Record tags.
 constexpr char kSheet = 'S';         // the sheet's name; its cells follow
 constexpr char kCell = 'C';          // row, column, has-number flag, [number], text
+constexpr char kFormula = 'F';       // row, column, expression: a formula of the last sheet
 constexpr char kOpeningError = 'O';  // the message
 constexpr char kSheetError = 'E';    // the message
 constexpr char kEnd = 'Z';           // nothing; the reply is whole
@@ -43,6 +44,14 @@ std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
   payload += static_cast<char>(cell.number ? 1 : 0);
   if (cell.number) put(payload, *cell.number);
   payload += cell.text;
+  return payload;
+}
+
+std::string formulaPayload(const FormulaCell& formula) {
+  std::string payload;
+  put(payload, static_cast<std::uint32_t>(formula.row));
+  put(payload, static_cast<std::uint32_t>(formula.column));
+  payload += formula.formula;
   return payload;
 }
 
@@ -92,6 +101,17 @@ void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
   sheet.setCell(row, column, std::move(cell));
 }
 
+FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_t sheetIndex, std::size_t columns) {
+  if (payload.size() < 2 * sizeof(std::uint32_t)) throw std::runtime_error("formula record too short");
+  FormulaCell formula;
+  formula.sheet = sheetIndex;
+  formula.row = Records::take<std::uint32_t>(payload);
+  formula.column = Records::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
+  formula.formula = std::string(payload.substr(2 * sizeof(std::uint32_t)));
+  checkSheetSize(sheet.name, std::max(sheet.rowCount(), formula.row + 1), std::max(columns, formula.column + 1));
+  return formula;
+}
+
 }  // namespace
 
 std::string encodeXlsReply(const XlsReply& reply) {
@@ -102,6 +122,9 @@ std::string encodeXlsReply(const XlsReply& reply) {
     for (std::size_t r = 0; r < sheet.rowCount(); ++r)
       for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
         if (!sheet.rows[r][c].isEmpty()) putRecord(out, kCell, cellPayload(r, c, sheet.rows[r][c]));
+    const auto index = static_cast<std::size_t>(&sheet - reply.sheets.data());
+    for (const auto& f : reply.formulas)
+      if (f.sheet == index) putRecord(out, kFormula, formulaPayload(f));
   }
   if (reply.sheetError) putRecord(out, kSheetError, *reply.sheetError);
   putRecord(out, kEnd, {});
@@ -122,6 +145,10 @@ XlsReply decodeXlsReply(std::string_view bytes) {
       case kCell:
         if (reply.sheets.empty()) throw std::runtime_error("cell before any sheet");
         readCell(payload, reply.sheets.back(), columns);
+        break;
+      case kFormula:
+        if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
+        reply.formulas.push_back(readFormula(payload, reply.sheets.back(), reply.sheets.size() - 1, columns));
         break;
       case kOpeningError:
         reply.openingError = std::string(payload);

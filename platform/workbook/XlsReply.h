@@ -2,7 +2,7 @@
 
 // What a child process reading a workbook with a foreign library (freexl for
 // legacy .xls, orcus for .xlsx and .ods) hands back to the reader: the sheets
-// the library gave, or its refusal and when it came. Framed as
+// the library gave with their formulas, or its refusal and when it came. Framed as
 // records of a tag byte, a 32-bit length and that many bytes, ending with an
 // end record, so a reply cut short by a crash is told from a whole one.
 
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/workbook/Formulas.h"
 #include "platform/workbook/Workbook.h"
 
 namespace qelm::platform::workbook::detail {
@@ -21,6 +22,7 @@ struct XlsReply {
   std::vector<Sheet> sheets;
   std::optional<std::string> openingError;  // before any sheet: the file, its password, its sheet count
   std::optional<std::string> sheetError;    // while reading the sheets
+  std::vector<FormulaCell> formulas;        // of the sheets above, to compute
 };
 
 std::string encodeXlsReply(const XlsReply& reply);

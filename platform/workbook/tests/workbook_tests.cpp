@@ -627,9 +627,11 @@ TEST(DamagedWorkbooks, ALegacySheetDeclaringMillionsOfRowsKeepsOnlyItsCells) {
 
 // Found by fuzzing: packages whose table of contents declares a member of
 // 4 GB unpacked from 626 bytes (.ods) or stored in 1.2 GB of a 6 KB file
-// (.xlsx). orcus would reserve those sizes; they are refused before it.
+// (.xlsx), or, past the five entries its end counts, a member stored in
+// 2.7 GB of a 2 KB file (uncounted-entry.ods). orcus would reserve those
+// sizes; they are refused before it.
 TEST(DamagedWorkbooks, PackagesDeclaringImpossibleSizesAreRefusedBeforeReading) {
-  for (const char* name : {"oversized-entry.ods", "oversized-entry.xlsx"}) {
+  for (const char* name : {"oversized-entry.ods", "oversized-entry.xlsx", "uncounted-entry.ods"}) {
     try {
       wb::readWorkbook(fixtures / name);
       ADD_FAILURE() << name << " read without complaint";

@@ -2,6 +2,7 @@
 // office suite (fixtures/make_fixtures.py): each reads to the same season
 // as the example, or the user is told what in the file stands in the way.
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "main/window/run/RunState.h"
 #include "main/window/simulation/Simulation.h"
 #include "platform/testing/ScriptedServices.h"
+#include "platform/workbook/Workbook.h"
 
 using namespace qelm::platform;
 using namespace qelm::window;
@@ -200,6 +202,71 @@ TEST_F(ExampleWindow, AMeasuredWorkbookWithInlineTextsKeepsItsHeadings) {
     EXPECT_EQ(g.text(2, 1), "AGB tot (tAGB/ha)") << file;
     EXPECT_EQ(g.value(1, 2), 130) << file;
   }
+}
+
+// ---- formulas as a script writes them ----------------------------------------
+
+// The example weather written as a script writes it with a workbook library:
+// the radiation of three days as formulas over the sheet "Source" (each with
+// the placeholder result 0 and a request to calculate on opening), the
+// formula of `unknown` (if any, with an empty text for its result) in place of
+// the fourth day's radiation.
+void writeWeatherWithFormulas(const fs::path& target, const char* unknown = nullptr) {
+  namespace wb = qelm::platform::workbook;
+  const wb::Sheet weather = wb::readWorkbook(kExamples / "example-weather.xlsx").sheets.at(0);
+  lxw_workbook* book = workbook_new(target.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "Weather");
+  lxw_worksheet* source = workbook_add_worksheet(book, "Source");
+  constexpr lxw_col_t kRadiation = 4;
+  for (std::size_t r = 0; r < weather.rowCount(); ++r)
+    for (std::size_t c = 0; c < weather.columnCount(); ++c) {
+      const wb::Cell& cell = weather.cell(r, c);
+      const auto row = static_cast<lxw_row_t>(r);
+      const auto col = static_cast<lxw_col_t>(c);
+      if (cell.number)
+        worksheet_write_number(sheet, row, col, *cell.number, nullptr);
+      else if (!cell.text.empty())
+        worksheet_write_string(sheet, row, col, cell.text.c_str(), nullptr);
+    }
+  const char* const formulas[] = {"=AVERAGE(Source!A1:A2)", "=ROUND(Source!A3,2)", "=IF(Source!A4>0,Source!A4,0)"};
+  const double values[] = {*weather.cell(150, kRadiation).number, *weather.cell(151, kRadiation).number,
+                           *weather.cell(152, kRadiation).number};
+  worksheet_write_number(source, 0, 0, values[0], nullptr);
+  worksheet_write_number(source, 1, 0, values[0], nullptr);
+  worksheet_write_number(source, 2, 0, values[1], nullptr);
+  worksheet_write_number(source, 3, 0, values[2], nullptr);
+  for (lxw_row_t k = 0; k < 3; ++k) worksheet_write_formula(sheet, 150 + k, kRadiation, formulas[k], nullptr);
+  if (unknown) worksheet_write_formula_str(sheet, 153, kRadiation, unknown, nullptr, "");
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+TEST_F(ExampleWindow, AWeatherSheetWithFormulasRunsTheSameSeason) {
+  ScratchFolder folder("qelm-weather-formulas-");
+  const fs::path file = folder.path / "weather-formulas.xlsx";
+  writeWeatherWithFormulas(file);
+  std::vector<std::string> radiation;  // of days 150 to 152, as the example has them
+  for (int row = 151; row <= 153; ++row) radiation.push_back(form.sprWeather.text(5, row));
+  form.sprWeather.clearData();
+  doubles.dialogs.answerInput("1");
+  openWeather(file);
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  for (int row = 151; row <= 153; ++row) EXPECT_EQ(form.sprWeather.text(5, row), radiation[row - 151]) << row;
+  EXPECT_EQ(run(), exampleReport());
+}
+
+TEST_F(ExampleWindow, AWeatherFormulaWithoutAValueIsNamedAndTheSheetNotImported) {
+  ScratchFolder folder("qelm-weather-formulas-");
+  const fs::path file = folder.path / "weather-unknown.xlsx";
+  writeWeatherWithFormulas(file, "=NOSUCHFUNCTION(E150)");
+  const std::string before = form.sprWeather.text(5, 155);
+  doubles.dialogs.answerInput("1");
+  openWeather(file);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(lastMessage().find("holds a formula without a value that cannot be computed here: cell E154 of the sheet "
+                               "\"Weather\" (=NOSUCHFUNCTION(E150))."),
+            std::string::npos)
+      << lastMessage();
+  EXPECT_EQ(form.sprWeather.text(5, 155), before);
 }
 
 // ---- an extra column: the user is told and decides -------------------------
