@@ -26,8 +26,8 @@ namespace {
 constexpr const char* kAGB = "AGB tot (tAGB/ha)";
 constexpr int kForcedDay = 200;
 
-struct Session {
-  explicit Session(void (*fill)(frmMain&)) {
+struct RunStateSession {
+  explicit RunStateSession(void (*fill)(frmMain&)) {
     form.load();
     fill(form);
   }
@@ -106,13 +106,13 @@ struct Session {
 TEST(RunState, SeasonsSimulatedMeanwhileLeaveTheRunOnScreenToTheForcing) {
   const struct {
     const char* name;
-    std::function<void(Session&)> meanwhile;
+    std::function<void(RunStateSession&)> meanwhile;
   } cases[] = {
-      {"sample runs", [](Session& s) { s.SampleRuns(); }},
-      {"calibration", [](Session& s) { s.Calibration(); }},
+      {"sample runs", [](RunStateSession& s) { s.SampleRuns(); }},
+      {"calibration", [](RunStateSession& s) { s.Calibration(); }},
   };
   for (const auto& c : cases) {
-    Session s(FillUnfloodedExampleWindow);
+    RunStateSession s(FillUnfloodedExampleWindow);
     ASSERT_TRUE(s.commands.simulation().Run()) << c.name;
     const double afterRun = s.ForcedFinalBiomass();
     ASSERT_TRUE(s.commands.simulation().Run()) << c.name;
@@ -124,7 +124,7 @@ TEST(RunState, SeasonsSimulatedMeanwhileLeaveTheRunOnScreenToTheForcing) {
 }
 
 TEST(RunState, AfterAConfigurationIsOpenedNothingOfTheRunBeforeIsSavedOrShown) {
-  Session s(FillExampleWindow);
+  RunStateSession s(FillExampleWindow);
   ASSERT_TRUE(s.commands.simulation().Run());
   s.form.cmbEvalVariable.setText(kAGB);
   s.doubles.dialogs.chooseFile(s.MeasuredBiomass());

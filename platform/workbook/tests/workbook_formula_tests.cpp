@@ -10,14 +10,15 @@
 
 #include "platform/workbook/PackageParts.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/WorkbookTesting.h"
 
 namespace wb = qelm::platform::workbook;
+using wb::testing::N;
+using wb::testing::spit;
+using wb::testing::T;
 namespace fs = std::filesystem;
 
 namespace {
-
-wb::Cell N(double v) { return wb::Cell::fromNumber(v); }
-wb::Cell T(const char* s) { return wb::Cell::fromText(s); }
 
 // A formula of column B, with the value a spreadsheet program gives it.
 struct FormulaCase {
@@ -67,8 +68,6 @@ std::string escaped(const std::string& text) {
   }
   return out;
 }
-
-void spit(const fs::path& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
 
 const char* const kNumbers[] = {"1", "2", "4.5"};
 

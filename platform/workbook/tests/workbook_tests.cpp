@@ -1,4 +1,5 @@
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/WorkbookTesting.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -35,14 +36,15 @@ void PrintTo(const Workbook& book, std::ostream* os) {
 }  // namespace qelm::platform::workbook
 
 namespace wb = qelm::platform::workbook;
+using wb::testing::N;
+using wb::testing::spit;
+using wb::testing::T;
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path fixtures = QELM_WORKBOOK_FIXTURES;
 
-wb::Cell N(double v) { return wb::Cell::fromNumber(v); }
-wb::Cell T(const char* s) { return wb::Cell::fromText(s); }
 const wb::Cell E{};
 
 // 2024-03-15 as a spreadsheet serial day (1900 date system).
@@ -81,8 +83,6 @@ std::string slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-void spit(const fs::path& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
 
 class WorkbookFiles : public ::testing::Test {
  protected:
