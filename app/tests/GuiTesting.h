@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QString>
+#include <QTextDocumentFragment>
 
 #include "platform/services/Paths.h"
 
@@ -30,6 +31,12 @@ inline QString PictureFile(const QString& name) {
   QDir dir(QString::fromStdString(platform::workingFolder().string()));
   dir.mkpath("screenshots");
   return dir.filePath("screenshots/" + name);
+}
+
+// What a reader sees of a chart text that may be rich text (an axis title
+// broken over two lines, say), on one line.
+inline QString PlainText(const QString& text) {
+  return QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
 }
 
 }  // namespace qelm::app::testing

@@ -31,7 +31,7 @@ QStringList drawnTexts(QChartView& view) {
   for (QGraphicsItem* item : view.scene()->items())
     if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
         text && text->isVisible() && !text->toPlainText().isEmpty())
-      texts << text->toPlainText();
+      texts << text->toPlainText().simplified();
   return texts;
 }
 

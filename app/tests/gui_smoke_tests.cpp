@@ -451,10 +451,11 @@ TEST_F(GuiTest, TheOutputChartsShowTitledAxesRoundDaysAndNoNegativeRange) {
   ASSERT_FALSE(m.xLabels.isEmpty());
   for (const QString& day : m.xLabels) EXPECT_EQ(day.toInt() % 20, 0) << day.toStdString();
   ASSERT_EQ(m.values.size(), 1u);
-  EXPECT_EQ(m.values[0]->titleText(), "Stage (-), biomass (t/ha), LAI (m2/m2)");
+  EXPECT_EQ(app::testing::PlainText(m.values[0]->titleText()), "Stage (-), biomass (t/ha), LAI (m2/m2)");
   EXPECT_EQ(m.values[0]->min(), 0.0);  // every quantity on it is non-negative
   ASSERT_EQ(t.values.size(), 2u);
-  EXPECT_EQ(t.values[0]->titleText(), QString::fromUtf8("T (\u00B0C), sterility (%), water (cm)"));
+  EXPECT_EQ(app::testing::PlainText(t.values[0]->titleText()),
+            QString::fromUtf8("T (\u00B0C), sterility (%), water (cm)"));
   EXPECT_EQ(t.values[1]->titleText(), "Blast risk level (-)");
   EXPECT_GE(t.values[1]->min(), 0.0);
   main->grab().save(PictureFile("output-main-chart.png"));
@@ -486,7 +487,8 @@ TEST_F(GuiTest, TheSecondChartOfAnUnfloodedSeasonShowsAirAndApexTemperatures) {
     EXPECT_EQ(pens[apex].style(), Qt::DashLine) << apex;
     EXPECT_LT(pens[apex].widthF(), pens["T max air"].widthF()) << apex;
   }
-  EXPECT_EQ(drawnAxes(*si).values.at(0)->titleText(), QString::fromUtf8("T (\u00B0C), sterility (%), water (cm)"));
+  EXPECT_EQ(app::testing::PlainText(drawnAxes(*si).values.at(0)->titleText()),
+            QString::fromUtf8("T (\u00B0C), sterility (%), water (cm)"));
   EXPECT_TRUE(view->grab().save(PictureFile("output-tab-unflooded.png")));
   EXPECT_TRUE(si->grab().save(PictureFile("output-si-chart-unflooded.png")));
 }

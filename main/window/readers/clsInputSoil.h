@@ -34,6 +34,10 @@ class clsInputSoil {
   double GetSat(int l) const { return at(10, l); }
   double GetSatK(int l) const { return at(11, l); }
   double GetSWCstartmm(int l) const { return at(12, l); }
+  // Any of the above by its column of the grid (0 thickness to 12 starting
+  // water), as the run state keeps them.
+  static constexpr int kColumns = 13;
+  double GetColumn(int column, int l) const { return at(column, l); }
   bool GetSoilCorrectlyOpen() const { return SoilCorrectlyOpen_; }
   // True when a layer holds a value that is not a number or that the soil
   // profile cannot use (the grid was read, but cannot be simulated).
@@ -47,7 +51,7 @@ class clsInputSoil {
 
   frmMain& form_;
   std::int32_t NLayers_ = 0;
-  std::array<LayerTable, 13> tables_{};
+  std::array<LayerTable, kColumns> tables_{};
   bool SoilCorrectlyOpen_ = false;
   bool valuesInvalid_ = false;
 };

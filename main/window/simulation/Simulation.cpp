@@ -107,28 +107,13 @@ void CopyWeather(const clsInputWeather& w, RunState& s) {
 
 void CopySoil(const clsInputSoil& soil, RunState& s, const platform::NumberFormat& numbers) {
   s.NLayers = soil.GetNLayers();
-  using Getter = double (clsInputSoil::*)(int) const;
-  // In the order of the run state's soil columns.
-  static constexpr Getter getters[] = {&clsInputSoil::GetThickness,
-                                       &clsInputSoil::GetBulkDensity,
-                                       &clsInputSoil::GetCarbon,
-                                       &clsInputSoil::GetClay,
-                                       &clsInputSoil::GetSand,
-                                       &clsInputSoil::GetAlpha,
-                                       &clsInputSoil::Getn,
-                                       &clsInputSoil::GetSWCres,
-                                       &clsInputSoil::GetFieldCapacity,
-                                       &clsInputSoil::GetWiltingPoint,
-                                       &clsInputSoil::GetSat,
-                                       &clsInputSoil::GetSatK,
-                                       &clsInputSoil::GetSWCstartmm};
   const auto columns = s.SoilColumns();
-  static_assert(std::size(getters) == std::tuple_size_v<decltype(columns)>);
+  static_assert(clsInputSoil::kColumns == std::tuple_size_v<decltype(columns)>);
   for (std::size_t c = 0; c < columns.size(); ++c) {
     std::vector<std::string>& texts = *columns[c];
     texts.assign(static_cast<std::size_t>(s.NLayers) + 1, std::string());
     for (int i = 1; i <= s.NLayers; ++i)
-      texts[static_cast<std::size_t>(i)] = numbers.formatDouble((soil.*getters[c])(i));
+      texts[static_cast<std::size_t>(i)] = numbers.formatDouble(soil.GetColumn(static_cast<int>(c), i));
   }
   s.SoilCorrectlyOpen = soil.GetSoilCorrectlyOpen();
 }
