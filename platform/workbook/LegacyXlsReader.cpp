@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -132,11 +130,6 @@ Sheet readSheet(const void* handle, unsigned short index, bool mode1904, const s
 
 constexpr std::string_view kCompoundMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
-std::string fileContent(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 WorkbookError formulasUnreadable(const std::filesystem::path& file, const std::string& where) {
   return WorkbookError("The file " + quoted(file) + " holds formulas whose results cannot be read" + where +
                        ". Open it in a spreadsheet program and save it as .xlsx or .ods.");
@@ -206,11 +199,11 @@ XlsReply readWithFreexl(const std::filesystem::path& file) {
 
 // The refusals come in the order of a reading in one piece: the file and its
 // sheet count, then its formulas, then its sheets.
-Workbook readLegacyXls(const std::filesystem::path& file) {
+Workbook readLegacyXls(const std::filesystem::path& file, std::string_view content) {
   XlsReply reply = readInChild(
       file, [&file] { return readWithFreexl(file); }, damaged(file));
   if (reply.openingError) throw WorkbookError(*reply.openingError);
-  const auto formulas = legacyFormulaResults(file, fileContent(file));
+  const auto formulas = legacyFormulaResults(file, content);
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
   for (auto& sheet : reply.sheets) {

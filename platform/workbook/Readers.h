@@ -21,8 +21,10 @@ Workbook readPackage(const std::filesystem::path& file, std::string_view content
 // Parses CSV text into one sheet named after the file. Throws WorkbookError.
 Workbook readCsv(const std::filesystem::path& file, std::string_view content);
 
-// Reads a legacy binary .xls file. Throws WorkbookError.
-Workbook readLegacyXls(const std::filesystem::path& file);
+// Reads a legacy binary .xls file; freexl opens it by its name, the stored
+// formula results are read from `content`, the file already read into
+// memory. Throws WorkbookError.
+Workbook readLegacyXls(const std::filesystem::path& file, std::string_view content);
 
 // The parts of the readers that run in the program's own process on the
 // file's untrusted bytes (the foreign parsers run in a child process).

@@ -99,7 +99,8 @@ Workbook readWorkbook(const std::filesystem::path& file) {
   }
   // Compound documents hold .xls workbooks from BIFF5 on; whatever else is
   // named .xls, freexl judges.
-  if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls") return detail::readLegacyXls(file);
+  if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls")
+    return detail::readLegacyXls(file, content);
   if (ext == ".csv" && looksLikeText(content)) return detail::readCsv(file, content);
   throw detail::notAWorkbook(file);
 }
