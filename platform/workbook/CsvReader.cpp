@@ -20,15 +20,6 @@
 
 namespace qelm::platform::workbook::detail {
 
-namespace {
-
-std::string_view withoutByteOrderMark(std::string_view text) {
-  constexpr std::string_view bom = "\xEF\xBB\xBF";
-  return text.substr(0, bom.size()) == bom ? text.substr(bom.size()) : text;
-}
-
-// A plain decimal in the C locale ("12", "-1.5", ".5", "+3", "1e-05") that
-// fits a double; anything else ("0x10", "nan", " 12", "1,5") stays text.
 std::optional<double> plainNumber(std::string_view field) {
   if (field.empty()) return std::nullopt;
   if (field.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
@@ -38,6 +29,13 @@ std::optional<double> plainNumber(std::string_view field) {
   const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
   if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+namespace {
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view bom = "\xEF\xBB\xBF";
+  return text.substr(0, bom.size()) == bom ? text.substr(bom.size()) : text;
 }
 
 // "7,1" as 7.1: one decimal comma and no point; no grouping marks.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,11 @@ void checkDeclaredSizes(const std::filesystem::path& file, std::string_view pack
 // naming the cell when a result cannot be read.
 std::map<std::string, std::vector<FormulaResult>> legacyFormulaResults(const std::filesystem::path& file,
                                                                        std::string_view content);
+
+// A plain decimal in the C locale ("12", "-1.5", ".5", "+3", "1e-05") that
+// fits a double; anything else ("0x10", "nan", " 12", "1,5") is no number.
+// CSV fields and the texts formulas compute with are read by it.
+std::optional<double> plainNumber(std::string_view text);
 
 // Drops trailing empty cells of each row and trailing empty rows, so every
 // reader hands back the same shape for the same cells.

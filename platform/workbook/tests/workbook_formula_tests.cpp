@@ -48,6 +48,7 @@ const std::vector<FormulaCase> kCases = {
     {"A1<A2", "of:=[.A1]<[.A2]", T("TRUE")},
     {"ABS(A1-A3)/(A2-2)", "of:=ABS([.A1]-[.A3])/([.A2]-2)", T("#DIV/0!")},
     {"SUM(A:A)+TRUE", "of:=SUM([.A:.A])+TRUE()", N(8.5)},
+    {"\"+3\"*2", "of:=\"+3\"*2", N(6)},                           // a number's text counts as the number
     {"1E3+0.5", "of:=1E3+0.5", N(1000.5), "1000.5"},              // the stored result: the importer misreads the number
     {"SUM(A1:A3*2)", "of:=SUM([.A1:.A3]*2)", N(15), "15", true},  // computed over arrays: the stored result
 };
