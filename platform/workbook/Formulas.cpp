@@ -55,6 +55,12 @@ struct Operand {
   std::optional<Range> range;
 };
 
+std::string upperCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
 bool equalNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
@@ -119,6 +125,9 @@ class Expression {
  private:
   Operand comparison();
   Operand concatenation();
+  // One level of left-associative arithmetic: operands read by `operand`,
+  // joined by any of the one-character `operators`.
+  Operand arithmeticLevel(Operand (Expression::*operand)(), std::string_view operators);
   Operand additive();
   Operand term();
   Operand power();
@@ -340,10 +349,7 @@ int compare(Value a, Value b) {
   const auto rank = [](Kind k) { return k == Kind::Number ? 0 : k == Kind::Text ? 1 : 2; };
   if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind) ? -1 : 1;
   if (a.kind == Kind::Text) {
-    std::string x = a.text, y = b.text;
-    for (auto* s : {&x, &y})
-      std::transform(s->begin(), s->end(), s->begin(),
-                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string x = upperCase(a.text), y = upperCase(b.text);
     return x < y ? -1 : x > y ? 1 : 0;
   }
   return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
@@ -416,34 +422,20 @@ Operand Expression::concatenation() {
   return left;
 }
 
-Operand Expression::additive() {
-  Operand left = term();
+Operand Expression::arithmeticLevel(Operand (Expression::*operand)(), std::string_view operators) {
+  Operand left = (this->*operand)();
   for (;;) {
-    const char op = accept("+") ? '+' : accept("-") ? '-' : '\0';
-    if (!op) return left;
+    skipSpaces();
+    if (at_ == text_.size() || operators.find(text_[at_]) == std::string_view::npos) return left;
+    const char op = text_[at_++];
     const Value a = scalar(left);
-    left = {arithmetic(op, a, scalar(term())), {}};
+    left = {arithmetic(op, a, scalar((this->*operand)())), {}};
   }
 }
 
-Operand Expression::term() {
-  Operand left = power();
-  for (;;) {
-    const char op = accept("*") ? '*' : accept("/") ? '/' : '\0';
-    if (!op) return left;
-    const Value a = scalar(left);
-    left = {arithmetic(op, a, scalar(power())), {}};
-  }
-}
-
-Operand Expression::power() {
-  Operand left = unary();
-  while (accept("^")) {
-    const Value a = scalar(left);
-    left = {arithmetic('^', a, scalar(unary())), {}};
-  }
-  return left;
-}
+Operand Expression::additive() { return arithmeticLevel(&Expression::term, "+-"); }
+Operand Expression::term() { return arithmeticLevel(&Expression::power, "*/"); }
+Operand Expression::power() { return arithmeticLevel(&Expression::unary, "^"); }
 
 Operand Expression::unary() {
   const Evaluator::Nesting nesting(evaluator_);
@@ -503,9 +495,11 @@ struct CellPosition {
   std::size_t column;
 };
 
-// "E150", "$E$150" or, with `columnOnly`, "E" / "$E".
+// The largest sheet a reference may point into.
+constexpr std::size_t kColumns = 16384, kRows = 1048576;
+
+// "E150", "$E$150", or a whole column "E" / "$E".
 std::optional<CellPosition> cellPosition(std::string_view ref) {
-  constexpr std::size_t kColumns = 16384, kRows = 1048576;
   std::size_t at = 0, column = 0, letters = 0;
   if (at < ref.size() && ref[at] == '$') ++at;
   for (; at < ref.size() && std::isalpha(static_cast<unsigned char>(ref[at])) && letters < 3; ++at, ++letters)
@@ -535,7 +529,7 @@ Operand Expression::reference(std::optional<std::size_t> sheet) {
       r.firstRow = std::min(*first->row, *last->row);
       r.lastRow = std::max(*first->row, *last->row);
     } else {
-      r.lastRow = 1048575;
+      r.lastRow = kRows - 1;
     }
   } else if (first->row) {
     r.firstRow = r.lastRow = *first->row;
@@ -645,9 +639,7 @@ Value Expression::aggregate(std::string_view name, const std::vector<Operand>& a
 
 Operand Expression::function(std::string_view rawName) {
   const Evaluator::Nesting nesting(evaluator_);
-  std::string name(rawName);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string name = upperCase(std::string(rawName));
   if (name == "IF") {
     const Value condition = number(scalar(comparison()));
     const bool taken = live_ && condition.kind == Kind::Number && condition.number != 0;
