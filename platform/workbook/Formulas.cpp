@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -641,17 +640,18 @@ Operand Expression::function(std::string_view rawName) {
   const Evaluator::Nesting nesting(evaluator_);
   const std::string name = upperCase(std::string(rawName));
   if (name == "IF") {
-    const Value condition = number(scalar(comparison()));
-    const bool taken = live_ && condition.kind == Kind::Number && condition.number != 0;
     const bool wasLive = live_;
-    Operand chosen{Value::logical(false), {}};
-    for (int branch = 0; branch < 2; ++branch) {
-      if (branch == 1 && !accept(",")) break;
-      if (branch == 0) expect(",");
-      live_ = wasLive && condition.kind == Kind::Number && (branch == 0) == taken;
-      Operand value = comparison();
-      if (live_) chosen = {scalar(value), {}};
-    }
+    const Value condition = number(scalar(comparison()));
+    const bool decided = wasLive && condition.kind == Kind::Number, taken = decided && condition.number != 0;
+    Operand chosen{Value::logical(false), {}};  // without a second branch
+    const auto branch = [&](bool isChosen) {
+      live_ = isChosen;
+      const Operand value = comparison();
+      if (isChosen) chosen = {scalar(value), {}};
+    };
+    expect(",");
+    branch(taken);
+    if (accept(",")) branch(decided && !taken);
     live_ = wasLive;
     expect(")");
     if (condition.kind == Kind::Error) return {condition, {}};
