@@ -41,18 +41,22 @@ constexpr Labelled kFields[] = {
 // A value that must stay above another: a thermal-time window or a
 // temperature response needs its upper temperature above its lower one.
 struct Order {
-  Labelled upper, lower;
+  CropField upper, lower;
 };
 
-const Order kOrders[] = {
-    {{"Maximum T before emergence (°C)", &RunState::Tcutoff}, {"Base T before emergence (°C)", &RunState::Tbase}},
-    {{"Maximum T after emergence (°C)", &RunState::TcutoffAfterEmerg},
-     {"Base T after emergence (°C)", &RunState::TbaseAfterEmerg}},
-    {{"Optimum T for biomass accumulation (°C)", &RunState::Topt},
-     {"Base T for biomass accumulation (°C)", &RunState::Tb}},
-    {{"Maximum T for biomass accumulation (°C)", &RunState::TmaxG},
-     {"Optimum T for biomass accumulation (°C)", &RunState::Topt}},
+constexpr Order kOrders[] = {
+    {&RunState::Tcutoff, &RunState::Tbase},
+    {&RunState::TcutoffAfterEmerg, &RunState::TbaseAfterEmerg},
+    {&RunState::Topt, &RunState::Tb},
+    {&RunState::TmaxG, &RunState::Topt},
 };
+
+// The field as the crop tab labels it.
+const char* labelOf(CropField field) {
+  for (const auto& [label, f] : kFields)
+    if (f == field) return label;
+  return "";
+}
 
 std::string limitText(float limit) {
   char buffer[32];
@@ -127,8 +131,8 @@ std::vector<CropProblem> CropParameterFaults(const RunState& s) {
   for (const CropBound& b : CropBounds())
     if (!b.holds(s.*b.field)) problems.push_back({{b.field}, b.label, b.requirement()});
   for (const auto& [upper, lower] : kOrders)
-    if (!(s.*upper.field > s.*lower.field))
-      problems.push_back({{upper.field, lower.field}, upper.label, std::string("must be greater than ") + lower.label});
+    if (!(s.*upper > s.*lower))
+      problems.push_back({{upper, lower}, labelOf(upper), std::string("must be greater than ") + labelOf(lower)});
   return problems;
 }
 
