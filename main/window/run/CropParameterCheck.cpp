@@ -58,6 +58,9 @@ const char* labelOf(CropField field) {
   return "";
 }
 
+// A limit on a field named as the crop tab labels it.
+CropBound bound(CropField field, Rule rule, float limit) { return {field, labelOf(field), rule, limit}; }
+
 std::string limitText(float limit) {
   char buffer[32];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, limit);
@@ -80,20 +83,21 @@ std::string limitText(float limit) {
 // - the panicle height is a height.
 const std::vector<CropBound>& CropBounds() {
   static const std::vector<CropBound> bounds{
-      {&RunState::TSUMEM, "GDDs to reach emergence (°C-days)", Rule::kNotBelow, 0},
-      {&RunState::TSUM1, "GDDs emergence - flowering (°C-days)", Rule::kGreaterThan, 0},
-      {&RunState::TSUM2, "GDDs flowering - maturity (°C-days)", Rule::kGreaterThan, 0},
-      {&RunState::DVSEND, "Development stage at harvest", Rule::kGreaterThan, 0},
-      {&RunState::RUE, "Radiation use efficiency (g/MJ)", Rule::kGreaterThan, 0},
-      {&RunState::K, "Extinction coefficient for solar radiation", Rule::kGreaterThan, 0},
+      bound(&RunState::TSUMEM, Rule::kNotBelow, 0),
+      bound(&RunState::TSUM1, Rule::kGreaterThan, 0),
+      bound(&RunState::TSUM2, Rule::kGreaterThan, 0),
+      bound(&RunState::DVSEND, Rule::kGreaterThan, 0),
+      bound(&RunState::RUE, Rule::kGreaterThan, 0),
+      bound(&RunState::K, Rule::kGreaterThan, 0),
+      // The shape coefficient is no field of the crop tab (the reader sets it): its message names it in full.
       {&RunState::C, "The shape coefficient of the temperature response of growth", Rule::kGreaterThan, 0},
-      {&RunState::LAIemerg, "Leaf area index at emergence (m2/m2)", Rule::kGreaterThan, 0},
-      {&RunState::SLA0, "Specific leaf area at emergence (m2/kg)", Rule::kGreaterThan, 0},
-      {&RunState::SLA035, "Specific leaf area end tillering (m2/kg)", Rule::kGreaterThan, 0},
-      {&RunState::RipL0, "Fraction of biomass partitioned to leaves at emergence", Rule::kGreaterThan, 0},
-      {&RunState::RipL0, "Fraction of biomass partitioned to leaves at emergence", Rule::kNotAbove, 1},
-      {&RunState::GDDLeafLife, "Leaf life (°C-days)", Rule::kGreaterThan, 0},
-      {&RunState::PanicleHmax, "Maximum panicle height (cm)", Rule::kNotBelow, 0},
+      bound(&RunState::LAIemerg, Rule::kGreaterThan, 0),
+      bound(&RunState::SLA0, Rule::kGreaterThan, 0),
+      bound(&RunState::SLA035, Rule::kGreaterThan, 0),
+      bound(&RunState::RipL0, Rule::kGreaterThan, 0),
+      bound(&RunState::RipL0, Rule::kNotAbove, 1),
+      bound(&RunState::GDDLeafLife, Rule::kGreaterThan, 0),
+      bound(&RunState::PanicleHmax, Rule::kNotBelow, 0),
   };
   return bounds;
 }
