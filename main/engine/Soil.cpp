@@ -209,6 +209,14 @@ SoilLayer Soil::buildLayer(const SoilLayerInput& in) {
 }
 
 std::optional<std::string> Soil::validateLayer(int i, const SoilLayerInput& in, char decimalSeparator) {
+  return layerProblem(i, in, decimalSeparator, false);
+}
+
+std::optional<std::string> Soil::validateInputLayer(int i, const SoilLayerInput& in, char decimalSeparator) {
+  return layerProblem(i, in, decimalSeparator, true);
+}
+
+std::optional<std::string> Soil::layerProblem(int i, const SoilLayerInput& in, char decimalSeparator, bool startHeld) {
   const std::string at = layerText(i);
   if (i < 1) return at + "the layer number must be 1 or more.";
   if (!(in.Thick > 0.0)) return at + "the thickness must be above 0 mm.";
@@ -228,13 +236,8 @@ std::optional<std::string> Soil::validateLayer(int i, const SoilLayerInput& in, 
   if (!std::isfinite(L.ThetaSat()) || !std::isfinite(L.FieldCapacity()) || !std::isfinite(L.WiltingPoint()))
     return at + "the water contents cannot be computed from these values.";
   if (!(L.ThetaSat() > L.FieldCapacity())) return at + "saturation must be above field capacity.";
-  if (!(startFraction(in) >= 0.0)) return startWaterProblem(i, startFraction(in), L, decimalSeparator);
+  if (startHeld || !(startFraction(in) >= 0.0)) return startWaterProblem(i, startFraction(in), L, decimalSeparator);
   return std::nullopt;
-}
-
-std::optional<std::string> Soil::validateInputLayer(int i, const SoilLayerInput& in, char decimalSeparator) {
-  if (auto problem = validateLayer(i, in, decimalSeparator)) return problem;
-  return startWaterProblem(i, startFraction(in), buildLayer(in), decimalSeparator);
 }
 
 void Soil::SoilInitVal(int i, double Thick, double BD, double carbon, double clay, double sand, double Alpha, double n,

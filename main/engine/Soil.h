@@ -88,6 +88,11 @@ class Soil {
   };
 
   static SoilLayer buildLayer(const SoilLayerInput& in);
+  // The checks of both validators on one build of the layer: with
+  // `startHeld` the starting water must keep the layer between its residual
+  // content and saturation, without it only not be negative.
+  static std::optional<std::string> layerProblem(int i, const SoilLayerInput& in, char decimalSeparator,
+                                                 bool startHeld);
   static double AlphaPTF(double C, double S, double carbon, double D);
   static double nPTF(double C, double S, double carbon, double D);
   static double ThetaSatPTF(double C, double D, double S, double carbon);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "main/window/run/CropParameterCheck.h"
+#include "platform/format/NumberFormat.h"
 
 namespace qelm::sensitivity {
 
@@ -14,12 +15,6 @@ namespace {
 
 // The finest truncation level the toolbox takes is 0.001.
 constexpr double kLevels = 1000;
-
-double designValue(const char* text) {
-  double value = 0;
-  std::from_chars(text, text + std::char_traits<char>::length(text), value);
-  return value;
-}
 
 double normalCdf(double x, double mean, double deviation) {
   return 0.5 * std::erfc((mean - x) / (deviation * std::sqrt(2.0)));
@@ -60,7 +55,8 @@ Truncation truncationOf(int row, double mean, double deviation) {
   Truncation cut;
   if (row < 1 || row > kGrowthRows) return cut;
   const GrowthParameter& p = growthParameters()[static_cast<std::size_t>(row - 1)];
-  if (mean != designValue(p.mean) || deviation != designValue(p.deviation)) return cut;
+  const platform::NumberFormat& classic = platform::NumberFormat::classic();
+  if (classic.parse(p.mean) != mean || classic.parse(p.deviation) != deviation) return cut;
   // The cut lies one level inside the limit, so that not even the window's
   // edge reaches it.
   for (const window::CropBound& b : window::CropBounds()) {

@@ -41,18 +41,25 @@ constexpr Labelled kFields[] = {
 // A value that must stay above another: a thermal-time window or a
 // temperature response needs its upper temperature above its lower one.
 struct Order {
-  Labelled upper, lower;
+  CropField upper, lower;
 };
 
-const Order kOrders[] = {
-    {{"Maximum T before emergence (°C)", &RunState::Tcutoff}, {"Base T before emergence (°C)", &RunState::Tbase}},
-    {{"Maximum T after emergence (°C)", &RunState::TcutoffAfterEmerg},
-     {"Base T after emergence (°C)", &RunState::TbaseAfterEmerg}},
-    {{"Optimum T for biomass accumulation (°C)", &RunState::Topt},
-     {"Base T for biomass accumulation (°C)", &RunState::Tb}},
-    {{"Maximum T for biomass accumulation (°C)", &RunState::TmaxG},
-     {"Optimum T for biomass accumulation (°C)", &RunState::Topt}},
+constexpr Order kOrders[] = {
+    {&RunState::Tcutoff, &RunState::Tbase},
+    {&RunState::TcutoffAfterEmerg, &RunState::TbaseAfterEmerg},
+    {&RunState::Topt, &RunState::Tb},
+    {&RunState::TmaxG, &RunState::Topt},
 };
+
+// The field as the crop tab labels it.
+const char* labelOf(CropField field) {
+  for (const auto& [label, f] : kFields)
+    if (f == field) return label;
+  return "";
+}
+
+// A limit on a field named as the crop tab labels it.
+CropBound bound(CropField field, Rule rule, float limit) { return {field, labelOf(field), rule, limit}; }
 
 std::string limitText(float limit) {
   char buffer[32];
@@ -76,20 +83,21 @@ std::string limitText(float limit) {
 // - the panicle height is a height.
 const std::vector<CropBound>& CropBounds() {
   static const std::vector<CropBound> bounds{
-      {&RunState::TSUMEM, "GDDs to reach emergence (°C-days)", Rule::kNotBelow, 0},
-      {&RunState::TSUM1, "GDDs emergence - flowering (°C-days)", Rule::kGreaterThan, 0},
-      {&RunState::TSUM2, "GDDs flowering - maturity (°C-days)", Rule::kGreaterThan, 0},
-      {&RunState::DVSEND, "Development stage at harvest", Rule::kGreaterThan, 0},
-      {&RunState::RUE, "Radiation use efficiency (g/MJ)", Rule::kGreaterThan, 0},
-      {&RunState::K, "Extinction coefficient for solar radiation", Rule::kGreaterThan, 0},
+      bound(&RunState::TSUMEM, Rule::kNotBelow, 0),
+      bound(&RunState::TSUM1, Rule::kGreaterThan, 0),
+      bound(&RunState::TSUM2, Rule::kGreaterThan, 0),
+      bound(&RunState::DVSEND, Rule::kGreaterThan, 0),
+      bound(&RunState::RUE, Rule::kGreaterThan, 0),
+      bound(&RunState::K, Rule::kGreaterThan, 0),
+      // The shape coefficient is no field of the crop tab (the reader sets it): its message names it in full.
       {&RunState::C, "The shape coefficient of the temperature response of growth", Rule::kGreaterThan, 0},
-      {&RunState::LAIemerg, "Leaf area index at emergence (m2/m2)", Rule::kGreaterThan, 0},
-      {&RunState::SLA0, "Specific leaf area at emergence (m2/kg)", Rule::kGreaterThan, 0},
-      {&RunState::SLA035, "Specific leaf area end tillering (m2/kg)", Rule::kGreaterThan, 0},
-      {&RunState::RipL0, "Fraction of biomass partitioned to leaves at emergence", Rule::kGreaterThan, 0},
-      {&RunState::RipL0, "Fraction of biomass partitioned to leaves at emergence", Rule::kNotAbove, 1},
-      {&RunState::GDDLeafLife, "Leaf life (°C-days)", Rule::kGreaterThan, 0},
-      {&RunState::PanicleHmax, "Maximum panicle height (cm)", Rule::kNotBelow, 0},
+      bound(&RunState::LAIemerg, Rule::kGreaterThan, 0),
+      bound(&RunState::SLA0, Rule::kGreaterThan, 0),
+      bound(&RunState::SLA035, Rule::kGreaterThan, 0),
+      bound(&RunState::RipL0, Rule::kGreaterThan, 0),
+      bound(&RunState::RipL0, Rule::kNotAbove, 1),
+      bound(&RunState::GDDLeafLife, Rule::kGreaterThan, 0),
+      bound(&RunState::PanicleHmax, Rule::kNotBelow, 0),
   };
   return bounds;
 }
@@ -127,8 +135,8 @@ std::vector<CropProblem> CropParameterFaults(const RunState& s) {
   for (const CropBound& b : CropBounds())
     if (!b.holds(s.*b.field)) problems.push_back({{b.field}, b.label, b.requirement()});
   for (const auto& [upper, lower] : kOrders)
-    if (!(s.*upper.field > s.*lower.field))
-      problems.push_back({{upper.field, lower.field}, upper.label, std::string("must be greater than ") + lower.label});
+    if (!(s.*upper > s.*lower))
+      problems.push_back({{upper, lower}, labelOf(upper), std::string("must be greater than ") + labelOf(lower)});
   return problems;
 }
 

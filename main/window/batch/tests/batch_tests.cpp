@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "main/window/batch/Batch.h"
@@ -10,6 +11,7 @@
 #include "main/window/simulation/tests/SeasonFixture.h"
 #include "main/window/tests/CropInputCases.h"
 #include "main/window/tests/SeasonInputCases.h"
+#include "main/window/tests/SoilStartWaterCases.h"
 #include "platform/grid/GridWorkbook.h"
 
 using namespace qelm::window;
@@ -21,8 +23,10 @@ namespace {
 class BatchTest : public qelm::window::testing::SeasonTest {
  protected:
   BatchTest() {
-    dir = fs::temp_directory_path() / ("qelm-batch-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a '/', which must not open a folder.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir = fs::temp_directory_path() / ("qelm-batch-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -47,6 +51,17 @@ class BatchTest : public qelm::window::testing::SeasonTest {
   fs::path dir;
   std::ostringstream out, err;
 };
+
+// A window message as the console prints it: each line on a line of its own.
+std::string printed(std::string message) {
+  std::replace(message.begin(), message.end(), '\r', '\n');
+  return "QELM: " + message + "\n";
+}
+
+std::string contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A season typed into the window. The configuration file carries all of it
 // but the blast inputs, which the batch's window gets typed in too.
@@ -107,10 +122,7 @@ class ImpossibleInputBatchTest : public BatchTest,
 TEST_P(ImpossibleInputBatchTest, StopsTheBatchWithTheWindowsMessage) {
   GetParam().type(form);
   EXPECT_EQ(batch(config(), dir / "r.xlsx"), kBatchStopped);
-  // The console prints each line of the message on a line of its own.
-  std::string printed = GetParam().message;
-  std::replace(printed.begin(), printed.end(), '\r', '\n');
-  EXPECT_EQ(err.str(), "QELM: " + printed + "\n");
+  EXPECT_EQ(err.str(), printed(GetParam().message));
   EXPECT_FALSE(fs::exists(dir / "r.xlsx"));
 }
 
@@ -120,6 +132,35 @@ INSTANTIATE_TEST_SUITE_P(Season, ImpossibleInputBatchTest,
 INSTANTIATE_TEST_SUITE_P(Crop, ImpossibleInputBatchTest,
                          ::testing::ValuesIn(qelm::window::testing::UnusableCropInputs()),
                          [](const auto& info) { return info.param.name; });
+
+class StartWaterBatchTest : public BatchTest,
+                            public ::testing::WithParamInterface<qelm::window::testing::StartWater> {};
+
+// The batch takes the same starting waters as the window and refuses the
+// same ones with the window's message, writing no report and leaving the
+// configuration file as it was.
+TEST_P(StartWaterBatchTest, TheBatchTakesOnlyAStartingWaterTheLayerCanHold) {
+  const auto& c = GetParam();
+  qelm::window::testing::TypeOneLayerSoil(form, c.typed);
+  const fs::path sim = dir / "season.sim", report = dir / "r.xlsx";
+  ASSERT_FALSE(WriteSimConfigFile(form, sim));
+  const std::string before = contents(sim);
+  const int status = batch(sim, report);
+  if (c.refusal.empty()) {
+    EXPECT_EQ(status, kBatchDone) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_TRUE(fs::exists(report));
+    return;
+  }
+  EXPECT_EQ(status, kBatchStopped);
+  EXPECT_EQ(err.str(), printed(c.refusal));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(fs::exists(report));
+  EXPECT_EQ(contents(sim), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneLayer, StartWaterBatchTest, ::testing::ValuesIn(qelm::window::testing::StartWaterCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchTest, AMissingConfigurationIsReportedWithAFailureStatus) {
   EXPECT_EQ(batch(dir / "none.sim", dir / "r.xlsx"), kBatchStopped);
