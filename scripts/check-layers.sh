@@ -7,9 +7,9 @@
 # its window adapters live in main/window/calibration/; the main window
 # includes neither the sensitivity analysis (which includes the window) nor
 # the place above both that attaches every command group;
-# no header opens a namespace for its includers; every tracked C and C++ file
-# is laid out as the root's .clang-format says (Debian's clang-format, which
-# scripts/setup-deps.sh installs).
+# no header opens a namespace for its includers; every tracked .c, .cpp and .h
+# file is laid out as the root's .clang-format says (Debian's clang-format,
+# which scripts/setup-deps.sh installs).
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
 status=0
@@ -38,9 +38,15 @@ found=$(git ls-files | grep -E '\.(h|hpp)$' | xargs grep -nE '^\s*using namespac
 [ -z "$found" ] || report "a header has a using-directive" "$found"
 
 if command -v clang-format >/dev/null; then
-  found=$(git ls-files -- '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror 2>&1 >/dev/null |
-    sed -nE 's/^([^:]+):[0-9]+:[0-9]+: error: code should be clang-formatted.*/\1/p' | sort -u)
-  [ -z "$found" ] || report "files that differ from .clang-format (run clang-format -i on them)" "$found"
+  # Generated tables (.inc) keep the generator's layout.
+  messages=$(git ls-files -- '*.c' '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror 2>&1 >/dev/null)
+  found=$(echo "$messages" | sed -nE 's/^([^:]+):[0-9]+:[0-9]+: error: code should be clang-formatted.*/\1/p' | sort -u)
+  if [ -n "$found" ]; then
+    report "files that differ from .clang-format (run clang-format -i on them)" "$found"
+  elif [ -n "$messages" ]; then
+    # A style it cannot read, say: nothing was checked.
+    report "clang-format could not check the layout" "$(echo "$messages" | head -5)"
+  fi
 else
   report "the layout is not checked" "clang-format is not installed (scripts/setup-deps.sh installs it)"
 fi

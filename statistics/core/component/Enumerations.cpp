@@ -14,20 +14,15 @@ using qelm::platform::EnumMember;
 #define ODRIN_MEMBER(member) \
   EnumMember { #member, member }
 
-void registerIndexCodes() {
-#define ODRIN_INDEX_MEMBER(name, code) ODRIN_MEMBER(name),
-  qelm::platform::Enumerations::instance().registerEnumeration("ODRINconst_Index",
-                                                               {ODRIN_INDEX_CODES(ODRIN_INDEX_MEMBER)});
-#undef ODRIN_INDEX_MEMBER
-}
-
 [[maybe_unused]] const bool enumerationsRegistered = [] {
   auto& e = qelm::platform::Enumerations::instance();
   e.registerEnumeration("ODRINconst_Mode", {ODRIN_MEMBER(Paired_Columns), ODRIN_MEMBER(Paired_rows),
                                             ODRIN_MEMBER(Unpaired_Average), ODRIN_MEMBER(Unpaired_One_to_One)});
   e.registerEnumeration("ODRINconst_IndependentVariable",
                         {ODRIN_MEMBER(Estimated_Variable), ODRIN_MEMBER(Measured_Variable)});
-  registerIndexCodes();
+#define ODRIN_INDEX_MEMBER(name, code) ODRIN_MEMBER(name),
+  e.registerEnumeration("ODRINconst_Index", {ODRIN_INDEX_CODES(ODRIN_INDEX_MEMBER)});
+#undef ODRIN_INDEX_MEMBER
   e.registerEnumeration("ODRINconst_PatternType", {ODRIN_MEMBER(PI_Fixed), ODRIN_MEMBER(PI_Variable)});
   e.registerEnumeration("ODRINconst_p_Level",
                         {ODRIN_MEMBER(p_Level_01), ODRIN_MEMBER(p_Level_05), ODRIN_MEMBER(p_Level_10)});
