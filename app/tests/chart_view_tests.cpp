@@ -13,6 +13,7 @@
 #include "app/src/ChartView.h"
 #include "app/src/PairsChartView.h"
 #include "app/src/SensitivityViews.h"
+#include "app/tests/ChartTexts.h"
 #include "app/tests/GuiTesting.h"
 #include "main/window/frmMain.h"
 #include "platform/testing/ScriptedServices.h"
@@ -27,21 +28,10 @@ QStringList drawnTexts(QChartView& view) {
   view.resize(640, 420);
   view.show();
   app::testing::Settle();
-  QStringList texts;
-  for (QGraphicsItem* item : view.scene()->items())
-    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-        text && text->isVisible() && !text->toPlainText().isEmpty())
-      texts << text->toPlainText().simplified();
-  return texts;
+  return app::testing::DrawnTexts(*view.scene());
 }
 
-// Tick labels are the drawn texts that are numbers.
-QStringList tickLabels(QChartView& view) {
-  QStringList ticks;
-  for (const QString& t : drawnTexts(view))
-    if (!t.isEmpty() && (t.front().isDigit() || t.front() == '-')) ticks << t;
-  return ticks;
-}
+QStringList tickLabels(QChartView& view) { return app::testing::NumberTexts(drawnTexts(view)); }
 
 QValueAxis* valueAxis(QChartView& view, Qt::Orientation orientation) {
   const auto axes = view.chart()->axes(orientation);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/src/Application.h"
+#include "app/tests/ChartTexts.h"
 #include "app/tests/GuiTesting.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "platform/format/SystemLocale.h"
@@ -180,13 +181,7 @@ class ScopedRegion {
 
 // The numbers a chart view draws (its tick labels).
 QStringList drawnNumbers(QChartView& view) {
-  QStringList numbers;
-  for (QGraphicsItem* item : view.scene()->items())
-    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
-      const QString t = text->toPlainText();
-      if (!t.isEmpty() && (t.front().isDigit() || t.front() == '-')) numbers << t;
-    }
-  return numbers;
+  return app::testing::NumberTexts(app::testing::DrawnTexts(*view.scene()));
 }
 
 // A user whose region writes a decimal comma opens the example, selects every

@@ -7,13 +7,12 @@
 #include <QApplication>
 #include <QChart>
 #include <QFile>
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QScreen>
 
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
+#include "app/tests/ChartTexts.h"
 #include "app/tests/GuiTesting.h"
 #include "main/window/MainTabs.h"
 #include "main/window/simulation/ExampleInputs.h"
@@ -68,12 +67,8 @@ TEST_F(WindowSizeTest, TheMainWindowOpensWithinTheScreenWithBothChartsWhole) {
     EXPECT_TRUE(QRectF(chart->rect()).contains(legend)) << name << " legend";
     EXPECT_GT(legend.height(), 0) << name;
     // Qt shortens a title that does not fit to "...": every axis title shows whole.
-    for (QGraphicsItem* item : chart->chart()->scene()->items()) {
-      auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-      if (text == nullptr) continue;
-      EXPECT_FALSE(text->toPlainText().contains(QChar(0x2026)) || text->toPlainText().contains("..."))
-          << name << ": " << text->toPlainText().toStdString();
-    }
+    for (const QString& text : app::testing::DrawnTexts(*chart->chart()->scene()))
+      EXPECT_FALSE(text.contains(QChar(0x2026)) || text.contains("...")) << name << ": " << text.toStdString();
   }
   view->grab().save(PictureFile("main-window-1280x800.png"));
 }
