@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/commands/WindowCommands.h"
+#include "main/window/calibration/tests/CalWindowFixture.h"
 #include "main/window/files/SimConfig.h"
 #include "main/window/frmMain.h"
 #include "main/window/simulation/ExampleInputs.h"
@@ -91,12 +92,7 @@ struct RunStateSession {
     form.mnuAC.click();
     qelm::calwindow::frmAutoCal& w = commands.calibration().single();
     w.chkGeneticOrNot(0).click();
-    w.cmbAutoCalParam(0).pick(0);
-    w.cmbAutoCalParam(1).pick(7);
-    w.cmdImportRanges.click();
-    w.txtIni1.setText("2.3");
-    w.txtIni2.setText("950");
-    w.txtIni3.setText("0");
+    qelm::calwindow::testing::ChooseRueAndLeafLife(w);
     doubles.dialogs.chooseFile(MeasuredBiomass());
     w.cmdAutoCal.click();
     ASSERT_TRUE(commands.calibration().lastResult().ok) << commands.calibration().lastResult().error;

@@ -1,6 +1,7 @@
 #pragma once
 // The two calibration set-up windows, loaded, with scripted services and a
-// fresh folder of their own for the files a test writes.
+// fresh folder of their own for the files a test writes; and the choice of
+// parameters the tests of a whole calibration make in either window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,12 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "main/window/calibration/CalibrationWindow.h"
 #include "main/window/calibration/frmAutoCal.h"
 #include "main/window/calibration/frmMultiPointAutoCal.h"
 #include "platform/services/Paths.h"
 #include "platform/testing/ScriptedServices.h"
 
 namespace qelm::calwindow::testing {
+
+// RUE and leaf life with their default ranges, started from the example's
+// own values (2.3 and 950).
+inline void ChooseRueAndLeafLife(CalibrationWindow& w) {
+  w.cmbAutoCalParam(0).pick(0);
+  w.cmbAutoCalParam(1).pick(7);
+  w.cmdImportRanges.click();
+  w.txtIni1.setText("2.3");
+  w.txtIni2.setText("950");
+  w.txtIni3.setText("0");
+}
 
 class CalWindowTest : public ::testing::Test {
  protected:

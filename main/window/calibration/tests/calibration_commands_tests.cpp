@@ -15,6 +15,7 @@
 #include "main/window/Utilities.h"
 #include "main/window/calibration/CalibrationCommands.h"
 #include "main/window/calibration/CalibrationFromWindow.h"
+#include "main/window/calibration/tests/CalWindowFixture.h"
 #include "main/window/frmMain.h"
 #include "main/window/simulation/ExampleInputs.h"
 #include "main/window/simulation/Simulation.h"
@@ -24,6 +25,7 @@
 using namespace qelm;
 using namespace qelm::calwindow;
 using namespace qelm::platform;
+using qelm::calwindow::testing::ChooseRueAndLeafLife;
 
 namespace {
 
@@ -122,16 +124,6 @@ class CalibrationCommandsTest : public ::testing::Test {
       grid.setText(1, row, std::to_string(day));
       grid.setText(2, row++, value);
     }
-  }
-
-  // RUE and leaf life with their default ranges, from the window's defaults.
-  void ChooseRueAndLeafLife(CalibrationWindow& w) {
-    w.cmbAutoCalParam(0).pick(0);
-    w.cmbAutoCalParam(1).pick(7);
-    w.cmdImportRanges.click();
-    w.txtIni1.setText("2.3");
-    w.txtIni2.setText("950");
-    w.txtIni3.setText("0");
   }
 
   // Starts a single-experiment calibration of RUE and leaf life afresh with
