@@ -31,6 +31,13 @@ class ScriptedDialogs : public Dialogs {
   void chooseFile(std::string name) { fileAnswers.push_back({false, std::move(name)}); }
   void cancelFile() { fileAnswers.push_back({true, {}}); }
 
+  // The texts of the message boxes shown so far, in order.
+  std::vector<std::string> messageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : messages) texts.push_back(m.text);
+    return texts;
+  }
+
   MsgResult message(const MessageRequest& request) override;
   InputAnswer input(const InputRequest& request) override;
   FileAnswer file(const FileRequest& request) override;

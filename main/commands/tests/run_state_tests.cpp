@@ -38,11 +38,7 @@ struct RunStateSession {
   WindowCommands commands{form};
 
   RunState& state() { return commands.state(); }
-  std::vector<std::string> messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<std::string> messages() const { return doubles.dialogs.messageTexts(); }
   fs::path file(const std::string& name) const { return qelm::platform::workingFolder() / name; }
 
   // Forces the leaf area of day 200 to 5 and gives the total biomass of the

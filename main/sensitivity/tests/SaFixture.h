@@ -100,11 +100,7 @@ class SaTest : public ::testing::Test {
     form.cmbFlooded.setText("Unflooded");
   }
 
-  std::vector<std::string> messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<std::string> messages() const { return doubles.dialogs.messageTexts(); }
   std::string lastMessage() const {
     return doubles.dialogs.messages.empty() ? "" : doubles.dialogs.messages.back().text;
   }

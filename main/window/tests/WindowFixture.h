@@ -16,11 +16,7 @@ class WindowTest : public ::testing::Test {
   explicit WindowTest(char decimalSeparator = '.') : doubles(decimalSeparator) { form.load(); }
 
   // The texts of the messages shown so far.
-  std::vector<std::string> messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<std::string> messages() const { return doubles.dialogs.messageTexts(); }
 
   platform::scripted::ScriptedServices doubles;
   platform::Services services = doubles.services();

@@ -42,11 +42,7 @@ class CalWindowTest : public ::testing::Test {
   std::string path(const std::string& name) const { return (folder / name).string(); }
 
   // The texts of the messages shown so far.
-  std::vector<std::string> messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<std::string> messages() const { return doubles.dialogs.messageTexts(); }
 
   static void writeText(const std::string& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);

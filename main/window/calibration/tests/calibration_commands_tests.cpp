@@ -59,11 +59,7 @@ class CalibrationCommandsTest : public ::testing::Test {
     std::filesystem::create_directories(folder);
   }
 
-  std::vector<std::string> messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<std::string> messages() const { return doubles.dialogs.messageTexts(); }
   bool said(const std::string& part) const {
     for (const auto& m : messages())
       if (m.find(part) != std::string::npos) return true;

@@ -34,11 +34,7 @@ class EvaluationTest : public ::testing::Test {
     FillExampleWindow(form);
   }
 
-  std::vector<std::string> messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<std::string> messages() const { return doubles.dialogs.messageTexts(); }
   bool Shown(const std::string& part) const {
     for (const auto& t : messages())
       if (t.find(part) != std::string::npos) return true;

@@ -63,11 +63,7 @@ class ExampleSeason {
       }
     return report;
   }
-  std::vector<std::string> messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : doubles.dialogs.messages) texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<std::string> messages() const { return doubles.dialogs.messageTexts(); }
   std::string lastMessage() const { return messages().empty() ? std::string() : messages().back(); }
 
   scripted::ScriptedServices doubles;
