@@ -117,6 +117,8 @@ void frmMain::ClearEvaluationCharts() {
     chart->clearRowLabels();
     chart->changedStyle();
   }
+  // Its two series (simulated and measured) stay, as at start-up.
+  ChartEvaluation.setColumnCount(2);
   lblR2.setCaption("");
   lblR2.setVisible(false);
 }

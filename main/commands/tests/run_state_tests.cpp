@@ -132,6 +132,7 @@ TEST(RunState, AfterAConfigurationIsOpenedNothingOfTheRunBeforeIsSavedOrShown) {
   s.form.mnuOpenSimFile.click();
   EXPECT_FALSE(s.state().RunCompleted);
   EXPECT_EQ(s.form.ChartEvaluation.rowCount(), 0);
+  EXPECT_EQ(s.form.ChartEvaluation.columnCount(), 2);  // simulated and measured, as at start-up
   EXPECT_EQ(s.form.Chart1to1.rowCount(), 0);
   EXPECT_FALSE(s.form.lblR2.visible());
   EXPECT_EQ(s.form.lblR2.caption(), "");
