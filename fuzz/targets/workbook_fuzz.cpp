@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fuzz/support/InputFile.h"
+#include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/Formulas.h"
 #include "platform/workbook/PackageParts.h"
 #include "platform/workbook/Readers.h"
@@ -55,7 +56,9 @@ std::size_t walk(const wb::Workbook& book) {
       for (std::size_t c = 0; c < book.sheets[s].rows[r].size(); ++c) {
         wb::Cell& cell = book.sheets[s].rows[r][c];
         if (cell.number || !cell.text.starts_with('=')) continue;
-        formulas.push_back({s, r, c, cell.text.substr(1)});
+        // "=of:..." stands for an .ods formula, translated as the reader does.
+        const std::string text = cell.text.substr(1);
+        formulas.push_back({s, r, c, text.starts_with("of:") ? wb::detail::a1FromOpenFormula(text) : text, r, c});
         cell = {};
       }
   wb::detail::computeFormulas(book, formulas, std::string(kName));
@@ -66,7 +69,7 @@ std::size_t walk(const wb::Workbook& book) {
 [[maybe_unused]] void readPackageParts(std::string_view content) {
   wb::detail::checkDeclaredSizes(std::string(kName), content);
   const auto prepared = wb::detail::preparedPackage(content);
-  volatile std::size_t size = prepared ? prepared->size() : 0;
+  volatile std::size_t size = (prepared ? prepared->size() : 0) + wb::detail::asksToRecalculate(content);
   (void)size;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "platform/workbook/Workbook.h"
 
@@ -18,16 +19,21 @@ WorkbookFile::~WorkbookFile() = default;
 
 namespace {
 
-// Runs body; a failure is reported in `error` and as false.
+// Runs body; a failure is reported in `error` as a sentence for the user,
+// and as false.
 template <class F>
 bool guarded(std::string& error, F body) {
   try {
     body();
     return true;
-  } catch (const std::exception& e) {
+  } catch (const wb::WorkbookError& e) {
     error = e.what();
+  } catch (const std::bad_alloc&) {
+    error = "There is not enough free memory to handle the file.";
+  } catch (const std::exception& e) {
+    error = std::string("The file could not be handled (") + e.what() + ").";
   } catch (...) {
-    error = "unknown error";
+    error = "The file could not be handled.";
   }
   return false;
 }

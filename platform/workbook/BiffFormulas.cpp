@@ -267,7 +267,7 @@ std::optional<Cell> storedResult(std::string_view d, Records& records, bool biff
       return Cell::fromText(std::move(*text));
     }
     case kBoolean:
-      return Cell::fromText(byteAt(d, 8) ? "TRUE" : "FALSE");
+      return Cell::fromLogical(byteAt(d, 8) != 0);
     case kError:
       if (const char* name = errorName(byteAt(d, 8))) return Cell::fromText(name);
       return std::nullopt;

@@ -5,12 +5,18 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/workbook/BiffFormulas.h"
+#include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/Readers.h"
 
 namespace qelm::platform::workbook::detail {
@@ -18,15 +24,21 @@ namespace qelm::platform::workbook::detail {
 namespace {
 
 // A formula this module cannot compute: an unknown function or name, a
-// syntax it does not read, a circular reference.
+// range where one value is needed, a cell it needs that has no value.
 struct CannotCompute {};
 
-// A chain of formulas referring to formulas, or an expression, nested deeper
-// than the stack allows: the formula may still be computed once the cells it
-// refers to are.
-struct TooDeep {};
+// The file asks for more work than any sheet of weather or crop data needs.
+struct TooMuchWork {};
 
-enum class Kind { Empty, Number, Text, Boolean, Error };
+// The longest text a cell holds, as in spreadsheet programs.
+constexpr std::size_t kMaxTextLength = 32767;
+// Cells read and references followed in all, so that ranges over whole
+// columns or formulas over many ranges cannot take minutes.
+constexpr std::size_t kMaxWork = 20'000'000;
+// Characters of computed texts in all.
+constexpr std::size_t kMaxComputedText = std::size_t{64} << 20;
+
+enum class Kind { Empty, Number, Text, Logical, Error };
 
 struct Value {
   Kind kind = Kind::Empty;
@@ -34,9 +46,12 @@ struct Value {
   std::string text;   // a text, or the name of an error ("#DIV/0!")
 
   static Value of(double v) { return std::isfinite(v) ? Value{Kind::Number, v, {}} : error("#NUM!"); }
-  static Value logical(bool b) { return {Kind::Boolean, b ? 1.0 : 0.0, {}}; }
-  static Value textOf(std::string t) { return {Kind::Text, 0, std::move(t)}; }
+  static Value logical(bool b) { return {Kind::Logical, b ? 1.0 : 0.0, {}}; }
+  static Value textOf(std::string t) {
+    return t.size() > kMaxTextLength ? error("#VALUE!") : Value{Kind::Text, 0, std::move(t)};
+  }
   static Value error(std::string name) { return {Kind::Error, 0, std::move(name)}; }
+  bool isError() const { return kind == Kind::Error; }
 };
 
 constexpr std::array<std::string_view, 7> kErrorNames = {"#DIV/0!", "#VALUE!", "#REF!", "#NAME?",
@@ -60,10 +75,24 @@ std::string upperCase(std::string text) {
   return text;
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
+// ---- numbers as a spreadsheet shows them ----------------------------------------
+
+// The value to 15 significant digits, the precision spreadsheet programs
+// compare and show numbers with (0.1 + 0.2 equals 0.3).
+double significant15(double x) {
+  if (!std::isfinite(x) || x == 0) return x;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.14e", x);
+  return std::strtod(buffer, nullptr);
+}
+
+// A number turned into text as a spreadsheet does: at most 15 significant
+// digits, no trailing zeros ("0.333333333333333", "1E+20").
+std::string spreadsheetText(double x) {
+  if (x == 0) return "0";
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15G", x);
+  return buffer;
 }
 
 // Rounds half away from zero at `digits` decimals (negative: left of the
@@ -81,7 +110,7 @@ double roundDecimal(double x, double digitsArgument) {
   const auto e = text.find('e');
   std::string mantissa(text.substr(0, e));
   mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-  const int exponent = std::stoi(std::string(text.substr(e + 1)));  // x = 0.mantissa * 10^(exponent + 1)
+  const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());  // x = 0.mantissa * 10^(exponent + 1)
   const long keep = static_cast<long>(exponent) + 1 + digits;
   if (keep >= static_cast<long>(mantissa.size())) return x;
   if (keep < 0) return 0;
@@ -105,207 +134,6 @@ double roundDecimal(double x, double digitsArgument) {
   return std::signbit(x) ? -result : result;
 }
 
-class Evaluator;
-
-// One formula's expression, read and computed in one pass. While `live_` is
-// false (the branch of IF not taken) it is only read.
-class Expression {
- public:
-  Expression(std::string_view text, Evaluator& evaluator, std::size_t sheet)
-      : text_(text), evaluator_(evaluator), sheet_(sheet) {}
-
-  Value evaluate() {
-    const Value v = scalar(comparison());
-    skipSpaces();
-    if (at_ != text_.size()) throw CannotCompute{};
-    return v;
-  }
-
- private:
-  Operand comparison();
-  Operand concatenation();
-  // One level of left-associative arithmetic: operands read by `operand`,
-  // joined by any of the one-character `operators`.
-  Operand arithmeticLevel(Operand (Expression::*operand)(), std::string_view operators);
-  Operand additive();
-  Operand term();
-  Operand power();
-  Operand unary();
-  Operand postfix();
-  Operand primary();
-  Operand reference(std::optional<std::size_t> sheet);
-  Operand function(std::string_view name);
-  std::vector<Operand> arguments();
-  Value aggregate(std::string_view name, const std::vector<Operand>& args);
-  Value scalar(const Operand& operand);
-
-  void skipSpaces() {
-    while (at_ < text_.size() && text_[at_] == ' ') ++at_;
-  }
-  bool accept(std::string_view token) {
-    skipSpaces();
-    if (text_.substr(at_, token.size()) != token) return false;
-    at_ += token.size();
-    return true;
-  }
-  void expect(std::string_view token) {
-    if (!accept(token)) throw CannotCompute{};
-  }
-  std::string_view word();
-  std::optional<std::size_t> sheetPrefix();
-
-  std::string_view text_;
-  std::size_t at_ = 0;
-  Evaluator& evaluator_;
-  std::size_t sheet_;
-  bool live_ = true;
-};
-
-// Computes the formula cells of a workbook, each once, the cells they refer
-// to first.
-class Evaluator {
- public:
-  Evaluator(Workbook& book, const std::vector<FormulaCell>& formulas) : book_(book), formulas_(formulas) {
-    state_.assign(formulas.size(), State::Waiting);
-    extent_.resize(book.sheets.size());
-    for (std::size_t s = 0; s < book.sheets.size(); ++s)
-      extent_[s] = {book.sheets[s].rowCount(), book.sheets[s].columnCount()};
-    for (std::size_t i = 0; i < formulas.size(); ++i) {
-      const auto& f = formulas[i];
-      if (f.sheet >= book.sheets.size()) throw std::runtime_error("a formula of no sheet");
-      at_[{f.sheet, f.row, f.column}] = i;
-      extent_[f.sheet].first = std::max(extent_[f.sheet].first, f.row + 1);
-      extent_[f.sheet].second = std::max(extent_[f.sheet].second, f.column + 1);
-    }
-  }
-
-  // The formulas left without any value, in the order given. They are
-  // computed in reading order, so most refer to cells computed already; a
-  // chain too long for that (each formula referring to the one below it) is
-  // computed again from its end.
-  std::vector<std::size_t> run() {
-    std::vector<std::size_t> failed, deep;
-    for (std::size_t i = 0; i < formulas_.size(); ++i) try {
-        if (!compute(i)) failed.push_back(i);
-      } catch (const TooDeep&) {
-        deep.push_back(i);
-      }
-    for (auto it = deep.rbegin(); it != deep.rend(); ++it) try {
-        if (!compute(*it)) failed.push_back(*it);
-      } catch (const TooDeep&) {
-        state_[*it] = State::Failed;
-        if (!compute(*it)) failed.push_back(*it);
-      }
-    std::sort(failed.begin(), failed.end());
-    return failed;
-  }
-
-  Value cellValue(std::size_t sheet, std::size_t row, std::size_t column) {
-    if (++visits_ > kMaxVisits) throw CannotCompute{};
-    if (const auto it = at_.find({sheet, row, column}); it != at_.end() && !compute(it->second)) throw CannotCompute{};
-    const Cell& cell = book_.sheets[sheet].cell(row, column);
-    if (cell.number) return Value::of(*cell.number);
-    if (cell.text.empty()) return {};
-    if (std::find(kErrorNames.begin(), kErrorNames.end(), cell.text) != kErrorNames.end())
-      return Value::error(cell.text);
-    return Value::textOf(cell.text);
-  }
-
-  // The range cut to the cells the sheet can hold something in.
-  std::optional<Range> used(Range r) const {
-    const auto [rows, columns] = extent_[r.sheet];
-    if (r.firstRow >= rows || r.firstColumn >= columns) return std::nullopt;
-    r.lastRow = std::min(r.lastRow, rows - 1);
-    r.lastColumn = std::min(r.lastColumn, columns - 1);
-    return r;
-  }
-
-  std::optional<std::size_t> sheetNamed(std::string_view name) const {
-    for (std::size_t s = 0; s < book_.sheets.size(); ++s)
-      if (equalNoCase(book_.sheets[s].name, name)) return s;
-    return std::nullopt;
-  }
-
-  // Bounds the nesting of formulas and of parentheses within them, so a
-  // long chain or a deep expression cannot exhaust the stack.
-  class Nesting {
-   public:
-    explicit Nesting(Evaluator& e) : e_(e) {
-      if (++e_.depth_ > kMaxDepth) {
-        --e_.depth_;
-        throw TooDeep{};
-      }
-    }
-    ~Nesting() { --e_.depth_; }
-    Nesting(const Nesting&) = delete;
-    Nesting& operator=(const Nesting&) = delete;
-
-   private:
-    Evaluator& e_;
-  };
-
- private:
-  static constexpr int kMaxDepth = 400;
-  // Cells read in all, so ranges over whole columns cannot take minutes.
-  static constexpr std::size_t kMaxVisits = 20'000'000;
-  enum class State { Waiting, Busy, Done, Failed };
-
-  // True when the formula's cell has a value afterwards: computed, or the
-  // result the file stores.
-  bool compute(std::size_t i) {
-    const FormulaCell& f = formulas_[i];
-    Sheet& sheet = book_.sheets[f.sheet];
-    switch (state_[i]) {
-      case State::Done:
-        return true;
-      case State::Failed:
-        return !sheet.cell(f.row, f.column).isEmpty();
-      case State::Busy:
-        throw CannotCompute{};  // it refers to itself
-      case State::Waiting:
-        break;
-    }
-    state_[i] = State::Busy;
-    try {
-      const Nesting nesting(*this);
-      const Value v = Expression(f.formula, *this, f.sheet).evaluate();
-      checkSheetSize(sheet.name, std::max(sheet.rowCount(), f.row + 1), std::max(sheet.columnCount(), f.column + 1));
-      sheet.setCell(f.row, f.column, cellOf(v));
-      state_[i] = State::Done;
-      return true;
-    } catch (const CannotCompute&) {
-      state_[i] = State::Failed;
-      return !sheet.cell(f.row, f.column).isEmpty();
-    } catch (const TooDeep&) {
-      state_[i] = State::Waiting;
-      throw;
-    }
-  }
-
-  static Cell cellOf(const Value& v) {
-    switch (v.kind) {
-      case Kind::Number:
-        return Cell::fromNumber(v.number);
-      case Kind::Boolean:
-        return Cell::fromText(v.number != 0 ? "TRUE" : "FALSE");
-      case Kind::Text:
-      case Kind::Error:
-        return Cell::fromText(v.text);
-      case Kind::Empty:
-        break;
-    }
-    return Cell::fromNumber(0);  // a reference to an empty cell shows 0
-  }
-
-  Workbook& book_;
-  const std::vector<FormulaCell>& formulas_;
-  std::vector<State> state_;
-  std::map<std::tuple<std::size_t, std::size_t, std::size_t>, std::size_t> at_;
-  std::vector<std::pair<std::size_t, std::size_t>> extent_;  // rows, columns holding cells or formulas
-  int depth_ = 0;
-  std::size_t visits_ = 0;
-};
-
 // ---- values -------------------------------------------------------------------
 
 Value number(const Value& v) {
@@ -315,7 +143,7 @@ Value number(const Value& v) {
     case Kind::Number:
     case Kind::Error:
       return v;
-    case Kind::Boolean:
+    case Kind::Logical:
       return Value::of(v.number);
     case Kind::Text:
       break;
@@ -324,11 +152,23 @@ Value number(const Value& v) {
   return Value::error("#VALUE!");
 }
 
+// A condition of IF, AND, OR or NOT: numbers and logical values, and the
+// texts "TRUE" and "FALSE".
+Value condition(const Value& v) {
+  if (v.kind == Kind::Text) {
+    const std::string upper = upperCase(v.text);
+    if (upper == "TRUE" || upper == "FALSE") return Value::logical(upper == "TRUE");
+    return Value::error("#VALUE!");
+  }
+  const Value n = number(v);
+  return n.isError() ? n : Value::logical(n.number != 0);
+}
+
 std::string textOf(const Value& v) {
   switch (v.kind) {
     case Kind::Number:
-      return numberText(v.number);
-    case Kind::Boolean:
+      return spreadsheetText(v.number);
+    case Kind::Logical:
       return v.number != 0 ? "TRUE" : "FALSE";
     case Kind::Text:
     case Kind::Error:
@@ -351,21 +191,40 @@ int compare(Value a, Value b) {
     const std::string x = upperCase(a.text), y = upperCase(b.text);
     return x < y ? -1 : x > y ? 1 : 0;
   }
-  return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+  const double x = significant15(a.number), y = significant15(b.number);
+  return x < y ? -1 : x > y ? 1 : 0;
 }
 
-Value arithmetic(char op, const Value& left, const Value& right) {
+bool holds(Comparison comparison, int c) {
+  switch (comparison) {
+    case Comparison::Equal:
+      return c == 0;
+    case Comparison::NotEqual:
+      return c != 0;
+    case Comparison::Less:
+      return c < 0;
+    case Comparison::LessEqual:
+      return c <= 0;
+    case Comparison::Greater:
+      return c > 0;
+    case Comparison::GreaterEqual:
+      break;
+  }
+  return c >= 0;
+}
+
+Value arithmetic(Operator op, const Value& left, const Value& right) {
   const Value a = number(left), b = number(right);
-  if (a.kind == Kind::Error) return a;
-  if (b.kind == Kind::Error) return b;
+  if (a.isError()) return a;
+  if (b.isError()) return b;
   switch (op) {
-    case '+':
+    case Operator::Add:
       return Value::of(a.number + b.number);
-    case '-':
+    case Operator::Subtract:
       return Value::of(a.number - b.number);
-    case '*':
+    case Operator::Multiply:
       return Value::of(a.number * b.number);
-    case '/':
+    case Operator::Divide:
       return b.number == 0 ? Value::error("#DIV/0!") : Value::of(a.number / b.number);
     default:
       break;
@@ -374,319 +233,453 @@ Value arithmetic(char op, const Value& left, const Value& right) {
   return Value::of(std::pow(a.number, b.number));
 }
 
-// ---- the expression ---------------------------------------------------------
-
-Value Expression::scalar(const Operand& operand) {
-  if (!operand.range) return operand.value;
-  if (!live_) return {};
-  const Range& r = *operand.range;
-  // A range where one value is needed would take the cell in the formula's
-  // own row or column; such formulas are left to a spreadsheet program.
-  if (r.firstRow != r.lastRow || r.firstColumn != r.lastColumn) throw CannotCompute{};
-  return evaluator_.cellValue(r.sheet, r.firstRow, r.firstColumn);
+Value step(const ChainStep& s, const Value& a, const Value& b) {
+  if (s.op != Operator::Compare && s.op != Operator::Concat) return arithmetic(s.op, a, b);
+  if (a.isError()) return a;
+  if (b.isError()) return b;
+  if (s.op == Operator::Compare) return Value::logical(holds(s.comparison, compare(a, b)));
+  std::string left = textOf(a), right = textOf(b);
+  if (left.size() + right.size() > kMaxTextLength) return Value::error("#VALUE!");
+  return Value::textOf(left + right);
 }
 
-Operand Expression::comparison() {
-  Operand left = concatenation();
-  for (;;) {
-    std::string_view op;
-    for (const std::string_view candidate : {"<>", "<=", ">=", "=", "<", ">"})
-      if (accept(candidate)) {
-        op = candidate;
-        break;
-      }
-    if (op.empty()) return left;
-    const Value a = scalar(left), b = scalar(concatenation());
-    if (a.kind == Kind::Error || b.kind == Kind::Error) {
-      left = {a.kind == Kind::Error ? a : b, {}};
-      continue;
+Cell cellOf(const Value& v) {
+  switch (v.kind) {
+    case Kind::Number:
+      return Cell::fromNumber(v.number);
+    case Kind::Logical:
+      return Cell::fromLogical(v.number != 0);
+    case Kind::Text:
+    case Kind::Error:
+      return Cell::fromText(v.text);
+    case Kind::Empty:
+      break;
+  }
+  return Cell::fromNumber(0);  // a reference to an empty cell shows 0
+}
+
+Value valueOf(const Cell& cell) {
+  if (cell.number) return Value::of(*cell.number);
+  if (cell.logical) return Value::logical(cell.text == "TRUE");
+  if (cell.text.empty()) return {};
+  if (std::find(kErrorNames.begin(), kErrorNames.end(), cell.text) != kErrorNames.end()) return Value::error(cell.text);
+  return Value::textOf(cell.text);
+}
+
+// ---- the workbook's formulas --------------------------------------------------
+
+// Why a formula was left without a value.
+enum class Failure { None, CannotCompute, Circular, TooMuchWork };
+
+class Evaluator {
+ public:
+  Evaluator(Workbook& book, const std::vector<FormulaCell>& formulas)
+      : book_(book),
+        formulas_(formulas),
+        state_(formulas.size(), State::Done),
+        failure_(formulas.size(), Failure::None),
+        trees_(formulas.size()) {
+    for (std::size_t s = 0; s < book.sheets.size(); ++s) {
+      sheets_.emplace(upperCase(book.sheets[s].name), s);
+      extent_.emplace_back(book.sheets[s].rowCount(), book.sheets[s].columnCount());
     }
-    const int c = compare(a, b);
-    const bool result = op == "="    ? c == 0
-                        : op == "<>" ? c != 0
-                        : op == "<"  ? c < 0
-                        : op == ">"  ? c > 0
-                        : op == "<=" ? c <= 0
-                                     : c >= 0;
-    left = {Value::logical(result), {}};
+    for (std::size_t i = 0; i < formulas.size(); ++i) enlist(i);
   }
-}
 
-Operand Expression::concatenation() {
-  Operand left = additive();
-  while (accept("&")) {
-    const Value a = scalar(left), b = scalar(additive());
-    left = {a.kind == Kind::Error ? a : b.kind == Kind::Error ? b : Value::textOf(textOf(a) + textOf(b)), {}};
+  // Computes every formula that needs it; gives back those left without a
+  // value, in the order given, with their reasons.
+  std::vector<std::pair<std::size_t, Failure>> run() {
+    for (std::size_t i = 0; i < formulas_.size(); ++i)
+      if (state_[i] == State::Waiting) visit(i);
+    std::vector<std::pair<std::size_t, Failure>> failed;
+    for (std::size_t i = 0; i < formulas_.size(); ++i)
+      if (state_[i] == State::Failed && cellAt(formulas_[i]).isEmpty()) failed.emplace_back(i, failure_[i]);
+    return failed;
   }
-  return left;
-}
 
-Operand Expression::arithmeticLevel(Operand (Expression::*operand)(), std::string_view operators) {
-  Operand left = (this->*operand)();
-  for (;;) {
-    skipSpaces();
-    if (at_ == text_.size() || operators.find(text_[at_]) == std::string_view::npos) return left;
-    const char op = text_[at_++];
-    const Value a = scalar(left);
-    left = {arithmetic(op, a, scalar((this->*operand)())), {}};
+ private:
+  enum class State { Waiting, Visiting, Done, Failed };
+
+  void enlist(std::size_t i) {
+    const FormulaCell& f = formulas_[i];
+    if (f.sheet >= book_.sheets.size()) throw WorkbookError("A formula names a sheet the workbook does not hold.");
+    extent_[f.sheet].first = std::max(extent_[f.sheet].first, f.row + 1);
+    extent_[f.sheet].second = std::max(extent_[f.sheet].second, f.column + 1);
+    if (f.stored == StoredResult::Kept) return;  // a value like any other
+    at_[key(f.sheet, f.row, f.column)] = i;
+    byColumn_[{f.sheet, f.column}].push_back({f.row, i});  // rows rise: the formulas come in reading order
+    state_[i] = State::Waiting;
+    if (f.arrayPart) return;
+    ParsedFormula parsed = parseFormula(f.formula);
+    if (parsed.tree) trees_[i] = std::move(*parsed.tree);
   }
-}
 
-Operand Expression::additive() { return arithmeticLevel(&Expression::term, "+-"); }
-Operand Expression::term() { return arithmeticLevel(&Expression::power, "*/"); }
-Operand Expression::power() { return arithmeticLevel(&Expression::unary, "^"); }
+  static std::uint64_t key(std::size_t sheet, std::size_t row, std::size_t column) {
+    return (static_cast<std::uint64_t>(sheet) << 34) | (static_cast<std::uint64_t>(row) << 14) | column;
+  }
 
-Operand Expression::unary() {
-  const Evaluator::Nesting nesting(evaluator_);
-  if (accept("-")) return {arithmetic('-', Value::of(0), scalar(unary())), {}};
-  if (accept("+")) return unary();
-  return postfix();
-}
+  Cell& cellAt(const FormulaCell& f) {
+    Sheet& sheet = book_.sheets[f.sheet];
+    if (f.row >= sheet.rows.size() || f.column >= sheet.rows[f.row].size()) sheet.setCell(f.row, f.column, Cell{});
+    return sheet.rows[f.row][f.column];
+  }
 
-Operand Expression::postfix() {
-  Operand value = primary();
-  while (accept("%")) value = {arithmetic('/', scalar(value), Value::of(100)), {}};
-  return value;
-}
-
-std::string_view Expression::word() {
-  skipSpaces();
-  const std::size_t begin = at_;
-  while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_' ||
-                                text_[at_] == '.' || text_[at_] == '$'))
-    ++at_;
-  return text_.substr(begin, at_ - begin);
-}
-
-// "Name!" or "'Name with blanks'!" before a reference: the sheet it names.
-std::optional<std::size_t> Expression::sheetPrefix() {
-  skipSpaces();
-  const std::size_t start = at_;
-  std::string name;
-  if (accept("'")) {
-    for (;;) {
-      if (at_ >= text_.size()) throw CannotCompute{};
-      if (text_[at_] == '\'') {
-        if (at_ + 1 < text_.size() && text_[at_ + 1] == '\'') {
-          name += '\'';
-          at_ += 2;
-          continue;
+  // The formulas a formula refers to that are still to be computed.
+  std::vector<std::size_t> dependencies(std::size_t i) {
+    std::vector<std::size_t> out;
+    if (!trees_[i]) return out;
+    for (const Reference& ref : trees_[i]->references) {
+      std::optional<Range> range;
+      try {
+        range = resolved(formulas_[i], ref);
+      } catch (const CannotCompute&) {
+        continue;  // computing the formula says so
+      }
+      if (!range) continue;
+      const std::optional<Range> r = used(*range);
+      if (!r) continue;
+      for (std::size_t column = r->firstColumn; column <= r->lastColumn; ++column) {
+        const auto it = byColumn_.find({r->sheet, column});
+        if (it == byColumn_.end()) continue;
+        const auto& rows = it->second;
+        auto row = std::lower_bound(rows.begin(), rows.end(), std::pair{r->firstRow, std::size_t{0}});
+        for (; row != rows.end() && row->first <= r->lastRow; ++row) {
+          work(1);
+          out.push_back(row->second);
         }
-        ++at_;
-        break;
       }
-      name += text_[at_++];
     }
-  } else {
-    name = std::string(word());
+    return out;
   }
-  if (!accept("!")) {
-    at_ = start;
-    return std::nullopt;
-  }
-  const auto sheet = evaluator_.sheetNamed(name);
-  if (!sheet) throw CannotCompute{};
-  return sheet;
-}
 
-struct CellPosition {
-  std::optional<std::size_t> row;  // none in a whole-column reference ("E")
-  std::size_t column;
-};
-
-// The largest sheet a reference may point into.
-constexpr std::size_t kColumns = 16384, kRows = 1048576;
-
-// "E150", "$E$150", or a whole column "E" / "$E".
-std::optional<CellPosition> cellPosition(std::string_view ref) {
-  std::size_t at = 0, column = 0, letters = 0;
-  if (at < ref.size() && ref[at] == '$') ++at;
-  for (; at < ref.size() && std::isalpha(static_cast<unsigned char>(ref[at])) && letters < 3; ++at, ++letters)
-    column = column * 26 + static_cast<std::size_t>(std::toupper(static_cast<unsigned char>(ref[at])) - 'A' + 1);
-  if (letters == 0 || column > kColumns) return std::nullopt;
-  if (at == ref.size()) return CellPosition{std::nullopt, column - 1};
-  if (ref[at] == '$') ++at;
-  std::size_t row = 0;
-  const auto [end, error] = std::from_chars(ref.data() + at, ref.data() + ref.size(), row);
-  if (at == ref.size() || error != std::errc() || end != ref.data() + ref.size() || row == 0 || row > kRows)
-    return std::nullopt;
-  return CellPosition{row - 1, column - 1};
-}
-
-Operand Expression::reference(std::optional<std::size_t> sheet) {
-  const auto first = cellPosition(word());
-  if (!first) throw CannotCompute{};
-  Range r{sheet.value_or(sheet_), 0, 0, first->column, first->column};
-  if (accept(":")) {
-    const auto second = sheetPrefix();
-    if (second && *second != r.sheet) throw CannotCompute{};
-    const auto last = cellPosition(word());
-    if (!last || first->row.has_value() != last->row.has_value()) throw CannotCompute{};
-    r.firstColumn = std::min(first->column, last->column);
-    r.lastColumn = std::max(first->column, last->column);
-    if (first->row) {
-      r.firstRow = std::min(*first->row, *last->row);
-      r.lastRow = std::max(*first->row, *last->row);
-    } else {
-      r.lastRow = kRows - 1;
-    }
-  } else if (first->row) {
-    r.firstRow = r.lastRow = *first->row;
-  } else {
-    throw CannotCompute{};  // a column alone is no reference
-  }
-  return {{}, r};
-}
-
-Operand Expression::primary() {
-  skipSpaces();
-  if (at_ >= text_.size()) throw CannotCompute{};
-  const char c = text_[at_];
-  if (c == '(') {
-    const Evaluator::Nesting nesting(evaluator_);
-    ++at_;
-    Operand inner = comparison();
-    expect(")");
-    return inner;
-  }
-  if (c == '"') {
-    std::string text;
-    for (++at_;; ++at_) {
-      if (at_ >= text_.size()) throw CannotCompute{};
-      if (text_[at_] == '"') {
-        if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
-          text += '"';
-          ++at_;
-          continue;
-        }
-        ++at_;
-        break;
+  // Computes formula `root` after the formulas it refers to, depth first,
+  // on a stack of its own.
+  void visit(std::size_t root) {
+    struct Frame {
+      std::size_t formula;
+      std::vector<std::size_t> needs;
+      std::size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    const auto push = [&](std::size_t i) {
+      state_[i] = State::Visiting;
+      try {
+        stack.push_back({i, dependencies(i)});
+      } catch (const TooMuchWork&) {
+        stack.push_back({i, {}});
+        failure_[i] = Failure::TooMuchWork;
       }
-      text += text_[at_];
+    };
+    push(root);
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      if (top.next == top.needs.size()) {
+        compute(top.formula);
+        stack.pop_back();
+        continue;
+      }
+      const std::size_t need = top.needs[top.next++];
+      if (state_[need] == State::Waiting)
+        push(need);
+      else if (state_[need] == State::Visiting)
+        markCircle(stack, need);
     }
-    return {Value::textOf(std::move(text)), {}};
   }
-  if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
-    const std::size_t begin = at_;
-    while (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '.')) ++at_;
-    // The importer's formula parser misreads a number with an exponent ("1E3"
-    // comes back as "10001E3"): such a formula keeps the result the file stores.
-    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) throw CannotCompute{};
-    const auto n = plainNumber(text_.substr(begin, at_ - begin));
-    if (!n) throw CannotCompute{};
-    return {Value::of(*n), {}};
+
+  // The formulas on the stack from `start` up refer to each other in a circle.
+  template <class Stack>
+  void markCircle(const Stack& stack, std::size_t start) {
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+      if (failure_[it->formula] == Failure::None) failure_[it->formula] = Failure::Circular;
+      if (it->formula == start) break;
+    }
   }
-  if (c == '#') {
-    for (const std::string_view name : kErrorNames)
-      if (accept(name)) return {Value::error(std::string(name)), {}};
+
+  void compute(std::size_t i) {
+    const FormulaCell& f = formulas_[i];
+    state_[i] = State::Failed;
+    if (failure_[i] == Failure::TooMuchWork) return;
+    if (!trees_[i]) {
+      failure_[i] = Failure::CannotCompute;
+      return;
+    }
+    try {
+      current_ = &f;
+      const Value v = scalar(evaluate(*trees_[i], trees_[i]->root));
+      if (v.kind == Kind::Text || v.kind == Kind::Error) {
+        computedText_ += v.text.size();
+        if (computedText_ > kMaxComputedText) throw TooMuchWork{};
+      }
+      cellAt(f) = cellOf(v);
+      state_[i] = State::Done;
+      failure_[i] = Failure::None;  // a circle only through branches not taken
+    } catch (const CannotCompute&) {
+      if (failure_[i] == Failure::None) failure_[i] = Failure::CannotCompute;
+    } catch (const TooMuchWork&) {
+      failure_[i] = Failure::TooMuchWork;
+    }
+  }
+
+  void work(std::size_t amount) {
+    work_ += amount;
+    if (work_ > kMaxWork) throw TooMuchWork{};
+  }
+
+  Value cellValue(std::size_t sheet, std::size_t row, std::size_t column) {
+    work(1);
+    if (const auto it = at_.find(key(sheet, row, column)); it != at_.end()) {
+      const std::size_t i = it->second;
+      const Cell& cell = cellAt(formulas_[i]);
+      if (state_[i] != State::Done && (state_[i] != State::Failed || cell.isEmpty())) throw CannotCompute{};
+      return valueOf(cell);
+    }
+    return valueOf(book_.sheets[sheet].cell(row, column));
+  }
+
+  // The range a reference of formula `f` points to; none for a corner moved
+  // off the sheet. A sheet the workbook does not hold (another workbook's)
+  // cannot be computed.
+  std::optional<Range> resolved(const FormulaCell& f, const Reference& ref) const {
+    std::size_t sheet = f.sheet;
+    if (ref.sheet) {
+      const auto it = sheets_.find(upperCase(*ref.sheet));
+      if (it == sheets_.end()) throw CannotCompute{};
+      sheet = it->second;
+    }
+    const long rows = static_cast<long>(f.row) - static_cast<long>(f.originRow);
+    const long columns = static_cast<long>(f.column) - static_cast<long>(f.originColumn);
+    const auto place = [](std::size_t at, bool absolute, long by) -> std::optional<std::size_t> {
+      const long to = static_cast<long>(at) + (absolute ? 0 : by);
+      if (to < 0) return std::nullopt;
+      return static_cast<std::size_t>(to);
+    };
+    const auto r1 = place(ref.first.row, ref.first.rowAbsolute, rows);
+    const auto r2 = place(ref.last.row, ref.last.rowAbsolute, rows);
+    const auto c1 = place(ref.first.column, ref.first.columnAbsolute, columns);
+    const auto c2 = place(ref.last.column, ref.last.columnAbsolute, columns);
+    if (!r1 || !r2 || !c1 || !c2) return std::nullopt;
+    Range r{sheet, std::min(*r1, *r2), std::max(*r1, *r2), std::min(*c1, *c2), std::max(*c1, *c2)};
+    if (ref.first.wholeColumn) r.firstRow = 0, r.lastRow = std::numeric_limits<std::uint32_t>::max();
+    return r;
+  }
+
+  // The range cut to the cells the sheet can hold something in.
+  std::optional<Range> used(Range r) const {
+    const auto [rows, columns] = extent_[r.sheet];
+    if (r.firstRow >= rows || r.firstColumn >= columns) return std::nullopt;
+    r.lastRow = std::min(r.lastRow, rows - 1);
+    r.lastColumn = std::min(r.lastColumn, columns - 1);
+    return r;
+  }
+
+  // ---- the expression tree ----------------------------------------------------
+
+  Value scalar(const Operand& operand) {
+    if (!operand.range) return operand.value;
+    const Range& r = *operand.range;
+    // A range where one value is needed would take the cell in the formula's
+    // own row or column; such formulas are left to a spreadsheet program.
+    if (r.firstRow != r.lastRow || r.firstColumn != r.lastColumn) throw CannotCompute{};
+    return cellValue(r.sheet, r.firstRow, r.firstColumn);
+  }
+
+  Operand evaluate(const FormulaTree& tree, std::size_t at) {
+    const Node& node = tree.nodes[at];
+    switch (node.kind) {
+      case NodeKind::Number:
+        return {Value::of(node.number), {}};
+      case NodeKind::Text:
+        return {Value::textOf(node.text), {}};
+      case NodeKind::Logical:
+        return {Value::logical(node.number != 0), {}};
+      case NodeKind::Error:
+        return {Value::error(node.text), {}};
+      case NodeKind::Reference: {
+        const auto range = resolved(*current_, node.reference);
+        if (!range) return {Value::error("#REF!"), {}};
+        return {{}, range};
+      }
+      case NodeKind::Negate:
+        return {arithmetic(Operator::Subtract, Value::of(0), scalar(evaluate(tree, node.children[0]))), {}};
+      case NodeKind::Percent: {
+        Value v = scalar(evaluate(tree, node.children[0]));
+        for (double k = 0; k < node.number; ++k) v = arithmetic(Operator::Divide, v, Value::of(100));
+        return {v, {}};
+      }
+      case NodeKind::Chain: {
+        Value v = scalar(evaluate(tree, node.children[0]));
+        for (std::size_t k = 0; k < node.steps.size(); ++k)
+          v = step(node.steps[k], v, scalar(evaluate(tree, node.children[k + 1])));
+        return {std::move(v), {}};
+      }
+      case NodeKind::Function:
+        break;
+    }
+    return {function(tree, node), {}};
+  }
+
+  Value function(const FormulaTree& tree, const Node& node) {
+    const std::string& name = node.text;
+    const std::size_t count = node.children.size();
+    const auto argument = [&](std::size_t k) { return scalar(evaluate(tree, node.children[k])); };
+    if (name == "IF" && (count == 2 || count == 3)) {
+      const Value test = condition(argument(0));
+      if (test.isError()) return test;
+      if (test.number != 0) return argument(1);
+      return count == 3 ? argument(2) : Value::logical(false);
+    }
+    if (name == "SUM" || name == "AVERAGE" || name == "MIN" || name == "MAX" || name == "COUNT") {
+      if (count == 0) throw CannotCompute{};
+      return aggregate(tree, node);
+    }
+    if (name == "AND" || name == "OR") return logicalAggregate(tree, node);
+    if (name == "NOT" && count == 1) {
+      const Value v = condition(argument(0));
+      return v.isError() ? v : Value::logical(v.number == 0);
+    }
+    if (name == "ROUND" && count == 2) {
+      const Value x = number(argument(0)), digits = number(argument(1));
+      if (x.isError()) return x;
+      if (digits.isError()) return digits;
+      return Value::of(roundDecimal(x.number, digits.number));
+    }
+    if ((name == "TRUE" || name == "FALSE") && count == 0) return Value::logical(name == "TRUE");
+    if (name == "ABS" && count == 1) {
+      const Value x = number(argument(0));
+      return x.isError() ? x : Value::of(std::fabs(x.number));
+    }
     throw CannotCompute{};
   }
-  if (const auto sheet = sheetPrefix()) return reference(sheet);
-  const std::size_t start = at_;
-  const std::string_view name = word();
-  if (name.empty()) throw CannotCompute{};
-  if (accept("(")) return function(name);
-  if (equalNoCase(name, "TRUE") || equalNoCase(name, "FALSE")) return {Value::logical(equalNoCase(name, "TRUE")), {}};
-  at_ = start;
-  return reference(std::nullopt);
-}
 
-// The arguments after "(", up to and with ")".
-std::vector<Operand> Expression::arguments() {
-  std::vector<Operand> args;
-  if (accept(")")) return args;
-  do args.push_back(comparison());
-  while (accept(","));
-  expect(")");
-  return args;
-}
-
-// SUM, AVERAGE, MIN, MAX and COUNT: the numbers of ranges (texts, logical
-// values and empty cells in them left out) and of the values given directly.
-Value Expression::aggregate(std::string_view name, const std::vector<Operand>& args) {
-  double sum = 0, least = 0, most = 0;
-  std::size_t count = 0;
-  std::optional<Value> failure;
-  const auto add = [&](double v) {
-    sum += v;
-    least = count == 0 ? v : std::min(least, v);
-    most = count == 0 ? v : std::max(most, v);
-    ++count;
-  };
-  for (const Operand& arg : args) {
-    if (arg.range) {
-      if (const auto r = evaluator_.used(*arg.range))
-        for (std::size_t row = r->firstRow; row <= r->lastRow; ++row)
-          for (std::size_t column = r->firstColumn; column <= r->lastColumn; ++column) {
-            const Value v = evaluator_.cellValue(r->sheet, row, column);
-            if (v.kind == Kind::Number) add(v.number);
-            if (v.kind == Kind::Error && !failure) failure = v;
-          }
-      continue;
+  // Calls `take` with each value of an argument: every cell of a range, or
+  // the value given directly (`direct` true).
+  template <class Take>
+  void eachValue(const FormulaTree& tree, std::size_t argument, Take take) {
+    const Operand arg = evaluate(tree, argument);
+    if (!arg.range) {
+      take(arg.value, true);
+      return;
     }
-    const Value v = number(arg.value);
-    if (v.kind == Kind::Number) add(v.number);
-    if (v.kind == Kind::Error && name != "COUNT" && !failure) failure = v;
+    const auto r = used(*arg.range);
+    if (!r) return;
+    for (std::size_t row = r->firstRow; row <= r->lastRow; ++row)
+      for (std::size_t column = r->firstColumn; column <= r->lastColumn; ++column)
+        take(cellValue(r->sheet, row, column), false);
   }
-  if (name == "COUNT") return Value::of(static_cast<double>(count));
-  if (failure) return *failure;
-  if (name == "SUM") return Value::of(sum);
-  if (name == "MIN") return Value::of(least);
-  if (name == "MAX") return Value::of(most);
-  return count == 0 ? Value::error("#DIV/0!") : Value::of(sum / static_cast<double>(count));
+
+  // SUM, AVERAGE, MIN, MAX and COUNT: the numbers of ranges (texts, logical
+  // values and empty cells in them left out) and of the values given directly.
+  Value aggregate(const FormulaTree& tree, const Node& node) {
+    const std::string& name = node.text;
+    double sum = 0, least = 0, most = 0;
+    std::size_t count = 0;
+    std::optional<Value> failure;
+    for (const std::size_t child : node.children)
+      eachValue(tree, child, [&](const Value& given, bool direct) {
+        const Value v = direct ? number(given) : given;
+        if (v.isError()) {
+          if (!failure && (!direct || name != "COUNT")) failure = v;
+          return;
+        }
+        if (v.kind != Kind::Number) return;
+        sum += v.number;
+        least = count == 0 ? v.number : std::min(least, v.number);
+        most = count == 0 ? v.number : std::max(most, v.number);
+        ++count;
+      });
+    if (name == "COUNT") return Value::of(static_cast<double>(count));
+    if (failure) return *failure;
+    if (name == "SUM") return Value::of(sum);
+    if (name == "MIN") return Value::of(least);
+    if (name == "MAX") return Value::of(most);
+    return count == 0 ? Value::error("#DIV/0!") : Value::of(sum / static_cast<double>(count));
+  }
+
+  // AND and OR: the logical values and numbers of ranges and arguments.
+  Value logicalAggregate(const FormulaTree& tree, const Node& node) {
+    if (node.children.empty()) throw CannotCompute{};
+    const bool all = node.text == "AND";
+    bool result = all, any = false;
+    std::optional<Value> failure;
+    for (const std::size_t child : node.children)
+      eachValue(tree, child, [&](const Value& given, bool direct) {
+        if (!direct && given.kind != Kind::Number && given.kind != Kind::Logical && !given.isError()) return;
+        const Value v = condition(given);
+        if (v.isError()) {
+          if (!failure) failure = v;
+          return;
+        }
+        any = true;
+        result = all ? result && v.number != 0 : result || v.number != 0;
+      });
+    if (failure) return *failure;
+    return any ? Value::logical(result) : Value::error("#VALUE!");
+  }
+
+  Workbook& book_;
+  const std::vector<FormulaCell>& formulas_;
+  std::vector<State> state_;
+  std::vector<Failure> failure_;
+  std::vector<std::optional<FormulaTree>> trees_;
+  std::unordered_map<std::string, std::size_t> sheets_;      // by upper-case name
+  std::vector<std::pair<std::size_t, std::size_t>> extent_;  // rows, columns holding cells or formulas
+  std::unordered_map<std::uint64_t, std::size_t> at_;        // formulas to compute, by place
+  std::map<std::pair<std::size_t, std::size_t>, std::vector<std::pair<std::size_t, std::size_t>>>
+      byColumn_;  // (sheet, column): (row, formula) of the formulas to compute there
+  const FormulaCell* current_ = nullptr;
+  std::size_t work_ = 0, computedText_ = 0;
+};
+
+// "cell B2 of the sheet "Weather" (=B3+1)"
+std::string named(const Workbook& book, const FormulaCell& f) {
+  return "cell " + cellAddress(f.row, f.column) + " of the sheet \"" + book.sheets[f.sheet].name + "\" (" +
+         formulaAsWritten(f) + ")";
 }
 
-Operand Expression::function(std::string_view rawName) {
-  const Evaluator::Nesting nesting(evaluator_);
-  const std::string name = upperCase(std::string(rawName));
-  if (name == "IF") {
-    const bool wasLive = live_;
-    const Value condition = number(scalar(comparison()));
-    const bool decided = wasLive && condition.kind == Kind::Number, taken = decided && condition.number != 0;
-    Operand chosen{Value::logical(false), {}};  // without a second branch
-    const auto branch = [&](bool isChosen) {
-      live_ = isChosen;
-      const Operand value = comparison();
-      if (isChosen) chosen = {scalar(value), {}};
-    };
-    expect(",");
-    branch(taken);
-    if (accept(",")) branch(decided && !taken);
-    live_ = wasLive;
-    expect(")");
-    if (condition.kind == Kind::Error) return {condition, {}};
-    return chosen;
-  }
-  const std::vector<Operand> args = arguments();
-  if (!live_) return {};
-  if (name == "SUM" || name == "AVERAGE" || name == "MIN" || name == "MAX" || name == "COUNT") {
-    if (args.empty()) throw CannotCompute{};
-    return {aggregate(name, args), {}};
-  }
-  if (name == "ROUND" && args.size() == 2) {
-    const Value x = number(scalar(args[0])), digits = number(scalar(args[1]));
-    if (x.kind == Kind::Error) return {x, {}};
-    if (digits.kind == Kind::Error) return {digits, {}};
-    return {Value::of(roundDecimal(x.number, digits.number)), {}};
-  }
-  if ((name == "TRUE" || name == "FALSE") && args.empty()) return {Value::logical(name == "TRUE"), {}};
-  if (name == "ABS" && args.size() == 1) {
-    const Value x = number(scalar(args[0]));
-    return {x.kind == Kind::Error ? x : Value::of(std::fabs(x.number)), {}};
-  }
-  throw CannotCompute{};
-}
-
+// The formulas named in a message: the first two, and how many more.
 std::string namedFormulas(const Workbook& book, const std::vector<FormulaCell>& formulas,
-                          const std::vector<std::size_t>& failed) {
-  const FormulaCell& first = formulas[failed.front()];
-  std::string named = "cell " + cellAddress(first.row, first.column) + " of the sheet \"" +
-                      book.sheets[first.sheet].name + "\" (=" + first.formula + ")";
-  if (failed.size() > 1) named += " and " + std::to_string(failed.size() - 1) + " more";
-  return named;
+                          const std::vector<std::size_t>& which) {
+  std::string out = named(book, formulas[which[0]]);
+  if (which.size() == 2) out += " and " + named(book, formulas[which[1]]);
+  if (which.size() > 2)
+    out += ", " + named(book, formulas[which[1]]) + " and " + std::to_string(which.size() - 2) + " more";
+  return out;
+}
+
+WorkbookError failureError(const Workbook& book, const std::vector<FormulaCell>& formulas,
+                           const std::vector<std::pair<std::size_t, Failure>>& failed,
+                           const std::filesystem::path& file) {
+  std::vector<std::size_t> circular, other;
+  bool tooMuch = false;
+  for (const auto& [i, why] : failed) {
+    (why == Failure::Circular ? circular : other).push_back(i);
+    tooMuch = tooMuch || why == Failure::TooMuchWork;
+  }
+  if (circular.size() == 1)
+    return WorkbookError("The file " + quoted(file) + " holds a formula that refers to itself, so it has no value: " +
+                         named(book, formulas[circular[0]]) +
+                         ". Correct it in a spreadsheet program and save the file again.");
+  if (!circular.empty())
+    return WorkbookError("The file " + quoted(file) +
+                         " holds formulas that refer to each other in a circle, so none of them has a value: " +
+                         namedFormulas(book, formulas, circular) +
+                         ". Correct them in a spreadsheet program and save the file again.");
+  if (tooMuch)
+    return WorkbookError("The file " + quoted(file) +
+                         " holds more formula work than can be computed here: " + namedFormulas(book, formulas, other) +
+                         ". Open it in a spreadsheet program, let it calculate and save it again.");
+  return WorkbookError("The file " + quoted(file) + (other.size() == 1 ? " holds a formula" : " holds formulas") +
+                       " without a value that cannot be computed here: " + named(book, formulas[other.front()]) +
+                       (other.size() > 1 ? " and " + std::to_string(other.size() - 1) + " more" : "") +
+                       ". Open it in a spreadsheet program, let it calculate and save it again.");
 }
 
 }  // namespace
+
+std::string formulaAsWritten(const FormulaCell& f) {
+  return "=" + movedFormula(f.formula, static_cast<long>(f.row) - static_cast<long>(f.originRow),
+                            static_cast<long>(f.column) - static_cast<long>(f.originColumn));
+}
 
 void computeFormulas(Workbook& book, const std::vector<FormulaCell>& formulas, const std::filesystem::path& file) {
   if (formulas.empty()) return;
@@ -694,12 +687,9 @@ void computeFormulas(Workbook& book, const std::vector<FormulaCell>& formulas, c
   std::stable_sort(ordered.begin(), ordered.end(), [](const FormulaCell& a, const FormulaCell& b) {
     return std::tie(a.sheet, a.row, a.column) < std::tie(b.sheet, b.row, b.column);
   });
-  const std::vector<std::size_t> failed = Evaluator(book, ordered).run();
+  const auto failed = Evaluator(book, ordered).run();
   for (auto& sheet : book.sheets) trimSheet(sheet);
-  if (failed.empty()) return;
-  throw WorkbookError("The file " + quoted(file) + (failed.size() == 1 ? " holds a formula" : " holds formulas") +
-                      " without a value that cannot be computed here: " + namedFormulas(book, ordered, failed) +
-                      ". Open it in a spreadsheet program, let it calculate and save it again.");
+  if (!failed.empty()) throw failureError(book, ordered, failed, file);
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -1,12 +1,18 @@
 #pragma once
 
-// Formula cells of .xlsx and .ods workbooks. A file written by a script often
-// holds formulas without results (or with a placeholder 0 and a request to
-// calculate on opening), and the formula engine that comes with the importer
-// lacks ROUND and misreads MIN and MAX over a range. So the common formulas
-// are computed here: numbers, text and logical values; + - * / ^ %, & and the
-// comparisons; references to cells and ranges of any sheet of the workbook;
-// SUM, AVERAGE, MIN, MAX, COUNT, ROUND, ABS and IF.
+// Formula cells of .xlsx and .ods workbooks. A formula gives the result the
+// file stores with it: the one the user's spreadsheet program computed. A
+// file written by a script often holds formulas without results (or with a
+// placeholder 0 and a request to calculate on opening), and the formula
+// engine that comes with the importer lacks ROUND, misreads MIN and MAX over
+// a range and reads numbers to six digits only. So those formulas are
+// computed here, from the text the file writes: numbers, texts and logical
+// values; + - * / ^ %, & and the comparisons; references to cells and
+// ranges of any sheet of the workbook; SUM, AVERAGE, MIN, MAX, COUNT, ROUND,
+// ABS, IF, AND, OR and NOT. As in a spreadsheet, numbers are compared and
+// turned into text to 15 significant digits and a text holds at most 32,767
+// characters. The work is bounded: every formula is computed once, the cells
+// it refers to first, without recursion from cell to cell.
 
 #include <cstddef>
 #include <filesystem>
@@ -17,21 +23,38 @@
 
 namespace qelm::platform::workbook::detail {
 
-// A formula cell of a workbook as read: where it is and its expression in the
-// A1 notation ("AVERAGE(E150:E152)", no leading "="). The sheet's cell holds
-// the result the file stores, or nothing when it stores none.
+// What the file stores as a formula's result.
+enum class StoredResult : unsigned char {
+  None,         // nothing: the formula is computed
+  Kept,         // the sheet's cell holds it, and it is what the formula gives
+  Placeholder,  // the sheet's cell holds it, but the file asks to be recalculated
+                // when opened: computed where it can be, kept where not
+};
+
+// A formula cell of a workbook as read: where it is, its text in A1 notation
+// as the file writes it ("AVERAGE(E150:E152)", no leading "="; an .ods
+// formula translated, FormulaSyntax.h) and the cell that text was written for:
+// the first cell of a shared formula, whose relative references move with
+// each cell that shares it; the cell itself otherwise.
 struct FormulaCell {
   std::size_t sheet = 0;  // index in the workbook's sheets
   std::size_t row = 0, column = 0;
   std::string formula;
+  std::size_t originRow = 0, originColumn = 0;
+  StoredResult stored = StoredResult::None;
+  bool arrayPart = false;  // of an array formula over several cells: only its stored result is read
 
   bool operator==(const FormulaCell&) const = default;
 };
 
-// Puts the value of every formula it can compute in the formula's cell, and
-// keeps the stored result of those it cannot. A formula left with no value
-// at all refuses the file: the WorkbookError names the sheet, the cell and
-// the formula.
+// Puts the value of every formula that needs computing in the formula's
+// cell. A formula left with no value at all refuses the file: the
+// WorkbookError names the sheet, the cell and the formula as the user wrote
+// it, and says when formulas refer to each other in a circle.
 void computeFormulas(Workbook& book, const std::vector<FormulaCell>& formulas, const std::filesystem::path& file);
+
+// The formula as it reads in its own cell (a shared formula's references
+// moved there), with its "=".
+std::string formulaAsWritten(const FormulaCell& formula);
 
 }  // namespace qelm::platform::workbook::detail

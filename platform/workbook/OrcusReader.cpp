@@ -7,17 +7,12 @@
 // time limit.
 
 #include "platform/workbook/Formulas.h"
+#include "platform/workbook/OrcusFormulas.h"
 #include "platform/workbook/PackageParts.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/XlsReply.h"
 
-#include <ixion/cell.hpp>
 #include <ixion/cell_access.hpp>
-#include <ixion/formula.hpp>
-#include <ixion/formula_name_resolver.hpp>
-#include <ixion/formula_result.hpp>
-#include <ixion/formula_tokens.hpp>
-#include <ixion/matrix.hpp>
 #include <ixion/model_context.hpp>
 #include <orcus/format_detection.hpp>
 #include <orcus/orcus_ods.hpp>
@@ -29,10 +24,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+#include <tuple>
 
 namespace qelm::platform::workbook::detail {
 
@@ -62,7 +58,7 @@ Cell valueCell(const ixion::cell_access& access) {
     case ixion::cell_value_t::string:
       return Cell::fromText(std::string(access.get_string_value()));
     case ixion::cell_value_t::boolean:
-      return Cell::fromText(access.get_boolean_value() ? "TRUE" : "FALSE");
+      return Cell::fromLogical(access.get_boolean_value());
     case ixion::cell_value_t::error:
       return Cell::fromText(std::string(ixion::get_formula_error_name(access.get_error_value())));
     default:
@@ -70,67 +66,11 @@ Cell valueCell(const ixion::cell_access& access) {
   }
 }
 
-Cell errorCell(ixion::formula_error_t error) {
-  if (error == ixion::formula_error_t::general_error || error == ixion::formula_error_t::no_result_error) return {};
-  return Cell::fromText(std::string(ixion::get_formula_error_name(error)));
-}
+using Place = std::tuple<std::size_t, std::size_t, std::size_t>;  // sheet, row, column
 
-// The element of an array formula's result that falls on its cell.
-Cell matrixCell(const ixion::matrix& matrix) {
-  if (matrix.row_size() == 0 || matrix.col_size() == 0) return {};
-  const ixion::matrix::element element = matrix.get(0, 0);
-  switch (element.type) {
-    case ixion::matrix::element_type::numeric: {
-      const double v = std::get<double>(element.value);
-      return std::isfinite(v) ? Cell::fromNumber(v) : Cell{};
-    }
-    case ixion::matrix::element_type::string:
-      return Cell::fromText(std::string(std::get<std::string_view>(element.value)));
-    case ixion::matrix::element_type::boolean:
-      return Cell::fromText(std::get<bool>(element.value) ? "TRUE" : "FALSE");
-    case ixion::matrix::element_type::error:
-      return errorCell(std::get<ixion::formula_error_t>(element.value));
-    default:
-      return {};
-  }
-}
-
-// The result a formula cell brings from the file; empty when it brings none
-// (orcus gives an .xlsx formula without one as not-a-number, an .ods one as
-// its internal error).
-Cell storedResult(const ixion::formula_cell& formula) {
-  const ixion::formula_result result = formula.get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
-  switch (result.get_type()) {
-    case ixion::formula_result::result_type::value:
-      return std::isfinite(result.get_value()) ? Cell::fromNumber(result.get_value()) : Cell{};
-    case ixion::formula_result::result_type::string:
-      return Cell::fromText(std::string(result.get_string()));
-    case ixion::formula_result::result_type::error:
-      return errorCell(result.get_error());
-    case ixion::formula_result::result_type::matrix:
-      return matrixCell(result.get_matrix());
-  }
-  return {};
-}
-
-// Reads a cell; a formula cell also goes to `formulas` with its expression,
-// to be computed by the reader.
-Cell readCell(const ixion::model_context& context, const ixion::formula_name_resolver& names,
-              const ixion::abs_address_t& address, std::vector<FormulaCell>& formulas) {
-  try {
-    if (context.get_celltype(address) != ixion::celltype_t::formula) return valueCell(context.get_cell_access(address));
-    const ixion::formula_cell* formula = context.get_formula_cell(address);
-    if (!formula) return {};
-    formulas.push_back({static_cast<std::size_t>(address.sheet), static_cast<std::size_t>(address.row),
-                        static_cast<std::size_t>(address.column),
-                        ixion::print_formula_tokens(context, address, names, formula->get_tokens()->get())});
-    return storedResult(*formula);
-  } catch (const std::exception&) {
-    return {};  // a formula without a result reads as empty
-  }
-}
-
-Sheet readSheet(const ss::document& doc, ss::sheet_t index, std::vector<FormulaCell>& formulas) {
+// The sheet's cells; a formula cell holds the result the file stores with
+// it, or nothing.
+Sheet readSheet(const ss::document& doc, ss::sheet_t index, const std::map<Place, const CapturedFormula*>& formulas) {
   Sheet sheet;
   sheet.name = std::string(doc.get_sheet_name(index));
   const ixion::abs_range_t used = doc.get_sheet(index)->get_data_range();
@@ -139,15 +79,22 @@ Sheet readSheet(const ss::document& doc, ss::sheet_t index, std::vector<FormulaC
   const auto columns = static_cast<std::size_t>(used.last.column) + 1;
   checkSheetSize(sheet.name, rows, columns);
   const ixion::model_context& context = doc.get_model_context();
-  const auto names = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &context);
   sheet.rows.resize(rows);
   for (std::size_t r = 0; r < rows; ++r) {
     auto& row = sheet.rows[r];
     row.resize(columns);
-    for (std::size_t c = 0; c < columns; ++c)
-      row[c] =
-          readCell(context, *names,
-                   ixion::abs_address_t(index, static_cast<ixion::row_t>(r), static_cast<ixion::col_t>(c)), formulas);
+    for (std::size_t c = 0; c < columns; ++c) {
+      if (const auto it = formulas.find({static_cast<std::size_t>(index), r, c}); it != formulas.end()) {
+        row[c] = it->second->result.value_or(Cell{});
+        continue;
+      }
+      try {
+        row[c] = valueCell(context.get_cell_access(
+            ixion::abs_address_t(index, static_cast<ixion::row_t>(r), static_cast<ixion::col_t>(c))));
+      } catch (const std::exception&) {
+        row[c] = {};
+      }
+    }
   }
   trimSheet(sheet);
   return sheet;
@@ -173,9 +120,8 @@ std::uint16_t little16(std::string_view bytes, std::size_t at) {
                                                                                 << 8);
 }
 
-// Parses the content into `doc`; throws WorkbookError.
-void parse(ss::document& doc, const std::filesystem::path& file, std::string_view content) {
-  ss::import_factory factory{doc};
+// Parses the content through `factory`; throws WorkbookError.
+void parse(ss::import_factory& factory, const std::filesystem::path& file, std::string_view content) {
   try {
     auto filter = filterFor(content, factory);
     if (!filter) throw notAWorkbook(file);
@@ -195,13 +141,22 @@ XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view packa
   const std::string_view content = prepared ? std::string_view(*prepared) : package;
   XlsReply reply;
   try {
-    // Formulas are computed by the reader (Formulas.h), not by orcus's
-    // calculator, which lacks common functions and replaces good stored
-    // results with errors.
+    // Formulas without stored results are computed by the reader
+    // (Formulas.h), not by orcus's calculator, which lacks common functions
+    // and replaces good stored results with errors.
     auto doc = std::make_unique<ss::document>(maxSheetSize);
-    parse(*doc, file, content);
+    FormulaCapturingFactory factory{*doc};
+    parse(factory, file, content);
+    const std::vector<CapturedFormula> captured = factory.formulas();
+    std::map<Place, const CapturedFormula*> byPlace;
+    for (const auto& c : captured) byPlace[{c.formula.sheet, c.formula.row, c.formula.column}] = &c;
     for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
-      reply.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i), reply.formulas));
+      reply.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i), byPlace));
+    const StoredResult stored = asksToRecalculate(content) ? StoredResult::Placeholder : StoredResult::Kept;
+    for (const auto& c : captured) {
+      reply.formulas.push_back(c.formula);
+      reply.formulas.back().stored = c.result ? stored : StoredResult::None;
+    }
   } catch (const WorkbookError& e) {
     reply.sheets.clear();
     reply.formulas.clear();

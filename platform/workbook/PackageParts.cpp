@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -413,7 +415,193 @@ void shareInlineStrings(PackageEdit& edit) {
                                        std::string(kSharedStringsContentType) + "\"/>"));
 }
 
+// The logical and error results of every worksheet's formulas written so
+// that the importer passes them on.
+void markFormulaResults(PackageEdit& edit) {
+  for (const auto& name : edit.names()) {
+    if (!name.ends_with(".xml") || name.find("worksheets/") == std::string::npos) continue;
+    if (auto marked = markedFormulaResults(edit.text(name))) edit.set(name, std::move(*marked));
+  }
+}
+
+// The logical cells of an .ods package's content written as formulas.
+void logicalCellsOfContent(PackageEdit& edit) {
+  if (!edit.has("content.xml")) return;
+  if (auto rewritten = logicalCellsAsFormulas(edit.text("content.xml"))) edit.set("content.xml", std::move(*rewritten));
+}
+
+// The numbers of every worksheet, and of an .ods package's content, in
+// their shortest form.
+void shortenNumbers(PackageEdit& edit) {
+  for (const auto& name : edit.names()) {
+    const bool worksheet = name.ends_with(".xml") && name.find("worksheets/") != std::string::npos;
+    if (!worksheet && name != "content.xml") continue;
+    if (auto shortened = shortestNumbers(edit.text(name))) edit.set(name, std::move(*shortened));
+  }
+}
+
+// The shortest text that reads back to the same number as `text`, when it
+// differs from it; nullopt for a text that is no plain number.
+std::optional<std::string> shortestForm(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  char buffer[40];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string shortest(buffer, written.ptr);
+  if (shortest == text) return std::nullopt;
+  return shortest;
+}
+
+// Where the start tag `tag` sets the attribute `name` (after a blank): the
+// value's first character and its length.
+std::optional<std::pair<std::size_t, std::size_t>> attributeValue(std::string_view tag, std::string_view name) {
+  for (const char quote : {'"', '\''}) {
+    const std::string key = std::string(name) + "=" + quote;
+    for (auto at = tag.find(key); at != std::string_view::npos; at = tag.find(key, at + 1)) {
+      if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r'))
+        continue;
+      const auto begin = at + key.size(), end = tag.find(quote, begin);
+      if (end != std::string_view::npos) return std::pair{begin, end - begin};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> markedFormulaResults(std::string_view xml) {
+  std::string out;
+  std::size_t copied = 0, pos = 0;
+  bool changed = false;
+  while ((pos = xml.find("<c ", pos)) != std::string_view::npos) {
+    const auto tagEnd = xml.find('>', pos);
+    if (tagEnd == std::string_view::npos) break;
+    const std::string_view tag = xml.substr(pos, tagEnd - pos + 1);
+    const auto type = attributeValue(tag, "t");
+    const std::string_view kind = type ? tag.substr(type->first, type->second) : std::string_view{};
+    const auto cellEnd = tag.ends_with("/>") ? std::string_view::npos : xml.find("</c>", tagEnd);
+    if ((kind != "b" && kind != "e") || cellEnd == std::string_view::npos) {
+      pos = tagEnd;
+      continue;
+    }
+    const std::string_view body = xml.substr(tagEnd + 1, cellEnd - tagEnd - 1);
+    const auto value = body.find("<v>");
+    if ((body.find("<f>") == std::string_view::npos && body.find("<f ") == std::string_view::npos) ||
+        value == std::string_view::npos) {
+      pos = cellEnd;
+      continue;
+    }
+    std::string newTag(tag);
+    newTag.replace(type->first, type->second, "str");
+    out += xml.substr(copied, pos - copied);
+    out += newTag;
+    out += body.substr(0, value + 3);
+    out += kStoredResultMark;
+    out += kind == "b" ? 'B' : 'E';
+    out += body.substr(value + 3);
+    out += "</c>";
+    copied = pos = cellEnd + 4;
+    changed = true;
+  }
+  if (!changed) return std::nullopt;
+  out += xml.substr(copied);
+  return out;
+}
+
+std::optional<std::string> logicalCellsAsFormulas(std::string_view xml) {
+  constexpr std::string_view kCell = "<table:table-cell ";
+  std::string out;
+  std::size_t copied = 0, pos = 0;
+  bool changed = false;
+  while ((pos = xml.find(kCell, pos)) != std::string_view::npos) {
+    const auto tagEnd = xml.find('>', pos);
+    if (tagEnd == std::string_view::npos) break;
+    std::string tag(xml.substr(pos, tagEnd - pos + 1));
+    const auto type = attributeValue(tag, "office:value-type");
+    const auto value = attributeValue(tag, "office:boolean-value");
+    if (!type || tag.substr(type->first, type->second) != "boolean" || !value || attributeValue(tag, "table:formula")) {
+      pos = tagEnd;
+      continue;
+    }
+    const std::string truth = tag.substr(value->first, value->second);
+    const bool isTrue = truth == "true" || truth == "1";
+    // The value's type and value go; the formula gives them.
+    for (const std::string_view name : {"office:boolean-value", "office:value-type", "calcext:value-type"})
+      if (const auto at = attributeValue(tag, name)) {
+        const std::size_t begin = at->first - name.size() - 2;  // the blank-free name, "=" and the quote
+        tag.erase(begin, at->first + at->second + 1 - begin);
+      }
+    tag.insert(kCell.size(), std::string("table:formula=\"of:=") + (isTrue ? "TRUE()" : "FALSE()") + "\" ");
+    out += xml.substr(copied, pos - copied);
+    out += tag;
+    copied = pos = tagEnd + 1;
+    changed = true;
+  }
+  if (!changed) return std::nullopt;
+  out += xml.substr(copied);
+  return out;
+}
+
+std::optional<std::string> shortestNumbers(std::string_view xml) {
+  std::vector<std::pair<std::size_t, std::size_t>> numbers;  // where the texts of numbers begin and end
+  // .ods: office:value="..." (a float, percentage or currency value).
+  constexpr std::string_view kOdsValue = " office:value=\"";
+  for (auto at = xml.find(kOdsValue); at != std::string_view::npos; at = xml.find(kOdsValue, at + 1)) {
+    const auto begin = at + kOdsValue.size(), end = xml.find('"', begin);
+    if (end == std::string_view::npos) break;
+    numbers.emplace_back(begin, end);
+  }
+  // .xlsx: the <v> of a cell without a type or of type "n".
+  for (auto at = xml.find("<c "); at != std::string_view::npos; at = xml.find("<c ", at + 1)) {
+    const auto tagEnd = xml.find('>', at);
+    if (tagEnd == std::string_view::npos) break;
+    const std::string_view tag = xml.substr(at, tagEnd - at + 1);
+    const auto type = attributeValue(tag, "t");
+    if ((type && tag.substr(type->first, type->second) != "n") || tag.ends_with("/>")) continue;
+    const auto cellEnd = xml.find("</c>", tagEnd);
+    if (cellEnd == std::string_view::npos) break;
+    const std::string_view body = xml.substr(tagEnd + 1, cellEnd - tagEnd - 1);  // looked at alone: no search runs on
+    const auto value = body.find("<v>"), valueEnd = body.find("</v>");
+    if (value != std::string_view::npos && valueEnd != std::string_view::npos && value < valueEnd)
+      numbers.emplace_back(tagEnd + 1 + value + 3, tagEnd + 1 + valueEnd);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  std::string out;
+  std::size_t copied = 0;
+  for (const auto& [begin, end] : numbers) {
+    const auto shortest = shortestForm(xml.substr(begin, end - begin));
+    if (!shortest || begin < copied) continue;
+    out += xml.substr(copied, begin - copied);
+    out += *shortest;
+    copied = end;
+  }
+  if (copied == 0) return std::nullopt;
+  out += xml.substr(copied);
+  return out;
+}
+
+bool asksToRecalculate(std::string_view package) {
+  try {
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const std::uint8_t*>(package.data()), package.size());
+    orcus::zip_archive archive(&stream);
+    archive.load();
+    for (std::size_t i = 0; i < archive.get_file_entry_count(); ++i) {
+      const std::string_view name = archive.get_file_entry_name(i);
+      if (name != "workbook.xml" && !name.ends_with("/workbook.xml")) continue;
+      const std::string xml = entryText(archive, name);
+      const auto calc = xml.find("calcPr");
+      if (calc == std::string::npos) return false;
+      const std::string_view element = std::string_view(xml).substr(calc, xml.find('>', calc) - calc);
+      const auto flag = attributeValue(element, "fullCalcOnLoad");
+      if (!flag) return false;
+      const std::string_view value = element.substr(flag->first, flag->second);
+      return value == "1" || value == "true";
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
 
 std::optional<std::string> sharedStringCells(std::string_view xml, std::size_t firstIndex,
                                              std::vector<std::string>& items) {
@@ -462,6 +650,9 @@ std::optional<std::string> preparedPackage(std::string_view package) {
     PackageEdit edit(archive);
     relinkRelationships(edit);
     shareInlineStrings(edit);
+    markFormulaResults(edit);
+    logicalCellsOfContent(edit);
+    shortenNumbers(edit);
     if (!edit.changed()) return std::nullopt;
     return edit.zip();
   } catch (const std::exception&) {

@@ -39,6 +39,33 @@ std::optional<std::string> sharedStringCells(std::string_view xml, std::size_t f
 // part the relationship file belongs to ("xl/").
 std::string relativeTarget(std::string_view relsPath, std::string_view target);
 
+// orcus passes on the stored result of a formula cell when it is a number or
+// a text, and drops it when it is a logical value (t="b") or an error
+// (t="e"). Such results are written as texts that start with
+// kStoredResultMark followed by 'B' (the value "1" or "0") or 'E' (the error's
+// name), which the reader turns back (the mark is a private-use character, no
+// text of a real file's formula results). nullopt when the worksheet holds no
+// such cell.
+inline constexpr std::string_view kStoredResultMark = "\xEE\x80\x80";  // U+E000
+std::optional<std::string> markedFormulaResults(std::string_view xml);
+
+// orcus reads no logical cell of an .ods file (office:value-type="boolean"):
+// each is written as the formula TRUE() or FALSE(), which the reader
+// computes. nullopt when the content holds no such cell.
+std::optional<std::string> logicalCellsAsFormulas(std::string_view contentXml);
+
+// orcus reads some numbers written with 17 significant digits, as spreadsheet
+// programs write them ("7.5999999999999996"), one unit in the last place
+// off; the shortest form of the same value ("7.6") it reads exactly. Each
+// number of a worksheet (<v> of a number cell) or of an .ods content
+// (office:value) is written in its shortest form. nullopt when none changes.
+std::optional<std::string> shortestNumbers(std::string_view xml);
+
+// True when the package's workbook asks to be calculated anew when opened
+// (calcPr fullCalcOnLoad), as the files scripts write do: the results they
+// store are placeholders (0, or none).
+bool asksToRecalculate(std::string_view package);
+
 // A zip archive of the given entries (name, content), stored uncompressed.
 std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries);
 

@@ -57,6 +57,7 @@ bool looksLikeText(std::string_view content) { return content.find('\0') == std:
 }  // namespace
 
 Cell Cell::fromNumber(double value) { return Cell{numberText(value), value}; }
+Cell Cell::fromLogical(bool value) { return Cell{value ? "TRUE" : "FALSE", std::nullopt, true}; }
 
 Cell Cell::fromText(std::string text) { return Cell{std::move(text), std::nullopt}; }
 

@@ -15,14 +15,18 @@ namespace qelm::platform::workbook {
 
 // One cell. A number cell has both its value and its text (the value written
 // as the shortest decimal that reads back to it, C locale); a text cell has no
-// number; an empty cell has empty text and no number. Formula cells carry
-// their value (see readWorkbook).
+// number; an empty cell has empty text and no number. A logical cell (TRUE or
+// FALSE) reads as its text "TRUE" or "FALSE" and is told from a text by
+// `logical`, which formulas need. Formula cells carry their value (see
+// readWorkbook).
 struct Cell {
   std::string text;
   std::optional<double> number;
+  bool logical = false;
 
   static Cell fromNumber(double value);
   static Cell fromText(std::string text);
+  static Cell fromLogical(bool value);
 
   bool isEmpty() const { return text.empty() && !number; }
   bool isNumber() const { return number.has_value(); }

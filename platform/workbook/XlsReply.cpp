@@ -15,14 +15,18 @@ namespace {
 
 // Record tags.
 constexpr char kSheet = 'S';         // the sheet's name; its cells follow
-constexpr char kCell = 'C';          // row, column, has-number flag, [number], text
-constexpr char kFormula = 'F';       // row, column, expression: a formula of the last sheet
+constexpr char kCell = 'C';          // row, column, kind, [number], text
+constexpr char kFormula = 'F';       // row, column, origin row and column, stored, array part, text: of the last sheet
 constexpr char kOpeningError = 'O';  // the message
 constexpr char kSheetError = 'E';    // the message
 constexpr char kEnd = 'Z';           // nothing; the reply is whole
 
 constexpr std::size_t kHeaderBytes = 1 + sizeof(std::uint32_t);
 constexpr std::size_t kCellFixedBytes = 2 * sizeof(std::uint32_t) + 1;
+constexpr std::size_t kFormulaFixedBytes = 4 * sizeof(std::uint32_t) + 2;
+
+// A cell's kind byte.
+enum CellKind : char { kTextCell = 0, kNumberCell = 1, kLogicalCell = 2 };
 
 template <typename T>
 void put(std::string& out, T value) {
@@ -41,7 +45,7 @@ std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
   std::string payload;
   put(payload, static_cast<std::uint32_t>(row));
   put(payload, static_cast<std::uint32_t>(column));
-  payload += static_cast<char>(cell.number ? 1 : 0);
+  payload += cell.number ? kNumberCell : cell.logical ? kLogicalCell : kTextCell;
   if (cell.number) put(payload, *cell.number);
   payload += cell.text;
   return payload;
@@ -51,6 +55,10 @@ std::string formulaPayload(const FormulaCell& formula) {
   std::string payload;
   put(payload, static_cast<std::uint32_t>(formula.row));
   put(payload, static_cast<std::uint32_t>(formula.column));
+  put(payload, static_cast<std::uint32_t>(formula.originRow));
+  put(payload, static_cast<std::uint32_t>(formula.originColumn));
+  payload += static_cast<char>(formula.stored);
+  payload += static_cast<char>(formula.arrayPart ? 1 : 0);
   payload += formula.formula;
   return payload;
 }
@@ -88,10 +96,12 @@ void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
   if (payload.size() < kCellFixedBytes) throw std::runtime_error("cell record too short");
   const std::size_t row = Records::take<std::uint32_t>(payload);
   const std::size_t column = Records::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
-  const bool hasNumber = payload[2 * sizeof(std::uint32_t)] != 0;
+  const char kind = payload[2 * sizeof(std::uint32_t)];
+  if (kind != kTextCell && kind != kNumberCell && kind != kLogicalCell) throw std::runtime_error("unknown cell kind");
   payload.remove_prefix(kCellFixedBytes);
   Cell cell;
-  if (hasNumber) {
+  cell.logical = kind == kLogicalCell;
+  if (kind == kNumberCell) {
     cell.number = Records::take<double>(payload);
     payload.remove_prefix(sizeof(double));
   }
@@ -102,12 +112,21 @@ void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
 }
 
 FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_t sheetIndex, std::size_t columns) {
-  if (payload.size() < 2 * sizeof(std::uint32_t)) throw std::runtime_error("formula record too short");
+  if (payload.size() < kFormulaFixedBytes) throw std::runtime_error("formula record too short");
   FormulaCell formula;
   formula.sheet = sheetIndex;
-  formula.row = Records::take<std::uint32_t>(payload);
-  formula.column = Records::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
-  formula.formula = std::string(payload.substr(2 * sizeof(std::uint32_t)));
+  const auto number = [&](std::size_t k) {
+    return static_cast<std::size_t>(Records::take<std::uint32_t>(payload.substr(k * sizeof(std::uint32_t))));
+  };
+  formula.row = number(0);
+  formula.column = number(1);
+  formula.originRow = number(2);
+  formula.originColumn = number(3);
+  const auto stored = static_cast<unsigned char>(payload[4 * sizeof(std::uint32_t)]);
+  if (stored > static_cast<unsigned char>(StoredResult::Placeholder)) throw std::runtime_error("unknown stored kind");
+  formula.stored = static_cast<StoredResult>(stored);
+  formula.arrayPart = payload[4 * sizeof(std::uint32_t) + 1] != 0;
+  formula.formula = std::string(payload.substr(kFormulaFixedBytes));
   checkSheetSize(sheet.name, std::max(sheet.rowCount(), formula.row + 1), std::max(columns, formula.column + 1));
   return formula;
 }

@@ -1,9 +1,10 @@
-// Small makers shared by the workbook layer's tests: cells written as N(1.5)
-// and T("DOY"), and files written whole.
+// Small makers shared by the workbook layer's tests: cells written as N(1.5),
+// T("DOY") and L(true), and files written whole.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "platform/workbook/Workbook.h"
@@ -12,9 +13,22 @@ namespace qelm::platform::workbook::testing {
 
 inline Cell N(double v) { return Cell::fromNumber(v); }
 inline Cell T(const char* s) { return Cell::fromText(s); }
+inline Cell L(bool b) { return Cell::fromLogical(b); }
 
 inline void spit(const std::filesystem::path& file, const std::string& content) {
   std::ofstream(file, std::ios::binary) << content;
 }
 
 }  // namespace qelm::platform::workbook::testing
+
+namespace qelm::platform::workbook {
+// Readable failure output, as the makers above write cells.
+inline void PrintTo(const Cell& cell, std::ostream* os) {
+  if (cell.number)
+    *os << "N(" << cell.text << ")";
+  else if (cell.logical)
+    *os << "L(" << (cell.text == "TRUE" ? "true" : "false") << ")";
+  else
+    *os << "T(\"" << cell.text << "\")";
+}
+}  // namespace qelm::platform::workbook

@@ -1,5 +1,6 @@
-// Formulas in .xlsx and .ods workbooks as scripts write them: without stored
-// results. Each fixture is written by the test.
+// Formulas in .xlsx and .ods workbooks: as scripts write them, without stored
+// results, and as spreadsheet programs save them, with. Each fixture is
+// written by the test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/workbook/PackageParts.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
 
 namespace wb = qelm::platform::workbook;
+using wb::testing::L;
 using wb::testing::N;
 using wb::testing::spit;
 using wb::testing::T;
@@ -29,7 +31,8 @@ struct FormulaCase {
   bool array = false;            // an array formula of its one cell (xlsx)
 };
 
-// Column A of the sheet "Weather" holds 1, 2 and 4.5; the sheet "Other" 21 in A1.
+// Column A of the sheet "Weather" holds 1, 2 and 4.5; the sheet "Other" 21 in
+// A1 and the logical value TRUE in B1.
 const std::vector<FormulaCase> kCases = {
     {"AVERAGE(A1:A3)", "of:=AVERAGE([.A1:.A3])", N(7.5 / 3)},
     {"ROUND(A3*1.111,1)", "of:=ROUND([.A3]*1.111;1)", N(5)},
@@ -45,112 +48,57 @@ const std::vector<FormulaCase> kCases = {
     {"B13*2", "of:=[.B13]*2", N(84)},
     {"Other!A1*2", "of:=[$Other.A1]*2", N(42)},
     {"IF(A1=1,\"dry\",\"wet\")&\"!\"", "of:=IF([.A1]=1;\"dry\";\"wet\")&\"!\"", T("dry!")},
-    {"A1<A2", "of:=[.A1]<[.A2]", T("TRUE")},
+    {"A1<A2", "of:=[.A1]<[.A2]", L(true)},
     {"ABS(A1-A3)/(A2-2)", "of:=ABS([.A1]-[.A3])/([.A2]-2)", T("#DIV/0!")},
     {"SUM(A:A)+TRUE", "of:=SUM([.A:.A])+TRUE()", N(8.5)},
     {"\"+3\"*2", "of:=\"+3\"*2", N(6)},                           // a number's text counts as the number
-    {"1E3+0.5", "of:=1E3+0.5", N(1000.5), "1000.5"},              // the stored result: the importer misreads the number
     {"SUM(A1:A3*2)", "of:=SUM([.A1:.A3]*2)", N(15), "15", true},  // computed over arrays: the stored result
+    // Every digit the file writes, exponents included.
+    {"3.948160444*1", "of:=3.948160444*1", N(3.948160444)},
+    {"ROUND(-0.700987654*3,9)/3", "of:=ROUND(-0.700987654*3;9)/3", N(-0.700987654)},
+    {"123456.789+1E3-2.5e-1", "of:=123456.789+1E3-2.5e-1", N(124456.539)},
+    // Logical values: counted as 1 and 0, taken by IF, compared as such.
+    {"Other!B1+1", "of:=[$Other.B1]+1", N(2)},
+    {"Other!B1=TRUE", "of:=[$Other.B1]=TRUE()", L(true)},
+    {"IF(Other!B1,7.501234567,0)", "of:=IF([$Other.B1];7.501234567;0)", N(7.501234567)},
+    {"IF(B15,\"yes\",\"no\")&(B15+1)", "of:=IF([.B15];\"yes\";\"no\")&([.B15]+1)", T("yes2")},  // B15: A1<A2
+    {"AND(A1<A2,NOT(A3<A1),OR(FALSE,Other!B1))", "of:=AND([.A1]<[.A2];NOT([.A3]<[.A1]);OR(FALSE();[$Other.B1]))",
+     L(true)},
+    // Compared and turned into text to 15 significant digits.
+    {"0.1+0.2=0.3", "of:=0.1+0.2=0.3", L(true)},
+    {"1/3&\"\"", "of:=1/3&\"\"", T("0.333333333333333")},
 };
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
+const double kNumbers[] = {1, 2, 4.5};
+
+// The sheets "Weather" (column A the numbers, column B the formulas, whose
+// rows the `data` of .xlsx files may replace) and "Other".
+std::vector<wb::testing::PackageSheet> formulaSheets(const std::vector<FormulaCase>& cases, bool ods,
+                                                     const std::string& data = "") {
+  using wb::testing::PackageCell;
+  std::vector<std::vector<PackageCell>> rows;
+  for (std::size_t r = 0; r < cases.size(); ++r) {
+    auto& row = rows.emplace_back();
+    row.push_back(r < 3 ? PackageCell::of(N(kNumbers[r])) : PackageCell{});
+    std::optional<wb::Cell> stored;
+    if (cases[r].stored) stored = N(std::stod(cases[r].stored));
+    row.push_back(PackageCell::formulaOf(ods ? "" : cases[r].xlsx, ods ? cases[r].ods : "", stored));
+    row.back().array = cases[r].array;
   }
-  return out;
+  return {{"Weather", rows, data}, {"Other", {{PackageCell::of(N(21)), PackageCell::of(L(true))}}, {}}};
 }
 
-const char* const kNumbers[] = {"1", "2", "4.5"};
-
-// An .xlsx package of the sheets "Weather" (column A the numbers, column B
-// the formulas) and "Other", as a script writes it: no stored results unless
-// a case gives one.
-std::string xlsxPackage(const std::vector<FormulaCase>& cases) {
-  std::string rows;
-  for (std::size_t r = 0; r < cases.size(); ++r) {
-    const std::string n = std::to_string(r + 1);
-    rows += "<row r=\"" + n + "\">";
-    if (r < 3) rows += "<c r=\"A" + n + "\"><v>" + kNumbers[r] + "</v></c>";
-    rows += "<c r=\"B" + n + "\"><f" + (cases[r].array ? " t=\"array\" ref=\"B" + n + "\"" : std::string()) + ">" +
-            escaped(cases[r].xlsx) + "</f>";
-    if (cases[r].stored) rows += std::string("<v>") + cases[r].stored + "</v>";
-    rows += "</c></row>";
-  }
-  const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  const auto sheet = [&](const std::string& data) {
-    return "<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>" + data + "</sheetData></worksheet>";
-  };
-  const auto part = [](const std::string& name, const std::string& type) {
-    return "<Override PartName=\"/xl/" + name + "\" ContentType=\"application/vnd.openxmlformats-officedocument." +
-           type + "+xml\"/>";
-  };
-  return wb::detail::storedZip({
-      {"[Content_Types].xml",
-       "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-           part("workbook.xml", "spreadsheetml.sheet.main") + part("worksheets/sheet1.xml", "spreadsheetml.worksheet") +
-           part("worksheets/sheet2.xml", "spreadsheetml.worksheet") + "</Types>"},
-      {"_rels/.rels",
-       "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" Type=\"" +
-           rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-      {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook " + ns + " xmlns:r=\"" + rel +
-                              "\"><sheets><sheet name=\"Weather\" sheetId=\"1\" r:id=\"rId1\"/>"
-                              "<sheet name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
-      {"xl/_rels/workbook.xml.rels",
-       "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" Type=\"" +
-           rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
-           "/worksheet\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
-      {"xl/worksheets/sheet1.xml", sheet(rows)},
-      {"xl/worksheets/sheet2.xml", sheet("<row r=\"1\"><c r=\"A1\"><v>21</v></c></row>")},
-  });
+// An .xlsx package of them, as a script writes it: no stored results unless
+// a case gives one; `calculation` goes into the workbook part.
+std::string xlsxPackage(const std::vector<FormulaCase>& cases, const std::string& calculation = "") {
+  return wb::testing::xlsxOf(formulaSheets(cases, false), calculation);
 }
 
 // The same as an .ods package.
-std::string odsPackage(const std::vector<FormulaCase>& cases) {
-  std::string rows;
-  for (std::size_t r = 0; r < cases.size(); ++r) {
-    rows += "<table:table-row>";
-    rows += r < 3 ? std::string("<table:table-cell office:value-type=\"float\" office:value=\"") + kNumbers[r] + "\"/>"
-                  : "<table:table-cell/>";
-    rows += "<table:table-cell table:formula=\"" + escaped(cases[r].ods) + "\"";
-    if (cases[r].stored) rows += std::string(" office:value-type=\"float\" office:value=\"") + cases[r].stored + "\"";
-    rows += "/></table:table-row>";
-  }
-  const std::string content =
-      "<?xml version=\"1.0\"?><office:document-content "
-      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
-      "<office:body><office:spreadsheet><table:table table:name=\"Weather\">" +
-      rows +
-      "</table:table><table:table table:name=\"Other\"><table:table-row><table:table-cell "
-      "office:value-type=\"float\" office:value=\"21\"/></table:table-row></table:table>"
-      "</office:spreadsheet></office:body></office:document-content>";
-  return wb::detail::storedZip(
-      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-       {"META-INF/manifest.xml",
-        "<?xml version=\"1.0\"?><manifest:manifest "
-        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-        "<manifest:file-entry manifest:full-path=\"/\" "
-        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
-        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-        "</manifest:manifest>"},
-       {"content.xml", content}});
-}
+std::string odsPackage(const std::vector<FormulaCase>& cases) { return wb::testing::odsOf(formulaSheets(cases, true)); }
+
+// An .xlsx package whose sheet "Weather" holds the rows written in `data`.
+std::string xlsxPackageOfRows(const std::string& data) { return wb::testing::xlsxOf(formulaSheets({}, false, data)); }
 
 class WorkbookFormulas : public ::testing::TestWithParam<const char*> {
  protected:
@@ -168,6 +116,16 @@ class WorkbookFormulas : public ::testing::TestWithParam<const char*> {
     return file;
   }
 
+  // The message a file of these cases is refused with.
+  std::string refusal(const std::vector<FormulaCase>& cases) {
+    try {
+      wb::readWorkbook(write(cases));
+    } catch (const wb::WorkbookError& e) {
+      return e.what();
+    }
+    return "read";
+  }
+
   fs::path dir;
 };
 
@@ -180,21 +138,63 @@ TEST_P(WorkbookFormulas, FormulasWithoutStoredResultsAreComputed) {
   EXPECT_EQ(sheet.cell(2, 0), N(4.5));
 }
 
-TEST_P(WorkbookFormulas, AFormulaLeftWithoutAValueIsNamedAndTheFileRefused) {
-  // An unknown function and a formula that refers to itself.
-  std::vector<FormulaCase> cases = {
-      kCases[0], {"NOSUCHFUNCTION(A1)", "of:=NOSUCHFUNCTION([.A1])", {}}, {"A1+B3", "of:=[.A1]+[.B3]", {}}};
-  try {
-    wb::readWorkbook(write(cases));
-    FAIL() << "read";
-  } catch (const wb::WorkbookError& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find(" holds formulas without a value that cannot be computed here: cell B2 of the sheet "
-                           "\"Weather\" (=NOSUCHFUNCTION(A1)) and 1 more. Open it in a spreadsheet program, let it "
-                           "calculate and save it again."),
-              std::string::npos)
-        << message;
+TEST_P(WorkbookFormulas, AFormulaLeftWithoutAValueIsNamedAsWrittenAndTheFileRefused) {
+  const struct {
+    std::vector<FormulaCase> cases;
+    const char* message;
+  } refused[] = {
+      {{kCases[0], {"3.948160444*NOSUCHFUNCTION(A1)", "of:=3.948160444*NOSUCHFUNCTION([.A1])", {}}, kCases[1]},
+       " holds a formula without a value that cannot be computed here: cell B2 of the sheet \"Weather\" "
+       "(=3.948160444*NOSUCHFUNCTION(A1)). Open it in a spreadsheet program, let it calculate and save it again."},
+      {{{"NOSUCH(A1)", "of:=NOSUCH([.A1])", {}}, {"B1+1", "of:=[.B1]+1", {}}},
+       " holds formulas without a value that cannot be computed here: cell B1 of the sheet \"Weather\" "
+       "(=NOSUCH(A1)) and 1 more."},
+      {{kCases[0], {"A1+B2", "of:=[.A1]+[.B2]", {}}},
+       " holds a formula that refers to itself, so it has no value: cell B2 of the sheet \"Weather\" (=A1+B2). "
+       "Correct it in a spreadsheet program and save the file again."},
+      {{kCases[0], {"B3+1", "of:=[.B3]+1", {}}, {"B2*2", "of:=[.B2]*2", {}}, {"B3-1", "of:=[.B3]-1", {}}},
+       " holds formulas that refer to each other in a circle, so none of them has a value: cell B2 of the sheet "
+       "\"Weather\" (=B3+1) and cell B3 of the sheet \"Weather\" (=B2*2). Correct them in a spreadsheet program "
+       "and save the file again."},
+  };
+  for (const auto& c : refused) {
+    const std::string message = refusal(c.cases);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
+}
+
+TEST_P(WorkbookFormulas, WorkIsBoundedWhateverTheFileAsks) {
+  // A text doubled 39 times: a cell holds 32,767 characters at most.
+  std::vector<std::string> xlsx(40), ods(40);
+  std::vector<FormulaCase> doubled(40);
+  for (std::size_t r = 0; r < doubled.size(); ++r) {
+    const std::string above = std::to_string(r);
+    xlsx[r] = r == 0 ? "\"ab\"" : "B" + above + "&B" + above;
+    ods[r] = r == 0 ? "of:=\"ab\"" : "of:=[.B" + above + "]&[.B" + above + "]";
+    doubled[r] = {xlsx[r].c_str(), ods[r].c_str(), {}};
+  }
+  const wb::Sheet sheet = wb::readWorkbook(write(doubled)).sheets.at(0);
+  EXPECT_EQ(sheet.cell(13, 1).text.size(), 16384u);
+  for (std::size_t r = 14; r < doubled.size(); ++r) EXPECT_EQ(sheet.cell(r, 1), T("#VALUE!")) << r;
+
+  // Parentheses nested deeper than spreadsheet programs allow.
+  const std::string deep = std::string(150, '(') + "1" + std::string(150, ')');
+  const std::string deepOds = "of:=" + deep;
+  const std::string message = refusal({{deep.c_str(), deepOds.c_str(), {}}});
+  EXPECT_NE(message.find("cannot be computed here: cell B1"), std::string::npos) << message;
+}
+
+TEST_P(WorkbookFormulas, TheResultsAFileStoresAreKept) {
+  // What the user's spreadsheet program computed wins, also where this
+  // reader would compute otherwise (a function of its own, a volatile one).
+  const std::vector<FormulaCase> stored = {
+      {"A1*2", "of:=[.A1]*2", N(99), "99"},
+      {"A2*0.5+3.948160444", "of:=[.A2]*0.5+3.948160444", N(4.948160444), "4.9481604440000001"},
+      {"RAND()", "of:=RAND()", N(0.25), "0.25"},
+      {"B1+1", "of:=[.B1]+1", N(100)},  // no stored result: computed from B1's
+  };
+  const wb::Sheet sheet = wb::readWorkbook(write(stored)).sheets.at(0);
+  for (std::size_t r = 0; r < stored.size(); ++r) EXPECT_EQ(sheet.cell(r, 1), stored[r].value) << stored[r].xlsx;
 }
 
 TEST_P(WorkbookFormulas, LongChainsOfFormulasAreComputedInEitherDirection) {
@@ -215,5 +215,55 @@ TEST_P(WorkbookFormulas, LongChainsOfFormulasAreComputedInEitherDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WorkbookFormulas, ::testing::Values("xlsx", "ods"));
+
+// A package that asks to be recalculated when opened, as scripts write them
+// with their placeholder 0: computed where possible, the placeholder kept where not.
+TEST(WorkbookFormulasOfXlsx, SharedFormulasAndLogicalAndErrorResultsAreReadAsTheFileWritesThem) {
+  // B1:B3 share one formula, written once for B1; C1:C3 share one that
+  // cannot be computed here. D1 and D2 store a logical value and an error
+  // that this reader could not compute.
+  const std::string rows =
+      R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*2+$A$1</f></c>)"
+      R"(<c r="C1"><f t="shared" ref="C1:C3" si="1">NOSUCH(A1)</f><v>5</v></c>)"
+      R"(<c r="D1" t="b"><f>ISNUMBER(A1)</f><v>1</v></c></row>)"
+      R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f t="shared" si="0"/></c><c r="C2"><f t="shared" si="1"/></c>)"
+      R"(<c r="D2" t="e"><f>NA()</f><v>#N/A</v></c><c r="E2"><f>D1+1</f></c></row>)"
+      R"(<row r="3"><c r="A3"><v>4.5</v></c><c r="B3"><f t="shared" si="0"/></c>)"
+      R"(<c r="C3"><f t="shared" si="1"/><v>7</v></c></row>)";
+  const fs::path file = fs::temp_directory_path() / ("qelm-shared-" + std::to_string(::getpid()) + ".xlsx");
+  spit(file, xlsxPackageOfRows(rows));
+  try {
+    wb::readWorkbook(file);
+    ADD_FAILURE() << "read";
+  } catch (const wb::WorkbookError& e) {
+    // C2 stores no result: named with its own references.
+    EXPECT_NE(std::string(e.what()).find("cell C2 of the sheet \"Weather\" (=NOSUCH(A2))."), std::string::npos)
+        << e.what();
+  }
+  spit(file,
+       xlsxPackageOfRows(std::string(rows).replace(rows.find(R"(<c r="C2"><f t="shared" si="1"/></c>)"),
+                                                   std::string_view(R"(<c r="C2"><f t="shared" si="1"/></c>)").size(),
+                                                   R"(<c r="C2"><f t="shared" si="1"/><v>6</v></c>)")));
+  const wb::Sheet sheet = wb::readWorkbook(file).sheets.at(0);
+  fs::remove(file);
+  EXPECT_EQ(sheet.cell(0, 1), N(3));
+  EXPECT_EQ(sheet.cell(1, 1), N(5));
+  EXPECT_EQ(sheet.cell(2, 1), N(10));
+  EXPECT_EQ(sheet.cell(1, 2), N(6));
+  EXPECT_EQ(sheet.cell(0, 3), L(true));
+  EXPECT_EQ(sheet.cell(1, 3), T("#N/A"));
+  EXPECT_EQ(sheet.cell(1, 4), N(2));
+}
+
+TEST(WorkbookFormulasOfScripts, PlaceholdersOfAFileThatAsksToBeRecalculatedGiveWayToTheComputedValue) {
+  const fs::path file = fs::temp_directory_path() / ("qelm-recalculated-" + std::to_string(::getpid()) + ".xlsx");
+  spit(file, xlsxPackage({{"A1*2", "", N(2), "0"}, {"RAND()", "", N(0), "0"}, {"A2*3", "", N(6)}},
+                         "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>"));
+  const wb::Sheet sheet = wb::readWorkbook(file).sheets.at(0);
+  fs::remove(file);
+  EXPECT_EQ(sheet.cell(0, 1), N(2));
+  EXPECT_EQ(sheet.cell(1, 1), N(0));
+  EXPECT_EQ(sheet.cell(2, 1), N(6));
+}
 
 }  // namespace

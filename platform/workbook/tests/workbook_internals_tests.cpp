@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
+#include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/PackageParts.h"
 
 namespace detail = qelm::platform::workbook::detail;
@@ -59,6 +60,74 @@ TEST(PackageParts, InlineTextCellsBecomeSharedStringCells) {
     EXPECT_EQ(out.value_or(""), c.rewritten) << c.name;
     EXPECT_EQ(items, c.items) << c.name;
   }
+}
+
+TEST(PackageParts, ResultsTheImporterDropsAreWrittenSoThatItPassesThemOn) {
+  const std::string mark(detail::kStoredResultMark);
+  const struct {
+    const char *name, *sheet;
+    std::string rewritten;  // "" when nothing changes
+  } xlsx[] = {
+      {"logical and error results of formulas",
+       R"(<c r="A1" t="b"><f>A2&gt;0</f><v>1</v></c><c r="B1" s="3" t='e'><f>NA()</f><v>#N/A</v></c>)",
+       R"(<c r="A1" t="str"><f>A2&gt;0</f><v>)" + mark + R"(B1</v></c><c r="B1" s="3" t='str'><f>NA()</f><v>)" + mark +
+           "E#N/A</v></c>"},
+      {"a logical cell, no formula", R"(<c r="A1" t="b"><v>1</v></c>)", ""},
+      {"a formula without a stored result", R"(<c r="A1" t="b"><f>A2&gt;0</f></c>)", ""},
+      {"a number result", R"(<c r="A1"><f>A2</f><v>3</v></c><c r="A2" t="s"><v>0</v></c>)", ""},
+  };
+  for (const auto& c : xlsx) EXPECT_EQ(detail::markedFormulaResults(c.sheet).value_or(""), c.rewritten) << c.name;
+
+  const struct {
+    const char *name, *content, *rewritten;
+  } ods[] = {
+      {"logical cells",
+       R"(<table:table-cell office:value-type="boolean" office:boolean-value="true" calcext:value-type="boolean">)"
+       R"(<text:p>TRUE</text:p></table:table-cell><table:table-cell office:value-type='boolean' )"
+       R"(office:boolean-value='false'/>)",
+       R"x(<table:table-cell table:formula="of:=TRUE()"   ><text:p>TRUE</text:p></table:table-cell>)x"
+       R"x(<table:table-cell table:formula="of:=FALSE()"  />)x"},
+      {"a formula with a logical result",
+       R"(<table:table-cell table:formula="of:=1&gt;0" office:value-type="boolean" office:boolean-value="true"/>)", ""},
+      {"a number", R"(<table:table-cell office:value-type="float" office:value="1"/>)", ""},
+  };
+  for (const auto& c : ods) EXPECT_EQ(detail::logicalCellsAsFormulas(c.content).value_or(""), c.rewritten) << c.name;
+}
+
+TEST(PackageParts, NumbersAreWrittenInTheirShortestFormForTheImporter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(<c r="A1"><v>7.5999999999999996</v></c><c r="B1" t="s"><v>12</v></c><c r="C1" t="n"><v>1E3</v></c>)",
+       R"(<c r="A1"><v>7.6</v></c><c r="B1" t="s"><v>12</v></c><c r="C1" t="n"><v>1000</v></c>)"},
+      {R"(<c r="A1"><f>B1*2</f><v>0.30000000000000004</v></c><c r="A2"><v>21.4</v></c>)", ""},
+      {R"(<table:table-cell office:value-type="float" office:value="-0.70098765399999996"/>)",
+       R"(<table:table-cell office:value-type="float" office:value="-0.700987654"/>)"},
+  };
+  for (const auto& [xml, shortest] : cases) EXPECT_EQ(detail::shortestNumbers(xml).value_or(""), shortest) << xml;
+}
+
+TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirReferences) {
+  const std::pair<const char*, const char*> ods[] = {
+      {"of:=[.A1]*2+1E3", "A1*2+1E3"},
+      {"=SUM([.A1:.A3];10)", "SUM(A1:A3,10)"},
+      {"[$Other.$A$1]+[Other.B2:Other.C3]", "'Other'!$A$1+'Other'!B2:C3"},
+      {"['It''s'.B2:.C3]", "'It''s'!B2:C3"},
+      {"\"a;[b]\"\"\"&[.A1]", "\"a;[b]\"\"\"&A1"},
+      {"SUM([.A:.A])", "SUM(A:A)"},
+  };
+  for (const auto& [from, to] : ods) EXPECT_EQ(detail::a1FromOpenFormula(from), to) << from;
+
+  const struct {
+    const char* text;
+    long rows, columns;
+    const char* moved;
+  } shared[] = {
+      {"A1*$B$2+Other!C3:D$4", 2, 1, "B3*$B$2+Other!D5:E$4"},
+      {"SUM(A:A)+\"A1\"&'My sheet'!A1", 1, 1, "SUM(B:B)+\"A1\"&'My sheet'!B2"},
+      {"A2-1E3", -1, 0, "A1-1E3"},
+      {"A1+1", -1, 0, "#REF!+1"},
+      {"NOT A FORMULA(", 3, 3, "NOT A FORMULA("},
+  };
+  for (const auto& c : shared) EXPECT_EQ(detail::movedFormula(c.text, c.rows, c.columns), c.moved) << c.text;
 }
 
 TEST(PackageParts, ContentThatIsNoZipIsLeftToTheImporter) {

@@ -20,9 +20,6 @@
 
 namespace qelm::platform::workbook {
 // Readable failure output.
-void PrintTo(const Cell& cell, std::ostream* os) {
-  *os << (cell.number ? "N(" : "T(\"") << cell.text << (cell.number ? ")" : "\")");
-}
 void PrintTo(const Sheet& sheet, std::ostream* os) {
   *os << "\n  sheet \"" << sheet.name << "\":";
   for (const auto& row : sheet.rows) {
@@ -36,6 +33,7 @@ void PrintTo(const Workbook& book, std::ostream* os) {
 }  // namespace qelm::platform::workbook
 
 namespace wb = qelm::platform::workbook;
+using wb::testing::L;
 using wb::testing::N;
 using wb::testing::spit;
 using wb::testing::T;
@@ -216,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRead,
 TEST(LegacyFormulas, EveryKindOfStoredResultIsRead) {
   // Saved by an office suite: a number, a truth value, an error and an empty
   // text (IF(...;"")), then a plain text cell.
-  const wb::Workbook expected{{{"Calc", {{N(21), N(42), T("TRUE"), T("#DIV/0!"), E, T("after")}}}}};
+  const wb::Workbook expected{{{"Calc", {{N(21), N(42), L(true), T("#DIV/0!"), E, T("after")}}}}};
   EXPECT_EQ(wb::readWorkbook(fixtures / "formulas.xls"), expected);
 }
 

@@ -22,6 +22,7 @@
 #include "main/window/simulation/Simulation.h"
 #include "platform/testing/ScriptedServices.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/PackageWriting.h"
 
 using namespace qelm::platform;
 using namespace qelm::window;
@@ -263,6 +264,75 @@ TEST_F(ExampleWindow, AWeatherFormulaWithoutAValueIsNamedAndTheSheetNotImported)
             std::string::npos)
       << lastMessage();
   EXPECT_EQ(form.sprWeather.text(5, 155), before);
+}
+
+// ---- formulas as spreadsheet programs save them, and as scripts write them ------
+
+// The example weather with more digits in three cells, written three ways:
+// plain numbers; formulas with the results a spreadsheet program stores
+// with them; the same formulas without results, as scripts write them. The
+// sheet "Source" holds the logical value the first formula tests.
+std::string weatherThreeWays(const std::string& way, bool ods) {
+  namespace wb = qelm::platform::workbook;
+  using wb::testing::PackageCell;
+  const wb::Sheet example = wb::readWorkbook(kExamples / "example-weather.xlsx").sheets.at(0);
+  std::vector<std::vector<PackageCell>> rows(example.rowCount());
+  for (std::size_t r = 0; r < example.rowCount(); ++r)
+    for (std::size_t c = 0; c < example.columnCount(); ++c) rows[r].push_back(PackageCell::of(example.cell(r, c)));
+  struct Changed {
+    std::size_t row, column;
+    double value;
+    const char *formula, *odsFormula;
+  };
+  const Changed changed[] = {
+      {1, 2, 7.501234567, "IF(Source!A1,7.501234567,0)", "of:=IF([$Source.A1];7.501234567;0)"},
+      {2, 3, -0.700987654, "ROUND(-0.700987654*3,9)/3", "of:=ROUND(-0.700987654*3;9)/3"},
+      {2, 4, 3.948160444, "3.948160444*1", "of:=3.948160444*1"},
+  };
+  const bool stored = way == "stored results";
+  for (const auto& c : changed)
+    rows[c.row][c.column] =
+        way == "plain" ? PackageCell::of(wb::Cell::fromNumber(c.value))
+                       : PackageCell::formulaOf(ods ? "" : c.formula, ods ? c.odsFormula : "",
+                                                stored ? std::optional(wb::Cell::fromNumber(c.value)) : std::nullopt);
+  const PackageCell source = PackageCell::formulaOf(ods ? "" : "Weather!B3>=0", ods ? "of:=[$Weather.B3]>=0" : "",
+                                                    stored ? std::optional(wb::Cell::fromLogical(true)) : std::nullopt);
+  const std::vector<wb::testing::PackageSheet> sheets = {{"Weather", rows, {}}, {"Source", {{source}}, {}}};
+  return ods ? wb::testing::odsOf(sheets) : wb::testing::xlsxOf(sheets);
+}
+
+TEST_F(ExampleWindow, AWeatherSheetGivesTheSameGridAsNumbersOrAsFormulasWithOrWithoutStoredResults) {
+  ScratchFolder folder("qelm-weather-three-ways-");
+  const auto grid = [&] {
+    std::vector<std::string> texts;
+    for (int r = 1; r <= form.sprWeather.lastDataRow(); ++r)
+      for (int c = 1; c <= 7; ++c) texts.push_back(form.sprWeather.text(c, r));
+    return texts;
+  };
+  std::optional<std::vector<std::string>> plain;
+  std::optional<Report> plainReport;
+  for (const bool ods : {false, true})
+    for (const std::string way : {"plain", "stored results", "no stored results"}) {
+      const fs::path file = folder.path / ("weather " + way + (ods ? ".ods" : ".xlsx"));
+      std::ofstream(file, std::ios::binary) << weatherThreeWays(way, ods);
+      form.sprWeather.clearData();
+      doubles.dialogs.answerInput("1");
+      openWeather(file);
+      ASSERT_TRUE(messages().empty()) << file << ": " << lastMessage();
+      EXPECT_EQ(form.sprWeather.value(5, 3), 3.948160444) << file;
+      EXPECT_EQ(form.sprWeather.value(4, 3), -0.700987654) << file;
+      EXPECT_EQ(form.sprWeather.value(3, 2), 7.501234567) << file;
+      if (!plain) {
+        plain = grid();
+        plainReport = run();
+        continue;
+      }
+      const auto texts = grid();
+      ASSERT_EQ(texts.size(), plain->size()) << file;
+      for (std::size_t k = 0; k < texts.size(); ++k)
+        EXPECT_EQ(texts[k], (*plain)[k]) << file << " row " << k / 7 + 1 << " column " << k % 7 + 1;
+      EXPECT_EQ(run(), *plainReport) << file;
+    }
 }
 
 // ---- an extra column: the user is told and decides -------------------------
