@@ -16,8 +16,10 @@ done
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 cp "$example"/*-parameters.txt .
 "$driver" 1 sample-parameters.txt >step1.log || { cat step1.log; echo "step 1 failed" >&2; exit 1; }
-[ "$(sed -n 2p SAsample.txt)" -eq 200 ] && [ "$(sed -n 3p SAsample.txt)" -eq 3 ] ||
-  { echo "SAsample.txt does not hold 200 rows of 3 factors" >&2; exit 1; }
+# Its head as the README says: the generated flag 0 of a drawn sample, the
+# runs, the factors and a 0.
+[ "$(sed -n 1,4p SAsample.txt | tr '\n' ' ')" = "0 200 3 0 " ] ||
+  { echo "SAsample.txt does not start with the flag 0 and 200 rows of 3 factors" >&2; exit 1; }
 awk -f "$example/model.awk" SAsample.txt >model-outputs.txt
 [ "$(wc -l <model-outputs.txt)" -eq 204 ] || { echo "model-outputs.txt does not hold 200 runs" >&2; exit 1; }
 "$driver" 2 analysis-parameters.txt >step2.log || { cat step2.log; echo "step 2 failed" >&2; exit 1; }

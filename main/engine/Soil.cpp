@@ -1,8 +1,10 @@
 #include "main/engine/Soil.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -45,28 +47,63 @@ std::string layerText(int i) { return "Soil layer " + std::to_string(i) + ": "; 
 // Lines of a message are joined by a carriage return, as the window shows them.
 constexpr char kLineBreak = '\r';
 
-// A number for a message: at most `places` decimals, trailing zeros dropped,
-// with the user's decimal separator.
-std::string decimals(double v, int places, char separator) {
-  std::string s(64, '\0');
-  s.resize(static_cast<std::size_t>(std::snprintf(s.data(), s.size(), "%.*f", places, v)));
-  if (s.find('.') != std::string::npos) {
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
+// Amounts for messages are worked out in long double, which holds the
+// product of three doubles: a starting water of 1E+308 times a layer's
+// field capacity and thickness is still a number to write.
+using Amount = long double;
+static_assert(std::numeric_limits<Amount>::max_exponent10 >= 3 * std::numeric_limits<double>::max_exponent10 &&
+                  std::numeric_limits<Amount>::min_exponent10 <= 3 * std::numeric_limits<double>::min_exponent10,
+              "message amounts need the range of three doubles multiplied");
+
+// A message's number text with the user's decimal separator: trailing zeros
+// of the fraction dropped, "-0" as "0". Texts come from to_chars, which
+// follows no process locale (a desktop toolkit sets it from the user's
+// region, and C's formatting would then write its own separator and keep
+// the zeros).
+std::string messageNumber(const char* first, const char* last, char separator) {
+  std::string s(first, last);
+  const auto exponent = std::min(s.find('e'), s.size());
+  std::string mantissa = s.substr(0, exponent);
+  if (mantissa.find('.') != std::string::npos) {
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    if (mantissa.back() == '.') mantissa.pop_back();
   }
+  s = mantissa + s.substr(exponent);
   if (s == "-0") s = "0";
   std::replace(s.begin(), s.end(), '.', separator);
   return s;
 }
 
-// A number for a message with `digits` significant digits (no exponent).
-std::string significant(double v, char separator, int digits = 4) {
-  const int magnitude = v == 0.0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(v))));
-  return decimals(v, std::max(0, digits - 1 - magnitude), separator);
+// Plain digits as far as the window shows them for a 64-bit value (below
+// 1E+15, down to 0.0001); beyond, a number is written with an exponent.
+constexpr int kPlainExponentMax = 14, kPlainExponentMin = -4;
+
+// A number for a message with `digits` significant digits ("8358",
+// "0.0359", "8.358e+203").
+std::string significant(Amount v, char separator, int digits = 4) {
+  char text[64];  // room for every form written here; to_chars never writes past it
+  const auto scientific = std::to_chars(text, std::end(text), v, std::chars_format::scientific, digits - 1);
+  const char* e = std::find(text, scientific.ptr, 'e');
+  int exponent = 0;
+  if (e != scientific.ptr) std::from_chars(e + 1 + (e[1] == '+'), scientific.ptr, exponent);
+  if (e == scientific.ptr || exponent > kPlainExponentMax || exponent < kPlainExponentMin)
+    return messageNumber(text, scientific.ptr, separator);
+  const auto plain =
+      std::to_chars(text, std::end(text), v, std::chars_format::fixed, std::max(0, digits - 1 - exponent));
+  return messageNumber(text, plain.ptr, separator);
+}
+
+// A number for a message with at most `places` decimals (a limit already
+// rounded to them); one too large for plain digits as the window shows it.
+std::string decimals(Amount v, int places, char separator) {
+  if (std::fabs(v) > std::pow(Amount(10), kPlainExponentMax + 1)) return significant(v, separator, 15);
+  char text[64];
+  const auto plain = std::to_chars(text, std::end(text), v, std::chars_format::fixed, places);
+  return messageNumber(text, plain.ptr, separator);
 }
 
 // Two amounts of water, in as many digits as it takes to tell them apart.
-std::pair<std::string, std::string> distinctMm(double a, double b, char separator) {
+std::pair<std::string, std::string> distinctMm(Amount a, Amount b, char separator) {
   int digits = 4;
   while (digits < 12 && significant(a, separator, digits) == significant(b, separator, digits)) ++digits;
   return {significant(a, separator, digits) + " mm", significant(b, separator, digits) + " mm"};
@@ -74,8 +111,9 @@ std::pair<std::string, std::string> distinctMm(double a, double b, char separato
 
 // The value as the user typed it (up to 15 significant digits).
 std::string typed(double v, char separator) {
-  std::string s(64, '\0');
-  s.resize(static_cast<std::size_t>(std::snprintf(s.data(), s.size(), "%.15g", v)));
+  char text[64];
+  const auto general = std::to_chars(text, std::end(text), v, std::chars_format::general, 15);
+  std::string s(text, general.ptr);
   std::replace(s.begin(), s.end(), '.', separator);
   return s;
 }
@@ -83,7 +121,7 @@ std::string typed(double v, char separator) {
 // What a starting water the layer cannot hold would do to it.
 std::string startWaterEffect(const std::string& value, double fraction, const SoilLayer& L, char sep) {
   if (!(fraction >= 0.0)) return "a fraction cannot be negative.";
-  const double T = L.Thickness(), water = L.SWC() * T;
+  const Amount T = L.Thickness(), water = Amount(fraction) * L.FieldCapacity() * T;
   const std::string layer = " this " + significant(T, sep) + " mm layer, ";
   if (L.SWC() > L.ThetaSat()) {
     const auto [held, limit] = distinctMm(water, L.ThetaSat() * T, sep);
@@ -108,10 +146,10 @@ std::optional<std::string> startWaterProblem(int i, double fraction, const SoilL
            " m3/m3), since the starting water is a fraction of it.";
   constexpr double kSlack = 1e-12;  // rounding of fraction x field capacity
   if (fraction >= 0.0 && L.SWC() >= L.SWCres() - kSlack && L.SWC() <= L.ThetaSat() + kSlack) return std::nullopt;
-  const double T = L.Thickness(), FC = L.FieldCapacity();
-  const double lowest = std::ceil(std::max(0.0, L.SWCres() / FC) * 1000.0) / 1000.0;
-  const double highest = std::floor(L.ThetaSat() / FC * 1000.0) / 1000.0;
-  const auto content = [&](double theta) {
+  const Amount T = L.Thickness(), FC = L.FieldCapacity();
+  const Amount lowest = std::ceil(std::max(Amount(0), L.SWCres() / FC) * 1000) / 1000;
+  const Amount highest = std::floor(L.ThetaSat() / FC * 1000) / 1000;
+  const auto content = [&](Amount theta) {
     return significant(theta, sep, 3) + " m3/m3, " + significant(theta * T, sep) + " mm";
   };
   const std::string value = typed(fraction, sep);

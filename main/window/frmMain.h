@@ -280,8 +280,8 @@ class frmMain : public platform::Window {
   // if they were its own.
   void ClearOutputCharts();
   // The time-series and one-to-one charts of the Evaluation tab without
-  // points, and the regression label hidden: they showed the evaluation of
-  // a run that no longer stands.
+  // points, the one-to-one chart's axes as at start-up, and the regression
+  // label hidden: they showed an evaluation that no longer stands.
   void ClearEvaluationCharts();
   // Hands the user guide to the help viewer; says so, and where the guide
   // lies, when it cannot.

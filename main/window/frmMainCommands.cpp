@@ -112,6 +112,9 @@ void frmMain::ClearOutputCharts() {
 }
 
 void frmMain::ClearEvaluationCharts() {
+  // The pairs chart's scales and titles belonged to the evaluation: its axes
+  // go back to their start-up state.
+  for (int id : {Chart::kAxisX, Chart::kAxisY}) Chart1to1.editAxis(id) = AxisStyle{};
   for (Chart* chart : {&ChartEvaluation, &Chart1to1}) {
     chart->setData({});
     chart->clearRowLabels();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/testing/ProcessLocale.h"
 
 namespace qelm::engine {
 namespace {
@@ -195,6 +198,75 @@ TEST(SoilProfile, StartingWaterMustLieBetweenResidualContentAndSaturation) {
   EXPECT_EQ(Soil::validateInputLayer(1, dry),
             "Soil layer 1: field capacity (0.201 m3/m3) must be above 0 and above the residual water content (0.25 "
             "m3/m3), since the starting water is a fraction of it.");
+}
+
+// Values at the ends of a double's range in the columns the starting-water
+// check writes about (thickness, field capacity, saturation, the start
+// itself) get the same message with numbers that read as numbers: amounts
+// beyond the range written with an exponent, never "inf", never cut short.
+// Under a decimal-comma region the message has the same digits, only the
+// separator is the region's, whatever the process locale.
+TEST(SoilProfile, ExtremeValuesGetTheSameMessageWithSoundNumbers) {
+  struct Case {
+    const char* what;
+    SoilLayerInput in;
+    std::vector<std::string> parts;
+  };
+  auto with = [](double start, auto change) {
+    SoilLayerInput in = givenLayer(2.0, start);
+    change(in);
+    return in;
+  };
+  const std::vector<Case> cases = {
+      {"an ordinary start",
+       givenLayer(2.0, 2.5),
+       {"2.5 would put 50.31 mm of water into this 100 mm layer, above saturation (45 mm)."}},
+      {"the largest start",
+       givenLayer(2.0, 1e308),
+       {"is 1e+308, which this layer cannot hold.",
+        "1e+308 would put 2.012e+309 mm of water into this 100 mm layer, above saturation (45 mm).",
+        "\rThis layer accepts 0.249 to 2.236: from the residual water content (0.05 m3/m3, 5 mm) to saturation "
+        "(0.45 m3/m3, 45 mm)."}},
+      {"a huge start", givenLayer(2.0, 1e200), {"1e+200 would put 2.012e+201 mm of water into this 100 mm layer"}},
+      {"a tiny start",
+       givenLayer(2.0, 1e-300),
+       {"1e-300 would leave 2.012e-299 mm of water in this 100 mm layer, below the residual water content (5 mm)."}},
+      {"a huge thickness",
+       with(100.0, [](SoilLayerInput& r) { r.Thick = 1e307; }),
+       {"at field capacity, 0.201 m3/m3 or 2.012e+306 mm here); 100 would put 2.012e+308 mm of water into this "
+        "1e+307 mm layer, above saturation (4.5e+306 mm).",
+        "from the residual water content (0.05 m3/m3, 5e+305 mm) to saturation (0.45 m3/m3, 4.5e+306 mm)."}},
+      {"a tiny thickness",
+       with(100.0, [](SoilLayerInput& r) { r.Thick = 1e-300; }),
+       {"100 would put 2.012e-299 mm of water into this 1e-300 mm layer, above saturation (4.5e-301 mm)."}},
+      {"a tiny field capacity",
+       with(1.0, [](SoilLayerInput& r) { r.FC = 1e-300; }),
+       {"Soil layer 1: field capacity (1e-300 m3/m3) must be above 0 and above the residual water content (0.05 "
+        "m3/m3), since the starting water is a fraction of it."}},
+      {"the largest start of a wide field capacity",
+       with(1e308,
+            [](SoilLayerInput& r) {
+              r.FC = 2;
+              r.Sat = 3;
+            }),
+       {"1e+308 would put 2e+310 mm of water into this 100 mm layer, above saturation (300 mm)."}},
+      {"a huge saturation",
+       with(1e303, [](SoilLayerInput& r) { r.Sat = 1e300; }),
+       {"1e+303 would put 2.012e+304 mm of water into this 100 mm layer, above saturation (1e+302 mm).",
+        "\rThis layer accepts 0.249 to 4.969", "e+300: from the residual water content"}},
+  };
+  for (const Case& c : cases) {
+    const auto message = Soil::validateInputLayer(1, c.in);
+    ASSERT_TRUE(message) << c.what;
+    for (const std::string& part : c.parts)
+      EXPECT_NE(message->find(part), std::string::npos) << c.what << ": " << *message;
+    for (const char* unsound : {"inf", "nan"})
+      EXPECT_EQ(message->find(unsound), std::string::npos) << c.what << ": " << *message;
+    EXPECT_EQ(message->find('\0'), std::string::npos) << c.what;
+    qelm::platform::testing::DecimalCommaLocale region;
+    ASSERT_TRUE(region.installed()) << "scripts/setup-deps.sh generates the de_DE.UTF-8 region";
+    EXPECT_EQ(Soil::validateInputLayer(1, c.in, ','), qelm::platform::testing::WithDecimalComma(*message)) << c.what;
+  }
 }
 
 TEST(SoilWaterBalance, OneDayOneLayerAtFieldCapacity) {

@@ -83,8 +83,9 @@ void EvaluationCommands::ClearEvaluation() {
   measuredRows_.clear();
   state_.EvalSeries.clear();
   state_.PairedSeries.clear();
-  form_.ChartEvaluation.setData({});
-  form_.ChartEvaluation.setColumnCount(2);
+  // Both charts and the regression label go with the series and pairs: the
+  // tab shows no evaluation that is no longer held.
+  form_.ClearEvaluationCharts();
   // The whole grid: a shorter sheet must not inherit rows of a longer one.
   form_.sprMeasured.clearData();
 }

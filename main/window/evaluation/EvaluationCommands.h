@@ -29,7 +29,8 @@ class EvaluationCommands {
   // The Click of mnuOpenMeasuredData, and the toolbar's Open on the
   // Evaluation tab.
   void OpenMeasuredData();
-  // Empties the evaluation series, the time-series chart and the measured grid.
+  // Empties the evaluation series and pairs, both charts (as the window
+  // clears them), the regression label and the measured grid.
   void ClearEvaluation();
   // The run evaluated last no longer stands (a configuration opened, a run
   // that stopped): its series, pairs and results go, and so do both charts

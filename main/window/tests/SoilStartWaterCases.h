@@ -58,6 +58,18 @@ inline std::vector<StartWater> StartWaterCases() {
                          "0.035 would leave 2.925 mm of water in this 300 mm layer, below the residual water content "
                          "(3 mm).")},
       {"Negative", "-0.5", StartWaterRefusal("-0.5", "a fraction cannot be negative.")},
+      // Amounts beyond a double's range, and below its plain digits, are
+      // still written as numbers.
+      {"Huge", "1e200",
+       StartWaterRefusal(
+           "1e+200", "1e+200 would put 8.358e+201 mm of water into this 300 mm layer, above saturation (130.4 mm).")},
+      {"Largest", "1e308",
+       StartWaterRefusal(
+           "1e+308", "1e+308 would put 8.358e+309 mm of water into this 300 mm layer, above saturation (130.4 mm).")},
+      {"Tiny", "1e-300",
+       StartWaterRefusal("1e-300",
+                         "1e-300 would leave 8.358e-299 mm of water in this 300 mm layer, below the residual water "
+                         "content (3 mm).")},
   };
 }
 

@@ -13,6 +13,7 @@
 #include "main/window/tests/SeasonInputCases.h"
 #include "main/window/tests/SoilStartWaterCases.h"
 #include "platform/grid/GridWorkbook.h"
+#include "platform/testing/ProcessLocale.h"
 
 using namespace qelm::window;
 namespace fs = std::filesystem;
@@ -36,9 +37,9 @@ class BatchTest : public qelm::window::testing::SeasonTest {
     EXPECT_FALSE(WriteSimConfigFile(form, dir / name));
     return dir / name;
   }
-  int batch(const fs::path& sim, const fs::path& report) {
+  int batch(const fs::path& sim, const fs::path& report, char decimalSeparator = '.') {
     out.str(""), err.str("");
-    return RunBatch(sim, report, out, err);
+    return RunBatch(sim, report, out, err, decimalSeparator);
   }
   static std::unique_ptr<Grid> load(const fs::path& p) {
     auto g = std::make_unique<Grid>("report", 20, 400);
@@ -161,6 +162,34 @@ TEST_P(StartWaterBatchTest, TheBatchTakesOnlyAStartingWaterTheLayerCanHold) {
 
 INSTANTIATE_TEST_SUITE_P(OneLayer, StartWaterBatchTest, ::testing::ValuesIn(qelm::window::testing::StartWaterCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under a decimal-comma region the window (whose toolkit sets the process
+// locale from the region) and the batch (which keeps the classic locale)
+// take the same starting waters and refuse the same ones with one message:
+// the digits of the decimal point's message, only the separator the region's.
+TEST_F(BatchTest, UnderADecimalCommaTheWindowAndTheBatchSayTheSame) {
+  for (const auto& c : qelm::window::testing::StartWaterCases()) {
+    qelm::window::testing::TypeOneLayerSoil(form, c.typed);
+    const fs::path sim = config(std::string(c.name) + ".sim"), report = dir / (std::string(c.name) + ".xlsx");
+    const std::string refusal = qelm::platform::testing::WithDecimalComma(c.refusal);
+
+    EXPECT_EQ(batch(sim, report, ','), c.refusal.empty() ? kBatchDone : kBatchStopped) << c.name;
+    EXPECT_EQ(err.str(), refusal.empty() ? "" : printed(refusal)) << c.name;
+
+    qelm::platform::scripted::ScriptedServices comma(',');
+    qelm::platform::Services commaServices = comma.services();
+    frmMain window(commaServices);
+    window.load();
+    qelm::platform::testing::DecimalCommaLocale region;
+    ASSERT_TRUE(region.installed()) << "scripts/setup-deps.sh generates the de_DE.UTF-8 region";
+    ASSERT_TRUE(OpenSimConfigFile(window, sim)) << c.name;
+    auto state = std::make_unique<RunState>();
+    EXPECT_EQ(RunSimulation(window, *state), c.refusal.empty()) << c.name;
+    EXPECT_EQ(comma.dialogs.messageTexts(),
+              refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{refusal})
+        << c.name;
+  }
+}
 
 TEST_F(BatchTest, AMissingConfigurationIsReportedWithAFailureStatus) {
   EXPECT_EQ(batch(dir / "none.sim", dir / "r.xlsx"), kBatchStopped);

@@ -366,6 +366,56 @@ TEST_F(EvaluationTest, AnEmptyFirstCellIsToldFromACancelledDialog) {
   }
 }
 
+// An import that ends without measured data (the dialog cancelled, a file
+// refused, a sheet with a heading row and no data) leaves no evaluation the
+// program no longer holds: both charts empty, the scatter chart's axes as at
+// start-up, no regression label, and no fitting matrix to export.
+TEST_F(EvaluationTest, AnImportWithoutDataLeavesNoEvaluationShown) {
+  const struct {
+    const char* name;
+    const char* content;  // none: the dialog is cancelled
+  } cases[] = {
+      {"cancelled", nullptr},
+      {"no workbook", "PK\3\4 not a workbook"},
+      {"a heading row and no data", "DOY,measured\n"},
+  };
+  frmMain startUp{services};
+  startUp.load();
+  RunAndPick();
+  for (const auto& c : cases) {
+    Open(OffByOne());
+    ASSERT_EQ(form.Chart1to1.rowCount(), 5) << c.name;
+    ASSERT_TRUE(form.lblR2.visible()) << c.name;
+    if (c.content) {
+      const fs::path file = qelm::platform::workingFolder() / (std::string(c.name) + ".xlsx");
+      std::ofstream(file, std::ios::binary) << c.content;
+      doubles.dialogs.chooseFile(file.string());
+    } else {
+      doubles.dialogs.cancelFile();
+    }
+    form.mnuOpenMeasuredData.click();
+
+    EXPECT_EQ(form.ChartEvaluation.rowCount(), 0) << c.name;
+    const auto& one = form.Chart1to1;
+    EXPECT_EQ(one.rowCount(), 0) << c.name;
+    EXPECT_EQ(one.columnCount(), startUp.Chart1to1.columnCount()) << c.name;
+    EXPECT_EQ(one.rowLabel(1), "") << c.name;
+    for (int id : {qelm::platform::Chart::kAxisX, qelm::platform::Chart::kAxisY}) {
+      const auto &axis = one.axis(id), &initial = startUp.Chart1to1.axis(id);
+      EXPECT_EQ(axis.autoScale, initial.autoScale) << c.name << ", axis " << id;
+      EXPECT_EQ(axis.minimum, initial.minimum) << c.name << ", axis " << id;
+      EXPECT_EQ(axis.maximum, initial.maximum) << c.name << ", axis " << id;
+      EXPECT_EQ(axis.majorDivision, initial.majorDivision) << c.name << ", axis " << id;
+      EXPECT_EQ(axis.title, initial.title) << c.name << ", axis " << id;
+    }
+    EXPECT_FALSE(form.lblR2.visible()) << c.name;
+    EXPECT_EQ(form.lblR2.caption(), "") << c.name;
+    doubles.dialogs.messages.clear();
+    form.mnuExtractFittingMatrix.click();
+    EXPECT_EQ(messages(), std::vector<std::string>{"Fitting Matrix does not exist"}) << c.name;
+  }
+}
+
 TEST_F(EvaluationTest, TheFittingGridGrowsBeyondFiveHundredRows) {
   RunAndPick();
   Open(OffByOne());
