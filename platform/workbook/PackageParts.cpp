@@ -424,10 +424,10 @@ void markFormulaResults(PackageEdit& edit) {
   }
 }
 
-// The logical cells of an .ods package's content written as formulas.
-void logicalCellsOfContent(PackageEdit& edit) {
+// The cells of an .ods package's content as the importer is to read them.
+void odsCellsOfContent(PackageEdit& edit) {
   if (!edit.has("content.xml")) return;
-  if (auto rewritten = logicalCellsAsFormulas(edit.text("content.xml"))) edit.set("content.xml", std::move(*rewritten));
+  if (auto rewritten = odsCellsForTheImporter(edit.text("content.xml"))) edit.set("content.xml", std::move(*rewritten));
 }
 
 // The numbers of every worksheet, and of an .ods package's content, in
@@ -509,36 +509,67 @@ std::optional<std::string> markedFormulaResults(std::string_view xml) {
   return out;
 }
 
-std::optional<std::string> logicalCellsAsFormulas(std::string_view xml) {
-  constexpr std::string_view kCell = "<table:table-cell ";
-  std::string out;
-  std::size_t copied = 0, pos = 0;
+namespace {
+
+// `tag` without its attribute `name`, if it has one.
+void eraseAttribute(std::string& tag, std::string_view name) {
+  if (const auto at = attributeValue(tag, name)) {
+    const std::size_t begin = at->first - name.size() - 2;  // the name, "=" and the quote
+    tag.erase(begin, at->first + at->second + 1 - begin);
+  }
+}
+
+// An .ods cell's start tag as the importer is to read it; nullopt when it
+// reads it right as it is.
+std::optional<std::string> odsCellForTheImporter(std::string tag) {
+  const auto attribute = [&](std::string_view name) -> std::string {
+    const auto at = attributeValue(tag, name);
+    return at ? tag.substr(at->first, at->second) : std::string();
+  };
+  const std::string type = attribute("office:value-type");
+  const bool error = attribute("calcext:value-type") == "error";
   bool changed = false;
-  while ((pos = xml.find(kCell, pos)) != std::string_view::npos) {
-    const auto tagEnd = xml.find('>', pos);
-    if (tagEnd == std::string_view::npos) break;
-    std::string tag(xml.substr(pos, tagEnd - pos + 1));
-    const auto type = attributeValue(tag, "office:value-type");
-    const auto value = attributeValue(tag, "office:boolean-value");
-    if (!type || tag.substr(type->first, type->second) != "boolean" || !value || attributeValue(tag, "table:formula")) {
-      pos = tagEnd;
-      continue;
+  // A formula whose stored result the importer drops: the result alone, as
+  // a text or logical cell (an error as its text, which the cell shows).
+  if (attributeValue(tag, "table:formula") && (type == "string" || type == "boolean" || error)) {
+    eraseAttribute(tag, "table:formula");
+    if (error) {
+      for (const std::string_view name : {"office:value", "office:value-type", "calcext:value-type"})
+        eraseAttribute(tag, name);
+      tag.insert(tag.find(' '), " office:value-type=\"string\"");
     }
-    const std::string truth = tag.substr(value->first, value->second);
-    const bool isTrue = truth == "true" || truth == "1";
-    // The value's type and value go; the formula gives them.
+    changed = true;
+  }
+  // A logical cell: its formula, TRUE() or FALSE(), gives the value.
+  if (type == "boolean" && !attributeValue(tag, "table:formula")) {
+    const std::string truth = attribute("office:boolean-value");
     for (const std::string_view name : {"office:boolean-value", "office:value-type", "calcext:value-type"})
-      if (const auto at = attributeValue(tag, name)) {
-        const std::size_t begin = at->first - name.size() - 2;  // the blank-free name, "=" and the quote
-        tag.erase(begin, at->first + at->second + 1 - begin);
-      }
-    tag.insert(kCell.size(), std::string("table:formula=\"of:=") + (isTrue ? "TRUE()" : "FALSE()") + "\" ");
-    out += xml.substr(copied, pos - copied);
-    out += tag;
-    copied = pos = tagEnd + 1;
+      eraseAttribute(tag, name);
+    tag.insert(tag.find(' ') + 1,
+               std::string("table:formula=\"of:=") + (truth == "true" || truth == "1" ? "TRUE()" : "FALSE()") + "\" ");
     changed = true;
   }
   if (!changed) return std::nullopt;
+  return tag;
+}
+
+}  // namespace
+
+std::optional<std::string> odsCellsForTheImporter(std::string_view xml) {
+  constexpr std::string_view kCell = "<table:table-cell ";
+  std::string out;
+  std::size_t copied = 0, pos = 0;
+  while ((pos = xml.find(kCell, pos)) != std::string_view::npos) {
+    const auto tagEnd = xml.find('>', pos);
+    if (tagEnd == std::string_view::npos) break;
+    if (auto tag = odsCellForTheImporter(std::string(xml.substr(pos, tagEnd - pos + 1)))) {
+      out += xml.substr(copied, pos - copied);
+      out += *tag;
+      copied = tagEnd + 1;
+    }
+    pos = tagEnd + 1;
+  }
+  if (copied == 0) return std::nullopt;
   out += xml.substr(copied);
   return out;
 }
@@ -651,7 +682,7 @@ std::optional<std::string> preparedPackage(std::string_view package) {
     relinkRelationships(edit);
     shareInlineStrings(edit);
     markFormulaResults(edit);
-    logicalCellsOfContent(edit);
+    odsCellsOfContent(edit);
     shortenNumbers(edit);
     if (!edit.changed()) return std::nullopt;
     return edit.zip();

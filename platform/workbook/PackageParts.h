@@ -49,10 +49,14 @@ std::string relativeTarget(std::string_view relsPath, std::string_view target);
 inline constexpr std::string_view kStoredResultMark = "\xEE\x80\x80";  // U+E000
 std::optional<std::string> markedFormulaResults(std::string_view xml);
 
-// orcus reads no logical cell of an .ods file (office:value-type="boolean"):
-// each is written as the formula TRUE() or FALSE(), which the reader
-// computes. nullopt when the content holds no such cell.
-std::optional<std::string> logicalCellsAsFormulas(std::string_view contentXml);
+// orcus reads no logical cell of an .ods file (office:value-type="boolean"),
+// and of a formula cell it passes on only a number result (an error's
+// placeholder 0 included). So a formula whose stored result is a text, a
+// logical value or an error is written as that result alone (a text cell;
+// an error as the text it shows), and each logical cell as the formula
+// TRUE() or FALSE(), which the reader computes. nullopt when the content
+// holds no such cell.
+std::optional<std::string> odsCellsForTheImporter(std::string_view contentXml);
 
 // orcus reads some numbers written with 17 significant digits, as spreadsheet
 // programs write them ("7.5999999999999996"), one unit in the last place

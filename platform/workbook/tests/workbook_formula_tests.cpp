@@ -197,6 +197,24 @@ TEST_P(WorkbookFormulas, TheResultsAFileStoresAreKept) {
   for (std::size_t r = 0; r < stored.size(); ++r) EXPECT_EQ(sheet.cell(r, 1), stored[r].value) << stored[r].xlsx;
 }
 
+TEST_P(WorkbookFormulas, StoredTextsAndLogicalValuesOfFormulasThisReaderCannotComputeAreKept) {
+  using wb::testing::PackageCell;
+  const bool ods = std::string(GetParam()) == "ods";
+  const auto cell = [&](const char* xlsx, const char* openFormula, wb::Cell stored) {
+    return PackageCell::formulaOf(ods ? "" : xlsx, ods ? openFormula : "", stored);
+  };
+  const fs::path file = dir / (std::string("kept.") + GetParam());
+  const std::vector<wb::testing::PackageSheet> sheets = {
+      {"Weather",
+       {{PackageCell::of(N(1)), cell("ISNUMBER(A1)", "of:=ISNUMBER([.A1])", L(true)),
+         cell("TEXT(A1,\"0.0\")", "of:=TEXT([.A1];\"0.0\")", T("1.0"))}},
+       {}}};
+  spit(file, ods ? wb::testing::odsOf(sheets) : wb::testing::xlsxOf(sheets));
+  const wb::Sheet sheet = wb::readWorkbook(file).sheets.at(0);
+  EXPECT_EQ(sheet.cell(0, 1), L(true));
+  EXPECT_EQ(sheet.cell(0, 2), T("1.0"));
+}
+
 TEST_P(WorkbookFormulas, LongChainsOfFormulasAreComputedInEitherDirection) {
   // Each formula of the first half refers to the one below it, each of the
   // second half to the one above it: deeper than a recursion could follow.

@@ -87,11 +87,22 @@ TEST(PackageParts, ResultsTheImporterDropsAreWrittenSoThatItPassesThemOn) {
        R"(office:boolean-value='false'/>)",
        R"x(<table:table-cell table:formula="of:=TRUE()"   ><text:p>TRUE</text:p></table:table-cell>)x"
        R"x(<table:table-cell table:formula="of:=FALSE()"  />)x"},
-      {"a formula with a logical result",
-       R"(<table:table-cell table:formula="of:=1&gt;0" office:value-type="boolean" office:boolean-value="true"/>)", ""},
+      {"formulas with a logical, a text and an error stored",
+       R"x(<table:table-cell table:formula="of:=ISNUMBER([.A1])" office:value-type="boolean" )x"
+       R"(office:boolean-value="true"/><table:table-cell table:formula="of:=&quot;x&quot;" )"
+       R"(office:value-type="string" calcext:value-type="string"><text:p>x</text:p></table:table-cell>)"
+       R"(<table:table-cell table:formula="of:=1/0" office:value-type="float" office:value="0" )"
+       R"(calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell>)",
+       R"x(<table:table-cell table:formula="of:=TRUE()"   />)x"
+       R"(<table:table-cell  office:value-type="string" calcext:value-type="string"><text:p>x</text:p></table:table-cell>)"
+       R"(<table:table-cell office:value-type="string"    ><text:p>#DIV/0!</text:p></table:table-cell>)"},
+      {"a formula with a number stored",
+       R"(<table:table-cell table:formula="of:=1+1" office:value-type="float" )"
+       R"(office:value="2"/>)",
+       ""},
       {"a number", R"(<table:table-cell office:value-type="float" office:value="1"/>)", ""},
   };
-  for (const auto& c : ods) EXPECT_EQ(detail::logicalCellsAsFormulas(c.content).value_or(""), c.rewritten) << c.name;
+  for (const auto& c : ods) EXPECT_EQ(detail::odsCellsForTheImporter(c.content).value_or(""), c.rewritten) << c.name;
 }
 
 TEST(PackageParts, NumbersAreWrittenInTheirShortestFormForTheImporter) {
