@@ -309,8 +309,13 @@ class Evaluator {
     at_[key(f.sheet, f.row, f.column)] = i;
     byColumn_[{f.sheet, f.column}].push_back({f.row, i});  // rows rise: the formulas come in reading order
     state_[i] = State::Waiting;
-    if (f.arrayPart) return;
-    ParsedFormula parsed = parseFormula(f.formula);
+  }
+
+  // Reads formula i; its tree is kept while it is being computed only, so
+  // a sheet of many formulas holds few trees at a time.
+  void read(std::size_t i) {
+    if (formulas_[i].arrayPart) return;
+    ParsedFormula parsed = parseFormula(formulas_[i].formula);
     if (parsed.tree) trees_[i] = std::move(*parsed.tree);
   }
 
@@ -363,6 +368,7 @@ class Evaluator {
     std::vector<Frame> stack;
     const auto push = [&](std::size_t i) {
       state_[i] = State::Visiting;
+      read(i);
       try {
         stack.push_back({i, dependencies(i)});
       } catch (const TooMuchWork&) {
@@ -375,6 +381,7 @@ class Evaluator {
       Frame& top = stack.back();
       if (top.next == top.needs.size()) {
         compute(top.formula);
+        trees_[top.formula].reset();
         stack.pop_back();
         continue;
       }

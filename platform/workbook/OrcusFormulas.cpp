@@ -95,6 +95,9 @@ class FormulaCapturingFactory::Sheet : public iface::import_sheet {
     explicit Formula(Sheet& sheet) : sheet_(sheet) {}
     void begin(iface::import_formula& inner) {
       inner_ = &inner;
+      clear();
+    }
+    void clear() {
       place_ = {};
       text_.reset();
       shared_.reset();
@@ -130,6 +133,7 @@ class FormulaCapturingFactory::Sheet : public iface::import_sheet {
     }
     void commit() override {
       sheet_.add(place_, text_, shared_, result_);
+      clear();  // in case the importer goes on with the next cell without asking anew
       inner_->commit();
     }
 
@@ -178,6 +182,9 @@ class FormulaCapturingFactory::Sheet : public iface::import_sheet {
     }
     void commit() override {
       sheet_.addArray(range_, text_, results_);
+      range_ = {};
+      text_.clear();
+      results_.clear();
       inner_->commit();
     }
 
