@@ -130,8 +130,9 @@ CalibrationResult Failure(std::string error) {
 }
 
 constexpr const char* kNothingScored =
-    "No point of the calibration scored below 1E+38: every candidate was outside its ranges or could not be "
-    "simulated and compared with the measured data. Nothing has been written back.";
+    "No point of the calibration scored below 1E+38: every candidate was outside its ranges, held a crop value "
+    "that a run refuses, or could not be simulated and compared with the measured data. Nothing has been written "
+    "back.";
 
 BestPoint SimplexCalibration(CalibrationRun& run) {
   const auto& params = run.settings().parameters;
@@ -141,8 +142,27 @@ BestPoint SimplexCalibration(CalibrationRun& run) {
   std::int64_t itmax = 0;
   run.RunSimplex(simplex, itmax);
   BestPoint result{kRejected, VertexMean(simplex)};
-  for (double v : simplex.values) result.value = std::min(result.value, v);
+  std::size_t best = 0;
+  for (std::size_t i = 0; i < simplex.values.size(); ++i)
+    if (simplex.values[i] < simplex.values[best]) best = i;
+  result.value = simplex.values[best];
+  // A final simplex that still holds refused vertices can have its mean where
+  // a run refuses it; its best vertex is a point the search simulated.
+  if (result.value < kRejected && !run.objective().RunAccepts(result.parameters))
+    result.parameters = simplex.vertices[best];
   return result;
+}
+
+// The values to deliver: to three decimals, unless a run refuses them so
+// rounded (an initial leaf area of 0.0004 that becomes 0); then as the
+// search set them, crop values being 32-bit (0.0004123457).
+Point DeliveredValues(const Point& best, CalibrationRun& run) {
+  Point rounded;
+  for (double v : best) rounded.push_back(RoundToThousandths(v));
+  if (run.objective().RunAccepts(rounded)) return rounded;
+  Point scored;
+  for (double v : best) scored.push_back(platform::singleAsShown(static_cast<float>(v)));
+  return scored;
 }
 
 }  // namespace
@@ -170,7 +190,7 @@ CalibrationResult Calibrate(RunState& state, const CalibrationSettings& settings
     best = method == Method::Simplex ? SimplexCalibration(run)
                                      : GeneticCalibration(run, ProcessRandom(), result.generations);
     if (best.value < kRejected) {
-      for (double v : best.parameters) result.values.push_back(RoundToThousandths(v));
+      result.values = DeliveredValues(best.parameters, run);
       result.delivered = run.Delivered(result.values);
     }
   } catch (const CalibrationCancelled& e) {

@@ -3,6 +3,7 @@
 #include "main/calibration/CalibrationParameters.h"
 #include "main/calibration/ObjectiveFunctions.h"
 #include "main/window/run/DailyLoop.h"
+#include "main/window/run/EngineOptionalSteps.h"
 #include "platform/numeric/Numeric.h"
 
 namespace qelm::calibration {
@@ -73,6 +74,21 @@ void SetParameters(const Point& x, const std::vector<ParameterChoice>& parameter
       state.*(p->field) = static_cast<float>(x.at(k));
 }
 
+bool RunAccepts(const Point& x, const std::vector<ParameterChoice>& parameters, RunState& state) {
+  std::vector<std::pair<float RunState::*, float>> kept;
+  for (const ParameterChoice& choice : parameters)
+    if (const CalibrationParameter* p = ParameterOfKey(choice.key)) kept.emplace_back(p->field, state.*(p->field));
+  SetParameters(x, parameters, state);
+  const bool accepted = window::RunCropProblems(state).empty();
+  // Back in reverse order, so that a key chosen twice gets its first value back.
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) state.*(it->first) = it->second;
+  return accepted;
+}
+
+bool Admissible(const Point& x, const std::vector<ParameterChoice>& parameters, RunState& state) {
+  return WithinRanges(x, parameters) && RunAccepts(x, parameters, state);
+}
+
 void LoadExperiment(const Experiment& e, RunState& state) {
   state.InitialDate = e.initialDate;
   state.FinalDate = e.finalDate;
@@ -117,13 +133,13 @@ Objectives ExperimentObjectives(const Point& x, const std::vector<ParameterChoic
 Objectives QELM_eval(const Point& x, const std::vector<ParameterChoice>& parameters, ObjectiveKind kind,
                      const std::vector<MeasuredRow>& measuredAGB, const std::vector<MeasuredRow>* measuredLAI,
                      RunState& state) {
-  if (!WithinRanges(x, parameters)) return kRejectedObjectives;
+  if (!Admissible(x, parameters, state)) return kRejectedObjectives;
   return SeasonObjectives(x, parameters, kind, measuredAGB, measuredLAI, state);
 }
 
 Objectives QELM_evalMPAC(const Point& x, const std::vector<ParameterChoice>& parameters, ObjectiveKind kind,
                          const Experiment& experiment, RunState& state) {
-  if (!WithinRanges(x, parameters)) return kRejectedObjectives;
+  if (!Admissible(x, parameters, state)) return kRejectedObjectives;
   return ExperimentObjectives(x, parameters, kind, experiment, state);
 }
 
@@ -133,8 +149,12 @@ CalibrationObjective::CalibrationObjective(RunState& state, const CalibrationSet
 
 PointScore CalibrationObjective::Evaluate(const Point& x) {
   if (cancel_ && cancel_->load()) throw CalibrationCancelled();
-  last_ = Score(x, WithinRanges(x, settings_.parameters));
+  last_ = Score(x, Admissible(x, settings_.parameters, state_));
   return last_;
+}
+
+bool CalibrationObjective::RunAccepts(const Point& x) {
+  return calibration::RunAccepts(x, settings_.parameters, state_);
 }
 
 PointScore CalibrationObjective::EvaluateDelivered(const Point& x) { return Score(x, true); }

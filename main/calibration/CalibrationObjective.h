@@ -46,12 +46,22 @@ bool WithinRanges(const Point& x, const std::vector<ParameterChoice>& parameters
 // position wins; other keys set nothing).
 void SetParameters(const Point& x, const std::vector<ParameterChoice>& parameters, window::RunState& state);
 
+// Whether a run accepts the crop values with the candidate's in place (the
+// crop check of the input reading and of the switched-on modules). The run
+// state keeps its own values.
+bool RunAccepts(const Point& x, const std::vector<ParameterChoice>& parameters, window::RunState& state);
+
+// Within the ranges and accepted by a run: a candidate that is not scores as
+// one outside its ranges, without a season, so the search never settles on a
+// value that the next run refuses.
+bool Admissible(const Point& x, const std::vector<ParameterChoice>& parameters, window::RunState& state);
+
 // Experiment e's dates, sowing day, latitude and weather into the run state.
 void LoadExperiment(const Experiment& experiment, window::RunState& state);
 
 // One season of the experiment in the run state against its measured data
-// (leaf area only when `measuredLAI` is given). A candidate outside its
-// ranges is rejected before anything changes; a season that cannot be
+// (leaf area only when `measuredLAI` is given). A candidate that is not
+// admissible is rejected before anything changes; a season that cannot be
 // simulated or paired is rejected too.
 Objectives QELM_eval(const Point& x, const std::vector<ParameterChoice>& parameters, ObjectiveKind kind,
                      const std::vector<MeasuredRow>& measuredAGB, const std::vector<MeasuredRow>* measuredLAI,
@@ -75,6 +85,8 @@ class CalibrationObjective {
   // rounding may put a value on the excluded minimum): the objectives they
   // give. Not one of the search's points, so last() keeps its point.
   PointScore EvaluateDelivered(const Point& x);
+  // Whether a run accepts the crop values with these (the state keeps its own).
+  bool RunAccepts(const Point& x);
 
   const PointScore& last() const { return last_; }
   std::int64_t evaluations() const { return evaluations_; }

@@ -34,6 +34,14 @@ std::string lines(std::initializer_list<std::string> parts) {
   return text;
 }
 
+// The caption of the growth row that shows a crop value; none for a value
+// the set-up window does not show.
+const char* CaptionOf(window::CropField field) {
+  for (const GrowthParameter& p : growthParameters())
+    if (p.field == field) return p.caption;
+  return nullptr;
+}
+
 // The values of a sample row that the crop model cannot use, one line each
 // naming the parameter as the set-up names it and its value; empty when the
 // row can run. A season run on them would enter the indices as a crop that
@@ -51,10 +59,12 @@ std::string RefusedValues(const RunState& state, const std::vector<int>& columnR
       values +=
           (values.empty() ? "" : " and ") + std::string(p.caption) + " is " + numbers.formatSingle(state.*p.field);
     }
+    // The fields under the labels of the set-up window, where the user reads them.
+    const std::string said = fault.textNaming(CaptionOf);
     if (values.empty())
-      text += fault.text();
+      text += said;
     else
-      text += values + "; " + (fault.fields.size() == 1 ? "it " + fault.requirement + "." : fault.text());
+      text += values + "; " + (fault.fields.size() == 1 ? "it " + fault.requirement + "." : said);
     text += kLineBreak;
   }
   return text +

@@ -32,7 +32,7 @@ class InputCheck {
 
   std::optional<double> number(const std::string& text, const std::string& what) {
     const auto v = numbers_.parse(text);
-    if (!v) problem(what + ": \"" + text + "\" is not a number");
+    if (!v) problem(what + ": \"" + text + "\" is " + numbers_.noValueText(text, ValueKind::Double));
     return v;
   }
   // A whole number written as the driver reads it.

@@ -62,7 +62,14 @@ std::pair<std::string, std::string> roundedDigits(double magnitude, int decimals
 
 }  // namespace
 
-std::optional<double> NumberFormat::parse(std::string_view text) const {
+// A text written as a number in the classic form from_chars reads, and
+// whether a value out of range is too small (then 0) rather than too large.
+struct NumberText {
+  std::string classic;
+  bool tooSmallWhenOutOfRange = false;
+};
+
+std::optional<NumberText> NumberFormat::numberText(std::string_view text) const {
   text = trimBlanks(text);
   // Validate by hand so that only the regional separator counts, then read
   // a classic copy with from_chars, which ignores the process locale (a
@@ -94,16 +101,35 @@ std::optional<double> NumberFormat::parse(std::string_view text) const {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
+  return NumberText{std::move(classicText), exponentGiven ? exponentNegative : wholeIsZero};
+}
+
+std::optional<double> NumberFormat::parse(std::string_view text) const {
+  const auto number = numberText(text);
+  if (!number) return std::nullopt;
+  const std::string& classicText = number->classic;
   double v = 0;
   const auto [end, ec] = std::from_chars(classicText.data(), classicText.data() + classicText.size(), v);
   if (ec == std::errc::result_out_of_range) {
     // Too small for a double reads as zero, too large is no number.
-    const bool tooSmall = exponentGiven ? exponentNegative : wholeIsZero;
-    if (!tooSmall) return std::nullopt;
+    if (!number->tooSmallWhenOutOfRange) return std::nullopt;
     return classicText.front() == '-' ? -0.0 : 0.0;
   }
   if (ec != std::errc() || end != classicText.data() + classicText.size() || !std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+bool NumberFormat::isNumberText(std::string_view text) const { return numberText(text).has_value(); }
+
+std::string NumberFormat::noValueText(std::string_view text, ValueKind kind) const {
+  return isNumberText(text) ? beyondRangeText(kind) : "not a number";
+}
+
+std::string beyondRangeText(ValueKind kind) {
+  const char* range = kind == ValueKind::Single   ? "from -3.4E+38 to 3.4E+38"
+                      : kind == ValueKind::Double ? "from -1.8E+308 to 1.8E+308"
+                                                  : "from -2147483648 to 2147483647";
+  return std::string("beyond the range a value can hold (") + range + ")";
 }
 
 std::optional<double> NumberFormat::parseFileText(std::string_view text) const {
@@ -230,6 +256,15 @@ std::string NumberFormat::formatFixed(double value, std::string_view pattern) co
     if (fixed[i] == '#' && (i > wholeEnd || i + 1 == wholeEnd)) fixed[i] = '0';
   if (wholeEnd == first) fixed.insert(first, 1, '0');  // ".##": no whole-number place at all
   return formatPattern(value, fixed);
+}
+
+double singleAsShown(float value) {
+  // to_chars and from_chars both ignore the process locale.
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  double shown = value;
+  std::from_chars(buf, res.ptr, shown);
+  return shown;
 }
 
 double roundHalfEven(double value) {

@@ -10,6 +10,11 @@
 
 namespace qelm::platform {
 
+struct NumberText;
+
+// The kinds of value a text is read into.
+enum class ValueKind { Single, Double, Int32 };
+
 class NumberFormat {
  public:
   // The classic rules: decimal point, no grouping (files exchanged with
@@ -32,6 +37,12 @@ class NumberFormat {
   // A whole number as typed: a fraction ("1.5") or a value beyond 32 bits is
   // refused, not rounded.
   std::optional<std::int32_t> parseWholeNumber(std::string_view text) const;
+  // Whether a text is written as a number, whatever its size: a text that
+  // is one but gives no value is beyond the range of the value it is for.
+  bool isNumberText(std::string_view text) const;
+  // What a text that gives no value of `kind` is: "not a number", or
+  // beyondRangeText(kind) for a number too large for it.
+  std::string noValueText(std::string_view text, ValueKind kind) const;
 
   // Texts that files carry: configuration files and workbooks are written
   // with a decimal point whatever the region of the program that wrote them.
@@ -58,9 +69,18 @@ class NumberFormat {
   std::string formatFixed(double value, std::string_view pattern) const;
 
  private:
+  std::optional<NumberText> numberText(std::string_view text) const;
   std::string formatSignificant(double value, int digits) const;
   char decimal_ = '.';
 };
+
+// What a number too large for its kind of value is: "beyond the range a
+// value can hold (from -3.4E+38 to 3.4E+38)" for a 32-bit value.
+std::string beyondRangeText(ValueKind kind);
+
+// The shortest decimal that reads back as the same 32-bit value, as a 64-bit
+// number: what a cell shows for a single-precision quantity.
+double singleAsShown(float value);
 
 // Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double value);

@@ -111,6 +111,21 @@ TEST(NumberFormat, SingleParsingRoundsOnceAndRefusesOverflow) {
   EXPECT_FALSE(f.parseSingle("1e39").has_value());
 }
 
+// A number too large for its value is still written as a number: the
+// readers say so instead of calling it text.
+TEST(NumberFormat, ANumberTextIsOneWhateverItsSize) {
+  const struct {
+    const char* text;
+    char separator;
+    bool number;
+  } cases[] = {{"1e39", '.', true},   {"-1E+400", '.', true}, {" 2,5e400 ", ',', true}, {"2.5e400", ',', false},
+               {"1e", '.', false},    {"e39", '.', false},    {"1e39x", '.', false},    {"", '.', false},
+               {"1.2.3", '.', false}, {"0.5", '.', true}};
+  for (const auto& c : cases) EXPECT_EQ(NumberFormat(c.separator).isNumberText(c.text), c.number) << c.text;
+  EXPECT_EQ(qelm::platform::beyondRangeText(qelm::platform::ValueKind::Single),
+            "beyond the range a value can hold (from -3.4E+38 to 3.4E+38)");
+}
+
 TEST(NumberFormat, WholeNumbersRoundHalvesToEven) {
   const std::pair<double, double> cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2}, {0.5, 0},
                                              {1.5, 2}, {2.4999, 2}, {-3.5, -4}};

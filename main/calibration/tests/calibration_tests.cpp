@@ -9,9 +9,12 @@
 #include <map>
 #include <sstream>
 
+#include "main/calibration/CalibrationObjective.h"
 #include "main/calibration/CalibrationParameters.h"
 #include "main/calibration/GeneticSimplex.h"
 #include "main/calibration/tests/RecoveryChecks.h"
+#include "main/window/run/CropParameterCheck.h"
+#include "main/window/run/EngineOptionalSteps.h"
 
 using namespace qelm::calibration;
 using namespace qelm::calibration::testing;
@@ -348,6 +351,68 @@ TEST_F(Calibrations, TheMultiExperimentSearchStopsAtItsTwentyNinthContractionPoi
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(Lines(log.str()).size(), 29u);
   EXPECT_EQ(yields, 28);  // the capped point is logged, not yielded on
+}
+
+// Biomass of a season far richer than the search may make with its RUE, so
+// that only more partitioning to leaves than all of it comes near; and a
+// leaf area at emergence whose every value rounds to 0 at three decimals.
+// Neither a point nor a value a run refuses is scored or delivered.
+TEST_F(Calibrations, NoValueThatARunRefusesIsScoredOrDelivered) {
+  const auto richSeason = MeasuredBiomass(state, {{&RunState::RUE, 3.4f}});
+  CalibrationSettings partition;
+  partition.parameters = {{"myRipL0", 0.5, 1.5, 1.0}, {"myRUE", 2.29, 2.31, 2.3}};
+  partition.measuredAGB = richSeason;
+  CalibrationSettings partitionOnExperiments = partition;
+  partitionOnExperiments.measuredAGB.clear();
+  partitionOnExperiments.experiments = {ExperimentAt(120, 45.2)};
+  partitionOnExperiments.experiments[0].measuredAGB = richSeason;
+  CalibrationSettings leafArea;
+  leafArea.parameters = {{"myLAIemerg", 0.0001, 0.00049, 0.0003}, {"myRUE", 1.5, 4, 2.3}};
+  leafArea.measuredAGB = MeasuredBiomass(state, {{&RunState::LAIemerg, 0.0004f}});
+  const struct {
+    const char* what;
+    Method method;
+    Scope scope;
+    CalibrationSettings settings;
+  } cases[] = {
+      {"partitioning, simplex", Method::Simplex, Scope::MainWindowExperiment, partition},
+      {"partitioning, genetic", Method::Genetic, Scope::MainWindowExperiment, Genetic(partition, 4, 1)},
+      {"partitioning, simplex on experiments", Method::Simplex, Scope::Experiments, partitionOnExperiments},
+      {"partitioning, genetic on experiments", Method::Genetic, Scope::Experiments,
+       Genetic(partitionOnExperiments, 3, 1)},
+      {"leaf area at emergence, simplex", Method::Simplex, Scope::MainWindowExperiment, leafArea},
+      {"leaf area at emergence, genetic", Method::Genetic, Scope::MainWindowExperiment, Genetic(leafArea, 3, 1)},
+  };
+  const auto refused = [&](const Point& x, const CalibrationSettings& s) {
+    auto copy = std::make_unique<RunState>(state);
+    SetParameters(x, s.parameters, *copy);
+    return !qelm::window::CropParameterProblems(*copy).empty() || !qelm::window::CropModuleProblems(*copy).empty();
+  };
+  const auto& numbers = qelm::platform::NumberFormat::classic();
+  for (const auto& c : cases) {
+    std::ostringstream log;
+    CalibrationControl control;
+    control.log = &log;
+    control.seed = 3;
+    const CalibrationResult r = Calibrate(state, c.settings, c.method, c.scope, control);
+    ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
+    EXPECT_FALSE(refused(r.values, c.settings)) << c.what << ": " << r.values[0];
+    EXPECT_LT(r.delivered.objectiveAGB, kRejected) << c.what;
+    int refusedPoints = 0;
+    for (std::string line : Lines(log.str())) {
+      line.pop_back();  // the CR of the line end
+      Point x;
+      std::istringstream fields(line);
+      for (std::string field; std::getline(fields, field, ',');) x.push_back(numbers.parse(field).value());
+      const double objective = x.back();
+      x.pop_back();
+      if (!refused(x, c.settings)) continue;
+      ++refusedPoints;
+      EXPECT_EQ(objective, kRejected) << c.what << ": " << line;
+    }
+    // The searches over partitioning do reach beyond all of the biomass.
+    EXPECT_EQ(refusedPoints > 0, c.settings.parameters[0].key == "myRipL0") << c.what;
+  }
 }
 
 TEST(RoundToThousandths, NumericallyEvenBelowHalfAThousandth) {

@@ -171,8 +171,13 @@ TEST_F(SampleRuns, ARowTheCropModelCannotUseStopsTheRunsByName) {
       {"temperatures out of order",
        {{12, 28, 0.01f}, {13, 12.5f, 0.01f}},
        "The simulations stopped in run 2:\rBase T for biomass accumulation (°C) is 13 and Opt T for biomass "
-       "accumulation (°C) is 12.5; Optimum T for biomass accumulation (°C) must be greater than Base T for biomass "
+       "accumulation (°C) is 12.5; Opt T for biomass accumulation (°C) must be greater than Base T for biomass "
        "accumulation (°C).\r"},
+      // A field the sample does not vary is named by the set-up's label too.
+      {"above the maximum",
+       {{12, 28, 0.01f}, {12, 36, 0.01f}},
+       "The simulations stopped in run 2:\rOpt T for biomass accumulation (°C) is 36; Max T for biomass "
+       "accumulation (°C) must be greater than Opt T for biomass accumulation (°C).\r"},
   };
   for (const auto& c : cases) {
     doubles.dialogs.messages.clear();

@@ -110,6 +110,9 @@ TEST_F(SampleStep, RefusedChoicesEndWithTheirMessageAndWriteNothing) {
        "Only normal distributions are allowed in this version of QELM"},
       {"mean not a number", [](SampleStep& t) { t.w.txtSensitivityMean(0).setText("3a"); },
        "There is something wrong with your inputs\rRadiation use efficiency (g/MJ), mean: \"3a\" is not a number"},
+      {"mean beyond the range of a number", [](SampleStep& t) { t.w.txtSensitivityMean(0).setText("3e400"); },
+       "There is something wrong with your inputs\rRadiation use efficiency (g/MJ), mean: \"3e400\" is beyond the "
+       "range a value can hold (from -1.8E+308 to 1.8E+308)"},
       {"method", [](SampleStep& t) { t.w.cmbSensitivityMethod.setText("Latin"); },
        "Only Morris, Sobol, FAST, Latin hypercube, Quasi-Random LpTau, and Random methods are allowed"},
       {"levels", [](SampleStep& t) { t.w.cmbSensitivityLevelsMorris.setText(""); },

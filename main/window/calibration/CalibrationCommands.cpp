@@ -81,7 +81,7 @@ void CalibrationCommands::say(const std::string& text, MsgIcon icon, const std::
 
 std::optional<double> CalibrationCommands::number(const std::string& text, const std::string& what) {
   const auto value = services_.numbers.parse(text);
-  if (!value) say(what + ": \"" + text + "\" is not a number.");
+  if (!value) say(what + ": \"" + text + "\" is " + services_.numbers.noValueText(text, ValueKind::Double) + ".");
   return value;
 }
 

@@ -8,7 +8,7 @@
 #include "main/window/Utilities.h"
 #include "main/window/evaluation/ParameterCombination.h"
 #include "main/window/frmMain.h"
-#include "main/window/readers/FieldNumbers.h"
+#include "platform/format/NumberFormat.h"
 
 namespace qelm::window {
 
@@ -357,8 +357,8 @@ void EvaluationCommands::ExportFittingMatrix() {
     for (const auto& p : state_.PairedSeries) {
       if (!p.matched) continue;
       // Each 32-bit value as its shortest text that reads back the same.
-      grid.setNumber(1, r, readers::SingleAsShown(p.measured));
-      grid.setNumber(2, r, readers::SingleAsShown(p.simulated));
+      grid.setNumber(1, r, platform::singleAsShown(p.measured));
+      grid.setNumber(2, r, platform::singleAsShown(p.simulated));
       ++r;
     }
   }

@@ -96,7 +96,7 @@ std::optional<std::string> FillCropGrid(frmMain& f) {
     const std::string& text = (f.*r.field).text();
     const auto v = numbers.single(text, (f.*r.label).caption());
     if (v) {
-      g.setNumber(1, r.row, readers::SingleAsShown(*v));
+      g.setNumber(1, r.row, platform::singleAsShown(*v));
     } else if (sterilityOff && (r.row == 30 || r.row == 31)) {
       g.setText(1, r.row, text);
     } else {

@@ -22,9 +22,14 @@ bool clsInputWeather::ReadColumns(const platform::Grid& grid, int firstCol, int 
     for (int c = firstCol; c <= lastCol; ++c) {
       const auto v = grid.value(c, d + 1);
       if (!v || !std::isfinite(static_cast<float>(*v))) {
-        Fail(readers::NotANumberMessage(
-            "Weather, day " + std::to_string(d) + " (row " + std::to_string(d + 1) + "), " + kWeatherTitles[c - 1],
-            grid.text(c, d + 1)));
+        const std::string field =
+            "Weather, day " + std::to_string(d) + " (row " + std::to_string(d + 1) + "), " + kWeatherTitles[c - 1];
+        // A cell's number too large for a 32-bit value is a number all the same.
+        const std::string& text = grid.text(c, d + 1);
+        constexpr auto kSingle = platform::ValueKind::Single;
+        Fail(v && std::isinf(static_cast<float>(*v))
+                 ? readers::BeyondRangeMessage(field, text, kSingle)
+                 : readers::NoValueMessage(field, text, grid.numberFormat(), kSingle));
         return false;
       }
       (*tables[c])[static_cast<std::size_t>(d)] = static_cast<float>(*v);
@@ -74,8 +79,8 @@ void clsInputWeather::ReadWeatherData(platform::Grid& grid) {
     rh.STIMAUR2(Tmin_[i], Tmax_[i]);
     RHmax_[i] = rh.GetRHmax();
     RHmin_[i] = rh.GetRHmin();
-    grid.setNumber(6, d + 1, readers::SingleAsShown(RHmax_[i]));
-    grid.setNumber(7, d + 1, readers::SingleAsShown(RHmin_[i]));
+    grid.setNumber(6, d + 1, platform::singleAsShown(RHmax_[i]));
+    grid.setNumber(7, d + 1, platform::singleAsShown(RHmin_[i]));
     grid.setBackColor(6, d + 1, kEstimatedColour);
     grid.setBackColor(7, d + 1, kEstimatedColour);
   }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/format/NumberFormat.h"
+
 namespace qelm::window {
 
 namespace {
@@ -40,26 +42,26 @@ constexpr Labelled kFields[] = {
 
 // A value that must stay above another: a thermal-time window or a
 // temperature response needs its upper temperature above its lower one.
+// Development reads the pre-emergence window only while the thermal time
+// since sowing is below the thermal time to emergence, which starts at 0: a
+// crop with none (a transplanted one) emerges on its sowing day, and its
+// pre-emergence temperatures are never read.
 struct Order {
   CropField upper, lower;
+  CropField readWhilePositive = nullptr;  // the pair matters only while this value is above 0
 };
 
 constexpr Order kOrders[] = {
-    {&RunState::Tcutoff, &RunState::Tbase},
+    {&RunState::Tcutoff, &RunState::Tbase, &RunState::TSUMEM},
     {&RunState::TcutoffAfterEmerg, &RunState::TbaseAfterEmerg},
     {&RunState::Topt, &RunState::Tb},
     {&RunState::TmaxG, &RunState::Topt},
 };
 
-// The field as the crop tab labels it.
-const char* labelOf(CropField field) {
-  for (const auto& [label, f] : kFields)
-    if (f == field) return label;
-  return "";
-}
+std::string orderRequirement(const std::string& lower) { return "must be greater than " + lower; }
 
 // A limit on a field named as the crop tab labels it.
-CropBound bound(CropField field, Rule rule, float limit) { return {field, labelOf(field), rule, limit}; }
+CropBound bound(CropField field, Rule rule, float limit) { return {field, CropFieldLabel(field), rule, limit}; }
 
 std::string limitText(float limit) {
   char buffer[32];
@@ -68,6 +70,21 @@ std::string limitText(float limit) {
 }
 
 }  // namespace
+
+const char* CropFieldLabel(CropField field) {
+  for (const auto& [label, f] : kFields)
+    if (f == field) return label;
+  return "";
+}
+
+std::string CropProblem::textNaming(const CropFieldNamer& name) const {
+  const auto named = [&](std::size_t i, const std::string& label) {
+    const char* other = name ? name(fields.at(i)) : nullptr;
+    return other ? std::string(other) : label;
+  };
+  if (fields.size() == 2) return named(0, subject) + " " + orderRequirement(named(1, CropFieldLabel(fields[1]))) + ".";
+  return named(0, subject) + " " + requirement + ".";
+}
 
 // Each limit follows from the daily processes:
 // - development divides by the phase lengths, and a negative thermal time to
@@ -129,14 +146,19 @@ std::string CropBound::requirement() const {
 std::vector<CropProblem> CropParameterFaults(const RunState& s) {
   std::vector<CropProblem> problems;
   for (const auto& [label, field] : kFields)
-    if (!std::isfinite(s.*field)) problems.push_back({{field}, label, "is not a number"});
+    if (std::isnan(s.*field))
+      problems.push_back({{field}, label, "is not a number"});
+    else if (std::isinf(s.*field))  // a number too large for the value, as 1e39 becomes
+      problems.push_back({{field}, label, "is " + platform::beyondRangeText(platform::ValueKind::Single)});
   if (!problems.empty()) return problems;
 
   for (const CropBound& b : CropBounds())
     if (!b.holds(s.*b.field)) problems.push_back({{b.field}, b.label, b.requirement()});
-  for (const auto& [upper, lower] : kOrders)
+  for (const auto& [upper, lower, readWhilePositive] : kOrders) {
+    if (readWhilePositive && !(s.*readWhilePositive > 0)) continue;
     if (!(s.*upper > s.*lower))
-      problems.push_back({{upper, lower}, labelOf(upper), std::string("must be greater than ") + labelOf(lower)});
+      problems.push_back({{upper, lower}, CropFieldLabel(upper), orderRequirement(CropFieldLabel(lower))});
+  }
   return problems;
 }
 

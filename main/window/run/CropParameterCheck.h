@@ -4,9 +4,11 @@
 // radiation-use efficiency, extinction coefficient, leaf area at emergence
 // or specific leaf area that grows nothing, a leaf life that keeps leaves
 // for ever, a partitioning fraction that is no fraction, zero phase lengths,
-// thermal time or a temperature response without a rising limb). The input
+// thermal time or a temperature response without a rising limb, the
+// pre-emergence one only for a crop that has a thermal time to emergence). The input
 // reading shows these problems and starts no pass while there is one; the
 // sample runs of a sensitivity analysis check every sample row the same way.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ struct CropBound {
 // Every single-value limit, in the order of the crop tab.
 const std::vector<CropBound>& CropBounds();
 
+// The field as the crop tab labels it; empty for a field the tab does not show.
+const char* CropFieldLabel(CropField field);
+
+// A field's name in another window; null to keep the crop tab's label.
+using CropFieldNamer = std::function<const char*(CropField)>;
+
 // One problem of the crop values: the fields it concerns (one, or the two
 // that must keep their order) and what they must be.
 struct CropProblem {
@@ -39,10 +47,13 @@ struct CropProblem {
   std::string subject;      // the field named first, as the crop tab labels it
   std::string requirement;  // "must be greater than 0", "is not a number", ...
   std::string text() const { return subject + " " + requirement + "."; }
+  // The same with every field it names (both of an order) named by `name`.
+  std::string textNaming(const CropFieldNamer& name) const;
 };
 
 // Every problem; empty when the crop values can be simulated. Values that are
-// not numbers are reported alone.
+// not finite numbers are reported alone. A limit that only matters while
+// another value makes the season read it is checked only then.
 std::vector<CropProblem> CropParameterFaults(const RunState& state);
 
 // One message per problem, naming the field as the crop tab labels it;

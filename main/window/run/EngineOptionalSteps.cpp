@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "main/engine/DayArray.h"
+#include "main/window/run/CropParameterCheck.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/numeric/Numeric.h"
 
@@ -110,13 +111,27 @@ std::optional<std::string> WaterRegimeProblem(const RunState& s) {
   return std::nullopt;
 }
 
+bool RunsSoilWaterBalance(const RunState& s) { return s.Flooded == 1 && s.DynamicLevel && s.SoilSimulation; }
+
 std::vector<std::string> CropModuleProblems(const RunState& s) {
   std::vector<std::string> problems;
+  // Transpiration and evaporation scale with the crop coefficient; the soil
+  // water balance would take a negative one as water added to the soil.
+  if (RunsSoilWaterBalance(s) && s.KcFullCanopy < 0)
+    problems.push_back(std::string(CropFieldLabel(&RunState::KcFullCanopy)) +
+                       " must not be negative when the soil water balance computes the water level.");
   if (s.SterilityActive == 1)
     if (auto p = engine::clsCalculateSterility::validateDurationClass(s.SenDuration)) problems.push_back(*p);
   if (s.BLASTsimulation)
     if (auto p = engine::clsBLAST::validateSLA035(s.SLA035)) problems.push_back(*p);
   return problems;
+}
+
+std::vector<std::string> RunCropProblems(const RunState& s) {
+  auto problems = CropParameterProblems(s);
+  // A module's own check of a value adds nothing to the value's own limit.
+  if (!problems.empty()) return problems;
+  return CropModuleProblems(s);
 }
 
 std::vector<std::string> OptionalStepProblems(const RunState& s) {

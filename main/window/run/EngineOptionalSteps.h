@@ -69,9 +69,18 @@ engine::SoilLayerInput SoilLayerValues(const RunState& s, int layer);
 // has no rule for its level: the message names the switches that decide it.
 std::optional<std::string> WaterRegimeProblem(const RunState& s);
 
-// Crop values the switched-on cold sterility and blast modules cannot use,
-// one message per problem (the input copy refuses these with the crop's).
+// Whether the season's water level comes from the soil water balance (a
+// flooded field with a dynamic level and soil simulation on).
+bool RunsSoilWaterBalance(const RunState& s);
+
+// Crop values the switched-on soil water balance, cold sterility and blast
+// modules cannot use, one message per problem (the input copy refuses these
+// with the crop's).
 std::vector<std::string> CropModuleProblems(const RunState& s);
+
+// Every crop value a run refuses: the values' own limits, and when those
+// hold, what the switched-on modules need. Empty when the crop can be run.
+std::vector<std::string> RunCropProblems(const RunState& s);
 
 // Everything the optional modules switched on cannot work with, one message
 // per problem; empty when the pass can run. The simulation run shows these

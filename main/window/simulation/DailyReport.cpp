@@ -2,7 +2,7 @@
 
 #include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
-#include "main/window/readers/FieldNumbers.h"
+#include "platform/format/NumberFormat.h"
 
 namespace qelm::window {
 
@@ -51,7 +51,7 @@ void BuildReport(frmMain& form, RunState& state, std::int32_t OptReportFile) {
       ++c;
       g.setText(c, 1, kOutputVariableTitles[i]);
       for (std::size_t k = 0; k < days; ++k)
-        g.setNumber(c, static_cast<int>(k) + 2, readers::SingleAsShown(Source(state, i, k)));
+        g.setNumber(c, static_cast<int>(k) + 2, platform::singleAsShown(Source(state, i, k)));
     }
     // The days go with the first variable: a report without one has none.
     if (c > 2)

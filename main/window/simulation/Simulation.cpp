@@ -9,7 +9,6 @@
 #include "main/window/readers/clsInputManag.h"
 #include "main/window/readers/clsInputSoil.h"
 #include "main/window/readers/clsInputWeather.h"
-#include "main/window/run/CropParameterCheck.h"
 #include "main/window/run/DailyLoop.h"
 #include "main/window/run/EngineOptionalSteps.h"
 #include "main/window/simulation/DailyReport.h"
@@ -53,18 +52,18 @@ void CopyCropParameters(const clsInputCrop& c, RunState& s) {
   s.KcFullCanopy = c.GetKcFullCanopy();
 }
 
-// Crop values the model cannot simulate, as one list of lines.
-std::vector<std::string> CropProblems(const clsInputCrop& crop, bool blast) {
+// Crop values the model cannot simulate with these switches, as one list of
+// lines.
+std::vector<std::string> CropProblems(const clsInputCrop& crop, const clsInputControl& control,
+                                      const clsInputManag& manag) {
   if (!crop.GetProblems().empty()) return crop.GetProblems();
   auto probe = std::make_unique<RunState>();
   CopyCropParameters(crop, *probe);
-  probe->BLASTsimulation = blast;
-  auto problems = CropParameterProblems(*probe);
-  // A module's own check of a value adds nothing to the value's own limit.
-  if (!problems.empty()) return problems;
-  const auto modules = CropModuleProblems(*probe);
-  problems.insert(problems.end(), modules.begin(), modules.end());
-  return problems;
+  probe->BLASTsimulation = control.GetBLASTsimulation();
+  probe->SoilSimulation = control.GetSoilSimulation();
+  probe->Flooded = manag.GetFlooded();
+  probe->DynamicLevel = manag.GetDynamicLevel();
+  return RunCropProblems(*probe);
 }
 
 void CopyManagement(const clsInputManag& m, RunState& s) {
@@ -143,7 +142,7 @@ bool ReadAllInputs(frmMain& form, RunState& state) {
   // Inputs the model cannot use stop here too, before anything is copied:
   // the weather reader has shown its message already.
   if (!weather.GetWeatherCorrectlyOpen()) return false;
-  const auto cropProblems = CropProblems(crop, control.GetBLASTsimulation());
+  const auto cropProblems = CropProblems(crop, control, manag);
   if (!cropProblems.empty()) {
     std::string text = "The crop parameters cannot be simulated:";
     for (const auto& p : cropProblems) text += platform::kLineBreak + p;

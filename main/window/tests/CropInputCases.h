@@ -36,6 +36,17 @@ inline std::vector<ImpossibleInput> UnusableCropInputs() {
        refused("GDDs to reach emergence (°C-days) must not be negative.")},
       {"CutOffBelowBaseBeforeEmergence", typed(&frmMain::txtTcutoff, "10"),
        refused("Maximum T before emergence (°C) must be greater than Base T before emergence (°C).")},
+      // The soil water balance takes transpiration and evaporation from the
+      // crop coefficient: a negative one would add water.
+      {"NegativeCropCoefficientUnderTheSoilWaterBalance",
+       [](frmMain& f) {
+         TypeEveryModule(f);
+         f.txtKcFullCanopy.setText("-1");
+       },
+       refused("kc full canopy must not be negative when the soil water balance computes the water level.")},
+      {"ValueBeyondTheRangeOfACropValue", typed(&frmMain::txtRUE, "1e39"),
+       refused("Radiation use efficiency (g/MJ) holds \"1e39\", which is beyond the range a value can hold (from "
+               "-3.4E+38 to 3.4E+38).")},
   };
 }
 

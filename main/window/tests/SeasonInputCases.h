@@ -76,4 +76,12 @@ inline void TypeEveryModule(frmMain& f) {
   TypeBlast(f);
 }
 
+// A transplanted crop: no thermal time to emergence, and placeholder
+// pre-emergence temperatures (the cut-off below the base) that development
+// never reads.
+inline void TypeTransplantedCrop(frmMain& f) {
+  f.txtTSUMEM.setText("0");
+  f.txtTcutoff.setText("10");
+}
+
 }  // namespace qelm::window::testing

@@ -107,7 +107,9 @@ TEST_P(SameReportTest, TheWindowAndTheBatchGiveTheSameReport) {
 INSTANTIATE_TEST_SUITE_P(Seasons, SameReportTest,
                          ::testing::Values(Season{"Core", [](frmMain&) {}, [](frmMain&) {}, false},
                                            Season{"EveryModule", qelm::window::testing::TypeEveryModule,
-                                                  qelm::window::testing::TypeBlast, true}),
+                                                  qelm::window::testing::TypeBlast, true},
+                                           Season{"Transplanted", qelm::window::testing::TypeTransplantedCrop,
+                                                  [](frmMain&) {}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchTest, TheCommandLineBatchPrintsWhereTheReportWent) {

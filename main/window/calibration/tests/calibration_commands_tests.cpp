@@ -475,6 +475,9 @@ TEST_F(CalibrationCommandsTest, SettingsThatAreNotNumbersAreNamed) {
        "Max value of the second parameter: \"lots\" is not a number."},
       {0, [](frmAutoCal& w) { w.txtIni1.setText("x"); },
        "Initial value of the first parameter: \"x\" is not a number."},
+      {0, [](frmAutoCal& w) { w.txtParamMin(0).setText("-1e400"); },
+       "Min value of the first parameter: \"-1e400\" is beyond the range a value can hold (from -1.8E+308 to "
+       "1.8E+308)."},
       {1, [](frmAutoCal& w) { w.txtGeneticInputs(kIterations).setText("many"); },
        "Number of iterations: \"many\" is not a whole number."},
       {1, [](frmAutoCal& w) { w.txtGeneticInputs(kInitialSimplexes).setText("1001"); },

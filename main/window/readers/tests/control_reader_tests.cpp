@@ -44,6 +44,9 @@ TEST_F(ControlReaderTest, PeriodsOutsideTheYearOrBackwardsAreRefused) {
       {"100", "366", "The Final date must be a day of the year from 1 to 365 (it is 366)"},
       {"200", "100", "The Initial date (200) comes after the Final date (100)"},
       {"1o0", "100", "Initial date (DOY) holds \"1o0\", which is not a number."},
+      {"1e10", "100",
+       "Initial date (DOY) holds \"1e10\", which is beyond the range a value can hold (from -2147483648 to "
+       "2147483647)."},
   };
   for (const auto& k : cases) {
     doubles.dialogs.messages.clear();

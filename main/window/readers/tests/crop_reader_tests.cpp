@@ -95,6 +95,25 @@ TEST_F(CropReaderTest, TextThatIsNotANumberIsListedByFieldAndReadAsZero) {
   EXPECT_EQ(form.txtRUE.text(), "2.3x");  // nothing typed is changed
 }
 
+// A crop value is a 32-bit number: a number written beyond its range is
+// named as such, not as text that is no number.
+TEST_F(CropReaderTest, ANumberBeyondTheRangeOfACropValueIsNamedSo) {
+  for (const char* text : {"1e39", "-4E+38", "1e400", " 3.5e38"}) {
+    form.txtRUE.setText(text);
+    clsInputCrop crop(form);
+    crop.ReadCropParameters();
+    EXPECT_EQ(crop.GetProblems(),
+              std::vector<std::string>{"Radiation use efficiency (g/MJ) holds \"" + std::string(text) +
+                                       "\", which is beyond the range a value can hold (from "
+                                       "-3.4E+38 to 3.4E+38)."});
+  }
+  form.txtRUE.setText("3.4e38");  // the largest values still fit
+  clsInputCrop crop(form);
+  crop.ReadCropParameters();
+  EXPECT_TRUE(crop.GetProblems().empty());
+  EXPECT_EQ(crop.GetRUE(), 3.4e38f);
+}
+
 TEST_F(CropReaderTest, SterilityInputsCountOnlyWithTheModuleOn) {
   form.txtStSen.setText("high");
   clsInputCrop off(form);

@@ -89,7 +89,10 @@ TEST_F(WeatherReaderTest, ARefusedCellIsNamedAndNothingIsKept) {
     const char* text;
     std::string message;
   };
+  const std::string beyond = "which is beyond the range a value can hold (from -3.4E+38 to 3.4E+38).";
   for (const Case& c : {Case{4, 41, "n/a", "Weather, day 40 (row 41), Tmin(°C) holds \"n/a\", which is not a number."},
+                        Case{4, 41, "1e39", "Weather, day 40 (row 41), Tmin(°C) holds \"1e39\", " + beyond},
+                        Case{4, 41, "-1e400", "Weather, day 40 (row 41), Tmin(°C) holds \"-1e400\", " + beyond},
                         Case{5, 366, "-0.5", "Weather, day 365 (row 366): the radiation -0.5 is below 0."}}) {
     doubles.dialogs.messages.clear();
     fill(5);

@@ -32,7 +32,11 @@ TEST(CropParameterProblems, ValuesTheModelCannotUseAreNamed) {
        "accumulation (°C)."},
       {&RunState::C, 0, "The shape coefficient of the temperature response of growth must be greater than 0."},
       {&RunState::RUE, std::numeric_limits<float>::quiet_NaN(), "Radiation use efficiency (g/MJ) is not a number."},
-      {&RunState::GDDLeafLife, std::numeric_limits<float>::infinity(), "Leaf life (°C-days) is not a number."},
+      // A number too large for a 32-bit value, as 1e39 becomes, is a number all the same.
+      {&RunState::GDDLeafLife, std::numeric_limits<float>::infinity(),
+       "Leaf life (°C-days) is beyond the range a value can hold (from -3.4E+38 to 3.4E+38)."},
+      {&RunState::RUE, -std::numeric_limits<float>::infinity(),
+       "Radiation use efficiency (g/MJ) is beyond the range a value can hold (from -3.4E+38 to 3.4E+38)."},
       // Values that grow no crop, or grow one the processes cannot follow.
       {&RunState::LAIemerg, -0.001f, "Leaf area index at emergence (m2/m2) must be greater than 0."},
       {&RunState::LAIemerg, 0, "Leaf area index at emergence (m2/m2) must be greater than 0."},
@@ -71,6 +75,57 @@ TEST(CropParameterProblems, ValuesOnAnInclusiveLimitAreAccepted) {
     example::SetExampleInputs(s);
     s.*c.field = c.value;
     EXPECT_TRUE(CropParameterProblems(s).empty()) << c.value;
+  }
+}
+
+// Development reads the pre-emergence temperatures only before emergence: a
+// crop with no thermal time to emergence (a transplanted one) never has a
+// day before it, so placeholder temperatures out of order are no problem.
+TEST(CropParameterProblems, ThePreEmergenceTemperaturesCountOnlyWithAThermalTimeToEmergence) {
+  const struct {
+    float TSUMEM;
+    bool refused;
+  } cases[] = {{0, false}, {-0.0f, false}, {0.5f, true}, {80, true}};
+  for (const auto& c : cases) {
+    RunState s;
+    example::SetExampleInputs(s);
+    s.TSUMEM = c.TSUMEM;
+    s.Tbase = 12;
+    s.Tcutoff = 10;
+    const auto problems = CropParameterProblems(s);
+    if (!c.refused) {
+      EXPECT_TRUE(problems.empty()) << c.TSUMEM << ": " << problems.front();
+      continue;
+    }
+    EXPECT_EQ(problems, std::vector<std::string>{"Maximum T before emergence (°C) must be greater than Base T before "
+                                                 "emergence (°C)."})
+        << c.TSUMEM;
+  }
+}
+
+// Another window names the fields by its own labels, both fields of an order
+// alike; a field it does not name keeps the crop tab's label.
+TEST(CropParameterProblems, AProblemNamesItsFieldsByAnotherWindowsLabels) {
+  const CropFieldNamer sensitivity = [](CropField f) -> const char* {
+    return f == &RunState::Topt ? "Opt T" : f == &RunState::K ? "Extinction" : nullptr;
+  };
+  const struct {
+    CropField field;
+    float value;
+    const char* text;
+  } cases[] = {
+      {&RunState::Topt, 11, "Opt T must be greater than Base T for biomass accumulation (°C)."},
+      {&RunState::Topt, 40, "Maximum T for biomass accumulation (°C) must be greater than Opt T."},
+      {&RunState::K, 0, "Extinction must be greater than 0."},
+      {&RunState::RUE, 0, "Radiation use efficiency (g/MJ) must be greater than 0."},
+  };
+  for (const auto& c : cases) {
+    RunState s;
+    example::SetExampleInputs(s);
+    s.*c.field = c.value;
+    const auto faults = CropParameterFaults(s);
+    ASSERT_EQ(faults.size(), 1u) << c.text;
+    EXPECT_EQ(faults[0].textNaming(sensitivity), c.text);
   }
 }
 
