@@ -9,6 +9,14 @@ using namespace qelm::window;
 
 namespace {
 
+// The example's inputs with one crop value changed.
+RunState ExampleWith(float RunState::*field, float value) {
+  RunState s;
+  example::SetExampleInputs(s);
+  s.*field = value;
+  return s;
+}
+
 TEST(CropParameterProblems, WindowDefaultsAreAccepted) {
   RunState s;
   example::SetExampleInputs(s);
@@ -56,9 +64,7 @@ TEST(CropParameterProblems, ValuesTheModelCannotUseAreNamed) {
        "Maximum T after emergence (°C) must be greater than Base T after emergence (°C)."},
   };
   for (const auto& c : cases) {
-    RunState s;
-    example::SetExampleInputs(s);
-    s.*c.field = c.value;
+    const RunState s = ExampleWith(c.field, c.value);
     const auto problems = CropParameterProblems(s);
     ASSERT_EQ(problems.size(), 1u) << c.message;
     EXPECT_EQ(problems[0], c.message);
@@ -71,9 +77,7 @@ TEST(CropParameterProblems, ValuesOnAnInclusiveLimitAreAccepted) {
     float value;
   } cases[] = {{&RunState::PanicleHmax, 0}, {&RunState::RipL0, 1}, {&RunState::TSUMEM, 0}};
   for (const auto& c : cases) {
-    RunState s;
-    example::SetExampleInputs(s);
-    s.*c.field = c.value;
+    const RunState s = ExampleWith(c.field, c.value);
     EXPECT_TRUE(CropParameterProblems(s).empty()) << c.value;
   }
 }
@@ -120,9 +124,7 @@ TEST(CropParameterProblems, AProblemNamesItsFieldsByAnotherWindowsLabels) {
       {&RunState::RUE, 0, "Radiation use efficiency (g/MJ) must be greater than 0."},
   };
   for (const auto& c : cases) {
-    RunState s;
-    example::SetExampleInputs(s);
-    s.*c.field = c.value;
+    const RunState s = ExampleWith(c.field, c.value);
     const auto faults = CropParameterFaults(s);
     ASSERT_EQ(faults.size(), 1u) << c.text;
     EXPECT_EQ(faults[0].textNaming(sensitivity), c.text);
