@@ -69,7 +69,7 @@ std::size_t walk(const wb::Workbook& book) {
 [[maybe_unused]] void readPackageParts(std::string_view content) {
   wb::detail::checkDeclaredSizes(std::string(kName), content);
   const auto prepared = wb::detail::preparedPackage(content);
-  volatile std::size_t size = (prepared ? prepared->size() : 0) + wb::detail::asksToRecalculate(content);
+  volatile std::size_t size = (prepared.content ? prepared.content->size() : 0) + prepared.recalculate;
   (void)size;
 }
 

@@ -19,17 +19,8 @@ struct TooDeep {};
 // The largest sheet a reference may point into.
 constexpr std::size_t kColumns = 16384, kRows = 1048576;
 
-constexpr std::string_view kErrorConstants[] = {"#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A", "#NULL!"};
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'; }
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
 
 // "E150", "$E$150", or a whole column "E" / "$E".
 std::optional<CellReference> cellReference(std::string_view word) {
@@ -160,7 +151,7 @@ class Parser {
     if (c == '"') return add(makeNode(NodeKind::Text, 0, quoted('"')));
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return number();
     if (c == '#') {
-      for (const std::string_view name : kErrorConstants)
+      for (const std::string_view name : kErrorNames)
         if (accept(name)) return add(makeNode(NodeKind::Error, 0, std::string(name)));
       throw Unreadable{};
     }
@@ -396,6 +387,13 @@ std::string openReference(std::string_view inside) {
 }
 
 }  // namespace
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
 
 ParsedFormula parseFormula(std::string_view text) {
   try {

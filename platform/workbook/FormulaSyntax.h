@@ -79,6 +79,13 @@ struct ParsedFormula {
   SyntaxProblem problem = SyntaxProblem::Unreadable;  // without a tree
 };
 
+// The error values of spreadsheets, as formulas and cells write them.
+inline constexpr std::string_view kErrorNames[] = {"#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A", "#NULL!"};
+
+// The text in upper case (ASCII letters): function and sheet names are
+// compared so.
+std::string upperCase(std::string_view text);
+
 // Parentheses and functions nest at most this deep (spreadsheet programs
 // allow 64 levels of functions); deeper formulas are not read.
 inline constexpr int kMaxNesting = 100;

@@ -1,13 +1,13 @@
 #include "platform/workbook/Formulas.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -54,9 +54,6 @@ struct Value {
   bool isError() const { return kind == Kind::Error; }
 };
 
-constexpr std::array<std::string_view, 7> kErrorNames = {"#DIV/0!", "#VALUE!", "#REF!", "#NAME?",
-                                                         "#NUM!",   "#N/A",    "#NULL!"};
-
 // A rectangle of cells of one sheet, from 0, bounds included.
 struct Range {
   std::size_t sheet, firstRow, lastRow, firstColumn, lastColumn;
@@ -68,12 +65,6 @@ struct Operand {
   Value value;
   std::optional<Range> range;
 };
-
-std::string upperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 // ---- numbers as a spreadsheet shows them ----------------------------------------
 
@@ -262,7 +253,8 @@ Value valueOf(const Cell& cell) {
   if (cell.number) return Value::of(*cell.number);
   if (cell.logical) return Value::logical(cell.text == "TRUE");
   if (cell.text.empty()) return {};
-  if (std::find(kErrorNames.begin(), kErrorNames.end(), cell.text) != kErrorNames.end()) return Value::error(cell.text);
+  if (std::find(std::begin(kErrorNames), std::end(kErrorNames), cell.text) != std::end(kErrorNames))
+    return Value::error(cell.text);
   return Value::textOf(cell.text);
 }
 
@@ -637,6 +629,13 @@ class Evaluator {
   std::size_t work_ = 0, computedText_ = 0;
 };
 
+// The formula as it reads in its own cell (a shared formula's references
+// moved there), with its "=".
+std::string formulaAsWritten(const FormulaCell& f) {
+  return "=" + movedFormula(f.formula, static_cast<long>(f.row) - static_cast<long>(f.originRow),
+                            static_cast<long>(f.column) - static_cast<long>(f.originColumn));
+}
+
 // "cell B2 of the sheet "Weather" (=B3+1)"
 std::string named(const Workbook& book, const FormulaCell& f) {
   return "cell " + cellAddress(f.row, f.column) + " of the sheet \"" + book.sheets[f.sheet].name + "\" (" +
@@ -682,11 +681,6 @@ WorkbookError failureError(const Workbook& book, const std::vector<FormulaCell>&
 }
 
 }  // namespace
-
-std::string formulaAsWritten(const FormulaCell& f) {
-  return "=" + movedFormula(f.formula, static_cast<long>(f.row) - static_cast<long>(f.originRow),
-                            static_cast<long>(f.column) - static_cast<long>(f.originColumn));
-}
 
 void computeFormulas(Workbook& book, const std::vector<FormulaCell>& formulas, const std::filesystem::path& file) {
   if (formulas.empty()) return;

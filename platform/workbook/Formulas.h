@@ -53,8 +53,4 @@ struct FormulaCell {
 // it, and says when formulas refer to each other in a circle.
 void computeFormulas(Workbook& book, const std::vector<FormulaCell>& formulas, const std::filesystem::path& file);
 
-// The formula as it reads in its own cell (a shared formula's references
-// moved there), with its "=".
-std::string formulaAsWritten(const FormulaCell& formula);
-
 }  // namespace qelm::platform::workbook::detail

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/workbook/FormulaSyntax.h"
-#include "platform/workbook/PackageParts.h"
+#include "platform/workbook/PackageCells.h"
 
 namespace qelm::platform::workbook::detail {
 
@@ -20,7 +20,7 @@ std::optional<Cell> storedNumber(double value) {
 }
 
 // A text result; an empty one stands for "not computed" (as scripts write
-// them), a marked one for a logical value or an error (PackageParts.h).
+// them), a marked one for a logical value or an error (PackageCells.h).
 std::optional<Cell> storedText(std::string_view text) {
   if (text.starts_with(kStoredResultMark)) {
     text.remove_prefix(kStoredResultMark.size());

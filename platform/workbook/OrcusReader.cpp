@@ -137,8 +137,8 @@ void parse(ss::import_factory& factory, const std::filesystem::path& file, std::
 
 // The sheets orcus reads from the package once prepared, or its refusal.
 XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view package) {
-  const std::optional<std::string> prepared = preparedPackage(package);
-  const std::string_view content = prepared ? std::string_view(*prepared) : package;
+  const PreparedPackage prepared = preparedPackage(package);
+  const std::string_view content = prepared.content ? std::string_view(*prepared.content) : package;
   XlsReply reply;
   try {
     // Formulas without stored results are computed by the reader
@@ -152,7 +152,7 @@ XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view packa
     for (const auto& c : captured) byPlace[{c.formula.sheet, c.formula.row, c.formula.column}] = &c;
     for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
       reply.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i), byPlace));
-    const StoredResult stored = asksToRecalculate(content) ? StoredResult::Placeholder : StoredResult::Kept;
+    const StoredResult stored = prepared.recalculate ? StoredResult::Placeholder : StoredResult::Kept;
     for (const auto& c : captured) {
       reply.formulas.push_back(c.formula);
       reply.formulas.back().stored = c.result ? stored : StoredResult::None;

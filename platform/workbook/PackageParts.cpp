@@ -1,5 +1,7 @@
 #include "platform/workbook/PackageParts.h"
 
+#include "platform/workbook/PackageCells.h"
+
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
@@ -206,45 +208,15 @@ std::string entryText(const orcus::zip_archive& archive, std::string_view name) 
 
 namespace {
 
-constexpr std::string_view kInlineAttribute[] = {"t=\"inlineStr\"", "t='inlineStr'"};
 constexpr std::string_view kSharedStringsType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 constexpr std::string_view kSharedStringsContentType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 constexpr std::string_view kSpreadsheetNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-// Where the start tag `tag` sets t="inlineStr" (after a blank), if it does.
-std::size_t inlineAttribute(std::string_view tag) {
-  for (const std::string_view attribute : kInlineAttribute) {
-    const auto at = tag.find(attribute);
-    if (at != std::string_view::npos && at > 0 &&
-        (tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\n' || tag[at - 1] == '\r'))
-      return at;
-  }
-  return std::string_view::npos;
-}
-
-// The content of the <is> element in a cell's body ("" when it has none).
-std::string inlineContent(std::string_view body) {
-  const auto open = body.find("<is");
-  if (open == std::string_view::npos) return {};
-  const auto openEnd = body.find('>', open);
-  if (openEnd == std::string_view::npos || body[openEnd - 1] == '/') return {};  // <is/>
-  const auto close = body.rfind("</is>");
-  if (close == std::string_view::npos || close < openEnd) return {};
-  return std::string(body.substr(openEnd + 1, close - openEnd - 1));
-}
-
 // `tag` with the value of its attribute `name` set to `value`, when it has one.
 std::string withAttribute(std::string tag, std::string_view name, std::size_t value) {
-  for (const char quote : {'"', '\''}) {
-    const std::string key = " " + std::string(name) + "=" + quote;
-    const auto at = tag.find(key);
-    if (at == std::string::npos) continue;
-    const auto begin = at + key.size();
-    const auto end = tag.find(quote, begin);
-    if (end != std::string::npos) tag.replace(begin, end - begin, std::to_string(value));
-  }
+  if (const auto at = attributeValue(tag, name)) tag.replace(at->first, at->second, std::to_string(value));
   return tag;
 }
 
@@ -368,20 +340,35 @@ void relinkRelationships(PackageEdit& edit) {
   }
 }
 
-// Moves the inline texts of every worksheet into the shared string table.
-void shareInlineStrings(PackageEdit& edit) {
+// True when the workbook part asks to be calculated anew when opened
+// (calcPr fullCalcOnLoad), as the files scripts write do.
+bool asksToRecalculate(std::string_view workbook) {
+  const auto calc = workbook.find("calcPr");
+  if (calc == std::string_view::npos) return false;
+  const std::string_view element = workbook.substr(calc, workbook.find('>', calc) - calc);
+  const auto flag = attributeValue(element, "fullCalcOnLoad");
+  if (!flag) return false;
+  const std::string_view value = element.substr(flag->first, flag->second);
+  return value == "1" || value == "true";
+}
+
+// Writes every worksheet's cells as the importer is to read them
+// (PackageCells.h), moving the inline texts into the shared string table;
+// true when the workbook asks to be calculated anew when opened.
+bool prepareWorksheets(PackageEdit& edit) {
   std::string workbook;
   for (const auto& name : edit.names())
     if (name == "workbook.xml" || name.ends_with("/workbook.xml")) {
       workbook = name;
       break;
     }
-  if (workbook.empty()) return;
+  if (workbook.empty()) return false;
   const std::string folder =
       workbook.substr(0, workbook.find_last_of('/') == std::string::npos ? 0 : workbook.find_last_of('/'));
   const std::string prefix = folder.empty() ? "" : folder + "/";
   const std::string rels = prefix + "_rels/" + workbook.substr(prefix.size()) + ".rels";
-  if (!edit.has(rels)) return;
+  const bool recalculate = asksToRecalculate(edit.text(workbook));
+  if (!edit.has(rels)) return recalculate;
   std::string relsText = edit.text(rels);
   // The table the workbook links, if any (targets are relative by now).
   std::string table;
@@ -393,13 +380,13 @@ void shareInlineStrings(PackageEdit& edit) {
   std::vector<std::string> items;
   for (const auto& name : edit.names()) {
     if (!name.ends_with(".xml") || name.find("worksheets/") == std::string::npos) continue;
-    if (auto shared = sharedStringCells(edit.text(name), existing + items.size(), items))
-      edit.set(name, std::move(*shared));
+    if (auto prepared = worksheetForTheImporter(edit.text(name), existing + items.size(), items))
+      edit.set(name, std::move(*prepared));
   }
-  if (items.empty()) return;
+  if (items.empty()) return recalculate;
   if (hasTable) {
     edit.set(table, withItems(edit.text(table), existing, items));
-    return;
+    return recalculate;
   }
   table = prefix + "sharedStrings.xml";
   edit.set(table, withItems("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst xmlns=\"" +
@@ -413,259 +400,16 @@ void shareInlineStrings(PackageEdit& edit) {
     edit.set(types, insertedBefore(edit.text(types), "</Types>",
                                    "<Override PartName=\"/" + table + "\" ContentType=\"" +
                                        std::string(kSharedStringsContentType) + "\"/>"));
-}
-
-// The logical and error results of every worksheet's formulas written so
-// that the importer passes them on.
-void markFormulaResults(PackageEdit& edit) {
-  for (const auto& name : edit.names()) {
-    if (!name.ends_with(".xml") || name.find("worksheets/") == std::string::npos) continue;
-    if (auto marked = markedFormulaResults(edit.text(name))) edit.set(name, std::move(*marked));
-  }
+  return recalculate;
 }
 
 // The cells of an .ods package's content as the importer is to read them.
-void odsCellsOfContent(PackageEdit& edit) {
+void prepareOdsContent(PackageEdit& edit) {
   if (!edit.has("content.xml")) return;
-  if (auto rewritten = odsCellsForTheImporter(edit.text("content.xml"))) edit.set("content.xml", std::move(*rewritten));
-}
-
-// The numbers of every worksheet, and of an .ods package's content, in
-// their shortest form.
-void shortenNumbers(PackageEdit& edit) {
-  for (const auto& name : edit.names()) {
-    const bool worksheet = name.ends_with(".xml") && name.find("worksheets/") != std::string::npos;
-    if (!worksheet && name != "content.xml") continue;
-    if (auto shortened = shortestNumbers(edit.text(name))) edit.set(name, std::move(*shortened));
-  }
-}
-
-// The shortest text that reads back to the same number as `text`, when it
-// differs from it; nullopt for a text that is no plain number.
-std::optional<std::string> shortestForm(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  char buffer[40];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string shortest(buffer, written.ptr);
-  if (shortest == text) return std::nullopt;
-  return shortest;
-}
-
-// Where the start tag `tag` sets the attribute `name` (after a blank): the
-// value's first character and its length.
-std::optional<std::pair<std::size_t, std::size_t>> attributeValue(std::string_view tag, std::string_view name) {
-  for (const char quote : {'"', '\''}) {
-    const std::string key = std::string(name) + "=" + quote;
-    for (auto at = tag.find(key); at != std::string_view::npos; at = tag.find(key, at + 1)) {
-      if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r'))
-        continue;
-      const auto begin = at + key.size(), end = tag.find(quote, begin);
-      if (end != std::string_view::npos) return std::pair{begin, end - begin};
-    }
-  }
-  return std::nullopt;
+  if (auto prepared = odsContentForTheImporter(edit.text("content.xml"))) edit.set("content.xml", std::move(*prepared));
 }
 
 }  // namespace
-
-std::optional<std::string> markedFormulaResults(std::string_view xml) {
-  std::string out;
-  std::size_t copied = 0, pos = 0;
-  bool changed = false;
-  while ((pos = xml.find("<c ", pos)) != std::string_view::npos) {
-    const auto tagEnd = xml.find('>', pos);
-    if (tagEnd == std::string_view::npos) break;
-    const std::string_view tag = xml.substr(pos, tagEnd - pos + 1);
-    const auto type = attributeValue(tag, "t");
-    const std::string_view kind = type ? tag.substr(type->first, type->second) : std::string_view{};
-    const auto cellEnd = tag.ends_with("/>") ? std::string_view::npos : xml.find("</c>", tagEnd);
-    if ((kind != "b" && kind != "e") || cellEnd == std::string_view::npos) {
-      pos = tagEnd;
-      continue;
-    }
-    const std::string_view body = xml.substr(tagEnd + 1, cellEnd - tagEnd - 1);
-    const auto value = body.find("<v>");
-    if ((body.find("<f>") == std::string_view::npos && body.find("<f ") == std::string_view::npos) ||
-        value == std::string_view::npos) {
-      pos = cellEnd;
-      continue;
-    }
-    std::string newTag(tag);
-    newTag.replace(type->first, type->second, "str");
-    out += xml.substr(copied, pos - copied);
-    out += newTag;
-    out += body.substr(0, value + 3);
-    out += kStoredResultMark;
-    out += kind == "b" ? 'B' : 'E';
-    out += body.substr(value + 3);
-    out += "</c>";
-    copied = pos = cellEnd + 4;
-    changed = true;
-  }
-  if (!changed) return std::nullopt;
-  out += xml.substr(copied);
-  return out;
-}
-
-namespace {
-
-// `tag` without its attribute `name`, if it has one.
-void eraseAttribute(std::string& tag, std::string_view name) {
-  if (const auto at = attributeValue(tag, name)) {
-    const std::size_t begin = at->first - name.size() - 2;  // the name, "=" and the quote
-    tag.erase(begin, at->first + at->second + 1 - begin);
-  }
-}
-
-// An .ods cell's start tag as the importer is to read it; nullopt when it
-// reads it right as it is.
-std::optional<std::string> odsCellForTheImporter(std::string tag) {
-  const auto attribute = [&](std::string_view name) -> std::string {
-    const auto at = attributeValue(tag, name);
-    return at ? tag.substr(at->first, at->second) : std::string();
-  };
-  const std::string type = attribute("office:value-type");
-  const bool error = attribute("calcext:value-type") == "error";
-  bool changed = false;
-  // A formula whose stored result the importer drops: the result alone, as
-  // a text or logical cell (an error as its text, which the cell shows).
-  if (attributeValue(tag, "table:formula") && (type == "string" || type == "boolean" || error)) {
-    eraseAttribute(tag, "table:formula");
-    if (error) {
-      for (const std::string_view name : {"office:value", "office:value-type", "calcext:value-type"})
-        eraseAttribute(tag, name);
-      tag.insert(tag.find(' '), " office:value-type=\"string\"");
-    }
-    changed = true;
-  }
-  // A logical cell: its formula, TRUE() or FALSE(), gives the value.
-  if (type == "boolean" && !attributeValue(tag, "table:formula")) {
-    const std::string truth = attribute("office:boolean-value");
-    for (const std::string_view name : {"office:boolean-value", "office:value-type", "calcext:value-type"})
-      eraseAttribute(tag, name);
-    tag.insert(tag.find(' ') + 1,
-               std::string("table:formula=\"of:=") + (truth == "true" || truth == "1" ? "TRUE()" : "FALSE()") + "\" ");
-    changed = true;
-  }
-  if (!changed) return std::nullopt;
-  return tag;
-}
-
-}  // namespace
-
-std::optional<std::string> odsCellsForTheImporter(std::string_view xml) {
-  constexpr std::string_view kCell = "<table:table-cell ";
-  std::string out;
-  std::size_t copied = 0, pos = 0;
-  while ((pos = xml.find(kCell, pos)) != std::string_view::npos) {
-    const auto tagEnd = xml.find('>', pos);
-    if (tagEnd == std::string_view::npos) break;
-    if (auto tag = odsCellForTheImporter(std::string(xml.substr(pos, tagEnd - pos + 1)))) {
-      out += xml.substr(copied, pos - copied);
-      out += *tag;
-      copied = tagEnd + 1;
-    }
-    pos = tagEnd + 1;
-  }
-  if (copied == 0) return std::nullopt;
-  out += xml.substr(copied);
-  return out;
-}
-
-std::optional<std::string> shortestNumbers(std::string_view xml) {
-  std::vector<std::pair<std::size_t, std::size_t>> numbers;  // where the texts of numbers begin and end
-  // .ods: office:value="..." (a float, percentage or currency value).
-  constexpr std::string_view kOdsValue = " office:value=\"";
-  for (auto at = xml.find(kOdsValue); at != std::string_view::npos; at = xml.find(kOdsValue, at + 1)) {
-    const auto begin = at + kOdsValue.size(), end = xml.find('"', begin);
-    if (end == std::string_view::npos) break;
-    numbers.emplace_back(begin, end);
-  }
-  // .xlsx: the <v> of a cell without a type or of type "n".
-  for (auto at = xml.find("<c "); at != std::string_view::npos; at = xml.find("<c ", at + 1)) {
-    const auto tagEnd = xml.find('>', at);
-    if (tagEnd == std::string_view::npos) break;
-    const std::string_view tag = xml.substr(at, tagEnd - at + 1);
-    const auto type = attributeValue(tag, "t");
-    if ((type && tag.substr(type->first, type->second) != "n") || tag.ends_with("/>")) continue;
-    const auto cellEnd = xml.find("</c>", tagEnd);
-    if (cellEnd == std::string_view::npos) break;
-    const std::string_view body = xml.substr(tagEnd + 1, cellEnd - tagEnd - 1);  // looked at alone: no search runs on
-    const auto value = body.find("<v>"), valueEnd = body.find("</v>");
-    if (value != std::string_view::npos && valueEnd != std::string_view::npos && value < valueEnd)
-      numbers.emplace_back(tagEnd + 1 + value + 3, tagEnd + 1 + valueEnd);
-  }
-  std::sort(numbers.begin(), numbers.end());
-  std::string out;
-  std::size_t copied = 0;
-  for (const auto& [begin, end] : numbers) {
-    const auto shortest = shortestForm(xml.substr(begin, end - begin));
-    if (!shortest || begin < copied) continue;
-    out += xml.substr(copied, begin - copied);
-    out += *shortest;
-    copied = end;
-  }
-  if (copied == 0) return std::nullopt;
-  out += xml.substr(copied);
-  return out;
-}
-
-bool asksToRecalculate(std::string_view package) {
-  try {
-    orcus::zip_archive_stream_blob stream(reinterpret_cast<const std::uint8_t*>(package.data()), package.size());
-    orcus::zip_archive archive(&stream);
-    archive.load();
-    for (std::size_t i = 0; i < archive.get_file_entry_count(); ++i) {
-      const std::string_view name = archive.get_file_entry_name(i);
-      if (name != "workbook.xml" && !name.ends_with("/workbook.xml")) continue;
-      const std::string xml = entryText(archive, name);
-      const auto calc = xml.find("calcPr");
-      if (calc == std::string::npos) return false;
-      const std::string_view element = std::string_view(xml).substr(calc, xml.find('>', calc) - calc);
-      const auto flag = attributeValue(element, "fullCalcOnLoad");
-      if (!flag) return false;
-      const std::string_view value = element.substr(flag->first, flag->second);
-      return value == "1" || value == "true";
-    }
-  } catch (const std::exception&) {
-  }
-  return false;
-}
-
-std::optional<std::string> sharedStringCells(std::string_view xml, std::size_t firstIndex,
-                                             std::vector<std::string>& items) {
-  std::string out;
-  std::size_t copied = 0, pos = 0, next = firstIndex;
-  while ((pos = xml.find("inlineStr", pos)) != std::string_view::npos) {
-    const auto open = xml.rfind('<', pos);
-    const auto tagEnd = xml.find('>', pos);
-    if (open == std::string_view::npos || tagEnd == std::string_view::npos) break;
-    std::string tag(xml.substr(open, tagEnd - open + 1));
-    const auto attribute = inlineAttribute(tag);
-    if (!tag.starts_with("<c ") || attribute == std::string::npos || open < copied) {
-      pos = tagEnd;
-      continue;
-    }
-    out += xml.substr(copied, open - copied);
-    if (tag.ends_with("/>")) {  // an empty inline cell: an empty cell
-      tag.erase(attribute, kInlineAttribute[0].size());
-      out += tag;
-      copied = pos = tagEnd + 1;
-      continue;
-    }
-    const auto cellEnd = xml.find("</c>", tagEnd);
-    if (cellEnd == std::string_view::npos) throw std::runtime_error("an inline text cell without its end");
-    tag.replace(attribute, kInlineAttribute[0].size(), "t=\"s\"");
-    items.push_back(inlineContent(xml.substr(tagEnd + 1, cellEnd - tagEnd - 1)));
-    out += tag + "<v>" + std::to_string(next++) + "</v></c>";
-    copied = pos = cellEnd + 4;
-  }
-  if (copied == 0) return std::nullopt;
-  out += xml.substr(copied);
-  return out;
-}
 
 std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
   StoredZip zip;
@@ -673,21 +417,20 @@ std::string storedZip(const std::vector<std::pair<std::string, std::string>>& en
   return zip.finish();
 }
 
-std::optional<std::string> preparedPackage(std::string_view package) {
+PreparedPackage preparedPackage(std::string_view package) {
   try {
     orcus::zip_archive_stream_blob stream(reinterpret_cast<const std::uint8_t*>(package.data()), package.size());
     orcus::zip_archive archive(&stream);
     archive.load();
     PackageEdit edit(archive);
     relinkRelationships(edit);
-    shareInlineStrings(edit);
-    markFormulaResults(edit);
-    odsCellsOfContent(edit);
-    shortenNumbers(edit);
-    if (!edit.changed()) return std::nullopt;
-    return edit.zip();
+    PreparedPackage prepared;
+    prepared.recalculate = prepareWorksheets(edit);
+    prepareOdsContent(edit);
+    if (edit.changed()) prepared.content = edit.zip();
+    return prepared;
   } catch (const std::exception&) {
-    return std::nullopt;  // the importer reports a damaged package itself
+    return {};  // the importer reports a damaged package itself
   }
 }
 

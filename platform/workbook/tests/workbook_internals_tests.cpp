@@ -9,6 +9,7 @@
 
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/FormulaSyntax.h"
+#include "platform/workbook/PackageCells.h"
 #include "platform/workbook/PackageParts.h"
 
 namespace detail = qelm::platform::workbook::detail;
@@ -56,7 +57,7 @@ TEST(PackageParts, InlineTextCellsBecomeSharedStringCells) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> items;
-    const auto out = detail::sharedStringCells(c.sheet, c.first, items);
+    const auto out = detail::worksheetForTheImporter(c.sheet, c.first, items);
     EXPECT_EQ(out.value_or(""), c.rewritten) << c.name;
     EXPECT_EQ(items, c.items) << c.name;
   }
@@ -76,7 +77,10 @@ TEST(PackageParts, ResultsTheImporterDropsAreWrittenSoThatItPassesThemOn) {
       {"a formula without a stored result", R"(<c r="A1" t="b"><f>A2&gt;0</f></c>)", ""},
       {"a number result", R"(<c r="A1"><f>A2</f><v>3</v></c><c r="A2" t="s"><v>0</v></c>)", ""},
   };
-  for (const auto& c : xlsx) EXPECT_EQ(detail::markedFormulaResults(c.sheet).value_or(""), c.rewritten) << c.name;
+  for (const auto& c : xlsx) {
+    std::vector<std::string> items;
+    EXPECT_EQ(detail::worksheetForTheImporter(c.sheet, 0, items).value_or(""), c.rewritten) << c.name;
+  }
 
   const struct {
     const char *name, *content, *rewritten;
@@ -102,7 +106,7 @@ TEST(PackageParts, ResultsTheImporterDropsAreWrittenSoThatItPassesThemOn) {
        ""},
       {"a number", R"(<table:table-cell office:value-type="float" office:value="1"/>)", ""},
   };
-  for (const auto& c : ods) EXPECT_EQ(detail::odsCellsForTheImporter(c.content).value_or(""), c.rewritten) << c.name;
+  for (const auto& c : ods) EXPECT_EQ(detail::odsContentForTheImporter(c.content).value_or(""), c.rewritten) << c.name;
 }
 
 TEST(PackageParts, NumbersAreWrittenInTheirShortestFormForTheImporter) {
@@ -113,7 +117,12 @@ TEST(PackageParts, NumbersAreWrittenInTheirShortestFormForTheImporter) {
       {R"(<table:table-cell office:value-type="float" office:value="-0.70098765399999996"/>)",
        R"(<table:table-cell office:value-type="float" office:value="-0.700987654"/>)"},
   };
-  for (const auto& [xml, shortest] : cases) EXPECT_EQ(detail::shortestNumbers(xml).value_or(""), shortest) << xml;
+  for (const auto& [xml, shortest] : cases) {
+    std::vector<std::string> items;
+    const auto prepared = std::string_view(xml).starts_with("<table:") ? detail::odsContentForTheImporter(xml)
+                                                                       : detail::worksheetForTheImporter(xml, 0, items);
+    EXPECT_EQ(prepared.value_or(""), shortest) << xml;
+  }
 }
 
 TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirReferences) {
@@ -142,8 +151,8 @@ TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirRefe
 }
 
 TEST(PackageParts, ContentThatIsNoZipIsLeftToTheImporter) {
-  EXPECT_FALSE(detail::preparedPackage("not a zip archive"));
-  EXPECT_FALSE(detail::preparedPackage(std::string("PK\x03\x04", 4) + std::string(100, 'x')));
+  EXPECT_FALSE(detail::preparedPackage("not a zip archive").content);
+  EXPECT_FALSE(detail::preparedPackage(std::string("PK\x03\x04", 4) + std::string(100, 'x')).content);
 }
 
 // A BIFF8 workbook stream written record by record.
