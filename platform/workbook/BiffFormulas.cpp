@@ -1,5 +1,7 @@
 #include "platform/workbook/BiffFormulas.h"
 
+#include "platform/workbook/LittleEndian.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -22,16 +24,7 @@ constexpr unsigned char kWorksheet = 0;
 // Records that may stand between a formula and the text of its result.
 constexpr std::uint16_t kSharedFormula = 0x04BC, kArray = 0x0221, kTable = 0x0236;
 
-[[noreturn]] void damaged(const char* what) { throw std::runtime_error(std::string("BIFF stream: ") + what); }
-
-std::uint16_t le16(std::string_view s, std::size_t at) {
-  if (at + 2 > s.size()) damaged("record too short");
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
-}
-
-std::uint32_t le32(std::string_view s, std::size_t at) {
-  return static_cast<std::uint32_t>(le16(s, at)) | static_cast<std::uint32_t>(le16(s, at + 2)) << 16;
-}
+[[noreturn]] void damagedStream(const char* what) { throw std::runtime_error(std::string("BIFF stream: ") + what); }
 
 struct Record {
   std::uint16_t id = 0;
@@ -44,7 +37,7 @@ class Records {
   std::optional<Record> next() {
     if (at_ + 4 > stream_.size()) return std::nullopt;
     const std::uint16_t id = le16(stream_, at_), length = le16(stream_, at_ + 2);
-    if (at_ + 4 + length > stream_.size()) damaged("record past the end of the stream");
+    if (at_ + 4 + length > stream_.size()) damagedStream("record past the end of the stream");
     const Record r{id, stream_.substr(at_ + 4, length)};
     at_ += 4 + length;
     return r;
@@ -86,16 +79,16 @@ class StringReader {
     std::uint32_t pendingHigh = 0;
     for (std::size_t i = 0; i < count; ++i) {
       if (at_ >= data_.size()) {
-        if (!more) damaged("string past its record");
+        if (!more) damagedStream("string past its record");
         const auto next = more->next();
-        if (!next || next->id != kContinue || next->data.empty()) damaged("string continued without its record");
+        if (!next || next->id != kContinue || next->data.empty()) damagedStream("string continued without its record");
         data_ = next->data;
         at_ = 0;
         if (biff8_) wide = (static_cast<unsigned char>(data_[at_++]) & 1) != 0;
       }
       std::uint32_t unit = static_cast<unsigned char>(data_[at_++]);
       if (wide) {
-        if (at_ >= data_.size()) damaged("half a character");
+        if (at_ >= data_.size()) damagedStream("half a character");
         unit |= static_cast<std::uint32_t>(static_cast<unsigned char>(data_[at_++])) << 8;
       }
       if (unit >= 0xD800 && unit < 0xDC00) {
@@ -126,7 +119,7 @@ struct BoundSheet {
 };
 
 BoundSheet boundSheet(std::string_view data, bool biff8) {
-  if (data.size() < 8) damaged("sheet record too short");
+  if (data.size() < 8) damagedStream("sheet record too short");
   BoundSheet sheet{le32(data, 0), static_cast<unsigned char>(data[5]), {}};
   const std::size_t count = static_cast<unsigned char>(data[6]);
   if (biff8) {
@@ -142,7 +135,7 @@ BoundSheet boundSheet(std::string_view data, bool biff8) {
 std::string stringRecord(const Record& record, Records& records, bool biff8) {
   const std::size_t count = le16(record.data, 0);
   if (!biff8) return StringReader(record.data, 2, false).read(count, false, &records);
-  if (record.data.size() < 3) damaged("text result too short");
+  if (record.data.size() < 3) damagedStream("text result too short");
   const bool wide = (static_cast<unsigned char>(record.data[2]) & 1) != 0;
   return StringReader(record.data, 3, true).read(count, wide, &records);
 }
@@ -280,11 +273,11 @@ SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& boun
   SheetFormulaResults out{bound.name, {}};
   Records records(stream, bound.offset);
   const auto first = records.next();
-  if (!first || first->id != kBof) damaged("sheet does not start where the workbook says");
+  if (!first || first->id != kBof) damagedStream("sheet does not start where the workbook says");
   while (const auto record = records.next()) {
     if (record->id == kEof) break;
     if (record->id != kFormula) continue;
-    if (record->data.size() < 20) damaged("formula record too short");
+    if (record->data.size() < 20) damagedStream("formula record too short");
     FormulaResult cell{le16(record->data, 0), le16(record->data, 2), {}};
     auto value = storedResult(record->data, records, biff8);
     if (!value) throw UnreadableFormula(bound.name, cellAddress(cell.row, cell.column));
@@ -306,7 +299,7 @@ std::string cellAddress(std::size_t row, std::size_t column) {
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view stream) {
   Records globals(stream, 0);
   const auto bof = globals.next();
-  if (!bof || bof->id != kBof) damaged("no workbook header");
+  if (!bof || bof->id != kBof) damagedStream("no workbook header");
   const bool biff8 = le16(bof->data, 0) == kBiff8;
   std::vector<BoundSheet> sheets;
   while (const auto record = globals.next()) {

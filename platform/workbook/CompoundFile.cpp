@@ -1,5 +1,7 @@
 #include "platform/workbook/CompoundFile.h"
 
+#include "platform/workbook/LittleEndian.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -15,24 +17,17 @@ constexpr std::size_t kHeaderDifatEntries = 109;
 constexpr std::size_t kDirectoryEntrySize = 128;
 constexpr unsigned char kStreamEntry = 2;
 
-[[noreturn]] void damaged(const char* what) { throw std::runtime_error(std::string("compound document: ") + what); }
-
-std::uint16_t le16(std::string_view s, std::size_t at) {
-  if (at + 2 > s.size()) damaged("read past the end");
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
-}
-
-std::uint32_t le32(std::string_view s, std::size_t at) {
-  return static_cast<std::uint32_t>(le16(s, at)) | static_cast<std::uint32_t>(le16(s, at + 2)) << 16;
+[[noreturn]] void damagedDocument(const char* what) {
+  throw std::runtime_error(std::string("compound document: ") + what);
 }
 
 class CompoundFile {
  public:
   explicit CompoundFile(std::string_view file) : file_(file) {
-    if (file_.size() < kHeaderSize) damaged("shorter than its header");
+    if (file_.size() < kHeaderSize) damagedDocument("shorter than its header");
     const unsigned shift = le16(file_, 0x1E), miniShift = le16(file_, 0x20);
-    if (shift != 9 && shift != 12) damaged("unknown sector size");
-    if (miniShift != 6) damaged("unknown mini sector size");
+    if (shift != 9 && shift != 12) damagedDocument("unknown sector size");
+    if (miniShift != 6) damagedDocument("unknown mini sector size");
     sectorSize_ = std::size_t{1} << shift;
     miniSectorSize_ = std::size_t{1} << miniShift;
     miniCutoff_ = le32(file_, 0x38);
@@ -56,9 +51,9 @@ class CompoundFile {
 
  private:
   std::string_view sector(std::uint32_t index) const {
-    if (index > kLastRegularSector) damaged("sector outside the file");
+    if (index > kLastRegularSector) damagedDocument("sector outside the file");
     const std::size_t at = (static_cast<std::size_t>(index) + 1) * sectorSize_;
-    if (at + sectorSize_ > file_.size()) damaged("sector outside the file");
+    if (at + sectorSize_ > file_.size()) damagedDocument("sector outside the file");
     return file_.substr(at, sectorSize_);
   }
 
@@ -75,12 +70,12 @@ class CompoundFile {
     std::uint32_t next = le32(file_, 0x44);
     const std::size_t perSector = sectorSize_ / 4 - 1;
     for (std::size_t guard = 0; next <= kLastRegularSector; ++guard) {
-      if (guard > file_.size() / sectorSize_) damaged("endless DIFAT chain");
+      if (guard > file_.size() / sectorSize_) damagedDocument("endless DIFAT chain");
       const std::string_view s = sector(next);
       for (std::size_t i = 0; i < perSector; ++i) difat.push_back(le32(s, 4 * i));
       next = le32(s, 4 * perSector);
     }
-    if (fatSectors > difat.size()) damaged("FAT sectors missing");
+    if (fatSectors > difat.size()) damagedDocument("FAT sectors missing");
     for (std::uint32_t i = 0; i < fatSectors; ++i) {
       const std::string_view s = sector(difat[i]);
       for (std::size_t at = 0; at + 4 <= s.size(); at += 4) fat_.push_back(le32(s, at));
@@ -91,12 +86,12 @@ class CompoundFile {
   std::string chain(std::uint32_t start, std::optional<std::size_t> size) const {
     std::string out;
     for (std::uint32_t s = start; s != kEndOfChain;) {
-      if (s >= fat_.size() || out.size() > file_.size()) damaged("broken sector chain");
+      if (s >= fat_.size() || out.size() > file_.size()) damagedDocument("broken sector chain");
       out += sector(s);
       s = fat_[s];
     }
     if (size) {
-      if (*size > out.size()) damaged("stream shorter than its size");
+      if (*size > out.size()) damagedDocument("stream shorter than its size");
       out.resize(*size);
     }
     return out;
@@ -106,17 +101,18 @@ class CompoundFile {
     std::string out;
     for (std::uint32_t s = start; s != kEndOfChain && out.size() < size;) {
       const std::size_t at = static_cast<std::size_t>(s) * miniSectorSize_;
-      if (s >= miniFat_.size() || at + miniSectorSize_ > miniStream_.size()) damaged("broken mini sector chain");
+      if (s >= miniFat_.size() || at + miniSectorSize_ > miniStream_.size())
+        damagedDocument("broken mini sector chain");
       out.append(miniStream_, at, miniSectorSize_);
       s = miniFat_[s];
     }
-    if (size > out.size()) damaged("mini stream shorter than its size");
+    if (size > out.size()) damagedDocument("mini stream shorter than its size");
     out.resize(size);
     return out;
   }
 
   std::string_view entry(std::size_t index) const {
-    if ((index + 1) * kDirectoryEntrySize > directory_.size()) damaged("directory entry missing");
+    if ((index + 1) * kDirectoryEntrySize > directory_.size()) damagedDocument("directory entry missing");
     return std::string_view(directory_).substr(index * kDirectoryEntrySize, kDirectoryEntrySize);
   }
 

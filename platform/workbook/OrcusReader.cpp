@@ -66,11 +66,12 @@ Cell valueCell(const ixion::cell_access& access) {
   }
 }
 
-using Place = std::tuple<std::size_t, std::size_t, std::size_t>;  // sheet, row, column
+using SheetPlace = std::tuple<std::size_t, std::size_t, std::size_t>;  // sheet, row, column
 
 // The sheet's cells; a formula cell holds the result the file stores with
 // it, or nothing.
-Sheet readSheet(const ss::document& doc, ss::sheet_t index, const std::map<Place, const CapturedFormula*>& formulas) {
+Sheet readSheet(const ss::document& doc, ss::sheet_t index,
+                const std::map<SheetPlace, const CapturedFormula*>& formulas) {
   Sheet sheet;
   sheet.name = std::string(doc.get_sheet_name(index));
   const ixion::abs_range_t used = doc.get_sheet(index)->get_data_range();
@@ -148,7 +149,7 @@ XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view packa
     FormulaCapturingFactory factory{*doc};
     parse(factory, file, content);
     const std::vector<CapturedFormula> captured = factory.formulas();
-    std::map<Place, const CapturedFormula*> byPlace;
+    std::map<SheetPlace, const CapturedFormula*> byPlace;
     for (const auto& c : captured) byPlace[{c.formula.sheet, c.formula.row, c.formula.column}] = &c;
     for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
       reply.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i), byPlace));

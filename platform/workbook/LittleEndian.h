@@ -1,0 +1,23 @@
+#pragma once
+
+// Little-endian integers read from a file's bytes, as the binary formats
+// (compound documents, BIFF records) store them. A read past the end of the
+// bytes throws std::runtime_error.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
+namespace qelm::platform::workbook::detail {
+
+inline std::uint16_t le16(std::string_view s, std::size_t at) {
+  if (at + 2 > s.size() || at + 2 < at) throw std::runtime_error("read past the end of the data");
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
+}
+
+inline std::uint32_t le32(std::string_view s, std::size_t at) {
+  return static_cast<std::uint32_t>(le16(s, at)) | static_cast<std::uint32_t>(le16(s, at + 2)) << 16;
+}
+
+}  // namespace qelm::platform::workbook::detail
