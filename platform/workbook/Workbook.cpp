@@ -60,6 +60,7 @@ Cell Cell::fromNumber(double value) { return Cell{numberText(value), value}; }
 Cell Cell::fromLogical(bool value) { return Cell{value ? "TRUE" : "FALSE", std::nullopt, true}; }
 
 Cell Cell::fromText(std::string text) { return Cell{std::move(text), std::nullopt}; }
+Cell Cell::fromError(std::string name) { return Cell{std::move(name), std::nullopt, false, true}; }
 
 std::size_t Sheet::columnCount() const {
   std::size_t count = 0;

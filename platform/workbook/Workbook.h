@@ -17,16 +17,19 @@ namespace qelm::platform::workbook {
 // as the shortest decimal that reads back to it, C locale); a text cell has no
 // number; an empty cell has empty text and no number. A logical cell (TRUE or
 // FALSE) reads as its text "TRUE" or "FALSE" and is told from a text by
-// `logical`, which formulas need. Formula cells carry their value (see
-// readWorkbook).
+// `logical`, which formulas need; an error cell ("#N/A", "#DIV/0!") reads as
+// its name and is told from a text that spells one by `error`. Formula cells
+// carry their value (see readWorkbook).
 struct Cell {
   std::string text;
   std::optional<double> number;
   bool logical = false;
+  bool error = false;
 
   static Cell fromNumber(double value);
   static Cell fromText(std::string text);
   static Cell fromLogical(bool value);
+  static Cell fromError(std::string name);
 
   bool isEmpty() const { return text.empty() && !number; }
   bool isNumber() const { return number.has_value(); }
