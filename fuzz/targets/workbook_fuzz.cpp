@@ -5,13 +5,12 @@
 //   cell of the result walked;
 // - .xls: the reading of the stored formula results (compound document and
 //   workbook stream);
-// - .xlsx and .ods: the check of the package's declared sizes, then its
-//   preparation for the importer (relationship targets made relative, inline
-//   texts shared).
-// The foreign parsers (orcus's spreadsheet import, freexl) are left out: the
-// program runs them in a child process whose fault refuses the file, and a
-// fork per input would let the fuzzer try a few hundred inputs instead of
-// thousands. The only failure our code may report is a WorkbookError; any
+// - .xlsx and .ods: the whole cell reader (table of contents, parts, cells
+//   and formulas as handed to the evaluator), in this process rather than
+//   the child the program reads them in, then the evaluator.
+// freexl is left out: the program runs it in a child process whose fault
+// refuses the file, and a fork per input would let the fuzzer try a few
+// hundred inputs instead of thousands. The only failure our code may report is a WorkbookError; any
 // other exception escapes and counts as a finding.
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +20,7 @@
 #include "fuzz/support/InputFile.h"
 #include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/Formulas.h"
-#include "platform/workbook/PackageParts.h"
+#include "platform/workbook/PackageCells.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
 
@@ -50,7 +49,7 @@ std::size_t walk(const wb::Workbook& book) {
 [[maybe_unused]] void readCsv(std::string_view content) {
   if (content.find('\0') != std::string_view::npos) return;  // the layer takes no such file for text
   wb::Workbook book = wb::detail::readCsv(std::string(kName), content);
-  std::vector<wb::detail::FormulaCell> formulas;
+  wb::detail::FormulaSet formulas;
   for (std::size_t s = 0; s < book.sheets.size(); ++s)
     for (std::size_t r = 0; r < book.sheets[s].rowCount(); ++r)
       for (std::size_t c = 0; c < book.sheets[s].rows[r].size(); ++c) {
@@ -58,7 +57,8 @@ std::size_t walk(const wb::Workbook& book) {
         if (cell.number || !cell.text.starts_with('=')) continue;
         // "=of:..." stands for an .ods formula, translated as the reader does.
         const std::string text = cell.text.substr(1);
-        formulas.push_back({s, r, c, text.starts_with("of:") ? wb::detail::a1FromOpenFormula(text) : text, r, c});
+        formulas.texts.push_back(text.starts_with("of:") ? wb::detail::a1FromOpenFormula(text) : text);
+        formulas.cells.push_back({s, r, c, formulas.texts.size() - 1, r, c, false});
         cell = {};
       }
   wb::detail::computeFormulas(book, formulas, std::string(kName));
@@ -66,11 +66,17 @@ std::size_t walk(const wb::Workbook& book) {
   (void)characters;
 }
 
-[[maybe_unused]] void readPackageParts(std::string_view content) {
-  wb::detail::checkDeclaredSizes(std::string(kName), content);
-  const auto prepared = wb::detail::preparedPackage(content);
-  volatile std::size_t size = (prepared.content ? prepared.content->size() : 0) + prepared.recalculate;
-  (void)size;
+[[maybe_unused]] void readPackage(std::string_view content) {
+  wb::detail::PackageContent read;
+  try {
+    read = wb::detail::readPackageCells(std::string(kName), content);
+  } catch (const wb::WorkbookError&) {
+    return;
+  }
+  wb::Workbook book{std::move(read.sheets)};
+  wb::detail::computeFormulas(book, read.formulas, std::string(kName));
+  volatile std::size_t characters = walk(book);
+  (void)characters;
 }
 
 }  // namespace
@@ -83,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if constexpr (kName.ends_with(".xls"))
       wb::detail::legacyFormulaResults(std::string(kName), content);
     else
-      readPackageParts(content);
+      readPackage(content);
   } catch (const wb::WorkbookError&) {
   }
   return 0;

@@ -260,6 +260,8 @@ Value valueOf(const Cell& cell) {
 
 // ---- the workbook's formulas --------------------------------------------------
 
+const std::vector<std::string>* texts_ = nullptr;
+
 // Why a formula was left without a value.
 enum class Failure { None, CannotCompute, Circular, TooMuchWork };
 
@@ -297,7 +299,6 @@ class Evaluator {
     if (f.sheet >= book_.sheets.size()) throw WorkbookError("A formula names a sheet the workbook does not hold.");
     extent_[f.sheet].first = std::max(extent_[f.sheet].first, f.row + 1);
     extent_[f.sheet].second = std::max(extent_[f.sheet].second, f.column + 1);
-    if (f.stored == StoredResult::Kept) return;  // a value like any other
     at_[key(f.sheet, f.row, f.column)] = i;
     byColumn_[{f.sheet, f.column}].push_back({f.row, i});  // rows rise: the formulas come in reading order
     state_[i] = State::Waiting;
@@ -307,7 +308,7 @@ class Evaluator {
   // a sheet of many formulas holds few trees at a time.
   void read(std::size_t i) {
     if (formulas_[i].arrayPart) return;
-    ParsedFormula parsed = parseFormula(formulas_[i].formula);
+    ParsedFormula parsed = parseFormula((*texts_)[formulas_[i].text]);
     if (parsed.tree) trees_[i] = std::move(*parsed.tree);
   }
 
@@ -632,7 +633,7 @@ class Evaluator {
 // The formula as it reads in its own cell (a shared formula's references
 // moved there), with its "=".
 std::string formulaAsWritten(const FormulaCell& f) {
-  return "=" + movedFormula(f.formula, static_cast<long>(f.row) - static_cast<long>(f.originRow),
+  return "=" + movedFormula((*texts_)[f.text], static_cast<long>(f.row) - static_cast<long>(f.originRow),
                             static_cast<long>(f.column) - static_cast<long>(f.originColumn));
 }
 
@@ -682,9 +683,10 @@ WorkbookError failureError(const Workbook& book, const std::vector<FormulaCell>&
 
 }  // namespace
 
-void computeFormulas(Workbook& book, const std::vector<FormulaCell>& formulas, const std::filesystem::path& file) {
-  if (formulas.empty()) return;
-  std::vector<FormulaCell> ordered = formulas;
+void computeFormulas(Workbook& book, const FormulaSet& set, const std::filesystem::path& file) {
+  if (set.cells.empty()) return;
+  texts_ = &set.texts;
+  std::vector<FormulaCell> ordered = set.cells;
   std::stable_sort(ordered.begin(), ordered.end(), [](const FormulaCell& a, const FormulaCell& b) {
     return std::tie(a.sheet, a.row, a.column) < std::tie(b.sheet, b.row, b.column);
   });

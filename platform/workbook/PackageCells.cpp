@@ -1,201 +1,168 @@
+// The sheets the package readers build, and the value texts they read.
+
 #include "platform/workbook/PackageCells.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
-#include <stdexcept>
+
+#include "platform/workbook/PackageFiles.h"
+#include "platform/workbook/Readers.h"
 
 namespace qelm::platform::workbook::detail {
 
 namespace {
 
-// A change to a part's XML: the text between `begin` and `end` replaced.
-struct Edit {
-  std::size_t begin, end;
-  std::string text;
-};
+constexpr std::string_view kXmlBlanks = " \t\r\n";
 
-// The XML with the edits made (they come in order and do not overlap);
-// nullopt without any.
-std::optional<std::string> edited(std::string_view xml, const std::vector<Edit>& edits) {
-  if (edits.empty()) return std::nullopt;
-  std::string out;
-  std::size_t copied = 0;
-  for (const Edit& e : edits) {
-    out += xml.substr(copied, e.begin - copied);
-    out += e.text;
-    copied = e.end;
-  }
-  out += xml.substr(copied);
-  return out;
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(kXmlBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kXmlBlanks) - first + 1);
 }
 
-// Calls `visit(begin, tag)` with each start tag that begins with `start`.
-template <class Visit>
-void forEachStartTag(std::string_view xml, std::string_view start, Visit visit) {
-  for (auto at = xml.find(start); at != std::string_view::npos;) {
-    const auto tagEnd = xml.find('>', at);
-    if (tagEnd == std::string_view::npos) return;
-    visit(at, xml.substr(at, tagEnd - at + 1));
-    at = xml.find(start, tagEnd + 1);
-  }
+// Reads the digits at the start of `text` as a whole number, moving past them.
+std::optional<long> leadingWhole(std::string_view& text, std::size_t minDigits, std::size_t maxDigits) {
+  std::size_t digits = 0;
+  while (digits < text.size() && digits < maxDigits && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits < minDigits) return std::nullopt;
+  long value = 0;
+  std::from_chars(text.data(), text.data() + digits, value);
+  text.remove_prefix(digits);
+  return value;
 }
 
-// The value of the attribute `name` of `tag`, "" when it has none.
-std::string_view attribute(std::string_view tag, std::string_view name) {
-  const auto at = attributeValue(tag, name);
-  return at ? tag.substr(at->first, at->second) : std::string_view{};
-}
-
-// `tag` with its attribute `name` (name, "=" and quoted value) replaced by
-// `by`, when it has one.
-void replaceAttribute(std::string& tag, std::string_view name, std::string_view by) {
-  if (const auto at = attributeValue(tag, name)) {
-    const std::size_t begin = at->first - name.size() - 2;  // the name, "=" and the quote
-    tag.replace(begin, at->first + at->second + 1 - begin, by);
-  }
-}
-
-// The shortest text that reads back to the same number as `text`, when it
-// differs from it; nullopt for a text that is no plain number.
-std::optional<std::string> shortestForm(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  char buffer[40];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string shortest(buffer, written.ptr);
-  if (shortest == text) return std::nullopt;
-  return shortest;
-}
-
-// The content of the <is> element in a cell's body ("" when it has none).
-std::string inlineContent(std::string_view body) {
-  const auto open = body.find("<is");
-  if (open == std::string_view::npos) return {};
-  const auto openEnd = body.find('>', open);
-  if (openEnd == std::string_view::npos || body[openEnd - 1] == '/') return {};  // <is/>
-  const auto close = body.rfind("</is>");
-  if (close == std::string_view::npos || close < openEnd) return {};
-  return std::string(body.substr(openEnd + 1, close - openEnd - 1));
-}
-
-// One .xlsx cell: its start tag at `begin`, its body (the text up to its
-// "</c>", which `end` follows; none for "<c .../>").
-struct XlsxCell {
-  std::size_t begin;
-  std::string_view tag, body;
-  std::size_t bodyBegin, end;
-  bool empty;  // "<c .../>"
-};
-
-// The edits one .xlsx cell needs, appended to `edits`.
-void editCell(const XlsxCell& cell, std::size_t& nextIndex, std::vector<std::string>& items, std::vector<Edit>& edits) {
-  const std::string_view type = attribute(cell.tag, "t");
-  if (type == "inlineStr") {
-    std::string tag(cell.tag);
-    if (cell.empty) {  // an empty inline cell: an empty cell
-      replaceAttribute(tag, "t", "");
-      edits.push_back({cell.begin, cell.begin + cell.tag.size(), tag});
-      return;
-    }
-    replaceAttribute(tag, "t", "t=\"s\"");
-    items.push_back(inlineContent(cell.body));
-    edits.push_back({cell.begin, cell.end, tag + "<v>" + std::to_string(nextIndex++) + "</v></c>"});
-    return;
-  }
-  const auto value = cell.body.find("<v>"), valueEnd = cell.body.find("</v>");
-  if (value == std::string_view::npos || valueEnd == std::string_view::npos || valueEnd < value) return;
-  const std::size_t valueBegin = cell.bodyBegin + value + 3;
-  const bool formula =
-      cell.body.find("<f>") != std::string_view::npos || cell.body.find("<f ") != std::string_view::npos;
-  if ((type == "b" || type == "e") && formula) {
-    const auto t = attributeValue(cell.tag, "t");
-    edits.push_back({cell.begin + t->first, cell.begin + t->first + t->second, "str"});
-    edits.push_back({valueBegin, valueBegin, std::string(kStoredResultMark) + (type == "b" ? 'B' : 'E')});
-    return;
-  }
-  if (type.empty() || type == "n")
-    if (const auto shortest = shortestForm(cell.body.substr(value + 3, valueEnd - value - 3)))
-      edits.push_back({valueBegin, cell.bodyBegin + valueEnd, *shortest});
-}
-
-// An .ods cell's start tag as the importer is to read it; nullopt when it
-// reads it right as it is.
-std::optional<std::string> odsCell(std::string tag) {
-  const std::string type(attribute(tag, "office:value-type"));
-  const bool error = attribute(tag, "calcext:value-type") == "error";
-  const bool formula = attributeValue(tag, "table:formula").has_value();
-  bool changed = false;
-  // A formula whose stored result the importer drops: the result alone, as
-  // a text or logical cell (an error as its text, which the cell shows).
-  if (formula && (type == "string" || type == "boolean" || error)) {
-    replaceAttribute(tag, "table:formula", "");
-    if (error) {
-      for (const std::string_view name : {"office:value", "office:value-type", "calcext:value-type"})
-        replaceAttribute(tag, name, "");
-      tag.insert(tag.find(' '), " office:value-type=\"string\"");
-    }
-    changed = true;
-  }
-  // A logical cell: its formula, TRUE() or FALSE(), gives the value.
-  if (type == "boolean" && !attributeValue(tag, "table:formula")) {
-    const std::string_view truth = attribute(tag, "office:boolean-value");
-    const std::string value = truth == "true" || truth == "1" ? "TRUE()" : "FALSE()";
-    for (const std::string_view name : {"office:boolean-value", "office:value-type", "calcext:value-type"})
-      replaceAttribute(tag, name, "");
-    tag.insert(tag.find(' ') + 1, "table:formula=\"of:=" + value + "\" ");
-    changed = true;
-  }
-  if (const auto number = attributeValue(tag, "office:value"))
-    if (const auto shortest = shortestForm(std::string_view(tag).substr(number->first, number->second))) {
-      tag.replace(number->first, number->second, *shortest);
-      changed = true;
-    }
-  if (!changed) return std::nullopt;
-  return tag;
+bool skip(std::string_view& text, char c) {
+  if (text.empty() || text.front() != c) return false;
+  text.remove_prefix(1);
+  return true;
 }
 
 }  // namespace
 
-std::optional<std::pair<std::size_t, std::size_t>> attributeValue(std::string_view tag, std::string_view name) {
-  for (const char quote : {'"', '\''}) {
-    const std::string key = std::string(name) + "=" + quote;
-    for (auto at = tag.find(key); at != std::string_view::npos; at = tag.find(key, at + 1)) {
-      if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r'))
-        continue;
-      const auto begin = at + key.size(), end = tag.find(quote, begin);
-      if (end != std::string_view::npos) return std::pair{begin, end - begin};
-    }
+WorkbookError damagedPackage(const Package& package) {
+  return WorkbookError("The file " + quoted(package.file()) + " is damaged or not a valid workbook.");
+}
+
+void SheetsBuilder::addSheet(std::string name) {
+  content_.sheets.push_back(Sheet{std::move(name), {}});
+  columns_ = 0;
+}
+
+void SheetsBuilder::grow(std::size_t row, std::size_t column) {
+  Sheet& sheet = content_.sheets.back();
+  columns_ = std::max(columns_, column + 1);
+  checkSheetSize(sheet.name, std::max(sheet.rowCount(), row + 1), columns_);
+}
+
+void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
+  if (cell.isEmpty()) return;
+  if (++cells_ > kMaxCells)
+    throw WorkbookError("The file " + quoted(package_.file()) + " holds more than " + std::to_string(kMaxCells) +
+                        " cells with content, more than a workbook of these data.");
+  grow(row, column);
+  content_.sheets.back().setCell(row, column, std::move(cell));
+}
+
+void SheetsBuilder::addFormula(std::size_t row, std::size_t column, std::size_t text, std::size_t originRow,
+                               std::size_t originColumn, bool arrayPart) {
+  if (++cells_ > kMaxCells)
+    throw WorkbookError("The file " + quoted(package_.file()) + " holds more than " + std::to_string(kMaxCells) +
+                        " cells with content, more than a workbook of these data.");
+  grow(row, column);
+  content_.formulas.cells.push_back(
+      {content_.sheets.size() - 1, row, column, text, originRow, originColumn, arrayPart});
+}
+
+std::size_t SheetsBuilder::addText(std::string text) {
+  content_.formulas.texts.push_back(std::move(text));
+  return content_.formulas.texts.size() - 1;
+}
+
+PackageContent SheetsBuilder::finish() {
+  for (auto& sheet : content_.sheets) trimSheet(sheet);
+  return std::move(content_);
+}
+
+std::optional<double> writtenNumber(std::string_view text) { return plainNumber(trimmed(text)); }
+
+std::optional<double> serialDate(std::string_view text, int originYear, unsigned originMonth, unsigned originDay) {
+  using namespace std::chrono;
+  text = trimmed(text);
+  const bool negative = skip(text, '-');
+  const auto y = leadingWhole(text, 4, 5);
+  if (!y || !skip(text, '-')) return std::nullopt;
+  const auto m = leadingWhole(text, 2, 2);
+  if (!m || !skip(text, '-')) return std::nullopt;
+  const auto d = leadingWhole(text, 2, 2);
+  if (!d) return std::nullopt;
+  const year_month_day date{year{static_cast<int>(negative ? -*y : *y)}, month{static_cast<unsigned>(*m)},
+                            day{static_cast<unsigned>(*d)}};
+  if (!date.ok()) return std::nullopt;
+  const year_month_day origin{year{originYear}, month{originMonth}, day{originDay}};
+  double serial = static_cast<double>((sys_days{date} - sys_days{origin}).count());
+  if (text.empty()) return serial;
+  if (!skip(text, 'T')) return std::nullopt;
+  const auto h = leadingWhole(text, 2, 2);
+  if (!h || !skip(text, ':')) return std::nullopt;
+  const auto mi = leadingWhole(text, 2, 2);
+  if (!mi) return std::nullopt;
+  double seconds = 0;
+  if (skip(text, ':')) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc()) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   }
-  return std::nullopt;
+  if (!text.empty() && text != "Z") return std::nullopt;  // a zone offset is not a spreadsheet's
+  return serial + (static_cast<double>(*h) * 3600 + static_cast<double>(*mi) * 60 + seconds) / 86400;
 }
 
-std::optional<std::string> worksheetForTheImporter(std::string_view xml, std::size_t firstIndex,
-                                                   std::vector<std::string>& items) {
-  std::vector<Edit> edits;
-  std::size_t next = firstIndex;
-  forEachStartTag(xml, "<c ", [&](std::size_t begin, std::string_view tag) {
-    XlsxCell cell{begin, tag, {}, begin + tag.size(), begin + tag.size(), tag.ends_with("/>")};
-    if (!cell.empty) {
-      const auto close = xml.find("</c>", cell.bodyBegin);
-      if (close == std::string_view::npos) {
-        if (attribute(tag, "t") == "inlineStr") throw std::runtime_error("an inline text cell without its end");
-        return;
-      }
-      cell.body = xml.substr(cell.bodyBegin, close - cell.bodyBegin);
-      cell.end = close + 4;
+std::optional<double> dayFraction(std::string_view text) {
+  text = trimmed(text);
+  const bool negative = skip(text, '-');
+  if (!skip(text, 'P')) return std::nullopt;
+  double seconds = 0;
+  bool inTime = false, any = false;
+  while (!text.empty()) {
+    if (skip(text, 'T')) {
+      inTime = true;
+      continue;
     }
-    editCell(cell, next, items, edits);
-  });
-  return edited(xml, edits);
+    double amount = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
+    if (error != std::errc() || end == text.data() + text.size()) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    const char unit = text.front();
+    text.remove_prefix(1);
+    if (!inTime && unit == 'D')
+      seconds += amount * 86400;
+    else if (inTime && unit == 'H')
+      seconds += amount * 3600;
+    else if (inTime && unit == 'M')
+      seconds += amount * 60;
+    else if (inTime && unit == 'S')
+      seconds += amount;
+    else
+      return std::nullopt;
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return (negative ? -seconds : seconds) / 86400;
 }
 
-std::optional<std::string> odsContentForTheImporter(std::string_view xml) {
-  std::vector<Edit> edits;
-  forEachStartTag(xml, "<table:table-cell ", [&](std::size_t begin, std::string_view tag) {
-    if (auto rewritten = odsCell(std::string(tag))) edits.push_back({begin, begin + tag.size(), std::move(*rewritten)});
-  });
-  return edited(xml, edits);
+void XmlAttributes::add(std::string_view prefix, std::string_view name, std::string_view value) {
+  if (count_ == entries_.size()) entries_.emplace_back();
+  Entry& e = entries_[count_++];
+  e.prefix.assign(prefix);
+  e.name.assign(name);
+  e.value.assign(value);
+}
+
+std::optional<std::string_view> XmlAttributes::get(std::string_view name,
+                                                   std::optional<std::string_view> prefix) const {
+  for (std::size_t i = 0; i < count_; ++i)
+    if (entries_[i].name == name && (!prefix || entries_[i].prefix == *prefix)) return entries_[i].value;
+  return std::nullopt;
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -1,51 +1,103 @@
 #pragma once
 
-// The cells of a package's sheets written so that the importer (orcus 0.17)
-// reads what they hold. It reads text cells only from the shared string
-// table, and leaves empty the cells that hold their text inline
-// (t="inlineStr", as many generators write them). Of a formula cell it
-// passes on a number or text result, and drops a logical value or an error
-// (.xlsx t="b", t="e"; .ods passes on numbers only, an error's placeholder 0
-// included). It reads no logical cell of an .ods file. And it reads some
-// numbers written with 17 significant digits, as spreadsheet programs write
-// them ("7.5999999999999996"), one unit in the last place off, where the
-// shortest form of the same value ("7.6") reads exactly.
+// What the .xlsx and .ods cell readers share: the sheets they build, the
+// formulas they hand to the evaluator, and the reading of the texts a
+// package writes its values in. Every number is read from the text the file
+// writes (std::from_chars, round to nearest), never through a library's own
+// number parsing.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/workbook/Formulas.h"
+#include "platform/workbook/Workbook.h"
+
 namespace qelm::platform::workbook::detail {
 
-// Marks a logical or error result of an .xlsx formula passed on as a text:
-// followed by 'B' and the value ("1" or "0") or by 'E' and the error's name.
-// A private-use character, in no text of a real file's formula results.
-inline constexpr std::string_view kStoredResultMark = "\xEE\x80\x80";  // U+E000
+class Package;
 
-// A worksheet's XML, one pass over its cells:
-// - each inline text cell written as a shared string cell (t="s")
-//   numbered from `firstIndex`, the content of its <is> element appended to
-//   `items`, in order;
-// - each logical or error result of a formula written as a text result
-//   (t="str") after kStoredResultMark;
-// - each number (<v> of a number cell) in its shortest form.
-// nullopt when nothing changes. Throws std::runtime_error for an inline text
-// cell without its end.
-std::optional<std::string> worksheetForTheImporter(std::string_view xml, std::size_t firstIndex,
-                                                   std::vector<std::string>& items);
+// The cells of a package's sheets, formulas with a stored result read as
+// that result, and the formulas left to compute.
+struct PackageContent {
+  std::vector<Sheet> sheets;
+  FormulaSet formulas;
+};
 
-// An .ods content's XML, one pass over its cells: a formula whose stored
-// result is a text, a logical value or an error written as that result
-// alone (a text cell; an error as the text it shows); each logical cell as
-// the formula TRUE() or FALSE(), which the reader computes; each number
-// (office:value) in its shortest form. nullopt when nothing changes.
-std::optional<std::string> odsContentForTheImporter(std::string_view xml);
+// The cells of a package already read into memory, of either kind (an .ods
+// is told by its "mimetype" part). Throws WorkbookError.
+PackageContent readPackageCells(const std::filesystem::path& file, std::string_view content);
 
-// Where the start tag `tag` sets the attribute `name` (after a blank): the
-// value's first character and its length.
-std::optional<std::pair<std::size_t, std::size_t>> attributeValue(std::string_view tag, std::string_view name);
+// The readers of the two kinds of package; throw as readPackageCells.
+PackageContent readXlsxCells(const Package& package);
+PackageContent readOdsCells(const Package& package);
+
+// The most cells with content one workbook may hand over: a season's weather
+// holds a few thousand. An .ods row or cell repeated many times is set out
+// cell by cell, so this bounds what a small file can make the reader hold.
+inline constexpr std::size_t kMaxCells = 4'000'000;
+
+// Builds the sheets cell by cell, keeping only cells with content.
+class SheetsBuilder {
+ public:
+  explicit SheetsBuilder(const Package& package) : package_(package) {}
+
+  void addSheet(std::string name);
+  bool hasSheet() const { return !content_.sheets.empty(); }
+  // The cell of the last sheet added. Throws WorkbookError for a sheet or a
+  // workbook grown past what is read.
+  void set(std::size_t row, std::size_t column, Cell cell);
+  // A formula of the last sheet added to compute, its text given or an
+  // index into the texts already added.
+  void addFormula(std::size_t row, std::size_t column, std::size_t text, std::size_t originRow,
+                  std::size_t originColumn, bool arrayPart);
+  std::size_t addText(std::string text);
+
+  PackageContent finish();
+
+ private:
+  void grow(std::size_t row, std::size_t column);
+
+  const Package& package_;
+  PackageContent content_;
+  std::size_t columns_ = 0, cells_ = 0;
+};
+
+// A number as an .xlsx <v> or an .ods office:value writes it, blanks around
+// it allowed; nullopt for anything else.
+std::optional<double> writtenNumber(std::string_view text);
+
+// The spreadsheet serial day number of an ISO 8601 date or date and time
+// ("2024-03-01", "2024-03-01T12:00:00"), counted from `originYear`-`originMonth`-
+// `originDay` (1899-12-30 for the serial numbers of both formats).
+std::optional<double> serialDate(std::string_view text, int originYear = 1899, unsigned originMonth = 12,
+                                 unsigned originDay = 30);
+
+// An ISO 8601 duration ("PT12H30M00S") as a fraction of a day.
+std::optional<double> dayFraction(std::string_view text);
+
+// The attributes of the element being opened: the XML parser reports them
+// before the element itself. Names without their prefix.
+class XmlAttributes {
+ public:
+  void add(std::string_view prefix, std::string_view name, std::string_view value);
+  void clear() { count_ = 0; }
+  // The value of the attribute `name` (with `prefix`, when given).
+  std::optional<std::string_view> get(std::string_view name, std::optional<std::string_view> prefix = {}) const;
+
+ private:
+  struct Entry {
+    std::string prefix, name, value;
+  };
+  std::vector<Entry> entries_;
+  std::size_t count_ = 0;
+};
+
+// The refusal of a package whose parts do not read as a workbook's.
+WorkbookError damagedPackage(const Package& package);
 
 }  // namespace qelm::platform::workbook::detail

@@ -30,9 +30,6 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
 // The parts of the readers that run in the program's own process on the
 // file's untrusted bytes (the foreign parsers run in a child process).
 //
-// Refuses a package whose table of contents declares sizes it cannot hold,
-// before orcus reserves memory for them. Throws WorkbookError.
-void checkDeclaredSizes(const std::filesystem::path& file, std::string_view package);
 // The stored results of a legacy .xls file's formula cells, by sheet name
 // (nothing for a file that is no compound document). Throws WorkbookError
 // naming the cell when a result cannot be read.

@@ -16,17 +16,18 @@ namespace {
 // Record tags.
 constexpr char kSheet = 'S';         // the sheet's name; its cells follow
 constexpr char kCell = 'C';          // row, column, kind, [number], text
-constexpr char kFormula = 'F';       // row, column, origin row and column, stored, array part, text: of the last sheet
+constexpr char kText = 'T';          // a formula text, numbered in order
+constexpr char kFormula = 'F';       // row, column, origin row and column, text number, array part: of the last sheet
 constexpr char kOpeningError = 'O';  // the message
 constexpr char kSheetError = 'E';    // the message
 constexpr char kEnd = 'Z';           // nothing; the reply is whole
 
 constexpr std::size_t kHeaderBytes = 1 + sizeof(std::uint32_t);
 constexpr std::size_t kCellFixedBytes = 2 * sizeof(std::uint32_t) + 1;
-constexpr std::size_t kFormulaFixedBytes = 4 * sizeof(std::uint32_t) + 2;
+constexpr std::size_t kFormulaFixedBytes = 5 * sizeof(std::uint32_t) + 1;
 
 // A cell's kind byte.
-enum CellKind : char { kTextCell = 0, kNumberCell = 1, kLogicalCell = 2 };
+enum CellKind : char { kTextCell = 0, kNumberCell = 1, kLogicalCell = 2, kErrorCell = 3 };
 
 template <typename T>
 void put(std::string& out, T value) {
@@ -45,7 +46,7 @@ std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
   std::string payload;
   put(payload, static_cast<std::uint32_t>(row));
   put(payload, static_cast<std::uint32_t>(column));
-  payload += cell.number ? kNumberCell : cell.logical ? kLogicalCell : kTextCell;
+  payload += cell.number ? kNumberCell : cell.logical ? kLogicalCell : cell.error ? kErrorCell : kTextCell;
   if (cell.number) put(payload, *cell.number);
   payload += cell.text;
   return payload;
@@ -57,9 +58,8 @@ std::string formulaPayload(const FormulaCell& formula) {
   put(payload, static_cast<std::uint32_t>(formula.column));
   put(payload, static_cast<std::uint32_t>(formula.originRow));
   put(payload, static_cast<std::uint32_t>(formula.originColumn));
-  payload += static_cast<char>(formula.stored);
+  put(payload, static_cast<std::uint32_t>(formula.text));
   payload += static_cast<char>(formula.arrayPart ? 1 : 0);
-  payload += formula.formula;
   return payload;
 }
 
@@ -97,10 +97,12 @@ void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
   const std::size_t row = Records::take<std::uint32_t>(payload);
   const std::size_t column = Records::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
   const char kind = payload[2 * sizeof(std::uint32_t)];
-  if (kind != kTextCell && kind != kNumberCell && kind != kLogicalCell) throw std::runtime_error("unknown cell kind");
+  if (kind != kTextCell && kind != kNumberCell && kind != kLogicalCell && kind != kErrorCell)
+    throw std::runtime_error("unknown cell kind");
   payload.remove_prefix(kCellFixedBytes);
   Cell cell;
   cell.logical = kind == kLogicalCell;
+  cell.error = kind == kErrorCell;
   if (kind == kNumberCell) {
     cell.number = Records::take<double>(payload);
     payload.remove_prefix(sizeof(double));
@@ -111,7 +113,8 @@ void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
   sheet.setCell(row, column, std::move(cell));
 }
 
-FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_t sheetIndex, std::size_t columns) {
+FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_t sheetIndex, std::size_t columns,
+                        std::size_t texts) {
   if (payload.size() < kFormulaFixedBytes) throw std::runtime_error("formula record too short");
   FormulaCell formula;
   formula.sheet = sheetIndex;
@@ -122,11 +125,9 @@ FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_
   formula.column = number(1);
   formula.originRow = number(2);
   formula.originColumn = number(3);
-  const auto stored = static_cast<unsigned char>(payload[4 * sizeof(std::uint32_t)]);
-  if (stored > static_cast<unsigned char>(StoredResult::Placeholder)) throw std::runtime_error("unknown stored kind");
-  formula.stored = static_cast<StoredResult>(stored);
-  formula.arrayPart = payload[4 * sizeof(std::uint32_t) + 1] != 0;
-  formula.formula = std::string(payload.substr(kFormulaFixedBytes));
+  formula.text = number(4);
+  if (formula.text >= texts) throw std::runtime_error("formula text not sent");
+  formula.arrayPart = payload[5 * sizeof(std::uint32_t)] != 0;
   checkSheetSize(sheet.name, std::max(sheet.rowCount(), formula.row + 1), std::max(columns, formula.column + 1));
   return formula;
 }
@@ -136,13 +137,14 @@ FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_
 std::string encodeXlsReply(const XlsReply& reply) {
   std::string out;
   if (reply.openingError) putRecord(out, kOpeningError, *reply.openingError);
+  for (const auto& text : reply.formulas.texts) putRecord(out, kText, text);
   for (const auto& sheet : reply.sheets) {
     putRecord(out, kSheet, sheet.name);
     for (std::size_t r = 0; r < sheet.rowCount(); ++r)
       for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
         if (!sheet.rows[r][c].isEmpty()) putRecord(out, kCell, cellPayload(r, c, sheet.rows[r][c]));
     const auto index = static_cast<std::size_t>(&sheet - reply.sheets.data());
-    for (const auto& f : reply.formulas)
+    for (const auto& f : reply.formulas.cells)
       if (f.sheet == index) putRecord(out, kFormula, formulaPayload(f));
   }
   if (reply.sheetError) putRecord(out, kSheetError, *reply.sheetError);
@@ -167,7 +169,11 @@ XlsReply decodeXlsReply(std::string_view bytes) {
         break;
       case kFormula:
         if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
-        reply.formulas.push_back(readFormula(payload, reply.sheets.back(), reply.sheets.size() - 1, columns));
+        reply.formulas.cells.push_back(
+            readFormula(payload, reply.sheets.back(), reply.sheets.size() - 1, columns, reply.formulas.texts.size()));
+        break;
+      case kText:
+        reply.formulas.texts.emplace_back(payload);
         break;
       case kOpeningError:
         reply.openingError = std::string(payload);

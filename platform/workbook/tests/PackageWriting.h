@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
-#include "platform/workbook/PackageParts.h"
+#include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Workbook.h"
 
 namespace qelm::platform::workbook::testing {

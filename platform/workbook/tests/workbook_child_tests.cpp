@@ -80,7 +80,9 @@ detail::XlsReply sampleReply() {
   detail::XlsReply reply;
   reply.sheets = {{"Crop", {{T("DOY"), T("Rain, mm")}, {}, {N(121), wb::Cell{}, N(-0.25)}}},
                   {"Empty", {}},
-                  {"Text", {{wb::Cell{}, T(std::string("nul\0inside", 10).c_str())}}}};
+                  {"Text", {{wb::Cell{}, T(std::string("nul\0inside", 10).c_str()), wb::Cell::fromError("#N/A")}}}};
+  reply.formulas.texts = {"A1*2", "SUM(A1:A3)"};
+  reply.formulas.cells = {{0, 3, 0, 1, 3, 0, false}, {2, 1, 0, 0, 1, 0, true}};
   return reply;
 }
 
@@ -92,6 +94,7 @@ TEST(XlsReply, SheetsAndRefusalsComeBackAsSent) {
   for (const auto& sent : {sampleReply(), opening, partial}) {
     const auto received = detail::decodeXlsReply(detail::encodeXlsReply(sent));
     EXPECT_EQ(received.sheets, sent.sheets);
+    EXPECT_EQ(received.formulas, sent.formulas);
     EXPECT_EQ(received.openingError, sent.openingError);
     EXPECT_EQ(received.sheetError, sent.sheetError);
   }

@@ -234,8 +234,6 @@ TEST_P(WorkbookFormulas, LongChainsOfFormulasAreComputedInEitherDirection) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WorkbookFormulas, ::testing::Values("xlsx", "ods"));
 
-// A package that asks to be recalculated when opened, as scripts write them
-// with their placeholder 0: computed where possible, the placeholder kept where not.
 TEST(WorkbookFormulasOfXlsx, SharedFormulasAndLogicalAndErrorResultsAreReadAsTheFileWritesThem) {
   // B1:B3 share one formula, written once for B1; C1:C3 share one that
   // cannot be computed here. D1 and D2 store a logical value and an error
@@ -269,19 +267,29 @@ TEST(WorkbookFormulasOfXlsx, SharedFormulasAndLogicalAndErrorResultsAreReadAsThe
   EXPECT_EQ(sheet.cell(2, 1), N(10));
   EXPECT_EQ(sheet.cell(1, 2), N(6));
   EXPECT_EQ(sheet.cell(0, 3), L(true));
-  EXPECT_EQ(sheet.cell(1, 3), T("#N/A"));
+  EXPECT_EQ(sheet.cell(1, 3), wb::Cell::fromError("#N/A"));
   EXPECT_EQ(sheet.cell(1, 4), N(2));
 }
 
-TEST(WorkbookFormulasOfScripts, PlaceholdersOfAFileThatAsksToBeRecalculatedGiveWayToTheComputedValue) {
+TEST(WorkbookFormulasOfScripts, PlaceholdersOfAFileThatAsksToBeRecalculatedAreNeverRead) {
   const fs::path file = fs::temp_directory_path() / ("qelm-recalculated-" + std::to_string(::getpid()) + ".xlsx");
-  spit(file, xlsxPackage({{"A1*2", "", N(2), "0"}, {"RAND()", "", N(0), "0"}, {"A2*3", "", N(6)}},
-                         "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>"));
+  const std::string calculate = "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>";
+  spit(file, xlsxPackage({{"A1*2", "", N(0), "0"}, {"A2*3", "", N(0), "0"}}, calculate));
   const wb::Sheet sheet = wb::readWorkbook(file).sheets.at(0);
-  fs::remove(file);
   EXPECT_EQ(sheet.cell(0, 1), N(2));
-  EXPECT_EQ(sheet.cell(1, 1), N(0));
-  EXPECT_EQ(sheet.cell(2, 1), N(6));
+  EXPECT_EQ(sheet.cell(1, 1), N(6));
+  // A formula computed nowhere but in a spreadsheet program has no value
+  // yet: the file is refused, naming it, rather than read as its 0.
+  spit(file,
+       xlsxPackage({{"A1*2", "", N(2), "0"}, {"MEDIAN(3.9,3.9,4)", "", N(0), "0"}, {"A2*3", "", N(6)}}, calculate));
+  try {
+    wb::readWorkbook(file);
+    ADD_FAILURE() << "read";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_NE(std::string(e.what()).find("cell B2 of the sheet \"Weather\" (=MEDIAN(3.9,3.9,4))"), std::string::npos)
+        << e.what();
+  }
+  fs::remove(file);
 }
 
 }  // namespace

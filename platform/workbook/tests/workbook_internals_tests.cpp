@@ -10,119 +10,26 @@
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/PackageCells.h"
-#include "platform/workbook/PackageParts.h"
+#include "platform/workbook/PackageFiles.h"
 
 namespace detail = qelm::platform::workbook::detail;
 
 namespace {
 
-TEST(PackageParts, TargetsBecomePlainRelativePaths) {
+TEST(PackageFiles, RelationshipTargetsResolveToPartNames) {
   const struct {
-    const char *rels, *target, *relative;
+    const char *rels, *target, *part;
   } cases[] = {
-      {"xl/_rels/workbook.xml.rels", "/xl/worksheets/sheet1.xml", "worksheets/sheet1.xml"},
-      {"xl/_rels/workbook.xml.rels", "worksheets/sheet1.xml", "worksheets/sheet1.xml"},
-      {"xl/_rels/workbook.xml.rels", "./worksheets/../styles.xml", "styles.xml"},
+      {"xl/_rels/workbook.xml.rels", "/xl/worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"},
+      {"xl/_rels/workbook.xml.rels", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"},
+      {"xl/_rels/workbook.xml.rels", "./worksheets/../styles.xml", "xl/styles.xml"},
       {"_rels/.rels", "/xl/workbook.xml", "xl/workbook.xml"},
-      {"xl/worksheets/_rels/sheet1.xml.rels", "/xl/drawings/drawing1.xml", "../drawings/drawing1.xml"},
-      {"xl/worksheets/_rels/sheet1.xml.rels", "../drawings/drawing1.xml", "../drawings/drawing1.xml"},
+      {"_rels/.rels", "xl/workbook.xml", "xl/workbook.xml"},
+      {"xl/worksheets/_rels/sheet1.xml.rels", "../drawings/drawing1.xml", "xl/drawings/drawing1.xml"},
   };
-  for (const auto& c : cases) EXPECT_EQ(detail::relativeTarget(c.rels, c.target), c.relative) << c.target;
-}
-
-TEST(PackageParts, InlineTextCellsBecomeSharedStringCells) {
-  const struct {
-    const char* name;
-    const char* sheet;
-    std::size_t first;
-    const char* rewritten;  // "" when nothing changes
-    std::vector<std::string> items;
-  } cases[] = {
-      {"plain",
-       R"(<row r="1"><c r="A1" t="inlineStr"><is><t>DOY</t></is></c><c r="B1"><v>2</v></c></row>)",
-       0,
-       R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>2</v></c></row>)",
-       {"<t>DOY</t>"}},
-      {"numbered after a table",
-       R"(<c r="A1" s="2" t="inlineStr"><is><t>a &amp; b</t></is></c><c r="A2" t='inlineStr'><is><t>x</t></is></c>)",
-       5,
-       R"(<c r="A1" s="2" t="s"><v>5</v></c><c r="A2" t="s"><v>6</v></c>)",
-       {"<t>a &amp; b</t>", "<t>x</t>"}},
-      {"rich text and an empty inline cell",
-       R"(<c r="A1" t="inlineStr"><is><r><t>Rain</t></r><r><t>(mm)</t></r></is></c><c r="B1" t="inlineStr"/>)",
-       0,
-       R"(<c r="A1" t="s"><v>0</v></c><c r="B1" />)",
-       {"<r><t>Rain</t></r><r><t>(mm)</t></r>"}},
-      {"the word as text of a shared cell", R"(<c r="A1" t="s"><v>0</v></c><f>inlineStr</f>)", 0, "", {}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> items;
-    const auto out = detail::worksheetForTheImporter(c.sheet, c.first, items);
-    EXPECT_EQ(out.value_or(""), c.rewritten) << c.name;
-    EXPECT_EQ(items, c.items) << c.name;
-  }
-}
-
-TEST(PackageParts, ResultsTheImporterDropsAreWrittenSoThatItPassesThemOn) {
-  const std::string mark(detail::kStoredResultMark);
-  const struct {
-    const char *name, *sheet;
-    std::string rewritten;  // "" when nothing changes
-  } xlsx[] = {
-      {"logical and error results of formulas",
-       R"(<c r="A1" t="b"><f>A2&gt;0</f><v>1</v></c><c r="B1" s="3" t='e'><f>NA()</f><v>#N/A</v></c>)",
-       R"(<c r="A1" t="str"><f>A2&gt;0</f><v>)" + mark + R"(B1</v></c><c r="B1" s="3" t='str'><f>NA()</f><v>)" + mark +
-           "E#N/A</v></c>"},
-      {"a logical cell, no formula", R"(<c r="A1" t="b"><v>1</v></c>)", ""},
-      {"a formula without a stored result", R"(<c r="A1" t="b"><f>A2&gt;0</f></c>)", ""},
-      {"a number result", R"(<c r="A1"><f>A2</f><v>3</v></c><c r="A2" t="s"><v>0</v></c>)", ""},
-  };
-  for (const auto& c : xlsx) {
-    std::vector<std::string> items;
-    EXPECT_EQ(detail::worksheetForTheImporter(c.sheet, 0, items).value_or(""), c.rewritten) << c.name;
-  }
-
-  const struct {
-    const char *name, *content, *rewritten;
-  } ods[] = {
-      {"logical cells",
-       R"(<table:table-cell office:value-type="boolean" office:boolean-value="true" calcext:value-type="boolean">)"
-       R"(<text:p>TRUE</text:p></table:table-cell><table:table-cell office:value-type='boolean' )"
-       R"(office:boolean-value='false'/>)",
-       R"x(<table:table-cell table:formula="of:=TRUE()"   ><text:p>TRUE</text:p></table:table-cell>)x"
-       R"x(<table:table-cell table:formula="of:=FALSE()"  />)x"},
-      {"formulas with a logical, a text and an error stored",
-       R"x(<table:table-cell table:formula="of:=ISNUMBER([.A1])" office:value-type="boolean" )x"
-       R"(office:boolean-value="true"/><table:table-cell table:formula="of:=&quot;x&quot;" )"
-       R"(office:value-type="string" calcext:value-type="string"><text:p>x</text:p></table:table-cell>)"
-       R"(<table:table-cell table:formula="of:=1/0" office:value-type="float" office:value="0" )"
-       R"(calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell>)",
-       R"x(<table:table-cell table:formula="of:=TRUE()"   />)x"
-       R"(<table:table-cell  office:value-type="string" calcext:value-type="string"><text:p>x</text:p></table:table-cell>)"
-       R"(<table:table-cell office:value-type="string"    ><text:p>#DIV/0!</text:p></table:table-cell>)"},
-      {"a formula with a number stored",
-       R"(<table:table-cell table:formula="of:=1+1" office:value-type="float" )"
-       R"(office:value="2"/>)",
-       ""},
-      {"a number", R"(<table:table-cell office:value-type="float" office:value="1"/>)", ""},
-  };
-  for (const auto& c : ods) EXPECT_EQ(detail::odsContentForTheImporter(c.content).value_or(""), c.rewritten) << c.name;
-}
-
-TEST(PackageParts, NumbersAreWrittenInTheirShortestFormForTheImporter) {
-  const std::pair<const char*, const char*> cases[] = {
-      {R"(<c r="A1"><v>7.5999999999999996</v></c><c r="B1" t="s"><v>12</v></c><c r="C1" t="n"><v>1E3</v></c>)",
-       R"(<c r="A1"><v>7.6</v></c><c r="B1" t="s"><v>12</v></c><c r="C1" t="n"><v>1000</v></c>)"},
-      {R"(<c r="A1"><f>B1*2</f><v>0.30000000000000004</v></c><c r="A2"><v>21.4</v></c>)", ""},
-      {R"(<table:table-cell office:value-type="float" office:value="-0.70098765399999996"/>)",
-       R"(<table:table-cell office:value-type="float" office:value="-0.700987654"/>)"},
-  };
-  for (const auto& [xml, shortest] : cases) {
-    std::vector<std::string> items;
-    const auto prepared = std::string_view(xml).starts_with("<table:") ? detail::odsContentForTheImporter(xml)
-                                                                       : detail::worksheetForTheImporter(xml, 0, items);
-    EXPECT_EQ(prepared.value_or(""), shortest) << xml;
-  }
+  for (const auto& c : cases) EXPECT_EQ(detail::targetPart(c.rels, c.target), c.part) << c.target;
+  EXPECT_EQ(detail::relationshipsOf("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
+  EXPECT_EQ(detail::relationshipsOf("workbook.xml"), "_rels/workbook.xml.rels");
 }
 
 TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirReferences) {
@@ -150,9 +57,10 @@ TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirRefe
   for (const auto& c : shared) EXPECT_EQ(detail::movedFormula(c.text, c.rows, c.columns), c.moved) << c.text;
 }
 
-TEST(PackageParts, ContentThatIsNoZipIsLeftToTheImporter) {
-  EXPECT_FALSE(detail::preparedPackage("not a zip archive").content);
-  EXPECT_FALSE(detail::preparedPackage(std::string("PK\x03\x04", 4) + std::string(100, 'x')).content);
+TEST(PackageFiles, ContentThatIsNoZipIsRefusedAsDamaged) {
+  for (const std::string& content :
+       {std::string("not a zip archive"), std::string("PK\x03\x04", 4) + std::string(100, 'x')})
+    EXPECT_THROW(detail::readPackageCells("x.xlsx", content), qelm::platform::workbook::WorkbookError);
 }
 
 // A BIFF8 workbook stream written record by record.

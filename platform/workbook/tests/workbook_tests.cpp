@@ -364,20 +364,24 @@ TEST_F(WorkbookFiles, FormulaCellsGiveTheirComputedValue) {
   EXPECT_EQ(wb::readWorkbook(file), expected);
 }
 
-TEST_F(WorkbookFiles, AnUnknownFunctionKeepsTheStoredResults) {
-  // As another spreadsheet program saves them: every formula with its result.
+TEST_F(WorkbookFiles, AScriptsFormulaThisReaderCannotComputeIsNamed) {
+  // The library writes placeholder results and asks for the workbook to be
+  // calculated when opened: those results are no values.
   const fs::path file = dir / "unknown.xlsx";
   lxw_workbook* book = workbook_new(file.c_str());
   lxw_worksheet* sheet = workbook_add_worksheet(book, "Calc");
   worksheet_write_number(sheet, 0, 0, 21, nullptr);
   worksheet_write_formula_num(sheet, 0, 1, "=A1*2", nullptr, 42);
   worksheet_write_formula_num(sheet, 1, 0, "=WEBSERVICE(\"http://localhost/\")", nullptr, 5);
-  worksheet_write_formula_str(sheet, 1, 1, "=\"a\"&\"b\"", nullptr, "ab");
-  worksheet_write_string(sheet, 2, 0, "after", nullptr);
   ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-
-  const wb::Workbook expected{{{"Calc", {{N(21), N(42)}, {N(5), T("ab")}, {T("after")}}}}};
-  EXPECT_EQ(wb::readWorkbook(file), expected);
+  try {
+    wb::readWorkbook(file);
+    ADD_FAILURE() << "read";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_NE(std::string(e.what()).find("cell A2 of the sheet \"Calc\" (=WEBSERVICE(\"http://localhost/\"))"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 // ---- CSV ----------------------------------------------------------------------

@@ -1,0 +1,235 @@
+// Prepares a package for the cell readers: its table of contents checked, its
+// parts unpacked one at a time within a size bound, relationship targets
+// resolved to part names.
+
+#include "platform/workbook/PackageFiles.h"
+
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "platform/workbook/Readers.h"
+
+namespace qelm::platform::workbook::detail {
+
+namespace {
+
+std::vector<std::string> splitPath(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto slash = path.find('/', start);
+    const auto end = slash == std::string_view::npos ? path.size() : slash;
+    parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// "a/./b/../c" as {"a", "c"}: the segments of a part name, dots resolved.
+std::vector<std::string> normalised(const std::vector<std::string>& segments) {
+  std::vector<std::string> out;
+  for (const auto& s : segments) {
+    if (s.empty() || s == ".") continue;
+    if (s == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::uint32_t crc32(std::string_view data) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const unsigned char byte : data) c = table[(c ^ byte) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// A zip archive of stored (uncompressed) entries, enough for the importer.
+class StoredZip {
+ public:
+  void add(const std::string& name, const std::string& data) {
+    const std::uint32_t crc = crc32(data);
+    const auto offset = static_cast<std::uint32_t>(out_.size());
+    put32(out_, 0x04034b50);
+    header(out_, name, data, crc);
+    out_ += name;
+    out_ += data;
+    put32(directory_, 0x02014b50);
+    put16(directory_, 20);  // made by
+    header(directory_, name, data, crc);
+    put16(directory_, 0);  // comment length
+    put16(directory_, 0);  // disk number
+    put16(directory_, 0);  // internal attributes
+    put32(directory_, 0);  // external attributes
+    put32(directory_, offset);
+    directory_ += name;
+    ++count_;
+  }
+
+  std::string finish() {
+    const auto directoryOffset = static_cast<std::uint32_t>(out_.size());
+    out_ += directory_;
+    put32(out_, 0x06054b50);
+    put16(out_, 0);
+    put16(out_, 0);
+    put16(out_, static_cast<std::uint16_t>(count_));
+    put16(out_, static_cast<std::uint16_t>(count_));
+    put32(out_, static_cast<std::uint32_t>(directory_.size()));
+    put32(out_, directoryOffset);
+    put16(out_, 0);
+    return std::move(out_);
+  }
+
+ private:
+  static void put16(std::string& s, std::uint16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+  }
+  static void put32(std::string& s, std::uint32_t v) {
+    put16(s, static_cast<std::uint16_t>(v & 0xFFFF));
+    put16(s, static_cast<std::uint16_t>(v >> 16));
+  }
+  // The fields a local header and a directory entry share.
+  static void header(std::string& s, const std::string& name, const std::string& data, std::uint32_t crc) {
+    put16(s, 20);    // version needed
+    put16(s, 0);     // flags
+    put16(s, 0);     // stored
+    put16(s, 0);     // time
+    put16(s, 0x21);  // date: 1980-01-01
+    put32(s, crc);
+    put32(s, static_cast<std::uint32_t>(data.size()));
+    put32(s, static_cast<std::uint32_t>(data.size()));
+    put16(s, static_cast<std::uint16_t>(name.size()));
+    put16(s, 0);  // extra field length
+  }
+
+  std::string out_, directory_;
+  std::size_t count_ = 0;
+};
+
+// orcus reserves for each member of the package the size its central
+// directory declares, before reading a byte of it; a damaged directory entry
+// makes it ask for gigabytes. It reads every directory entry that follows the
+// first, whatever count the directory's end gives, so all are checked: the
+// package is refused when an entry unpacks to more than deflate can give
+// from what it stores, or the entries together store more than the package
+// holds or unpack to more than deflate can give from that.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr std::size_t kEndRecordSize = 22, kEntrySize = 46;
+
+std::uint32_t little32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k) value |= std::uint32_t(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
+  return value;
+}
+std::uint16_t little16(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                << 8);
+}
+
+WorkbookError damaged(const std::filesystem::path& file) {
+  return WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook.");
+}
+
+}  // namespace
+
+std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::filesystem::path& file,
+                                                                std::string_view content) {
+  std::map<std::string, std::uint64_t, std::less<>> sizes;
+  const std::size_t end = content.rfind("PK\x05\x06");
+  if (end == std::string_view::npos || end + kEndRecordSize > content.size()) throw damaged(file);
+  const std::uint64_t holds = content.size();
+  std::uint64_t stored = 0, unpacked = 0;
+  for (std::size_t at = little32(content, end + 16);
+       at + kEntrySize <= content.size() && content.substr(at, 4) == "PK\x01\x02";
+       at += kEntrySize + little16(content, at + 28) + little16(content, at + 30) + little16(content, at + 32)) {
+    const std::uint64_t entryStored = little32(content, at + 20), entryUnpacked = little32(content, at + 24);
+    stored += entryStored;
+    unpacked += std::max(entryUnpacked, entryStored);
+    if (stored > holds || entryUnpacked > std::max<std::uint64_t>(entryStored, 1) * kMaxDeflateRatio ||
+        unpacked > std::max<std::uint64_t>(holds, 1) * kMaxDeflateRatio)
+      throw WorkbookError("The file " + quoted(file) + " is damaged: its table of contents declares impossible sizes.");
+    const std::size_t nameLength = little16(content, at + 28);
+    if (at + kEntrySize + nameLength <= content.size())
+      sizes[std::string(content.substr(at + kEntrySize, nameLength))] = entryUnpacked;
+  }
+  return sizes;
+}
+
+Package::Package(const std::filesystem::path& file, std::string_view content)
+    : file_(file), declared_(declaredSizes(file, content)) {
+  try {
+    stream_ = std::make_unique<orcus::zip_archive_stream_blob>(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                                               content.size());
+    archive_ = std::make_unique<orcus::zip_archive>(stream_.get());
+    archive_->load();
+  } catch (const std::exception&) {
+    throw damaged(file);
+  }
+}
+
+Package::~Package() = default;
+
+bool Package::has(std::string_view name) const { return declared_.find(name) != declared_.end(); }
+
+std::optional<std::vector<unsigned char>> Package::part(std::string_view name) const {
+  const auto it = declared_.find(name);
+  if (it == declared_.end()) return std::nullopt;
+  if (it->second > kMaxPartBytes)
+    throw WorkbookError("The file " + quoted(file_) + " holds a part (" + it->first + ") that unpacks to " +
+                        std::to_string(it->second >> 20) + " MB, more than the " + std::to_string(kMaxPartBytes >> 20) +
+                        " MB this program reads from one part of a workbook.");
+  std::vector<unsigned char> bytes;
+  try {
+    if (!archive_->read_file_entry(name, bytes)) throw damaged(file_);
+  } catch (const WorkbookError&) {
+    throw;
+  } catch (const std::exception&) {
+    throw damaged(file_);
+  }
+  return bytes;
+}
+
+std::string targetPart(std::string_view relsPath, std::string_view target) {
+  // The folder of the part a relationship file describes: "xl/_rels/a.xml.rels"
+  // describes "xl/a.xml" in "xl"; "_rels/.rels" the package root.
+  auto segments = normalised(splitPath(relsPath));
+  if (segments.size() >= 2)
+    segments.resize(segments.size() - 2);
+  else
+    segments.clear();
+  if (!target.empty() && target.front() == '/') segments.clear();
+  for (auto& s : splitPath(target)) segments.push_back(std::move(s));
+  std::string out;
+  for (const auto& s : normalised(segments)) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+std::string relationshipsOf(std::string_view partName) {
+  const auto slash = partName.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? "" : partName.substr(0, slash + 1);
+  const std::string_view name = slash == std::string_view::npos ? partName : partName.substr(slash + 1);
+  return std::string(folder) + "_rels/" + std::string(name) + ".rels";
+}
+
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  StoredZip zip;
+  for (const auto& [name, data] : entries) zip.add(name, data);
+  return zip.finish();
+}
+
+}  // namespace qelm::platform::workbook::detail

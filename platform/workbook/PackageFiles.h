@@ -1,0 +1,70 @@
+#pragma once
+
+// The parts of a zip package (.xlsx, .ods) as the cell readers ask for them:
+// unpacked one at a time, each refused before it is unpacked when the
+// package declares it larger than a sheet of this program's data can be.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orcus {
+class zip_archive;
+class zip_archive_stream_blob;
+}  // namespace orcus
+
+namespace qelm::platform::workbook::detail {
+
+// The most one part may unpack to. A weather sheet of a season unpacks to
+// tens of kilobytes and a column of 200,000 numbers to a few megabytes.
+inline constexpr std::uint64_t kMaxPartBytes = std::uint64_t{128} << 20;
+
+class Package {
+ public:
+  // Reads the package's table of contents. Throws WorkbookError for a
+  // package that declares impossible sizes or is no zip archive.
+  Package(const std::filesystem::path& file, std::string_view content);
+  ~Package();
+  Package(const Package&) = delete;
+  Package& operator=(const Package&) = delete;
+
+  bool has(std::string_view name) const;
+  // The part unpacked, or nullopt when the package holds none of that name.
+  // Throws WorkbookError when the part is declared larger than
+  // kMaxPartBytes, or cannot be unpacked.
+  std::optional<std::vector<unsigned char>> part(std::string_view name) const;
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+  std::map<std::string, std::uint64_t, std::less<>> declared_;  // unpacked size by part name
+  std::unique_ptr<orcus::zip_archive_stream_blob> stream_;
+  std::unique_ptr<orcus::zip_archive> archive_;
+};
+
+// Refuses a package whose table of contents declares sizes it cannot hold,
+// and gives each entry's declared unpacked size by name. Throws WorkbookError.
+std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::filesystem::path& file,
+                                                                std::string_view package);
+
+// The part a relationship of `relsPath` ("xl/_rels/workbook.xml.rels")
+// points to, from its target written relative to the linking part's folder
+// ("worksheets/sheet1.xml") or as an absolute part name
+// ("/xl/worksheets/sheet1.xml"): "xl/worksheets/sheet1.xml".
+std::string targetPart(std::string_view relsPath, std::string_view target);
+
+// The relationship file of a part: "xl/workbook.xml" gives
+// "xl/_rels/workbook.xml.rels".
+std::string relationshipsOf(std::string_view partName);
+
+// A zip archive of the given entries (name, content), stored uncompressed.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries);
+
+}  // namespace qelm::platform::workbook::detail
