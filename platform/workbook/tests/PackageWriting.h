@@ -125,6 +125,34 @@ inline std::string xlsxOf(const std::vector<PackageSheet>& sheets, const std::st
   return detail::storedZip(parts);
 }
 
+// An .ods package whose content holds the tables as written.
+inline std::string odsOfTables(const std::string& tables) {
+  const std::string content =
+      "<?xml version=\"1.0\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+      "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\">"
+      "<office:body><office:spreadsheet>" +
+      tables + "</office:spreadsheet></office:body></office:document-content>";
+  return detail::storedZip(
+      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+       {"META-INF/manifest.xml",
+        "<?xml version=\"1.0\"?><manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+        "<manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>"},
+       {"content.xml", content}});
+}
+
+// An .ods package of one table "name" of the rows as written.
+inline std::string odsOfContent(const std::string& rows, const std::string& name = "Numbers") {
+  return odsOfTables("<table:table table:name=\"" + name + "\">" + rows + "</table:table>");
+}
+
 // The same sheets as an .ods package, numbers as office suites write them
 // (shortest form).
 inline std::string odsOf(const std::vector<PackageSheet>& sheets) {
@@ -151,23 +179,7 @@ inline std::string odsOf(const std::vector<PackageSheet>& sheets) {
     }
     tables += "</table:table>";
   }
-  const std::string content =
-      "<?xml version=\"1.0\"?><office:document-content "
-      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
-      "<office:body><office:spreadsheet>" +
-      tables + "</office:spreadsheet></office:body></office:document-content>";
-  return detail::storedZip(
-      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-       {"META-INF/manifest.xml",
-        "<?xml version=\"1.0\"?><manifest:manifest "
-        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-        "<manifest:file-entry manifest:full-path=\"/\" "
-        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
-        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-        "</manifest:manifest>"},
-       {"content.xml", content}});
+  return odsOfTables(tables);
 }
 
 }  // namespace qelm::platform::workbook::testing

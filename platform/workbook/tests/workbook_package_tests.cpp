@@ -1,0 +1,261 @@
+// Cells of .xlsx and .ods packages as the file writes them: every number to
+// the last bit, whatever its writing; stored results of every kind; the
+// cells generators write in their own ways.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/PackageWriting.h"
+#include "platform/workbook/tests/WorkbookTesting.h"
+
+namespace wb = qelm::platform::workbook;
+using wb::testing::N;
+using wb::testing::spit;
+using wb::testing::T;
+namespace fs = std::filesystem;
+
+#ifndef QELM_WORKBOOK_FIXTURES
+#error "QELM_WORKBOOK_FIXTURES names the fixture folder"
+#endif
+
+namespace {
+
+std::string shortest(double v) {
+  char buffer[64];
+  return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr};
+}
+
+std::string printed(const char* format, double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, v);
+  return buffer;
+}
+
+// As Python's repr writes a float: the shortest form, with
+// an exponent below 1e-4 and from 1e16 on ("1e-05", "1.25e+17"), else a
+// plain decimal that always shows a point ("100000.0").
+std::string pythonRepr(double v) {
+  const double magnitude = std::fabs(v);
+  if (v != 0 && (magnitude < 1e-4 || magnitude >= 1e16)) {
+    std::string s = shortest(v);
+    if (const auto e = s.find('e'); e != std::string::npos && s[e + 1] != '-' && s[e + 1] != '+') s.insert(e + 1, "+");
+    if (const auto e = s.find('e'); s.size() - e == 3) s.insert(e + 2, "0");  // two exponent digits at least
+    return s;
+  }
+  char buffer[64];
+  std::string s(buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed).ptr);
+  if (s.find('.') == std::string::npos) s += ".0";
+  return s;
+}
+
+// What std::from_chars makes of the text; nullopt for a text beyond the
+// range of a double (the 16-digit writing of the largest double rounds up).
+std::optional<double> fromChars(const std::string& text) {
+  double v = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+// The values of the table: round numbers m×10^e, values whose shortest form
+// has 17 digits, subnormal and tiny values, large ones; each also negative.
+std::vector<double> tableValues() {
+  std::vector<double> values;
+  for (const int m : {1, 2, 3, 4, 5, 7, 8, 9, 12, 25, 99, 123, 256, 999})
+    for (int e = -24; e <= 24; e += 3) values.push_back(std::stod(std::to_string(m) + "e" + std::to_string(e)));
+  for (const double v :
+       {100000.0, 200000.0, 400000.0, 500000.0, 800000.0, 900000.0, 1.25e17, 1e300, 1.7976931348623157e308})
+    values.push_back(v);
+  for (int k = 1; k <= 40; ++k) values.push_back(0.7 * k * 3 / 10 + 28.9);  // computed: 17 digits
+  for (const double v : {0.7 * 3, -1.1, 28.971, 7.6, 0.1 + 0.2, 2.2250738585072014e-308, 5e-324,
+                         4.9406564584124654e-324, 1e-310, 2.225073858507201e-308, 1e-320})
+    values.push_back(v);
+  std::mt19937_64 random(20261214);
+  for (int k = 0; k < 120; ++k) {
+    const int exponent = static_cast<int>(random() % 80) - 40;
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11) / 9007199254740992.0, exponent * 3));
+  }
+  for (int k = 0; k < 20; ++k) values.push_back(std::bit_cast<double>(random() & 0x000FFFFFFFFFFFFFull));  // subnormal
+  const std::size_t positive = values.size();
+  for (std::size_t k = 0; k < positive; ++k) values.push_back(-values[k]);
+  return values;
+}
+
+// Each value written as spreadsheet programs (17 significant digits), as
+// openpyxl ("%.16g"), as Python's repr, in its shortest form and with an
+// upper-case exponent.
+std::vector<std::string> tableTexts() {
+  std::vector<std::string> texts;
+  for (const double v : tableValues())
+    for (std::string text : {printed("%.17g", v), printed("%.16g", v), pythonRepr(v), shortest(v), printed("%.16E", v)})
+      if (fromChars(text)) texts.push_back(std::move(text));
+  return texts;
+}
+
+// How many of the texts in column A of the sheet read, in column B, as the
+// very double std::from_chars makes of the text (a text beyond a double's
+// range as no number at all); each mismatch is reported.
+std::size_t exact(const wb::Sheet& sheet, const std::vector<std::string>& texts, const std::string& kind) {
+  std::size_t same = 0;
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    const auto& cell = sheet.cell(r, 1);
+    const std::optional<double> expected = fromChars(texts[r]);
+    if (expected ? cell.number && std::bit_cast<std::uint64_t>(*cell.number) == std::bit_cast<std::uint64_t>(*expected)
+                 : !cell.number)
+      ++same;
+    else
+      ADD_FAILURE() << kind << ": \"" << texts[r] << "\" read as "
+                    << (cell.number ? shortest(*cell.number) : cell.text);
+  }
+  return same;
+}
+
+class PackageNumbers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("qelm-numbers-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(PackageNumbers, EveryNumberReadsAsTheTextTheFileWritesIt) {
+  const std::vector<std::string> texts = tableTexts();
+  ASSERT_GE(texts.size(), 1000u);
+  std::string plain, stored, ods, csv = "text,number\n";
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    const std::string row = std::to_string(r + 1),
+                      text = "<c r=\"A" + row + "\" t=\"inlineStr\"><is><t>" + texts[r] + "</t></is></c>";
+    plain += "<row r=\"" + row + "\">" + text + "<c r=\"B" + row + "\"><v>" + texts[r] + "</v></c></row>";
+    stored += "<row r=\"" + row + "\">" + text + "<c r=\"B" + row + "\"><f>VALUE(A" + row + ")</f><v>" + texts[r] +
+              "</v></c></row>";
+    ods += "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" + texts[r] +
+           "</text:p></table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"" + texts[r] +
+           "\"/></table:table-row>";
+    csv += texts[r] + "," + texts[r] + "\n";
+  }
+  const auto read = [&](const std::string& name, const std::string& content) {
+    spit(dir / name, content);
+    wb::Sheet sheet = wb::readWorkbook(dir / name).sheets.at(0);
+    if (name.ends_with(".csv")) sheet.rows.erase(sheet.rows.begin());  // the heading
+    return sheet;
+  };
+  EXPECT_EQ(exact(read("plain.xlsx", wb::testing::xlsxOf({{"Numbers", {}, plain}})), texts, "plain"), texts.size());
+  EXPECT_EQ(exact(read("stored.xlsx", wb::testing::xlsxOf({{"Numbers", {}, stored}})), texts, "stored result"),
+            texts.size());
+  EXPECT_EQ(exact(read("numbers.ods", wb::testing::odsOfContent(ods)), texts, "ods"), texts.size());
+  EXPECT_EQ(exact(read("numbers.csv", csv), texts, "csv"), texts.size());
+}
+
+// Written by the generators themselves (make_number_fixtures.py): openpyxl
+// and the legacy .xls writer, column B the number, column A the text the
+// file writes for it.
+TEST(PackageNumbersOfGenerators, EveryNumberReadsAsTheTextItWasWrittenFrom) {
+  for (const char* name : {"numbers-openpyxl.xlsx", "numbers.xls"}) {
+    const wb::Sheet sheet = wb::readWorkbook(fs::path(QELM_WORKBOOK_FIXTURES) / name).sheets.at(0);
+    std::vector<std::string> texts;
+    for (std::size_t r = 0; r < sheet.rowCount(); ++r) texts.push_back(sheet.cell(r, 0).text);
+    ASSERT_GE(texts.size(), 1000u) << name;
+    EXPECT_EQ(exact(sheet, texts, name), texts.size());
+  }
+}
+
+// One cell as a generator writes it, and what it reads as.
+struct CellCase {
+  const char* name;
+  std::string written;  // the cell B1 of the sheet "Data" (.xlsx: a <c>; .ods: a table-cell)
+  wb::Cell expected;
+};
+
+wb::Cell readCell(const fs::path& dir, const std::string& name, const std::string& content) {
+  spit(dir / name, content);
+  return wb::readWorkbook(dir / name).sheets.at(0).cell(0, 1);
+}
+
+TEST_F(PackageNumbers, XlsxCellsReadAsTheFileWritesThem) {
+  const CellCase cases[] = {
+      // A formula's empty text result (=IFERROR(1/0,"")) is a result.
+      {"empty stored text", R"x(<c r="B1" t="str"><f>IFERROR(1/0,"")</f><v></v></c>)x", wb::Cell{}},
+      {"stored text", R"x(<c r="B1" t="str"><f>IF(A1&gt;1000,"wet","")</f><v>wet</v></c>)x", T("wet")},
+      // openpyxl writes a cell set to "" so: empty, not another cell's text.
+      {"empty inline string", R"x(<c r="B1" t="inlineStr"></c>)x", wb::Cell{}},
+      {"error cell", R"x(<c r="B1" t="e"><v>#N/A</v></c>)x", wb::Cell::fromError("#N/A")},
+      {"stored error", R"x(<c r="B1" t="e"><f>NA()</f><v>#N/A</v></c>)x", wb::Cell::fromError("#N/A")},
+      {"text spelling an error", R"x(<c r="B1" t="inlineStr"><is><t>#N/A</t></is></c>)x", T("#N/A")},
+      {"stored logical", R"x(<c r="B1" t="b"><f>A1&gt;0</f><v>1</v></c>)x", wb::testing::L(true)},
+      {"rich inline text",
+       R"x(<c r="B1" t="inlineStr"><is><r><t>Rain</t></r><r><t xml:space="preserve"> (mm)</t></r></is></c>)x",
+       T("Rain (mm)")},
+      {"ISO date", R"x(<c r="B1" t="d"><v>2024-03-01T12:00:00</v></c>)x", N(45352.5)},
+      {"number with blanks", R"x(<c r="B1"><v> 21.4 </v></c>)x", N(21.4)},
+      {"no number", R"x(<c r="B1"><v>0x10</v></c>)x", T("0x10")},
+      {"sheet name in another case", R"x(<c r="B1"><f>data!a1+1</f></c>)x", N(8)},
+  };
+  for (const auto& c : cases) {
+    const std::string rows = R"x(<row r="1"><c r="A1"><v>7</v></c>)x" + c.written + "</row>" +
+                             R"x(<row r="2"><c r="A2" t="inlineStr"><is><t>after</t></is></c></row>)x";
+    EXPECT_EQ(readCell(dir, "cell.xlsx", wb::testing::xlsxOf({{"Data", {}, rows}})), c.expected) << c.name;
+  }
+}
+
+TEST_F(PackageNumbers, OdsCellsReadAsTheFileWritesThem) {
+  const CellCase cases[] = {
+      // An office suite writes a formula's empty text result so.
+      {"empty stored text",
+       R"x(<table:table-cell table:formula="of:=IFERROR(1/0;&quot;&quot;)"><text:p/></table:table-cell>)x", wb::Cell{}},
+      {"percentage result",
+       R"x(<table:table-cell table:formula="of:=MEDIAN(3.9;3.9;4)" office:value-type="percentage" office:value="3.9"><text:p>390.00%</text:p></table:table-cell>)x",
+       N(3.9)},
+      {"currency result",
+       R"x(<table:table-cell table:formula="of:=[.A1]*2" office:value-type="currency" office:currency="EUR" office:value="14"><text:p>14.00 €</text:p></table:table-cell>)x",
+       N(14)},
+      {"date",
+       R"x(<table:table-cell office:value-type="date" office:date-value="2024-03-01"><text:p>03/01/24</text:p></table:table-cell>)x",
+       N(45352)},
+      {"time",
+       R"x(<table:table-cell office:value-type="time" office:time-value="PT12H00M00S"><text:p>12:00</text:p></table:table-cell>)x",
+       N(0.5)},
+      {"stored error",
+       R"x(<table:table-cell table:formula="of:=1/0" office:value-type="float" office:value="0" calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell>)x",
+       wb::Cell::fromError("#DIV/0!")},
+      {"logical",
+       R"x(<table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>TRUE</text:p></table:table-cell>)x",
+       wb::testing::L(true)},
+      {"paragraphs and spaces",
+       R"x(<table:table-cell office:value-type="string"><text:p>Rain<text:s text:c="2"/>(mm)</text:p><text:p>daily</text:p><office:annotation><text:p>note</text:p></office:annotation></table:table-cell>)x",
+       T("Rain  (mm)\ndaily")},
+      {"no stored result", R"x(<table:table-cell table:formula="of:=[.A1]+1"/>)x", N(8)},
+  };
+  for (const auto& c : cases) {
+    const std::string rows = R"x(<table:table-row><table:table-cell office:value-type="float" office:value="7"/>)x" +
+                             c.written + "</table:table-row>";
+    EXPECT_EQ(readCell(dir, "cell.ods", wb::testing::odsOfContent(rows, "Data")), c.expected) << c.name;
+  }
+}
+
+// Rows and cells an .ods file repeats are set out where they hold something;
+// the blank rows and columns office suites write to the sheet's end are not.
+TEST_F(PackageNumbers, RepeatedOdsRowsAndCellsHoldOnlyWhatTheyRepeat) {
+  const std::string rows =
+      R"x(<table:table-row table:number-rows-repeated="2"><table:table-cell table:number-columns-repeated="2" )x"
+      R"x(office:value-type="float" office:value="1.5"/><table:table-cell table:formula="of:=[.A1]*2"/></table:table-row>)x"
+      R"x(<table:table-row table:number-rows-repeated="1048570"><table:table-cell table:number-columns-repeated="1024"/>)x"
+      R"x(</table:table-row><table:table-row><table:table-cell table:number-columns-repeated="16000"/></table:table-row>)x";
+  spit(dir / "repeated.ods", wb::testing::odsOfContent(rows, "Data"));
+  const wb::Sheet sheet = wb::readWorkbook(dir / "repeated.ods").sheets.at(0);
+  EXPECT_EQ(sheet.rows, (std::vector<std::vector<wb::Cell>>{{N(1.5), N(1.5), N(3)}, {N(1.5), N(1.5), N(3)}}));
+}
+
+}  // namespace
