@@ -61,9 +61,10 @@ inline std::string seventeenDigits(double value) {
   return buffer;
 }
 
-// An .xlsx package of the sheets; `calculation` goes into the workbook part
-// (a "<calcPr .../>" element, say).
-inline std::string xlsxOf(const std::vector<PackageSheet>& sheets, const std::string& calculation = "") {
+// The parts of an .xlsx package of the sheets, by name; `calculation` goes
+// into the workbook part (a "<calcPr .../>" element, say).
+inline std::vector<std::pair<std::string, std::string>> xlsxParts(const std::vector<PackageSheet>& sheets,
+                                                                  const std::string& calculation = "") {
   const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::string types, names, links;
@@ -122,7 +123,12 @@ inline std::string xlsxOf(const std::vector<PackageSheet>& sheets, const std::st
         "<?xml version=\"1.0\"?><Relationships "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
             links + "</Relationships>"}});
-  return detail::storedZip(parts);
+  return parts;
+}
+
+// The same as a package.
+inline std::string xlsxOf(const std::vector<PackageSheet>& sheets, const std::string& calculation = "") {
+  return detail::storedZip(xlsxParts(sheets, calculation));
 }
 
 // An .ods package whose content holds the tables as written.
