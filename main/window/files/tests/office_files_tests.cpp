@@ -335,6 +335,45 @@ TEST_F(ExampleWindow, AWeatherSheetGivesTheSameGridAsNumbersOrAsFormulasWithOrWi
     }
 }
 
+// Cells as openpyxl writes them: one set to "" (an empty inline text) and an
+// error value, each in the rain column.
+TEST_F(ExampleWindow, AWeatherCellLeftEmptyOrHoldingAnErrorIsNamedAsTheFileHoldsIt) {
+  namespace wb = qelm::platform::workbook;
+  ScratchFolder folder("qelm-weather-cells-");
+  const wb::Sheet example = wb::readWorkbook(kExamples / "example-weather.xlsx").sheets.at(0);
+  const struct {
+    const char *at, *cell, *message;
+  } cases[] = {
+      {"B5", R"(<c r="B5" t="inlineStr"></c>)", "Weather, day 4 (row 5), Rain(mm) is empty: a number is needed."},
+      {"B7", R"(<c r="B7" t="e"><v>#N/A</v></c>)",
+       "Weather, day 6 (row 7), Rain(mm) holds \"#N/A\", which is not a number."},
+  };
+  for (const auto& c : cases) {
+    std::string data;
+    for (std::size_t r = 0; r < example.rowCount(); ++r) {
+      data += "<row r=\"" + std::to_string(r + 1) + "\">";
+      for (std::size_t col = 0; col < example.columnCount(); ++col) {
+        const wb::Cell& cell = example.cell(r, col);
+        const std::string at = wb::detail::cellAddress(r, col);
+        if (at == c.at)
+          data += c.cell;
+        else if (cell.number)
+          data += "<c r=\"" + at + "\" t=\"n\"><v>" + cell.text + "</v></c>";
+        else
+          data += "<c r=\"" + at + "\" t=\"inlineStr\"><is><t>" + wb::testing::xmlEscaped(cell.text) + "</t></is></c>";
+      }
+      data += "</row>";
+    }
+    const fs::path file = folder.path / "weather.xlsx";
+    std::ofstream(file, std::ios::binary) << wb::testing::xlsxOf({{"QELM", {}, data}});
+    doubles.dialogs.messages.clear();
+    openWeather(file);
+    auto state = std::make_unique<RunState>();
+    EXPECT_FALSE(RunSimulation(form, *state));
+    EXPECT_EQ(lastMessage(), c.message) << c.at;
+  }
+}
+
 // ---- an extra column: the user is told and decides -------------------------
 
 TEST_F(ExampleWindow, AWeatherSheetWithAnExtraColumnIsNamedAndRefusedOnNo) {
