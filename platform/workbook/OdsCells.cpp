@@ -1,7 +1,8 @@
-// Reads the cells of an .ods package from its content.xml (orcus's SAX
-// parser): values as the file writes them, repeated rows and cells set out
-// only where they hold something, stored formula results as values and
-// formulas without one handed to the evaluator.
+// Step 3 of 4 of an .ods cell: content.xml read (orcus's SAX parser) into values and formulas.
+//
+// Values are taken as the file writes them, repeated rows and cells set out
+// only where they hold something, stored formula results as values; formulas
+// without one are handed to the evaluator.
 
 #include <charconv>
 #include <optional>

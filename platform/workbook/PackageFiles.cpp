@@ -1,6 +1,7 @@
-// Prepares a package for the cell readers: its table of contents checked, its
-// parts unpacked one at a time within a size bound, relationship targets
-// resolved to part names.
+// Step 2 of 4 of an .xlsx or .ods cell: the package prepared, its parts unpacked within bounds.
+//
+// The table of contents is checked, each part unpacked on its own when asked
+// for, and relationship targets resolved to part names.
 
 #include "platform/workbook/PackageFiles.h"
 

@@ -1,7 +1,8 @@
-// .xlsx and .ods packages: their cells read (XlsxCells.cpp, OdsCells.cpp)
-// in a child process, as the legacy reader's are, so that a fault on a
-// damaged package or a runaway part ends the child only; the formulas left
-// to compute are computed here (Formulas.h).
+// Step 1 of 4 of an .xlsx or .ods cell: the reader's entry, running steps 2-3 in a child process.
+//
+// The cells are read in a child process, as the legacy reader's are, so that
+// a fault on a damaged package or a runaway part ends the child only; the
+// formulas left to compute are computed here (step 4, Formulas.cpp).
 
 #include <orcus/exception.hpp>
 #include <orcus/zip_archive.hpp>

@@ -1,7 +1,8 @@
-// Reads the cells of an .xlsx package from its sheets' XML (orcus's SAX
-// parser): values as the file writes them, stored formula results as values,
-// formulas without one (or all, when the file asks to be recalculated) handed
-// to the evaluator.
+// Step 3 of 4 of an .xlsx cell: the sheet's XML read (orcus's SAX parser) into values and formulas.
+//
+// Values are taken as the file writes them and stored formula results as
+// values; formulas without one (or all, when the file asks to be
+// recalculated) are handed to the evaluator.
 
 #include <charconv>
 #include <cmath>
