@@ -153,16 +153,24 @@ BestPoint SimplexCalibration(CalibrationRun& run) {
   return result;
 }
 
-// The values to deliver: to three decimals, unless a run refuses them so
-// rounded (an initial leaf area of 0.0004 that becomes 0); then as the
-// search set them, crop values being 32-bit (0.0004123457).
+// The values to deliver: each to three decimals, unless a run refuses it so
+// rounded (an initial leaf area of 0.0004 that becomes 0); that one then as
+// the search set it, crop values being 32-bit (0.0004123457), while the
+// values beside it are still rounded.
 Point DeliveredValues(const Point& best, CalibrationRun& run) {
   Point rounded;
   for (double v : best) rounded.push_back(RoundToThousandths(v));
   if (run.objective().RunAccepts(rounded)) return rounded;
-  Point scored;
-  for (double v : best) scored.push_back(platform::singleAsShown(static_cast<float>(v)));
-  return scored;
+  Point delivered;
+  for (double v : best) delivered.push_back(platform::singleAsShown(static_cast<float>(v)));
+  // One value at a time from the point the search scored, so that whatever
+  // is delivered is a point a run accepts.
+  for (std::size_t i = 0; i < delivered.size(); ++i) {
+    Point tried = delivered;
+    tried[i] = rounded[i];
+    if (run.objective().RunAccepts(tried)) delivered = std::move(tried);
+  }
+  return delivered;
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 // parameters, then the objective) to CalibrationControl::log; the window
 // opens "hyperspace.dat" in the program folder for it (kCalibrationLogName).
 //
-// A result is either calibrated values (rounded to three decimals, or as
-// the search set them where a run would refuse them so rounded) or an error
+// A result is either calibrated values (each rounded to three decimals, or
+// as the search set it where a run would refuse it so rounded) or an error
 // text; on an error nothing may be written back.
 #include <atomic>
 #include <cstdint>
@@ -134,7 +134,7 @@ struct CalibrationResult {
   bool ok = false;
   std::string error;              // why there are no values, when !ok
   std::vector<std::string> keys;  // one per parameter, as chosen
-  std::vector<double> values;     // calibrated values, to three decimals where a run accepts them so
+  std::vector<double> values;     // calibrated values, each to three decimals where a run accepts it so
   double objective = kRejected;   // the genetic best point's objective; the simplex's best final vertex
   // The objectives of the values delivered, simulated once more after the
   // search (the window shows them when the calibration has ended).

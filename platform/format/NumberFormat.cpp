@@ -1,5 +1,6 @@
 #include "platform/format/NumberFormat.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -122,14 +123,15 @@ std::optional<double> NumberFormat::parse(std::string_view text) const {
 bool NumberFormat::isNumberText(std::string_view text) const { return numberText(text).has_value(); }
 
 std::string NumberFormat::noValueText(std::string_view text, ValueKind kind) const {
-  return isNumberText(text) ? beyondRangeText(kind) : "not a number";
+  return isNumberText(text) ? beyondRangeText(kind, decimal_) : "not a number";
 }
 
-std::string beyondRangeText(ValueKind kind) {
-  const char* range = kind == ValueKind::Single   ? "from -3.4E+38 to 3.4E+38"
+std::string beyondRangeText(ValueKind kind, char decimalSeparator) {
+  std::string range = kind == ValueKind::Single   ? "from -3.4E+38 to 3.4E+38"
                       : kind == ValueKind::Double ? "from -1.8E+308 to 1.8E+308"
                                                   : "from -2147483648 to 2147483647";
-  return std::string("beyond the range a value can hold (") + range + ")";
+  std::replace(range.begin(), range.end(), '.', decimalSeparator);
+  return "beyond the range a value can hold (" + range + ")";
 }
 
 std::optional<double> NumberFormat::parseFileText(std::string_view text) const {

@@ -41,7 +41,7 @@ class NumberFormat {
   // is one but gives no value is beyond the range of the value it is for.
   bool isNumberText(std::string_view text) const;
   // What a text that gives no value of `kind` is: "not a number", or
-  // beyondRangeText(kind) for a number too large for it.
+  // beyondRangeText(kind) in these rules for a number too large for it.
   std::string noValueText(std::string_view text, ValueKind kind) const;
 
   // Texts that files carry: configuration files and workbooks are written
@@ -75,8 +75,10 @@ class NumberFormat {
 };
 
 // What a number too large for its kind of value is: "beyond the range a
-// value can hold (from -3.4E+38 to 3.4E+38)" for a 32-bit value.
-std::string beyondRangeText(ValueKind kind);
+// value can hold (from -3.4E+38 to 3.4E+38)" for a 32-bit value, its numbers
+// written with the given decimal separator ("-3,4E+38" in a decimal-comma
+// region, as the window writes the other numbers of its messages).
+std::string beyondRangeText(ValueKind kind, char decimalSeparator = '.');
 
 // The shortest decimal that reads back as the same 32-bit value, as a 64-bit
 // number: what a cell shows for a single-precision quantity.

@@ -126,6 +126,26 @@ TEST(NumberFormat, ANumberTextIsOneWhateverItsSize) {
             "beyond the range a value can hold (from -3.4E+38 to 3.4E+38)");
 }
 
+// The range a value can hold is written as the region writes numbers, as
+// the other numbers of the window's messages are.
+TEST(NumberFormat, TheRangeBeyondWhichANumberHasNoValueIsWrittenInTheRegionsRules) {
+  using qelm::platform::ValueKind;
+  const struct {
+    ValueKind kind;
+    char separator;
+    const char* range;
+  } cases[] = {
+      {ValueKind::Single, '.', "from -3.4E+38 to 3.4E+38"},      {ValueKind::Single, ',', "from -3,4E+38 to 3,4E+38"},
+      {ValueKind::Double, ',', "from -1,8E+308 to 1,8E+308"},    {ValueKind::Double, '.', "from -1.8E+308 to 1.8E+308"},
+      {ValueKind::Int32, ',', "from -2147483648 to 2147483647"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("beyond the range a value can hold (") + c.range + ")";
+    EXPECT_EQ(qelm::platform::beyondRangeText(c.kind, c.separator), text) << c.range;
+    EXPECT_EQ(NumberFormat(c.separator).noValueText("-1e400", c.kind), text) << c.range;
+  }
+}
+
 TEST(NumberFormat, WholeNumbersRoundHalvesToEven) {
   const std::pair<double, double> cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2}, {0.5, 0},
                                              {1.5, 2}, {2.4999, 2}, {-3.5, -4}};

@@ -18,6 +18,7 @@ constexpr std::uint16_t kEof = 0x000A;
 constexpr std::uint16_t kBoundSheet = 0x0085;
 constexpr std::uint16_t kFormula = 0x0006;
 constexpr std::uint16_t kString = 0x0207;
+constexpr std::uint16_t kBoolErr = 0x0205;
 constexpr std::uint16_t kContinue = 0x003C;
 constexpr std::uint16_t kBiff8 = 0x0600;
 constexpr unsigned char kWorksheet = 0;
@@ -217,9 +218,10 @@ bool givesText(const LastToken& last) {
          std::find(std::begin(kTextFunctions), std::end(kTextFunctions), last.function) != std::end(kTextFunctions);
 }
 
-// An arithmetic operator or a number constant.
+// An arithmetic operator or a number constant. A unary plus is not one: it
+// hands its operand on as it is, so "=+A16" over a text cell gives the text.
 bool givesNumber(const LastToken& last) {
-  return (last.ptg >= 0x03 && last.ptg <= 0x07) || (last.ptg >= 0x12 && last.ptg <= 0x14) || last.ptg == 0x1E ||
+  return (last.ptg >= 0x03 && last.ptg <= 0x07) || last.ptg == 0x13 || last.ptg == 0x14 || last.ptg == 0x1E ||
          last.ptg == 0x1F;
 }
 
@@ -262,11 +264,20 @@ std::optional<Cell> storedResult(std::string_view d, Records& records, bool biff
     case kBoolean:
       return Cell::fromLogical(byteAt(d, 8) != 0);
     case kError:
-      if (const char* name = errorName(byteAt(d, 8))) return Cell::fromText(name);
+      if (const char* name = errorName(byteAt(d, 8))) return Cell::fromError(name);
       return std::nullopt;
     default:
       return std::nullopt;
   }
+}
+
+// The error value of a BOOLERR record; nothing for a truth value.
+std::optional<FormulaResult> errorCell(std::string_view d) {
+  if (d.size() < 8) damagedStream("error cell record too short");
+  if (byteAt(d, 7) == 0) return std::nullopt;
+  const char* name = errorName(byteAt(d, 6));
+  if (!name) damagedStream("error cell of no known error");
+  return FormulaResult{le16(d, 0), le16(d, 2), Cell::fromError(name)};
 }
 
 SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& bound, bool biff8) {
@@ -276,6 +287,10 @@ SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& boun
   if (!first || first->id != kBof) damagedStream("sheet does not start where the workbook says");
   while (const auto record = records.next()) {
     if (record->id == kEof) break;
+    if (record->id == kBoolErr) {
+      if (auto error = errorCell(record->data)) out.cells.push_back(std::move(*error));
+      continue;
+    }
     if (record->id != kFormula) continue;
     if (record->data.size() < 20) damagedStream("formula record too short");
     FormulaResult cell{le16(record->data, 0), le16(record->data, 2), {}};

@@ -1,8 +1,9 @@
 #pragma once
 
 // The results that a legacy .xls workbook stores with its formula cells,
-// read from the BIFF records of its Workbook stream. freexl hands formula
-// cells over empty, so the legacy reader fills them from here.
+// and its error cells, read from the BIFF records of its Workbook stream.
+// freexl hands formula cells over empty and error cells as the number 1, so
+// the legacy reader puts these in their place.
 
 #include <cstddef>
 #include <stdexcept>
@@ -32,9 +33,9 @@ class UnreadableFormula : public std::runtime_error {
   std::string sheet, cell;  // cell as "C2"
 };
 
-// The stored formula results of every worksheet of a BIFF5 or BIFF8
-// Workbook stream. Throws UnreadableFormula for a result that cannot be
-// read, std::runtime_error for a damaged stream.
+// The stored formula results and the error cells (Cell::fromError) of every
+// worksheet of a BIFF5 or BIFF8 Workbook stream. Throws UnreadableFormula for
+// a result that cannot be read, std::runtime_error for a damaged stream.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
 
 // "A1" for row 0, column 0.

@@ -1,6 +1,7 @@
 // Legacy binary .xls (BIFF) workbooks through freexl. freexl hands formula
-// cells over empty, so their stored results are read from the workbook
-// stream (BiffFormulas.cpp) and put in their place.
+// cells over empty and error cells as the number 1, so their stored results
+// and errors are read from the workbook stream (BiffFormulas.cpp) and put in
+// their place.
 //
 // freexl reads past its buffers and loses memory on some damaged files, so it
 // runs in a child process (ChildProcess.h) that sends the cells back
@@ -158,9 +159,10 @@ std::map<std::string, std::vector<FormulaResult>> legacyFormulaResults(const std
 
 namespace {
 
+// An error replaces the number freexl made of its cell.
 void putFormulaResults(Sheet& sheet, const std::vector<FormulaResult>& results) {
   for (const auto& r : results)
-    if (sheet.cell(r.row, r.column).isEmpty() && !r.value.isEmpty()) {
+    if ((sheet.cell(r.row, r.column).isEmpty() || r.value.error) && !r.value.isEmpty()) {
       checkSheetSize(sheet.name, r.row + 1, std::max(sheet.columnCount(), r.column + 1));
       sheet.setCell(r.row, r.column, r.value);
     }

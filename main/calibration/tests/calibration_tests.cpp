@@ -356,7 +356,9 @@ TEST_F(Calibrations, TheMultiExperimentSearchStopsAtItsTwentyNinthContractionPoi
 // Biomass of a season far richer than the search may make with its RUE, so
 // that only more partitioning to leaves than all of it comes near; and a
 // leaf area at emergence whose every value rounds to 0 at three decimals.
-// Neither a point nor a value a run refuses is scored or delivered.
+// Neither a point nor a value a run refuses is scored or delivered; each
+// value is delivered to three decimals unless a run refuses that value so
+// rounded (the leaf area, not the RUE searched with it).
 TEST_F(Calibrations, NoValueThatARunRefusesIsScoredOrDelivered) {
   const auto richSeason = MeasuredBiomass(state, {{&RunState::RUE, 3.4f}});
   CalibrationSettings partition;
@@ -374,14 +376,26 @@ TEST_F(Calibrations, NoValueThatARunRefusesIsScoredOrDelivered) {
     Method method;
     Scope scope;
     CalibrationSettings settings;
+    bool rounded[2];  // each value delivered to three decimals
   } cases[] = {
-      {"partitioning, simplex", Method::Simplex, Scope::MainWindowExperiment, partition},
-      {"partitioning, genetic", Method::Genetic, Scope::MainWindowExperiment, Genetic(partition, 4, 1)},
-      {"partitioning, simplex on experiments", Method::Simplex, Scope::Experiments, partitionOnExperiments},
-      {"partitioning, genetic on experiments", Method::Genetic, Scope::Experiments,
-       Genetic(partitionOnExperiments, 3, 1)},
-      {"leaf area at emergence, simplex", Method::Simplex, Scope::MainWindowExperiment, leafArea},
-      {"leaf area at emergence, genetic", Method::Genetic, Scope::MainWindowExperiment, Genetic(leafArea, 3, 1)},
+      {"partitioning, simplex", Method::Simplex, Scope::MainWindowExperiment, partition, {true, true}},
+      {"partitioning, genetic", Method::Genetic, Scope::MainWindowExperiment, Genetic(partition, 4, 1), {true, true}},
+      {"partitioning, simplex on experiments",
+       Method::Simplex,
+       Scope::Experiments,
+       partitionOnExperiments,
+       {true, true}},
+      {"partitioning, genetic on experiments",
+       Method::Genetic,
+       Scope::Experiments,
+       Genetic(partitionOnExperiments, 3, 1),
+       {true, true}},
+      {"leaf area at emergence, simplex", Method::Simplex, Scope::MainWindowExperiment, leafArea, {false, true}},
+      {"leaf area at emergence, genetic",
+       Method::Genetic,
+       Scope::MainWindowExperiment,
+       Genetic(leafArea, 3, 1),
+       {false, true}},
   };
   const auto refused = [&](const Point& x, const CalibrationSettings& s) {
     auto copy = std::make_unique<RunState>(state);
@@ -397,6 +411,9 @@ TEST_F(Calibrations, NoValueThatARunRefusesIsScoredOrDelivered) {
     const CalibrationResult r = Calibrate(state, c.settings, c.method, c.scope, control);
     ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
     EXPECT_FALSE(refused(r.values, c.settings)) << c.what << ": " << r.values[0];
+    ASSERT_EQ(r.values.size(), 2u) << c.what;
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_EQ(r.values[i] == RoundToThousandths(r.values[i]), c.rounded[i]) << c.what << ": " << r.values[i];
     EXPECT_LT(r.delivered.objectiveAGB, kRejected) << c.what;
     int refusedPoints = 0;
     for (std::string line : Lines(log.str())) {

@@ -9,14 +9,16 @@ std::string NotANumberMessage(const std::string& field, const std::string& text)
   return field + " holds \"" + text + "\", which is not a number.";
 }
 
-std::string BeyondRangeMessage(const std::string& field, const std::string& text, platform::ValueKind kind) {
-  return field + " holds \"" + text + "\", which is " + platform::beyondRangeText(kind) + ".";
+std::string BeyondRangeMessage(const std::string& field, const std::string& text, const platform::NumberFormat& format,
+                               platform::ValueKind kind) {
+  return field + " holds \"" + text + "\", which is " + platform::beyondRangeText(kind, format.decimalSeparator()) +
+         ".";
 }
 
 std::string NoValueMessage(const std::string& field, const std::string& text, const platform::NumberFormat& format,
                            platform::ValueKind kind) {
   if (!format.isNumberText(text)) return NotANumberMessage(field, text);
-  return BeyondRangeMessage(field, text, kind);
+  return BeyondRangeMessage(field, text, format, kind);
 }
 
 std::optional<std::string> DayOfYearProblem(const std::string& field, std::int32_t day) {

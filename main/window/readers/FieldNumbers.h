@@ -15,8 +15,10 @@ namespace qelm::window::readers {
 // "<field> holds "<text>", which is not a number."
 std::string NotANumberMessage(const std::string& field, const std::string& text);
 // "<field> holds "<text>", which is beyond the range a value can hold
-// (from ... to ...)." for a number too large for a `kind` value.
-std::string BeyondRangeMessage(const std::string& field, const std::string& text, platform::ValueKind kind);
+// (from ... to ...)." for a number too large for a `kind` value, the range
+// written with the format's decimal separator.
+std::string BeyondRangeMessage(const std::string& field, const std::string& text, const platform::NumberFormat& format,
+                               platform::ValueKind kind);
 // NotANumberMessage, or BeyondRangeMessage for a text that is a number.
 std::string NoValueMessage(const std::string& field, const std::string& text, const platform::NumberFormat& format,
                            platform::ValueKind kind);

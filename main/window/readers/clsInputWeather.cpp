@@ -28,7 +28,7 @@ bool clsInputWeather::ReadColumns(const platform::Grid& grid, int firstCol, int 
         const std::string& text = grid.text(c, d + 1);
         constexpr auto kSingle = platform::ValueKind::Single;
         Fail(v && std::isinf(static_cast<float>(*v))
-                 ? readers::BeyondRangeMessage(field, text, kSingle)
+                 ? readers::BeyondRangeMessage(field, text, grid.numberFormat(), kSingle)
                  : readers::NoValueMessage(field, text, grid.numberFormat(), kSingle));
         return false;
       }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/workbook/PackageFiles.h"
 
 namespace detail = qelm::platform::workbook::detail;
+namespace wb = qelm::platform::workbook;
 
 namespace {
 
@@ -107,7 +109,7 @@ class BiffStream {
 };
 
 constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kFormula = 0x0006, kString = 0x0207,
-                        kContinue = 0x003C;
+                        kContinue = 0x003C, kBoolErr = 0x0205;
 
 // Globals with one sheet "Data" whose records come after them.
 std::string Workbook(const std::function<void(BiffStream&)>& sheet) {
@@ -134,6 +136,14 @@ const std::string kConcat = std::string(
     "\x08",
     9);  // "a"&"b"
 
+const std::string kPlusA16("\x24\x0F\x00\x00\xC0\x12", 6);   // +A16
+const std::string kMinusA16("\x24\x0F\x00\x00\xC0\x13", 6);  // -A16
+
+// A STRING record of 8-bit characters.
+std::string StringRecord(const std::string& text) {
+  return BiffStream::u16(static_cast<std::uint16_t>(text.size())) + std::string{0} + text;
+}
+
 TEST(BiffFormulas, StoredResultsOfEveryKindAreRead) {
   const std::string stream = Workbook([](BiffStream& s) {
     s.record(kFormula, BiffStream::formula(0, 0, BiffStream::number(42), kMultiply));
@@ -154,9 +164,37 @@ TEST(BiffFormulas, StoredResultsOfEveryKindAreRead) {
   EXPECT_EQ(cells[1].value.text, "ab\xC3\xA9\xE2\x82\xAC");
   EXPECT_FALSE(cells[1].value.number);
   EXPECT_EQ(cells[2].value.text, "TRUE");
-  EXPECT_EQ(cells[3].value.text, "#DIV/0!");
+  EXPECT_EQ(cells[3].value, wb::Cell::fromError("#DIV/0!"));
   EXPECT_TRUE(cells[4].value.isEmpty());
   EXPECT_EQ(detail::cellAddress(cells[4].row, cells[4].column), "AB3");
+}
+
+// A unary plus hands its operand on as it is: "=+A16" over a text cell gives
+// the text, over a number the number, over an error the error. A unary minus
+// makes a number (or an error) of it.
+TEST(BiffFormulas, AUnaryPlusGivesWhatItsOperandHolds) {
+  const struct {
+    const char* why;
+    std::string result, tokens;
+    const char* text;  // of the STRING record after the formula, when not null
+    wb::Cell expected;
+  } cases[] = {
+      {"=+A16 over text", BiffStream::special(0), kPlusA16, "Rain (mm)", wb::Cell::fromText("Rain (mm)")},
+      {"=+A16 over an empty text", BiffStream::special(3), kPlusA16, nullptr, wb::Cell::fromText("")},
+      {"=+A16 over a number", BiffStream::number(2.5), kPlusA16, nullptr, wb::Cell::fromNumber(2.5)},
+      {"=+A16 over an error", BiffStream::special(2, 0x2A), kPlusA16, nullptr, wb::Cell::fromError("#N/A")},
+      {"=-A16 over a number", BiffStream::number(-2.5), kMinusA16, nullptr, wb::Cell::fromNumber(-2.5)},
+  };
+  for (const auto& c : cases) {
+    const std::string stream = Workbook([&](BiffStream& s) {
+      s.record(kFormula, BiffStream::formula(4, 2, c.result, c.tokens));
+      if (c.text) s.record(kString, StringRecord(c.text));
+    });
+    const auto sheets = detail::biffFormulaResults(stream);
+    ASSERT_EQ(sheets.size(), 1u) << c.why;
+    ASSERT_EQ(sheets[0].cells.size(), 1u) << c.why;
+    EXPECT_EQ(sheets[0].cells[0].value, c.expected) << c.why;
+  }
 }
 
 TEST(BiffFormulas, AResultThatCannotBeTheFormulasIsNamedByItsCell) {
@@ -169,10 +207,12 @@ TEST(BiffFormulas, AResultThatCannotBeTheFormulasIsNamedByItsCell) {
       {"number formula stored as empty text", BiffStream::special(3), kMultiply, false},
       {"text result without its STRING record", BiffStream::special(0), kConcat, false},
       {"unknown result kind", BiffStream::special(9), kMultiply, false},
+      {"negated reference stored as text", BiffStream::special(0), kMinusA16, true},
   };
   for (const auto& c : cases) {
     const std::string stream = Workbook([&](BiffStream& s) {
       s.record(kFormula, BiffStream::formula(4, 2, c.result, c.tokens));
+      if (c.stringRecord) s.record(kString, StringRecord("x"));
       s.record(0x0203, std::string(14, '\0'));  // a NUMBER record after it
     });
     try {
@@ -183,6 +223,40 @@ TEST(BiffFormulas, AResultThatCannotBeTheFormulasIsNamedByItsCell) {
       EXPECT_EQ(e.cell, "C5") << c.why;
     }
   }
+}
+
+// freexl hands an error cell over as the number 1: the stream tells which
+// error it is. Truth values are left to freexl.
+TEST(BiffFormulas, ErrorCellsAreReadAsErrors) {
+  const struct {
+    unsigned char value, isError;
+    std::optional<wb::Cell> expected;
+  } cases[] = {
+      {0x2A, 1, wb::Cell::fromError("#N/A")},
+      {0x07, 1, wb::Cell::fromError("#DIV/0!")},
+      {0x0F, 1, wb::Cell::fromError("#VALUE!")},
+      {0x00, 1, wb::Cell::fromError("#NULL!")},
+      {1, 0, std::nullopt},
+      {0, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string stream = Workbook([&](BiffStream& s) {
+      s.record(kBoolErr, BiffStream::u16(6) + BiffStream::u16(3) + BiffStream::u16(15) +
+                             std::string{static_cast<char>(c.value), static_cast<char>(c.isError)});
+    });
+    const auto sheets = detail::biffFormulaResults(stream);
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto& cells = sheets[0].cells;
+    ASSERT_EQ(cells.size(), c.expected ? 1u : 0u) << int(c.value);
+    if (!c.expected) continue;
+    EXPECT_EQ(detail::cellAddress(cells[0].row, cells[0].column), "D7");
+    EXPECT_EQ(cells[0].value, *c.expected) << int(c.value);
+  }
+  // An error code that no error has marks a damaged record.
+  EXPECT_THROW(detail::biffFormulaResults(Workbook([](BiffStream& s) {
+                 s.record(kBoolErr, BiffStream::u16(0) + BiffStream::u16(0) + BiffStream::u16(15) + "\x63\x01");
+               })),
+               std::runtime_error);
 }
 
 TEST(BiffFormulas, ADamagedStreamIsRefused) {

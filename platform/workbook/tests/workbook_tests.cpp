@@ -214,8 +214,15 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRead,
 TEST(LegacyFormulas, EveryKindOfStoredResultIsRead) {
   // Saved by an office suite: a number, a truth value, an error and an empty
   // text (IF(...;"")), then a plain text cell.
-  const wb::Workbook expected{{{"Calc", {{N(21), N(42), L(true), T("#DIV/0!"), E, T("after")}}}}};
+  const wb::Workbook expected{{{"Calc", {{N(21), N(42), L(true), wb::Cell::fromError("#DIV/0!"), E, T("after")}}}}};
   EXPECT_EQ(wb::readWorkbook(fixtures / "formulas.xls"), expected);
+}
+
+// An error cell is an error, not the number freexl makes of it nor a text.
+TEST(LegacyFormulas, ErrorCellsAreErrors) {
+  const wb::Workbook expected{
+      {{"Errors", {{T("before"), wb::Cell::fromError("#N/A"), wb::Cell::fromError("#DIV/0!"), T("after")}}}}};
+  EXPECT_EQ(wb::readWorkbook(fixtures / "error-cells.xls"), expected);
 }
 
 TEST(LegacyFormulas, AResultTheFileDoesNotHoldIsNamedWithItsCell) {

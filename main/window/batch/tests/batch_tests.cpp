@@ -193,6 +193,36 @@ TEST_F(BatchTest, UnderADecimalCommaTheWindowAndTheBatchSayTheSame) {
   }
 }
 
+// So too for the crop values the model cannot use, a value beyond the range
+// a crop value can hold among them ("from -3,4E+38 to 3,4E+38").
+TEST_F(BatchTest, UnderADecimalCommaTheWindowAndTheBatchRefuseCropValuesAlike) {
+  for (const auto& c : qelm::window::testing::UnusableCropInputs()) {
+    qelm::platform::scripted::ScriptedServices typing;
+    qelm::platform::Services typingServices = typing.services();
+    frmMain typed(typingServices);
+    typed.load();
+    FillExampleWindow(typed);
+    c.type(typed);
+    const fs::path sim = dir / (c.name + ".sim"), report = dir / (c.name + ".xlsx");
+    ASSERT_FALSE(WriteSimConfigFile(typed, sim)) << c.name;
+    const std::string refusal = qelm::platform::testing::WithDecimalComma(c.message);
+
+    EXPECT_EQ(batch(sim, report, ','), kBatchStopped) << c.name;
+    EXPECT_EQ(err.str(), printed(refusal)) << c.name;
+
+    qelm::platform::scripted::ScriptedServices comma(',');
+    qelm::platform::Services commaServices = comma.services();
+    frmMain window(commaServices);
+    window.load();
+    qelm::platform::testing::DecimalCommaLocale region;
+    ASSERT_TRUE(region.installed()) << "scripts/setup-deps.sh generates the de_DE.UTF-8 region";
+    ASSERT_TRUE(OpenSimConfigFile(window, sim)) << c.name;
+    auto state = std::make_unique<RunState>();
+    EXPECT_FALSE(RunSimulation(window, *state)) << c.name;
+    EXPECT_EQ(comma.dialogs.messageTexts(), std::vector<std::string>{refusal}) << c.name;
+  }
+}
+
 TEST_F(BatchTest, AMissingConfigurationIsReportedWithAFailureStatus) {
   EXPECT_EQ(batch(dir / "none.sim", dir / "r.xlsx"), kBatchStopped);
   // The message names the file and the system's reason, one per line.

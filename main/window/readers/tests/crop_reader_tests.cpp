@@ -131,6 +131,23 @@ class CommaCropReaderTest : public WindowTest {
   CommaCropReaderTest() : WindowTest(',') {}
 };
 
+// The range is written with the region's separator, as the window's other
+// messages write their numbers.
+TEST_F(CommaCropReaderTest, TheRangeOfACropValueIsWrittenWithTheRegionsSeparator) {
+  for (const char* text : {"1e39", "-4E+38", "3,5e38"}) {
+    form.txtRUE.setText(text);
+    clsInputCrop crop(form);
+    crop.ReadCropParameters();
+    // The window's other boxes hold the example's decimal points, which this
+    // region does not read: only the RUE's message matters here.
+    const auto& p = crop.GetProblems();
+    const auto rue = std::find_if(p.begin(), p.end(), [](const std::string& m) { return m.starts_with("Radiation"); });
+    ASSERT_NE(rue, p.end()) << text;
+    EXPECT_EQ(*rue, "Radiation use efficiency (g/MJ) holds \"" + std::string(text) +
+                        "\", which is beyond the range a value can hold (from -3,4E+38 to 3,4E+38).");
+  }
+}
+
 TEST_F(CommaCropReaderTest, RegionalDecimalSeparatorGivesAFraction) {
   form.txtRUE.setText("2,3");
   form.txtK.setText("0.5");  // a point is not this region's separator

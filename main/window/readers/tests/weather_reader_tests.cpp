@@ -10,6 +10,8 @@ namespace {
 
 class WeatherReaderTest : public WindowTest {
  protected:
+  explicit WeatherReaderTest(char decimalSeparator = '.') : WindowTest(decimalSeparator) {}
+
   // Title row and 365 days of constant weather (rain varies with the day).
   void fill(int columns, double tmax = 30, double tmin = 15) {
     auto& g = form.sprWeather;
@@ -103,6 +105,25 @@ TEST_F(WeatherReaderTest, ARefusedCellIsNamedAndNothingIsKept) {
     EXPECT_EQ(w.GetRain(10), 0.0f);
     EXPECT_EQ(w.GetTmax(10), 0.0f);
     EXPECT_EQ(form.sprWeather.text(c.col, c.row), c.text);
+  }
+}
+
+class CommaWeatherReaderTest : public WeatherReaderTest {
+ protected:
+  CommaWeatherReaderTest() : WeatherReaderTest(',') {}
+};
+
+// A number too large for a 32-bit value (1e39) and one too large for any
+// (-1e400) are refused with the range in the region's writing.
+TEST_F(CommaWeatherReaderTest, TheRangeOfAWeatherValueIsWrittenWithTheRegionsSeparator) {
+  for (const char* text : {"1e39", "-1e400", "3,5e38"}) {
+    doubles.dialogs.messages.clear();
+    fill(5);
+    form.sprWeather.setText(4, 41, text);
+    EXPECT_FALSE(read().GetWeatherCorrectlyOpen());
+    EXPECT_EQ(messages(), std::vector<std::string>{"Weather, day 40 (row 41), Tmin(°C) holds \"" + std::string(text) +
+                                                   "\", which is beyond the range a value can hold (from -3,4E+38 to "
+                                                   "3,4E+38)."});
   }
 }
 
