@@ -207,7 +207,7 @@ class ContentHandler : public QuietHandler {
 }  // namespace
 
 PackageContent readOdsCells(const Package& package) {
-  const auto xml = package.part("content.xml");
+  auto xml = package.part("content.xml");
   if (!xml) throw damagedPackage(package);
   SheetsBuilder sheets(package);
   ContentHandler handler(package, sheets);

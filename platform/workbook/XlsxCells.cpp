@@ -41,7 +41,7 @@ struct Relationship {
 // The internal relationships of a part, by id.
 std::map<std::string, Relationship> relationships(const Package& package, const std::string& relsPath) {
   std::map<std::string, Relationship> out;
-  const auto xml = package.part(relsPath);
+  auto xml = package.part(relsPath);
   if (!xml) return out;
   ElementsHandler handler;
   handler.onElement = [&](std::string_view name, const XmlAttributes& a) {
@@ -73,7 +73,7 @@ WorkbookPart workbookPart(const Package& package) {
   const auto root = relationships(package, "_rels/.rels");
   const Relationship* document = ofType(root, "/officeDocument");
   const std::string name = document ? document->part : "xl/workbook.xml";
-  const auto xml = package.part(name);
+  auto xml = package.part(name);
   if (!xml) throw damagedPackage(package);
   const auto rels = relationships(package, relationshipsOf(name));
   WorkbookPart workbook;
@@ -324,7 +324,7 @@ PackageContent readXlsxCells(const Package& package) {
   const WorkbookPart workbook = workbookPart(package);
   std::vector<std::string> strings;
   if (!workbook.sharedStrings.empty())
-    if (const auto xml = package.part(workbook.sharedStrings)) {
+    if (auto xml = package.part(workbook.sharedStrings)) {
       SharedStringsHandler handler;
       parseXml(*xml, handler);
       strings = std::move(handler.items);
@@ -332,7 +332,7 @@ PackageContent readXlsxCells(const Package& package) {
   SheetsBuilder sheets(package);
   for (const SheetEntry& entry : workbook.sheets) {
     sheets.addSheet(entry.name);
-    const auto xml = entry.part.empty() ? std::nullopt : package.part(entry.part);
+    auto xml = entry.part.empty() ? std::nullopt : package.part(entry.part);
     if (!xml) continue;  // a chart sheet, or a sheet the package lacks: no cells
     WorksheetHandler handler(package, sheets, strings, workbook.recalculate);
     parseXml(*xml, handler);

@@ -6,16 +6,24 @@
 
 #include <orcus/sax_parser.hpp>
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace qelm::platform::workbook::detail {
 
-// Runs orcus's SAX parser over a part; `handler` sees every element.
+// Runs orcus's SAX parser over a part; `handler` sees every element. The
+// parser looks at the character where a truncated part ends without asking
+// whether there is one, as it may on text that ends in a NUL; the part is
+// given NULs past its end so that it finds one and refuses the part.
 template <class Handler>
-void parseXml(const std::vector<unsigned char>& xml, Handler& handler) {
-  orcus::sax_parser<Handler> parser(reinterpret_cast<const char*>(xml.data()), xml.size(), handler);
+void parseXml(std::vector<unsigned char>& xml, Handler& handler) {
+  constexpr std::size_t kEndPadding = 16;
+  const std::size_t size = xml.size();
+  xml.resize(size + kEndPadding, 0);
+  orcus::sax_parser<Handler> parser(reinterpret_cast<const char*>(xml.data()), size, handler);
   parser.parse();
+  xml.resize(size);
 }
 
 // The handler calls of the parser that a reader may leave alone.

@@ -28,6 +28,8 @@ inline void PrintTo(const Cell& cell, std::ostream* os) {
     *os << "N(" << cell.text << ")";
   else if (cell.logical)
     *os << "L(" << (cell.text == "TRUE" ? "true" : "false") << ")";
+  else if (cell.error)
+    *os << "Cell::fromError(\"" << cell.text << "\")";
   else
     *os << "T(\"" << cell.text << "\")";
 }
