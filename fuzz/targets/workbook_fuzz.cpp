@@ -50,7 +50,7 @@ std::size_t walk(const wb::Workbook& book) {
 [[maybe_unused]] void readCsv(std::string_view content) {
   if (content.find('\0') != std::string_view::npos) return;  // the layer takes no such file for text
   wb::Workbook book = wb::detail::readCsv(std::string(kName), content);
-  std::vector<wb::detail::FormulaCell> formulas;
+  wb::detail::FormulaSet formulas;
   for (std::size_t s = 0; s < book.sheets.size(); ++s)
     for (std::size_t r = 0; r < book.sheets[s].rowCount(); ++r)
       for (std::size_t c = 0; c < book.sheets[s].rows[r].size(); ++c) {
@@ -58,7 +58,8 @@ std::size_t walk(const wb::Workbook& book) {
         if (cell.number || !cell.text.starts_with('=')) continue;
         // "=of:..." stands for an .ods formula, translated as the reader does.
         const std::string text = cell.text.substr(1);
-        formulas.push_back({s, r, c, text.starts_with("of:") ? wb::detail::a1FromOpenFormula(text) : text, r, c});
+        formulas.texts.push_back(text.starts_with("of:") ? wb::detail::a1FromOpenFormula(text) : text);
+        formulas.cells.push_back({s, r, c, formulas.texts.size() - 1, r, c});
         cell = {};
       }
   wb::detail::computeFormulas(book, formulas, std::string(kName));

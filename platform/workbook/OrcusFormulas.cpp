@@ -201,12 +201,12 @@ class FormulaCapturingFactory::Sheet : public iface::import_sheet {
 
   void add(Place place, const std::optional<std::string>& text, std::optional<std::size_t> shared,
            const std::optional<Cell>& result) {
-    CapturedFormula f{{index_, place.first, place.second, text.value_or(""), place.first, place.second}, result};
+    CapturedFormula f{{index_, place.first, place.second, 0, place.first, place.second}, result, text.value_or("")};
     if (shared && text) {
       sharedFirst_[*shared] = {*text, place};
     } else if (shared) {
       if (const auto it = sharedFirst_.find(*shared); it != sharedFirst_.end()) {
-        f.formula.formula = it->second.first;
+        f.text = it->second.first;
         std::tie(f.formula.originRow, f.formula.originColumn) = it->second.second;
       }
     }
@@ -223,7 +223,7 @@ class FormulaCapturingFactory::Sheet : public iface::import_sheet {
         // Results come by the cell's place in the sheet or in the range.
         auto it = results.find({row, column});
         if (it == results.end()) it = results.find({row - first.first, column - first.second});
-        CapturedFormula f{{index_, row, column, text, first.first, first.second}, std::nullopt};
+        CapturedFormula f{{index_, row, column, 0, first.first, first.second}, std::nullopt, text};
         f.formula.arrayPart = several;
         if (it != results.end()) f.result = it->second;
         captured_.push_back(std::move(f));

@@ -23,8 +23,9 @@ namespace qelm::platform::workbook::detail {
 
 // A formula cell as the file holds it.
 struct CapturedFormula {
-  FormulaCell formula;         // `stored` left None: the reader decides
+  FormulaCell formula;         // `text` left 0: the reader collects the texts
   std::optional<Cell> result;  // the result the file stores, if any
+  std::string text;
 };
 
 class FormulaCapturingFactory : public orcus::spreadsheet::import_factory {

@@ -153,14 +153,18 @@ XlsReply readWithOrcus(const std::filesystem::path& file, std::string_view packa
     for (const auto& c : captured) byPlace[{c.formula.sheet, c.formula.row, c.formula.column}] = &c;
     for (std::size_t i = 0; i < doc->get_sheet_count(); ++i)
       reply.sheets.push_back(readSheet(*doc, static_cast<ss::sheet_t>(i), byPlace));
-    const StoredResult stored = prepared.recalculate ? StoredResult::Placeholder : StoredResult::Kept;
+    // Formulas whose stored result stands are values like any other.
+    std::map<std::string, std::size_t> textIndex;
     for (const auto& c : captured) {
-      reply.formulas.push_back(c.formula);
-      reply.formulas.back().stored = c.result ? stored : StoredResult::None;
+      if (c.result && !prepared.recalculate) continue;
+      const auto [text, added] = textIndex.try_emplace(c.text, reply.formulas.texts.size());
+      if (added) reply.formulas.texts.push_back(c.text);
+      reply.formulas.cells.push_back(c.formula);
+      reply.formulas.cells.back().text = text->second;
     }
   } catch (const WorkbookError& e) {
     reply.sheets.clear();
-    reply.formulas.clear();
+    reply.formulas = {};
     reply.openingError = e.what();
   }
   return reply;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/Readers.h"
@@ -16,14 +17,14 @@ namespace {
 // Record tags.
 constexpr char kSheet = 'S';         // the sheet's name; its cells follow
 constexpr char kCell = 'C';          // row, column, kind, [number], text
-constexpr char kFormula = 'F';       // row, column, origin row and column, stored, array part, text: of the last sheet
+constexpr char kFormula = 'F';       // row, column, origin row and column, array part, text: of the last sheet
 constexpr char kOpeningError = 'O';  // the message
 constexpr char kSheetError = 'E';    // the message
 constexpr char kEnd = 'Z';           // nothing; the reply is whole
 
 constexpr std::size_t kHeaderBytes = 1 + sizeof(std::uint32_t);
 constexpr std::size_t kCellFixedBytes = 2 * sizeof(std::uint32_t) + 1;
-constexpr std::size_t kFormulaFixedBytes = 4 * sizeof(std::uint32_t) + 2;
+constexpr std::size_t kFormulaFixedBytes = 4 * sizeof(std::uint32_t) + 1;
 
 // A cell's kind byte.
 enum CellKind : char { kTextCell = 0, kNumberCell = 1, kLogicalCell = 2 };
@@ -51,15 +52,14 @@ std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
   return payload;
 }
 
-std::string formulaPayload(const FormulaCell& formula) {
+std::string formulaPayload(const FormulaCell& formula, const std::string& text) {
   std::string payload;
   put(payload, static_cast<std::uint32_t>(formula.row));
   put(payload, static_cast<std::uint32_t>(formula.column));
   put(payload, static_cast<std::uint32_t>(formula.originRow));
   put(payload, static_cast<std::uint32_t>(formula.originColumn));
-  payload += static_cast<char>(formula.stored);
   payload += static_cast<char>(formula.arrayPart ? 1 : 0);
-  payload += formula.formula;
+  payload += text;
   return payload;
 }
 
@@ -111,7 +111,9 @@ void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
   sheet.setCell(row, column, std::move(cell));
 }
 
-FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_t sheetIndex, std::size_t columns) {
+// The cells of a shared formula carry its text each; it is kept once.
+void readFormula(std::string_view payload, const Sheet& sheet, std::size_t sheetIndex, std::size_t columns,
+                 FormulaSet& formulas, std::unordered_map<std::string, std::size_t>& textIndex) {
   if (payload.size() < kFormulaFixedBytes) throw std::runtime_error("formula record too short");
   FormulaCell formula;
   formula.sheet = sheetIndex;
@@ -122,13 +124,13 @@ FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_
   formula.column = number(1);
   formula.originRow = number(2);
   formula.originColumn = number(3);
-  const auto stored = static_cast<unsigned char>(payload[4 * sizeof(std::uint32_t)]);
-  if (stored > static_cast<unsigned char>(StoredResult::Placeholder)) throw std::runtime_error("unknown stored kind");
-  formula.stored = static_cast<StoredResult>(stored);
-  formula.arrayPart = payload[4 * sizeof(std::uint32_t) + 1] != 0;
-  formula.formula = std::string(payload.substr(kFormulaFixedBytes));
+  formula.arrayPart = payload[4 * sizeof(std::uint32_t)] != 0;
+  const auto [text, added] =
+      textIndex.try_emplace(std::string(payload.substr(kFormulaFixedBytes)), formulas.texts.size());
+  if (added) formulas.texts.push_back(text->first);
+  formula.text = text->second;
   checkSheetSize(sheet.name, std::max(sheet.rowCount(), formula.row + 1), std::max(columns, formula.column + 1));
-  return formula;
+  formulas.cells.push_back(formula);
 }
 
 }  // namespace
@@ -142,8 +144,8 @@ std::string encodeXlsReply(const XlsReply& reply) {
       for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
         if (!sheet.rows[r][c].isEmpty()) putRecord(out, kCell, cellPayload(r, c, sheet.rows[r][c]));
     const auto index = static_cast<std::size_t>(&sheet - reply.sheets.data());
-    for (const auto& f : reply.formulas)
-      if (f.sheet == index) putRecord(out, kFormula, formulaPayload(f));
+    for (const auto& f : reply.formulas.cells)
+      if (f.sheet == index) putRecord(out, kFormula, formulaPayload(f, reply.formulas.texts.at(f.text)));
   }
   if (reply.sheetError) putRecord(out, kSheetError, *reply.sheetError);
   putRecord(out, kEnd, {});
@@ -154,6 +156,7 @@ XlsReply decodeXlsReply(std::string_view bytes) {
   XlsReply reply;
   Records records(bytes);
   std::size_t columns = 0;
+  std::unordered_map<std::string, std::size_t> textIndex;
   for (;;) {
     const auto [tag, payload] = records.next();
     switch (tag) {
@@ -167,7 +170,7 @@ XlsReply decodeXlsReply(std::string_view bytes) {
         break;
       case kFormula:
         if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
-        reply.formulas.push_back(readFormula(payload, reply.sheets.back(), reply.sheets.size() - 1, columns));
+        readFormula(payload, reply.sheets.back(), reply.sheets.size() - 1, columns, reply.formulas, textIndex);
         break;
       case kOpeningError:
         reply.openingError = std::string(payload);

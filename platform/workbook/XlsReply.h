@@ -22,7 +22,7 @@ struct XlsReply {
   std::vector<Sheet> sheets;
   std::optional<std::string> openingError;  // before any sheet: the file, its password, its sheet count
   std::optional<std::string> sheetError;    // while reading the sheets
-  std::vector<FormulaCell> formulas;        // of the sheets above, to compute
+  FormulaSet formulas;                      // of the sheets above, to compute
 };
 
 std::string encodeXlsReply(const XlsReply& reply);

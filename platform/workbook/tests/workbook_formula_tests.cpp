@@ -49,7 +49,7 @@ const std::vector<FormulaCase> kCases = {
     {"Other!A1*2", "of:=[$Other.A1]*2", N(42)},
     {"IF(A1=1,\"dry\",\"wet\")&\"!\"", "of:=IF([.A1]=1;\"dry\";\"wet\")&\"!\"", T("dry!")},
     {"A1<A2", "of:=[.A1]<[.A2]", L(true)},
-    {"ABS(A1-A3)/(A2-2)", "of:=ABS([.A1]-[.A3])/([.A2]-2)", T("#DIV/0!")},
+    {"ABS(A1-A3)/(A2-2)", "of:=ABS([.A1]-[.A3])/([.A2]-2)", wb::Cell::fromError("#DIV/0!")},
     {"SUM(A:A)+TRUE", "of:=SUM([.A:.A])+TRUE()", N(8.5)},
     {"\"+3\"*2", "of:=\"+3\"*2", N(6)},                           // a number's text counts as the number
     {"SUM(A1:A3*2)", "of:=SUM([.A1:.A3]*2)", N(15), "15", true},  // computed over arrays: the stored result
@@ -175,7 +175,7 @@ TEST_P(WorkbookFormulas, WorkIsBoundedWhateverTheFileAsks) {
   }
   const wb::Sheet sheet = wb::readWorkbook(write(doubled)).sheets.at(0);
   EXPECT_EQ(sheet.cell(13, 1).text.size(), 16384u);
-  for (std::size_t r = 14; r < doubled.size(); ++r) EXPECT_EQ(sheet.cell(r, 1), T("#VALUE!")) << r;
+  for (std::size_t r = 14; r < doubled.size(); ++r) EXPECT_EQ(sheet.cell(r, 1), wb::Cell::fromError("#VALUE!")) << r;
 
   // Parentheses nested deeper than spreadsheet programs allow.
   const std::string deep = std::string(150, '(') + "1" + std::string(150, ')');
@@ -235,7 +235,8 @@ TEST_P(WorkbookFormulas, LongChainsOfFormulasAreComputedInEitherDirection) {
 INSTANTIATE_TEST_SUITE_P(Kinds, WorkbookFormulas, ::testing::Values("xlsx", "ods"));
 
 // A package that asks to be recalculated when opened, as scripts write them
-// with their placeholder 0: computed where possible, the placeholder kept where not.
+// with their placeholder 0: every formula is computed, and one that cannot be
+// refuses the file.
 TEST(WorkbookFormulasOfXlsx, SharedFormulasAndLogicalAndErrorResultsAreReadAsTheFileWritesThem) {
   // B1:B3 share one formula, written once for B1; C1:C3 share one that
   // cannot be computed here. D1 and D2 store a logical value and an error
@@ -275,13 +276,21 @@ TEST(WorkbookFormulasOfXlsx, SharedFormulasAndLogicalAndErrorResultsAreReadAsThe
 
 TEST(WorkbookFormulasOfScripts, PlaceholdersOfAFileThatAsksToBeRecalculatedGiveWayToTheComputedValue) {
   const fs::path file = fs::temp_directory_path() / ("qelm-recalculated-" + std::to_string(::getpid()) + ".xlsx");
-  spit(file, xlsxPackage({{"A1*2", "", N(2), "0"}, {"RAND()", "", N(0), "0"}, {"A2*3", "", N(6)}},
-                         "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>"));
+  const std::string calculation = "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>";
+  spit(file, xlsxPackage({{"A1*2", "", N(2), "0"}, {"A2*3", "", N(6)}}, calculation));
   const wb::Sheet sheet = wb::readWorkbook(file).sheets.at(0);
-  fs::remove(file);
   EXPECT_EQ(sheet.cell(0, 1), N(2));
-  EXPECT_EQ(sheet.cell(1, 1), N(0));
-  EXPECT_EQ(sheet.cell(2, 1), N(6));
+  EXPECT_EQ(sheet.cell(1, 1), N(6));
+  spit(file, xlsxPackage({{"A1*2", "", N(2), "0"}, {"RAND()", "", N(0), "0"}}, calculation));
+  try {
+    wb::readWorkbook(file);
+    ADD_FAILURE() << "read";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot be computed here: cell B2 of the sheet \"Weather\" (=RAND())."),
+              std::string::npos)
+        << e.what();
+  }
+  fs::remove(file);
 }
 
 }  // namespace

@@ -364,8 +364,9 @@ TEST_F(WorkbookFiles, FormulaCellsGiveTheirComputedValue) {
   EXPECT_EQ(wb::readWorkbook(file), expected);
 }
 
-TEST_F(WorkbookFiles, AnUnknownFunctionKeepsTheStoredResults) {
-  // As another spreadsheet program saves them: every formula with its result.
+TEST_F(WorkbookFiles, AnUnknownFunctionOfAFileThatAsksToBeRecalculatedRefusesIt) {
+  // Every formula with a result, and the request to calculate anew when
+  // opened that this writer always adds: the results are placeholders.
   const fs::path file = dir / "unknown.xlsx";
   lxw_workbook* book = workbook_new(file.c_str());
   lxw_worksheet* sheet = workbook_add_worksheet(book, "Calc");
@@ -376,8 +377,15 @@ TEST_F(WorkbookFiles, AnUnknownFunctionKeepsTheStoredResults) {
   worksheet_write_string(sheet, 2, 0, "after", nullptr);
   ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 
-  const wb::Workbook expected{{{"Calc", {{N(21), N(42)}, {N(5), T("ab")}, {T("after")}}}}};
-  EXPECT_EQ(wb::readWorkbook(file), expected);
+  try {
+    wb::readWorkbook(file);
+    ADD_FAILURE() << "read";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_NE(std::string(e.what()).find("a value that cannot be computed here: cell A2 of the sheet \"Calc\" "
+                                         "(=WEBSERVICE(\"http://localhost/\"))."),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 // ---- CSV ----------------------------------------------------------------------
