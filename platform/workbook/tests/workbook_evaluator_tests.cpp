@@ -21,6 +21,21 @@ namespace {
 
 wb::Cell E(const char* name) { return wb::Cell::fromError(name); }
 
+// What "quickly" means for work the evaluator refuses: well under a second
+// in an optimised build; builds with sanitizers or without optimisation run
+// it ten to twenty times slower, and are only kept from taking minutes.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr auto kQuickly = std::chrono::seconds(60);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr auto kQuickly = std::chrono::seconds(60);
+#else
+constexpr auto kQuickly = std::chrono::seconds(3);
+#endif
+#else
+constexpr auto kQuickly = std::chrono::seconds(3);
+#endif
+
 // The sheets "Data", "Notes" (7 in A1) and "Öl" (3 in A1); column A of
 // "Data" holds `column` from A1 down.
 wb::Workbook bookWith(const std::vector<wb::Cell>& column = {}) {
@@ -80,6 +95,15 @@ TEST(FormulaEvaluator, CellsSharingATextAreComputedEachWithItsReferencesMoved) {
     wb::Cell value;
   } expected[] = {{0, 1, N(3)}, {1, 1, N(5)}, {2, 1, N(10)}, {1, 2, N(6)}, {2, 2, N(5 + 7.5)}, {0, 3, N(11.5)}};
   for (const auto& e : expected) EXPECT_EQ(sheet.cell(e.row, e.column), e.value) << e.row << "," << e.column;
+
+  // 10,000 cells sharing a sum of 1,000 terms fit the work allowed only
+  // when its text is read once, not once for each cell.
+  constexpr std::size_t kCells = 10000;
+  wb::Workbook many = bookWith();
+  detail::FormulaSet sums{{sumOfOnes(1000)}, {}};
+  for (std::size_t r = 0; r < kCells; ++r) sums.cells.push_back({0, r, 1, 0, 0, 1});
+  EXPECT_EQ(refusal(many, sums).substr(0, 300), "computed");
+  EXPECT_EQ(many.sheets[0].cell(kCells - 1, 1), N(1000));
 }
 
 TEST(FormulaEvaluator, ErrorValuesOfCellsEnterFormulasAsErrors) {
@@ -259,7 +283,7 @@ TEST(FormulaEvaluator, FormulasAskingForTooMuchWorkAreRefusedQuickly) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_NE(message.find(" holds more formula work than can be computed here: cell B"), std::string::npos)
         << c.what << ": " << message.substr(0, 300);
-    EXPECT_LT(took, std::chrono::seconds(3)) << c.what;
+    EXPECT_LT(took, kQuickly) << c.what;
   }
 }
 
