@@ -20,7 +20,11 @@ struct TooDeep {};
 constexpr std::size_t kColumns = 16384, kRows = 1048576;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'; }
+// Bytes of UTF-8 sequences too: sheet names of any alphabet stand unquoted.
+bool isWordCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return std::isalnum(byte) || byte >= 0x80 || c == '_' || c == '.' || c == '$';
+}
 
 // "E150", "$E$150", or a whole column "E" / "$E".
 std::optional<CellReference> cellReference(std::string_view word) {
@@ -68,18 +72,26 @@ class Parser {
   // One level of left-to-right operators: operands read by `operand`.
   template <class Operand, class Step>
   std::size_t chain(Operand operand, Step step) {
-    std::size_t first = (this->*operand)();
+    const std::size_t first = (this->*operand)();
+    std::optional<ChainStep> s = (this->*step)();
+    if (!s) return first;
     Node node = makeNode(NodeKind::Chain);
     node.children.push_back(first);
-    while (const std::optional<ChainStep> s = (this->*step)()) {
+    for (; s; s = (this->*step)()) {
       node.steps.push_back(*s);
       node.children.push_back((this->*operand)());
     }
-    if (node.steps.empty()) return first;
     return add(std::move(node));
   }
 
+  // The next character that is no blank, 0 at the end.
+  char next() {
+    skipBlanks();
+    return at_ < text_.size() ? text_[at_] : '\0';
+  }
+
   std::optional<ChainStep> comparisonStep() {
+    if (const char c = next(); c != '<' && c != '>' && c != '=') return std::nullopt;
     static constexpr std::pair<std::string_view, Comparison> kComparisons[] = {
         {"<>", Comparison::NotEqual}, {"<=", Comparison::LessEqual}, {">=", Comparison::GreaterEqual},
         {"=", Comparison::Equal},     {"<", Comparison::Less},       {">", Comparison::Greater}};
@@ -88,20 +100,18 @@ class Parser {
     return std::nullopt;
   }
   std::optional<ChainStep> concatStep() {
-    return accept("&") ? std::optional(ChainStep{Operator::Concat}) : std::nullopt;
+    if (next() != '&') return std::nullopt;
+    ++at_;
+    return ChainStep{Operator::Concat};
   }
-  std::optional<ChainStep> additiveStep() {
-    if (accept("+")) return ChainStep{Operator::Add};
-    if (accept("-")) return ChainStep{Operator::Subtract};
-    return std::nullopt;
-  }
-  std::optional<ChainStep> termStep() {
-    if (accept("*")) return ChainStep{Operator::Multiply};
-    if (accept("/")) return ChainStep{Operator::Divide};
-    return std::nullopt;
-  }
-  std::optional<ChainStep> powerStep() {
-    return accept("^") ? std::optional(ChainStep{Operator::Power}) : std::nullopt;
+  std::optional<ChainStep> additiveStep() { return oneCharacterStep('+', Operator::Add, '-', Operator::Subtract); }
+  std::optional<ChainStep> termStep() { return oneCharacterStep('*', Operator::Multiply, '/', Operator::Divide); }
+  std::optional<ChainStep> powerStep() { return oneCharacterStep('^', Operator::Power, '^', Operator::Power); }
+  std::optional<ChainStep> oneCharacterStep(char first, Operator firstOperator, char second, Operator secondOperator) {
+    const char c = next();
+    if (c != first && c != second) return std::nullopt;
+    ++at_;
+    return ChainStep{c == first ? firstOperator : secondOperator};
   }
 
   std::size_t comparison() { return chain(&Parser::concatenation, &Parser::comparisonStep); }
@@ -221,9 +231,9 @@ class Parser {
     } else if (first->wholeColumn) {
       throw Unreadable{};  // a column alone is a name, not a reference
     }
-    tree_.references.push_back(ref);
+    tree_.references.push_back(std::move(ref));
     Node node = makeNode(NodeKind::Reference);
-    node.reference = std::move(ref);
+    node.reference = tree_.references.size() - 1;
     return add(std::move(node));
   }
 

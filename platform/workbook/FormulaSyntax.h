@@ -39,7 +39,7 @@ enum class NodeKind : unsigned char {
   Text,
   Logical,
   Error,      // an error constant ("#N/A"), in `text`
-  Reference,  // `reference`
+  Reference,  // `reference`, an index into the tree's references
   Negate,     // one child
   Percent,    // one child
   Chain,      // two or more children joined by `operators`, left to right
@@ -59,7 +59,7 @@ struct Node {
   NodeKind kind = NodeKind::Number;
   double number = 0;  // Number; 1 or 0 for Logical
   std::string text;   // Text, Error, Function
-  Reference reference;
+  std::size_t reference = 0;
   std::vector<std::size_t> children;  // indices into the tree's nodes
   std::vector<ChainStep> steps;       // Chain: one fewer than children
 };
@@ -82,8 +82,8 @@ struct ParsedFormula {
 // The error values of spreadsheets, as formulas and cells write them.
 inline constexpr std::string_view kErrorNames[] = {"#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A", "#NULL!"};
 
-// The text in upper case (ASCII letters): function and sheet names are
-// compared so.
+// The text in upper case (ASCII letters): function names, and the sheet
+// names of a range's two corners, are compared so.
 std::string upperCase(std::string_view text);
 
 // Parentheses and functions nest at most this deep (spreadsheet programs

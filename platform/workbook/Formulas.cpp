@@ -1,15 +1,16 @@
+// Step 4 of 4 of an .xlsx or .ods cell: the formulas left without a stored result computed.
+
 #include "platform/workbook/Formulas.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -32,11 +33,19 @@ struct TooMuchWork {};
 
 // The longest text a cell holds, as in spreadsheet programs.
 constexpr std::size_t kMaxTextLength = 32767;
-// Cells read and references followed in all, so that ranges over whole
-// columns or formulas over many ranges cannot take minutes.
+// Parts of formulas computed, characters of formula text read, cells read
+// and references followed in all, so that ranges over whole columns, long
+// formulas in many cells or formulas over many ranges cannot take minutes.
 constexpr std::size_t kMaxWork = 20'000'000;
-// Characters of computed texts in all.
+// Characters of texts produced in all: read from cells or formulas, turned
+// from numbers, and each step of a concatenation counted whole, so that
+// formulas that copy long texts over and over cannot take minutes either.
 constexpr std::size_t kMaxComputedText = std::size_t{64} << 20;
+// Formula text whose trees are kept for the cells that share it, each text
+// counted with a little more for its tree's own parts; a tree takes up to
+// about a hundred times its text.
+constexpr std::size_t kMaxCachedText = std::size_t{256} << 10;
+constexpr std::size_t kCachedTreeExtra = 16;
 
 enum class Kind { Empty, Number, Text, Logical, Error };
 
@@ -68,22 +77,73 @@ struct Operand {
 
 // ---- numbers as a spreadsheet shows them ----------------------------------------
 
+// A positive value's first 15 significant digits, rounded half away from
+// zero on its exact decimal expansion, and the power of ten of the first.
+struct Digits15 {
+  std::string digits;
+  int exponent = 0;
+};
+
+Digits15 digits15(double magnitude) {
+  char buffer[832];
+  const auto expansion = [&](int precision) {
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision).ptr;
+    return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+  };
+  // "d.dddd…e±x". Digits 17 to 25 all 0 or all 9 may hide an exact tie or a
+  // carry from further on: then the whole expansion (a double's has at most
+  // 767 significant digits) decides.
+  std::string_view text = expansion(24);
+  const std::string_view beyond = text.substr(17, 9);
+  if (beyond.find_first_not_of('0') == std::string_view::npos ||
+      beyond.find_first_not_of('9') == std::string_view::npos)
+    text = expansion(800);
+  Digits15 out;
+  out.digits = std::string(1, text[0]) + std::string(text.substr(2, 14));
+  const std::string_view exponent = text.substr(text.find('e') + 1);
+  std::from_chars(exponent.data() + (exponent.front() == '+'), exponent.data() + exponent.size(), out.exponent);
+  if (text[16] >= '5') {
+    auto it = out.digits.rbegin();
+    for (; it != out.digits.rend() && *it == '9'; ++it) *it = '0';
+    if (it == out.digits.rend()) {
+      out.digits.front() = '1';
+      ++out.exponent;
+    } else {
+      ++*it;
+    }
+  }
+  return out;
+}
+
 // The value to 15 significant digits, the precision spreadsheet programs
 // compare and show numbers with (0.1 + 0.2 equals 0.3).
 double significant15(double x) {
   if (!std::isfinite(x) || x == 0) return x;
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.14e", x);
-  return std::strtod(buffer, nullptr);
+  const Digits15 d = digits15(std::fabs(x));
+  const std::string text = d.digits + "e" + std::to_string(d.exponent - 14);
+  double value = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) return x;  // past the largest
+  return std::signbit(x) ? -value : value;
 }
 
 // A number turned into text as a spreadsheet does: at most 15 significant
-// digits, no trailing zeros ("0.333333333333333", "1E+20").
+// digits, no trailing zeros ("0.333333333333333", "1E+20", "1E-05").
 std::string spreadsheetText(double x) {
   if (x == 0) return "0";
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15G", x);
-  return buffer;
+  const Digits15 d = digits15(std::fabs(x));
+  const std::string digits = d.digits.substr(0, d.digits.find_last_not_of('0') + 1);
+  std::string out = std::signbit(x) ? "-" : "";
+  if (d.exponent < -4 || d.exponent >= 15) {
+    out += digits.front();
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    const std::string power = std::to_string(std::abs(d.exponent));
+    return out + (d.exponent < 0 ? "E-" : "E+") + (power.size() < 2 ? "0" : "") + power;
+  }
+  if (d.exponent < 0) return out + "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + digits;
+  const auto whole = static_cast<std::size_t>(d.exponent) + 1;
+  if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
+  return out + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
 // Rounds half away from zero at `digits` decimals (negative: left of the
@@ -92,7 +152,8 @@ std::string spreadsheetText(double x) {
 double roundDecimal(double x, double digitsArgument) {
   if (!std::isfinite(x) || x == 0) return x;
   const double truncated = std::trunc(digitsArgument);
-  if (truncated > 15) return x;
+  // Beyond these every digit of a double is kept, or none.
+  if (truncated > 400) return x;
   if (truncated < -400) return 0;
   const int digits = static_cast<int>(truncated);
   char buffer[64];
@@ -101,7 +162,9 @@ double roundDecimal(double x, double digitsArgument) {
   const auto e = text.find('e');
   std::string mantissa(text.substr(0, e));
   mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-  const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());  // x = 0.mantissa * 10^(exponent + 1)
+  int exponent = 0;  // x = 0.mantissa * 10^(exponent + 1)
+  const std::string_view power = text.substr(e + 1);
+  std::from_chars(power.data() + (power.front() == '+'), power.data() + power.size(), exponent);
   const long keep = static_cast<long>(exponent) + 1 + digits;
   if (keep >= static_cast<long>(mantissa.size())) return x;
   if (keep < 0) return 0;
@@ -121,11 +184,172 @@ double roundDecimal(double x, double digitsArgument) {
   if (kept.empty()) return 0;
   const std::string rounded = "0." + kept + "e" + std::to_string(scale);
   double result = 0;
-  std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
+  if (std::from_chars(rounded.data(), rounded.data() + rounded.size(), result).ec != std::errc())
+    return std::numeric_limits<double>::infinity();  // rounded up past the largest double
   return std::signbit(x) ? -result : result;
 }
 
+// ---- texts compared as a spreadsheet compares them ----------------------------
+
+// The next code point of UTF-8 text at `at`, moving past it. A byte that
+// starts no valid sequence gives a value beyond Unicode, equal only to itself.
+char32_t nextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+  const auto invalid = [&] {
+    ++at;
+    return static_cast<char32_t>(0x110000 + lead);
+  };
+  if (length == 1) return text[at++];
+  if (length == 0 || at + length > text.size()) return invalid();
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return invalid();
+    c = (c << 6) | (next & 0x3F);
+  }
+  at += length;
+  return c;
+}
+
+// The lower-case form of a letter of the Latin (Basic, Latin-1, Extended-A),
+// Greek and Cyrillic alphabets; any other character as it is.
+char32_t folded(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x130) return 'i';   // capital I with dot
+    if (c == 0x178) return 0xFF;  // capital Y with diaeresis
+    if (c == 0x17F) return 's';   // long s
+    if (c == 0x131 || c == 0x138 || c == 0x149) return c;
+    const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    return c % 2 == (oddCapitals ? 1u : 0u) ? c + 1 : c;
+  }
+  if (c >= 0x370 && c <= 0x3FF) {
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
+    if (c == 0x386) return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A) return c + 37;
+    if (c == 0x38C) return 0x3CC;
+    if (c == 0x38E || c == 0x38F) return c + 63;
+    if (c == 0x3C2) return 0x3C3;  // final sigma
+    return c;
+  }
+  if (c >= 0x400 && c <= 0x52F) {
+    if (c <= 0x40F) return c + 80;
+    if (c <= 0x42F) return c + 32;
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || c >= 0x4D0) return c % 2 == 0 ? c + 1 : c;
+    if (c == 0x4C0) return 0x4CF;
+    if (c >= 0x4C1 && c <= 0x4CE) return c % 2 == 1 ? c + 1 : c;
+  }
+  return c;
+}
+
+// The letter a folded character is sorted with: Latin letters with accents
+// with their plain letter, Greek letters with tonos or dialytika with theirs.
+char32_t sortedWith(char32_t c) {
+  c = folded(c);
+  // From U+00E0 and from U+0100; "." where a letter sorts on its own.
+  static constexpr std::string_view kLatin1 = "aaaaaa.ceeeeiiii.nooooo.ouuuuy.y";
+  static constexpr std::string_view kExtendedA =
+      "aaaaaaccccccccdd"   // U+0100
+      "ddeeeeeeeeeegggg"   // U+0110
+      "gggghhhhiiiiiiii"   // U+0120
+      "ii..jjkkklllllll"   // U+0130
+      "lllnnnnnnnnnoooo"   // U+0140
+      "oo..rrrrrrssssss"   // U+0150
+      "ssttttttuuuuuuuu"   // U+0160
+      "uuuuwwyyyzzzzzzs";  // U+0170
+  static_assert(kLatin1.size() == 32 && kExtendedA.size() == 128);
+  const auto from = [](std::string_view table, char32_t at) {
+    return table[at] == '.' ? std::nullopt : std::optional<char32_t>(table[at]);
+  };
+  if (c >= 0xE0 && c <= 0xFF) return from(kLatin1, c - 0xE0).value_or(c);
+  if (c >= 0x100 && c <= 0x17F) return from(kExtendedA, c - 0x100).value_or(c);
+  switch (c) {
+    case 0x3AC:
+      return 0x3B1;
+    case 0x3AD:
+      return 0x3B5;
+    case 0x3AE:
+      return 0x3B7;
+    case 0x3AF:
+    case 0x3CA:
+    case 0x390:
+      return 0x3B9;
+    case 0x3CC:
+      return 0x3BF;
+    case 0x3CD:
+    case 0x3CB:
+    case 0x3B0:
+      return 0x3C5;
+    case 0x3CE:
+      return 0x3C9;
+    case 0x451:
+      return 0x435;  // Cyrillic io with ie
+    default:
+      return c;
+  }
+}
+
+// Texts in spreadsheet order: without regard to letter case, accented letters
+// with their plain ones ("É" before "f") and after them where the texts are
+// otherwise the same ("e" before "é").
+int compareTexts(std::string_view a, std::string_view b) {
+  for (const auto key : {&sortedWith, &folded}) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+      const char32_t x = key(nextCodePoint(a, i)), y = key(nextCodePoint(b, j));
+      if (x != y) return x < y ? -1 : 1;
+    }
+    if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+  }
+  return 0;
+}
+
+// The text folded: sheet names are found so.
+std::string foldedText(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t begin = at;
+    const char32_t c = nextCodePoint(text, at);
+    const char32_t f = folded(c);
+    if (f == c) {
+      out += text.substr(begin, at - begin);
+    } else if (f < 0x80) {
+      out += static_cast<char>(f);
+    } else if (f < 0x800) {
+      out += static_cast<char>(0xC0 | (f >> 6));
+      out += static_cast<char>(0x80 | (f & 0x3F));
+    } else {  // the folded letters stop below U+10000
+      out += static_cast<char>(0xE0 | (f >> 12));
+      out += static_cast<char>(0x80 | ((f >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (f & 0x3F));
+    }
+  }
+  return out;
+}
+
 // ---- values -------------------------------------------------------------------
+
+// A text as a number, as spreadsheets take it: blanks around it, and a
+// trailing percent sign that divides by 100 ("50 %" is 0.5).
+std::optional<double> numberFromText(std::string_view text) {
+  const auto trimmed = [](std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::string_view{};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  };
+  text = trimmed(text);
+  const bool percent = !text.empty() && text.back() == '%';
+  if (percent) text = trimmed(text.substr(0, text.size() - 1));
+  const auto n = plainNumber(text);
+  if (!n) return std::nullopt;
+  return percent ? *n / 100 : *n;
+}
 
 Value number(const Value& v) {
   switch (v.kind) {
@@ -139,7 +363,7 @@ Value number(const Value& v) {
     case Kind::Text:
       break;
   }
-  if (const auto n = plainNumber(v.text)) return Value::of(*n);
+  if (const auto n = numberFromText(v.text)) return Value::of(*n);
   return Value::error("#VALUE!");
 }
 
@@ -178,10 +402,7 @@ int compare(Value a, Value b) {
   if (a.kind == Kind::Empty) a = b = Value::of(0);
   const auto rank = [](Kind k) { return k == Kind::Number ? 0 : k == Kind::Text ? 1 : 2; };
   if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind) ? -1 : 1;
-  if (a.kind == Kind::Text) {
-    const std::string x = upperCase(a.text), y = upperCase(b.text);
-    return x < y ? -1 : x > y ? 1 : 0;
-  }
+  if (a.kind == Kind::Text) return compareTexts(a.text, b.text);
   const double x = significant15(a.number), y = significant15(b.number);
   return x < y ? -1 : x > y ? 1 : 0;
 }
@@ -205,115 +426,99 @@ bool holds(Comparison comparison, int c) {
 }
 
 Value arithmetic(Operator op, const Value& left, const Value& right) {
-  const Value a = number(left), b = number(right);
-  if (a.isError()) return a;
-  if (b.isError()) return b;
+  double a = left.number, b = right.number;
+  if (left.kind != Kind::Number || right.kind != Kind::Number) {  // numbers need no conversion, nor a copy
+    const Value x = number(left), y = number(right);
+    if (x.isError()) return x;
+    if (y.isError()) return y;
+    a = x.number, b = y.number;
+  }
   switch (op) {
     case Operator::Add:
-      return Value::of(a.number + b.number);
+      return Value::of(a + b);
     case Operator::Subtract:
-      return Value::of(a.number - b.number);
+      return Value::of(a - b);
     case Operator::Multiply:
-      return Value::of(a.number * b.number);
+      return Value::of(a * b);
     case Operator::Divide:
-      return b.number == 0 ? Value::error("#DIV/0!") : Value::of(a.number / b.number);
+      return b == 0 ? Value::error("#DIV/0!") : Value::of(a / b);
     default:
       break;
   }
-  if (a.number == 0 && b.number <= 0) return Value::error(b.number == 0 ? "#NUM!" : "#DIV/0!");
-  return Value::of(std::pow(a.number, b.number));
+  if (a == 0 && b <= 0) return Value::error(b == 0 ? "#NUM!" : "#DIV/0!");
+  return Value::of(std::pow(a, b));
 }
 
-Value step(const ChainStep& s, const Value& a, const Value& b) {
-  if (s.op != Operator::Compare && s.op != Operator::Concat) return arithmetic(s.op, a, b);
-  if (a.isError()) return a;
-  if (b.isError()) return b;
-  if (s.op == Operator::Compare) return Value::logical(holds(s.comparison, compare(a, b)));
-  std::string left = textOf(a), right = textOf(b);
-  if (left.size() + right.size() > kMaxTextLength) return Value::error("#VALUE!");
-  return Value::textOf(left + right);
-}
-
-Cell cellOf(const Value& v) {
+Cell cellOf(Value v) {
   switch (v.kind) {
     case Kind::Number:
       return Cell::fromNumber(v.number);
     case Kind::Logical:
       return Cell::fromLogical(v.number != 0);
     case Kind::Text:
+      return Cell::fromText(std::move(v.text));
     case Kind::Error:
-      return Cell::fromText(v.text);
+      return Cell::fromError(std::move(v.text));
     case Kind::Empty:
       break;
   }
   return Cell::fromNumber(0);  // a reference to an empty cell shows 0
 }
 
-Value valueOf(const Cell& cell) {
-  if (cell.number) return Value::of(*cell.number);
-  if (cell.logical) return Value::logical(cell.text == "TRUE");
-  if (cell.text.empty()) return {};
-  if (std::find(std::begin(kErrorNames), std::end(kErrorNames), cell.text) != std::end(kErrorNames))
-    return Value::error(cell.text);
-  return Value::textOf(cell.text);
-}
-
 // ---- the workbook's formulas --------------------------------------------------
-
-const std::vector<std::string>* texts_ = nullptr;
 
 // Why a formula was left without a value.
 enum class Failure { None, CannotCompute, Circular, TooMuchWork };
 
 class Evaluator {
  public:
-  Evaluator(Workbook& book, const std::vector<FormulaCell>& formulas)
+  Evaluator(Workbook& book, const std::vector<std::string>& texts, const std::vector<FormulaCell>& cells)
       : book_(book),
-        formulas_(formulas),
-        state_(formulas.size(), State::Done),
-        failure_(formulas.size(), Failure::None),
-        trees_(formulas.size()) {
+        texts_(texts),
+        cells_(cells),
+        state_(cells.size(), State::Done),
+        failure_(cells.size(), Failure::None) {
     for (std::size_t s = 0; s < book.sheets.size(); ++s) {
-      sheets_.emplace(upperCase(book.sheets[s].name), s);
+      sheets_.emplace(foldedText(book.sheets[s].name), s);
       extent_.emplace_back(book.sheets[s].rowCount(), book.sheets[s].columnCount());
     }
-    for (std::size_t i = 0; i < formulas.size(); ++i) enlist(i);
+    for (std::size_t i = 0; i < cells.size(); ++i) enlist(i);
   }
 
-  // Computes every formula that needs it; gives back those left without a
-  // value, in the order given, with their reasons.
+  // Computes every formula; gives back those left without a value, in the
+  // order given, with their reasons.
   std::vector<std::pair<std::size_t, Failure>> run() {
-    for (std::size_t i = 0; i < formulas_.size(); ++i)
+    for (std::size_t i = 0; i < cells_.size(); ++i)
       if (state_[i] == State::Waiting) visit(i);
     std::vector<std::pair<std::size_t, Failure>> failed;
-    for (std::size_t i = 0; i < formulas_.size(); ++i)
-      if (state_[i] == State::Failed && cellAt(formulas_[i]).isEmpty()) failed.emplace_back(i, failure_[i]);
+    for (std::size_t i = 0; i < cells_.size(); ++i)
+      if (state_[i] == State::Failed) failed.emplace_back(i, failure_[i]);
     return failed;
   }
 
  private:
-  enum class State { Waiting, Visiting, Done, Failed };
+  enum class State : unsigned char { Waiting, Visiting, Done, Failed };
+  using Tree = std::shared_ptr<const FormulaTree>;  // none: a text that reads as no formula
 
   void enlist(std::size_t i) {
-    const FormulaCell& f = formulas_[i];
+    const FormulaCell& f = cells_[i];
     if (f.sheet >= book_.sheets.size()) throw WorkbookError("A formula names a sheet the workbook does not hold.");
+    if (f.text >= texts_.size()) throw WorkbookError("A formula names a text the workbook does not hold.");
     extent_[f.sheet].first = std::max(extent_[f.sheet].first, f.row + 1);
     extent_[f.sheet].second = std::max(extent_[f.sheet].second, f.column + 1);
+    if (f.arrayPart && !book_.sheets[f.sheet].cell(f.row, f.column).isEmpty()) return;  // its stored result
     at_[key(f.sheet, f.row, f.column)] = i;
+    if (f.arrayPart) {
+      state_[i] = State::Failed;
+      failure_[i] = Failure::CannotCompute;
+      return;
+    }
     byColumn_[{f.sheet, f.column}].push_back({f.row, i});  // rows rise: the formulas come in reading order
     state_[i] = State::Waiting;
   }
 
-  // Reads formula i; its tree is kept while it is being computed only, so
-  // a sheet of many formulas holds few trees at a time.
-  void read(std::size_t i) {
-    if (formulas_[i].arrayPart) return;
-    ParsedFormula parsed = parseFormula((*texts_)[formulas_[i].text]);
-    if (parsed.tree) trees_[i] = std::move(*parsed.tree);
-  }
-
   static std::uint64_t key(std::size_t sheet, std::size_t row, std::size_t column) {
-    return (static_cast<std::uint64_t>(sheet) << 34) | (static_cast<std::uint64_t>(row) << 14) | column;
+    return (static_cast<std::uint64_t>(sheet) << 40) | (static_cast<std::uint64_t>(row) << 14) | column;
   }
 
   Cell& cellAt(const FormulaCell& f) {
@@ -322,32 +527,63 @@ class Evaluator {
     return sheet.rows[f.row][f.column];
   }
 
-  // The formulas a formula refers to that are still to be computed.
-  std::vector<std::size_t> dependencies(std::size_t i) {
-    std::vector<std::size_t> out;
-    if (!trees_[i]) return out;
-    for (const Reference& ref : trees_[i]->references) {
-      std::optional<Range> range;
-      try {
-        range = resolved(formulas_[i], ref);
-      } catch (const CannotCompute&) {
-        continue;  // computing the formula says so
-      }
-      if (!range) continue;
-      const std::optional<Range> r = used(*range);
+  // The tree of a text, read once while it is among the texts used last.
+  Tree tree(std::size_t text) {
+    if (const auto it = cached_.find(text); it != cached_.end()) {
+      recent_.splice(recent_.begin(), recent_, it->second);
+      return it->second->tree;
+    }
+    const std::string& written = texts_[text];
+    work(written.size());
+    ParsedFormula parsed = parseFormula(written);
+    Tree read = parsed.tree ? std::make_shared<const FormulaTree>(std::move(*parsed.tree)) : nullptr;
+    recent_.push_front({text, read});
+    cached_[text] = recent_.begin();
+    cachedText_ += written.size() + kCachedTreeExtra;
+    while (cachedText_ > kMaxCachedText && recent_.size() > 1) {
+      cachedText_ -= texts_[recent_.back().text].size() + kCachedTreeExtra;
+      cached_.erase(recent_.back().text);
+      recent_.pop_back();
+    }
+    return read;
+  }
+
+  // Where a formula is in going through the formula cells it refers to: the
+  // reference, then the column from which on, then the place in that
+  // column's list of formulas.
+  struct Cursor {
+    std::size_t reference = 0;
+    std::size_t column = 0;
+    std::size_t position = 0;
+    bool inReference = false;
+  };
+
+  // The next formula cell that formula i refers to, none after the last. The
+  // formula's tree is looked up again each time, so a deep chain of formulas
+  // holds few trees.
+  std::optional<std::size_t> nextDependency(std::size_t i, Cursor& c) {
+    constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
+    const Tree read = tree(cells_[i].text);
+    if (!read) return std::nullopt;
+    for (; c.reference < read->references.size(); ++c.reference, c.inReference = false) {
+      const std::optional<Range> whole = resolved(cells_[i], read->references[c.reference]);
+      const std::optional<Range> r = whole ? used(*whole) : std::nullopt;
       if (!r) continue;
-      for (std::size_t column = r->firstColumn; column <= r->lastColumn; ++column) {
-        const auto it = byColumn_.find({r->sheet, column});
-        if (it == byColumn_.end()) continue;
+      if (!c.inReference) c.inReference = true, c.column = r->firstColumn, c.position = kUnplaced;
+      while (c.column <= r->lastColumn) {
+        work(1);
+        const auto it = byColumn_.lower_bound({r->sheet, c.column});
+        if (it == byColumn_.end() || it->first.first != r->sheet || it->first.second > r->lastColumn) break;
+        if (it->first.second != c.column) c.column = it->first.second, c.position = kUnplaced;
         const auto& rows = it->second;
-        auto row = std::lower_bound(rows.begin(), rows.end(), std::pair{r->firstRow, std::size_t{0}});
-        for (; row != rows.end() && row->first <= r->lastRow; ++row) {
-          work(1);
-          out.push_back(row->second);
-        }
+        if (c.position == kUnplaced)
+          c.position = static_cast<std::size_t>(
+              std::lower_bound(rows.begin(), rows.end(), std::pair{r->firstRow, std::size_t{0}}) - rows.begin());
+        if (c.position < rows.size() && rows[c.position].first <= r->lastRow) return rows[c.position++].second;
+        ++c.column, c.position = kUnplaced;
       }
     }
-    return out;
+    return std::nullopt;
   }
 
   // Computes formula `root` after the formulas it refers to, depth first,
@@ -355,34 +591,32 @@ class Evaluator {
   void visit(std::size_t root) {
     struct Frame {
       std::size_t formula;
-      std::vector<std::size_t> needs;
-      std::size_t next = 0;
+      Cursor cursor;
     };
     std::vector<Frame> stack;
     const auto push = [&](std::size_t i) {
       state_[i] = State::Visiting;
-      read(i);
-      try {
-        stack.push_back({i, dependencies(i)});
-      } catch (const TooMuchWork&) {
-        stack.push_back({i, {}});
-        failure_[i] = Failure::TooMuchWork;
-      }
+      stack.push_back({i, {}});
     };
     push(root);
     while (!stack.empty()) {
       Frame& top = stack.back();
-      if (top.next == top.needs.size()) {
-        compute(top.formula);
-        trees_[top.formula].reset();
-        stack.pop_back();
-        continue;
+      std::optional<std::size_t> need;
+      if (failure_[top.formula] != Failure::TooMuchWork) {
+        try {
+          need = nextDependency(top.formula, top.cursor);
+        } catch (const TooMuchWork&) {
+          failure_[top.formula] = Failure::TooMuchWork;
+        }
       }
-      const std::size_t need = top.needs[top.next++];
-      if (state_[need] == State::Waiting)
-        push(need);
-      else if (state_[need] == State::Visiting)
-        markCircle(stack, need);
+      if (!need) {
+        compute(top.formula);
+        stack.pop_back();
+      } else if (state_[*need] == State::Waiting) {
+        push(*need);
+      } else if (state_[*need] == State::Visiting) {
+        markCircle(stack, *need);
+      }
     }
   }
 
@@ -396,21 +630,17 @@ class Evaluator {
   }
 
   void compute(std::size_t i) {
-    const FormulaCell& f = formulas_[i];
+    const FormulaCell& f = cells_[i];
     state_[i] = State::Failed;
     if (failure_[i] == Failure::TooMuchWork) return;
-    if (!trees_[i]) {
-      failure_[i] = Failure::CannotCompute;
-      return;
-    }
     try {
-      current_ = &f;
-      const Value v = scalar(evaluate(*trees_[i], trees_[i]->root));
-      if (v.kind == Kind::Text || v.kind == Kind::Error) {
-        computedText_ += v.text.size();
-        if (computedText_ > kMaxComputedText) throw TooMuchWork{};
+      const Tree read = tree(f.text);
+      if (!read) {
+        failure_[i] = Failure::CannotCompute;
+        return;
       }
-      cellAt(f) = cellOf(v);
+      current_ = &f;
+      cellAt(f) = cellOf(scalar(evaluate(*read, read->root)));
       state_[i] = State::Done;
       failure_[i] = Failure::None;  // a circle only through branches not taken
     } catch (const CannotCompute&) {
@@ -425,25 +655,37 @@ class Evaluator {
     if (work_ > kMaxWork) throw TooMuchWork{};
   }
 
+  void produced(std::size_t characters) {
+    computedText_ += characters;
+    if (computedText_ > kMaxComputedText) throw TooMuchWork{};
+  }
+
+  Value valueOf(const Cell& cell) {
+    if (cell.number) return Value::of(*cell.number);
+    if (cell.logical) return Value::logical(cell.text == "TRUE");
+    if (cell.error) return Value::error(cell.text);
+    if (cell.text.empty()) return {};
+    produced(cell.text.size());
+    return Value::textOf(cell.text);
+  }
+
   Value cellValue(std::size_t sheet, std::size_t row, std::size_t column) {
     work(1);
     if (const auto it = at_.find(key(sheet, row, column)); it != at_.end()) {
       const std::size_t i = it->second;
-      const Cell& cell = cellAt(formulas_[i]);
-      if (state_[i] != State::Done && (state_[i] != State::Failed || cell.isEmpty())) throw CannotCompute{};
-      return valueOf(cell);
+      if (state_[i] != State::Done) throw CannotCompute{};
+      return valueOf(cellAt(cells_[i]));
     }
     return valueOf(book_.sheets[sheet].cell(row, column));
   }
 
   // The range a reference of formula `f` points to; none for a corner moved
-  // off the sheet. A sheet the workbook does not hold (another workbook's)
-  // cannot be computed.
+  // off the sheet or a sheet the workbook does not hold (another workbook's).
   std::optional<Range> resolved(const FormulaCell& f, const Reference& ref) const {
     std::size_t sheet = f.sheet;
     if (ref.sheet) {
-      const auto it = sheets_.find(upperCase(*ref.sheet));
-      if (it == sheets_.end()) throw CannotCompute{};
+      const auto it = sheets_.find(foldedText(*ref.sheet));
+      if (it == sheets_.end()) return std::nullopt;
       sheet = it->second;
     }
     const long rows = static_cast<long>(f.row) - static_cast<long>(f.originRow);
@@ -474,8 +716,8 @@ class Evaluator {
 
   // ---- the expression tree ----------------------------------------------------
 
-  Value scalar(const Operand& operand) {
-    if (!operand.range) return operand.value;
+  Value scalar(Operand operand) {
+    if (!operand.range) return std::move(operand.value);
     const Range& r = *operand.range;
     // A range where one value is needed would take the cell in the formula's
     // own row or column; such formulas are left to a spreadsheet program.
@@ -483,33 +725,46 @@ class Evaluator {
     return cellValue(r.sheet, r.firstRow, r.firstColumn);
   }
 
+  // The value of a node where one value is needed; a number, the most
+  // common, straight away.
+  Value scalarAt(const FormulaTree& tree, std::size_t at) {
+    if (tree.nodes[at].kind != NodeKind::Number) return scalar(evaluate(tree, at));
+    work(1);
+    return Value::of(tree.nodes[at].number);
+  }
+
   Operand evaluate(const FormulaTree& tree, std::size_t at) {
+    work(1);
     const Node& node = tree.nodes[at];
     switch (node.kind) {
       case NodeKind::Number:
         return {Value::of(node.number), {}};
       case NodeKind::Text:
+        produced(node.text.size());
         return {Value::textOf(node.text), {}};
       case NodeKind::Logical:
         return {Value::logical(node.number != 0), {}};
       case NodeKind::Error:
         return {Value::error(node.text), {}};
       case NodeKind::Reference: {
-        const auto range = resolved(*current_, node.reference);
+        const auto range = resolved(*current_, tree.references[node.reference]);
         if (!range) return {Value::error("#REF!"), {}};
         return {{}, range};
       }
       case NodeKind::Negate:
-        return {arithmetic(Operator::Subtract, Value::of(0), scalar(evaluate(tree, node.children[0]))), {}};
+        return {arithmetic(Operator::Subtract, Value::of(0), scalarAt(tree, node.children[0])), {}};
       case NodeKind::Percent: {
-        Value v = scalar(evaluate(tree, node.children[0]));
-        for (double k = 0; k < node.number; ++k) v = arithmetic(Operator::Divide, v, Value::of(100));
+        Value v = scalarAt(tree, node.children[0]);
+        for (double k = 0; k < node.number; ++k) {
+          work(1);
+          v = arithmetic(Operator::Divide, v, Value::of(100));
+        }
         return {v, {}};
       }
       case NodeKind::Chain: {
-        Value v = scalar(evaluate(tree, node.children[0]));
+        Value v = scalarAt(tree, node.children[0]);
         for (std::size_t k = 0; k < node.steps.size(); ++k)
-          v = step(node.steps[k], v, scalar(evaluate(tree, node.children[k + 1])));
+          v = step(node.steps[k], std::move(v), scalarAt(tree, node.children[k + 1]));
         return {std::move(v), {}};
       }
       case NodeKind::Function:
@@ -518,10 +773,25 @@ class Evaluator {
     return {function(tree, node), {}};
   }
 
+  Value step(const ChainStep& s, Value a, const Value& b) {
+    if (s.op != Operator::Compare && s.op != Operator::Concat) return arithmetic(s.op, a, b);
+    if (a.isError()) return a;
+    if (b.isError()) return b;
+    if (s.op == Operator::Compare) return Value::logical(holds(s.comparison, compare(std::move(a), b)));
+    // Joined in place; the text it gives counts whole, as if copied.
+    std::string joined = a.kind == Kind::Text ? std::move(a.text) : textOf(a);
+    const std::string right = b.kind == Kind::Text ? std::string() : textOf(b);
+    const std::string_view appended = b.kind == Kind::Text ? std::string_view(b.text) : std::string_view(right);
+    if (joined.size() + appended.size() > kMaxTextLength) return Value::error("#VALUE!");
+    produced(joined.size() + appended.size());
+    joined += appended;
+    return Value::textOf(std::move(joined));
+  }
+
   Value function(const FormulaTree& tree, const Node& node) {
     const std::string& name = node.text;
     const std::size_t count = node.children.size();
-    const auto argument = [&](std::size_t k) { return scalar(evaluate(tree, node.children[k])); };
+    const auto argument = [&](std::size_t k) { return scalarAt(tree, node.children[k]); };
     if (name == "IF" && (count == 2 || count == 3)) {
       const Value test = condition(argument(0));
       if (test.isError()) return test;
@@ -616,12 +886,20 @@ class Evaluator {
     return any ? Value::logical(result) : Value::error("#VALUE!");
   }
 
+  struct Cached {
+    std::size_t text;
+    Tree tree;
+  };
+
   Workbook& book_;
-  const std::vector<FormulaCell>& formulas_;
+  const std::vector<std::string>& texts_;
+  const std::vector<FormulaCell>& cells_;
   std::vector<State> state_;
   std::vector<Failure> failure_;
-  std::vector<std::optional<FormulaTree>> trees_;
-  std::unordered_map<std::string, std::size_t> sheets_;      // by upper-case name
+  std::list<Cached> recent_;                                             // the trees read last, the latest first
+  std::unordered_map<std::size_t, std::list<Cached>::iterator> cached_;  // by text
+  std::size_t cachedText_ = 0;
+  std::unordered_map<std::string, std::size_t> sheets_;      // by folded name
   std::vector<std::pair<std::size_t, std::size_t>> extent_;  // rows, columns holding cells or formulas
   std::unordered_map<std::uint64_t, std::size_t> at_;        // formulas to compute, by place
   std::map<std::pair<std::size_t, std::size_t>, std::vector<std::pair<std::size_t, std::size_t>>>
@@ -631,29 +909,33 @@ class Evaluator {
 };
 
 // The formula as it reads in its own cell (a shared formula's references
-// moved there), with its "=".
-std::string formulaAsWritten(const FormulaCell& f) {
-  return "=" + movedFormula((*texts_)[f.text], static_cast<long>(f.row) - static_cast<long>(f.originRow),
+// moved there; an array formula reads the same in each of its cells), with
+// its "=".
+std::string formulaAsWritten(const std::vector<std::string>& texts, const FormulaCell& f) {
+  const std::string& text = texts[f.text];
+  if (f.arrayPart) return "=" + text;
+  return "=" + movedFormula(text, static_cast<long>(f.row) - static_cast<long>(f.originRow),
                             static_cast<long>(f.column) - static_cast<long>(f.originColumn));
 }
 
 // "cell B2 of the sheet "Weather" (=B3+1)"
-std::string named(const Workbook& book, const FormulaCell& f) {
+std::string named(const Workbook& book, const std::vector<std::string>& texts, const FormulaCell& f) {
   return "cell " + cellAddress(f.row, f.column) + " of the sheet \"" + book.sheets[f.sheet].name + "\" (" +
-         formulaAsWritten(f) + ")";
+         formulaAsWritten(texts, f) + ")";
 }
 
 // The formulas named in a message: the first two, and how many more.
-std::string namedFormulas(const Workbook& book, const std::vector<FormulaCell>& formulas,
-                          const std::vector<std::size_t>& which) {
-  std::string out = named(book, formulas[which[0]]);
-  if (which.size() == 2) out += " and " + named(book, formulas[which[1]]);
+std::string namedFormulas(const Workbook& book, const std::vector<std::string>& texts,
+                          const std::vector<FormulaCell>& cells, const std::vector<std::size_t>& which) {
+  std::string out = named(book, texts, cells[which[0]]);
+  if (which.size() == 2) out += " and " + named(book, texts, cells[which[1]]);
   if (which.size() > 2)
-    out += ", " + named(book, formulas[which[1]]) + " and " + std::to_string(which.size() - 2) + " more";
+    out += ", " + named(book, texts, cells[which[1]]) + " and " + std::to_string(which.size() - 2) + " more";
   return out;
 }
 
-WorkbookError failureError(const Workbook& book, const std::vector<FormulaCell>& formulas,
+WorkbookError failureError(const Workbook& book, const std::vector<std::string>& texts,
+                           const std::vector<FormulaCell>& cells,
                            const std::vector<std::pair<std::size_t, Failure>>& failed,
                            const std::filesystem::path& file) {
   std::vector<std::size_t> circular, other;
@@ -664,35 +946,34 @@ WorkbookError failureError(const Workbook& book, const std::vector<FormulaCell>&
   }
   if (circular.size() == 1)
     return WorkbookError("The file " + quoted(file) + " holds a formula that refers to itself, so it has no value: " +
-                         named(book, formulas[circular[0]]) +
+                         named(book, texts, cells[circular[0]]) +
                          ". Correct it in a spreadsheet program and save the file again.");
   if (!circular.empty())
     return WorkbookError("The file " + quoted(file) +
                          " holds formulas that refer to each other in a circle, so none of them has a value: " +
-                         namedFormulas(book, formulas, circular) +
+                         namedFormulas(book, texts, cells, circular) +
                          ". Correct them in a spreadsheet program and save the file again.");
   if (tooMuch)
-    return WorkbookError("The file " + quoted(file) +
-                         " holds more formula work than can be computed here: " + namedFormulas(book, formulas, other) +
+    return WorkbookError("The file " + quoted(file) + " holds more formula work than can be computed here: " +
+                         namedFormulas(book, texts, cells, other) +
                          ". Open it in a spreadsheet program, let it calculate and save it again.");
   return WorkbookError("The file " + quoted(file) + (other.size() == 1 ? " holds a formula" : " holds formulas") +
-                       " without a value that cannot be computed here: " + named(book, formulas[other.front()]) +
+                       " without a value that cannot be computed here: " + named(book, texts, cells[other.front()]) +
                        (other.size() > 1 ? " and " + std::to_string(other.size() - 1) + " more" : "") +
                        ". Open it in a spreadsheet program, let it calculate and save it again.");
 }
 
 }  // namespace
 
-void computeFormulas(Workbook& book, const FormulaSet& set, const std::filesystem::path& file) {
-  if (set.cells.empty()) return;
-  texts_ = &set.texts;
-  std::vector<FormulaCell> ordered = set.cells;
+void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file) {
+  if (formulas.cells.empty()) return;
+  std::vector<FormulaCell> ordered = formulas.cells;
   std::stable_sort(ordered.begin(), ordered.end(), [](const FormulaCell& a, const FormulaCell& b) {
     return std::tie(a.sheet, a.row, a.column) < std::tie(b.sheet, b.row, b.column);
   });
-  const auto failed = Evaluator(book, ordered).run();
+  const auto failed = Evaluator(book, formulas.texts, ordered).run();
   for (auto& sheet : book.sheets) trimSheet(sheet);
-  if (!failed.empty()) throw failureError(book, ordered, failed, file);
+  if (!failed.empty()) throw failureError(book, formulas.texts, ordered, failed, file);
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -6,13 +6,19 @@
 // placeholder 0 and a request to calculate on opening), and the formula
 // engine that comes with the importer lacks ROUND, misreads MIN and MAX over
 // a range and reads numbers to six digits only. So those formulas are
-// computed here, from the text the file writes: numbers, texts and logical
-// values; + - * / ^ %, & and the comparisons; references to cells and
-// ranges of any sheet of the workbook; SUM, AVERAGE, MIN, MAX, COUNT, ROUND,
-// ABS, IF, AND, OR and NOT. As in a spreadsheet, numbers are compared and
-// turned into text to 15 significant digits and a text holds at most 32,767
-// characters. The work is bounded: every formula is computed once, the cells
-// it refers to first, without recursion from cell to cell.
+// computed here, from the text the file writes: numbers, texts, logical
+// values and errors; + - * / ^ %, & and the comparisons; references to cells
+// and ranges of any sheet of the workbook; SUM, AVERAGE, MIN, MAX, COUNT,
+// ROUND, ABS, IF, AND, OR and NOT. As in a spreadsheet, numbers are compared
+// and turned into text to 15 significant digits (an exact tie rounded away
+// from zero), texts are compared without regard to letter case (Latin, Greek
+// and Cyrillic letters), a text taken as a number may have blanks around it
+// and a trailing percent sign, and a text holds at most 32,767 characters.
+// An error value a formula meets is its value too; a reference to a sheet the
+// workbook does not hold gives #REF!. The work is bounded: every formula is
+// computed once, the cells it refers to first, without recursion from cell to
+// cell; a text shared by many cells is read once; every part of a formula
+// computed, cell read and character read or produced counts against limits.
 
 #include <cstddef>
 #include <filesystem>
@@ -24,26 +30,35 @@
 namespace qelm::platform::workbook::detail {
 
 // A formula cell whose value is to be computed (the reader hands over only
-// formulas without a usable stored result).
+// formulas without a usable stored result). Its text is in A1 notation as the
+// file writes it ("AVERAGE(E150:E152)", no leading "="; an .ods formula
+// translated, FormulaSyntax.h) and was written for the origin cell: the first
+// cell of a shared formula, whose relative references move with each cell
+// that shares it; the cell itself otherwise.
 struct FormulaCell {
   std::size_t sheet = 0;  // index in the workbook's sheets
   std::size_t row = 0, column = 0;
   std::size_t text = 0;                         // index into FormulaSet::texts
   std::size_t originRow = 0, originColumn = 0;  // the cell the text was written for (a shared formula's first cell)
   bool arrayPart = false;  // part of a multi-cell array formula: not computed, refused when it has no stored result
+
   bool operator==(const FormulaCell&) const = default;
 };
 
+// The formulas of a workbook to compute; cells sharing a text are computed
+// from one reading of it.
 struct FormulaSet {
   std::vector<std::string> texts;  // A1 notation without "=", each shared formula's text once
   std::vector<FormulaCell> cells;
+
   bool operator==(const FormulaSet&) const = default;
 };
 
-// Puts the value of every formula that needs computing in the formula's
-// cell. A formula left with no value at all refuses the file: the
-// WorkbookError names the sheet, the cell and the formula as the user wrote
-// it, and says when formulas refer to each other in a circle.
+// Puts the value of every formula of the set in the formula's cell. A
+// formula left without a value refuses the file: the WorkbookError names the
+// sheet, the cell and the formula as the user wrote it, and says when
+// formulas refer to each other in a circle or ask for more work than is
+// allowed.
 void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file);
 
 }  // namespace qelm::platform::workbook::detail

@@ -1,5 +1,5 @@
 // Small makers shared by the workbook layer's tests: cells written as N(1.5),
-// T("DOY") and L(true), and files written whole.
+// T("DOY") and L(true) (error cells print as E(#N/A)), and files written whole.
 #pragma once
 
 #include <filesystem>
@@ -29,7 +29,7 @@ inline void PrintTo(const Cell& cell, std::ostream* os) {
   else if (cell.logical)
     *os << "L(" << (cell.text == "TRUE" ? "true" : "false") << ")";
   else if (cell.error)
-    *os << "Cell::fromError(\"" << cell.text << "\")";
+    *os << "E(" << cell.text << ")";
   else
     *os << "T(\"" << cell.text << "\")";
 }

@@ -49,7 +49,7 @@ const std::vector<FormulaCase> kCases = {
     {"Other!A1*2", "of:=[$Other.A1]*2", N(42)},
     {"IF(A1=1,\"dry\",\"wet\")&\"!\"", "of:=IF([.A1]=1;\"dry\";\"wet\")&\"!\"", T("dry!")},
     {"A1<A2", "of:=[.A1]<[.A2]", L(true)},
-    {"ABS(A1-A3)/(A2-2)", "of:=ABS([.A1]-[.A3])/([.A2]-2)", T("#DIV/0!")},
+    {"ABS(A1-A3)/(A2-2)", "of:=ABS([.A1]-[.A3])/([.A2]-2)", wb::Cell::fromError("#DIV/0!")},
     {"SUM(A:A)+TRUE", "of:=SUM([.A:.A])+TRUE()", N(8.5)},
     {"\"+3\"*2", "of:=\"+3\"*2", N(6)},                           // a number's text counts as the number
     {"SUM(A1:A3*2)", "of:=SUM([.A1:.A3]*2)", N(15), "15", true},  // computed over arrays: the stored result
@@ -175,7 +175,7 @@ TEST_P(WorkbookFormulas, WorkIsBoundedWhateverTheFileAsks) {
   }
   const wb::Sheet sheet = wb::readWorkbook(write(doubled)).sheets.at(0);
   EXPECT_EQ(sheet.cell(13, 1).text.size(), 16384u);
-  for (std::size_t r = 14; r < doubled.size(); ++r) EXPECT_EQ(sheet.cell(r, 1), T("#VALUE!")) << r;
+  for (std::size_t r = 14; r < doubled.size(); ++r) EXPECT_EQ(sheet.cell(r, 1), wb::Cell::fromError("#VALUE!")) << r;
 
   // Parentheses nested deeper than spreadsheet programs allow.
   const std::string deep = std::string(150, '(') + "1" + std::string(150, ')');

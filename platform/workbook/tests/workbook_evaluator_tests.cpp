@@ -1,0 +1,324 @@
+// The formula evaluator on workbooks built in memory: what it computes, how
+// values of cells enter formulas, and the bounds on its work.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/workbook/Formulas.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/WorkbookTesting.h"
+
+namespace wb = qelm::platform::workbook;
+namespace detail = qelm::platform::workbook::detail;
+using wb::testing::L;
+using wb::testing::N;
+using wb::testing::T;
+
+namespace {
+
+wb::Cell E(const char* name) { return wb::Cell::fromError(name); }
+
+// What "quickly" means for work the evaluator refuses: well under a second
+// in an optimised build; builds with sanitizers or without optimisation run
+// it ten to twenty times slower, and are only kept from taking minutes.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr auto kQuickly = std::chrono::seconds(60);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr auto kQuickly = std::chrono::seconds(60);
+#else
+constexpr auto kQuickly = std::chrono::seconds(3);
+#endif
+#else
+constexpr auto kQuickly = std::chrono::seconds(3);
+#endif
+
+// The sheets "Data", "Notes" (7 in A1) and "Öl" (3 in A1); column A of
+// "Data" holds `column` from A1 down.
+wb::Workbook bookWith(const std::vector<wb::Cell>& column = {}) {
+  wb::Workbook book{{{"Data", {}}, {"Notes", {{N(7)}}}, {"Öl", {{N(3)}}}}};
+  for (std::size_t r = 0; r < column.size(); ++r) book.sheets[0].setCell(r, 0, column[r]);
+  return book;
+}
+
+// The value of one formula in B1 of "Data".
+wb::Cell computed(const std::string& formula, const std::vector<wb::Cell>& column = {}) {
+  wb::Workbook book = bookWith(column);
+  detail::computeFormulas(book, {{formula}, {{0, 0, 1, 0, 0, 1}}}, "book.xlsx");
+  return book.sheets[0].cell(0, 1);
+}
+
+// The message computing the formulas refuses the workbook with, or "computed".
+std::string refusal(wb::Workbook& book, const detail::FormulaSet& formulas) {
+  try {
+    detail::computeFormulas(book, formulas, "book.xlsx");
+  } catch (const wb::WorkbookError& e) {
+    return e.what();
+  }
+  return "computed";
+}
+
+// "1+1+…+1" of `terms` terms, the first one `first`.
+std::string sumOfOnes(std::size_t terms, const std::string& first = "1") {
+  std::string text = first;
+  for (std::size_t k = 1; k < terms; ++k) text += "+1";
+  return text;
+}
+
+struct FormulaCase {
+  const char* formula;
+  wb::Cell value;
+  std::vector<wb::Cell> column = {};
+};
+
+void expectValues(const std::vector<FormulaCase>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(computed(c.formula, c.column), c.value) << "=" << c.formula;
+}
+
+TEST(FormulaEvaluator, CellsSharingATextAreComputedEachWithItsReferencesMoved) {
+  // B1:B3 share one text written for B1, C2:C3 one written for C2; D1 has its own.
+  wb::Workbook book = bookWith({N(1), N(2), N(4.5)});
+  const detail::FormulaSet formulas{{"A1*2+$A$1", "B1+SUM($A$1:A2)", "C3-1"},
+                                    {{0, 0, 1, 0, 0, 1},
+                                     {0, 1, 1, 0, 0, 1},
+                                     {0, 2, 1, 0, 0, 1},
+                                     {0, 1, 2, 1, 1, 2},
+                                     {0, 2, 2, 1, 1, 2},
+                                     {0, 0, 3, 2, 0, 3}}};
+  detail::computeFormulas(book, formulas, "book.xlsx");
+  const wb::Sheet& sheet = book.sheets[0];
+  const struct {
+    std::size_t row, column;
+    wb::Cell value;
+  } expected[] = {{0, 1, N(3)}, {1, 1, N(5)}, {2, 1, N(10)}, {1, 2, N(6)}, {2, 2, N(5 + 7.5)}, {0, 3, N(11.5)}};
+  for (const auto& e : expected) EXPECT_EQ(sheet.cell(e.row, e.column), e.value) << e.row << "," << e.column;
+
+  // 10,000 cells sharing a sum of 1,000 terms fit the work allowed only
+  // when its text is read once, not once for each cell.
+  constexpr std::size_t kCells = 10000;
+  wb::Workbook many = bookWith();
+  detail::FormulaSet sums{{sumOfOnes(1000)}, {}};
+  for (std::size_t r = 0; r < kCells; ++r) sums.cells.push_back({0, r, 1, 0, 0, 1});
+  EXPECT_EQ(refusal(many, sums).substr(0, 300), "computed");
+  EXPECT_EQ(many.sheets[0].cell(kCells - 1, 1), N(1000));
+}
+
+TEST(FormulaEvaluator, ErrorValuesOfCellsEnterFormulasAsErrors) {
+  const auto na = std::vector{E("#N/A"), N(1)};
+  expectValues({
+      {"SUM(A1:A2,1)", E("#N/A"), na},
+      {"A1+1", E("#N/A"), na},
+      {"A1&\"x\"", E("#N/A"), na},
+      {"MAX(A1:A2)", E("#N/A"), na},
+      {"COUNT(A1:A2)", N(1), na},
+      {"A2", E("#DIV/0!"), {N(1), E("#DIV/0!")}},
+      // A text that spells an error is a text.
+      {"A1&\"x\"", T("#N/Ax"), {T("#N/A")}},
+      {"SUM(A1:A2,1)", N(2), {T("#N/A"), N(1)}},
+      {"IF(A1=\"#n/a\",\"text\",\"error\")", T("text"), {T("#N/A")}},
+      // A formula whose value is an error holds the error.
+      {"1/0", E("#DIV/0!")},
+      {"#REF!+1", E("#REF!")},
+      {"\"a\"+1", E("#VALUE!")},
+  });
+}
+
+TEST(FormulaEvaluator, AReferenceToASheetTheWorkbookDoesNotHoldGivesRef) {
+  expectValues({
+      {"Missing!A1+1", E("#REF!")},
+      {"SUM(Missing!A1:A3)", E("#REF!")},
+      {"'Other sheet'!A1", E("#REF!")},
+      {"IF(TRUE,1,Missing!A1)", N(1)},
+      // Sheet names are found without regard to letter case.
+      {"notes!a1+1", N(8)},
+      {"'NOTES'!A1", N(7)},
+      {"'öl'!A1*2", N(6)},
+      {"ÖL!A1*2", N(6)},
+  });
+}
+
+TEST(FormulaEvaluator, RoundRoundsHalfAwayFromZeroAtAnyNumberOfDecimals) {
+  expectValues({
+      {"ROUND(0.0000000000000000123,17)", N(1e-17)},
+      {"ROUND(0.0000000000000000125,18)", N(1.3e-17)},
+      {"ROUND(-0.0000000000000000125,18)", N(-1.3e-17)},
+      {"ROUND(0.1+0.2,16)", N(0.3)},
+      {"ROUND(0.1+0.2,17)", N(0.1 + 0.2)},
+      {"ROUND(1.2345678901234567,16)", N(1.2345678901234567)},
+      {"ROUND(0.00000000000000000005,19)", N(1e-19)},
+      {"ROUND(0.00000000000000000004,19)", N(0)},
+      {"ROUND(123.456,400)", N(123.456)},
+      {"ROUND(2.675,2)", N(2.68)},
+      {"ROUND(-2.5,0)", N(-3)},
+      {"ROUND(1250,-2)", N(1300)},
+      {"ROUND(5E+300,-301)", N(1e301)},
+      {"ROUND(1E+300,-301)", N(0)},
+      {"ROUND(1.7E+308,-308)", E("#NUM!")},
+  });
+}
+
+TEST(FormulaEvaluator, NumbersBecomeTextAndCompareAt15DigitsWithTiesAwayFromZero) {
+  expectValues({
+      // 951088297/1024 is exactly 928797.1650390625.
+      {"(951088297/1024)&\"\"", T("928797.165039063")},
+      {"(-951088297/1024)&\"\"", T("-928797.165039063")},
+      {"(951088297/1024)=928797.165039063", L(true)},
+      {"(951088297/1024)=928797.165039062", L(false)},
+      {"A1&\"\"", T("928797.165039063"), {N(951088297.0 / 1024)}},
+      {"1/3&\"\"", T("0.333333333333333")},
+      {"2/3&\"\"", T("0.666666666666667")},
+      {"(0.1+0.2)&\"\"", T("0.3")},
+      {"1E+20&\"\"", T("1E+20")},
+      {"123456789012345678&\"\"", T("1.23456789012346E+17")},
+      {"0.00001&\"\"", T("1E-05")},
+      {"0.0001&\"\"", T("0.0001")},
+      {"999999999999999.5&\"\"", T("1E+15")},
+      {"-1.5&\"\"", T("-1.5")},
+      {"100&\"\"", T("100")},
+      {"1.7976931348623157E+308>1E+308", L(true)},
+  });
+}
+
+TEST(FormulaEvaluator, TextsCompareWithoutRegardToLetterCaseInAnyAlphabet) {
+  expectValues({
+      {"\"Ä\"=\"ä\"", L(true)},
+      {"\"Ä\"=\"A\"", L(false)},
+      {"\"É\"<\"f\"", L(true)},
+      {"\"é\">\"E\"", L(true)},
+      {"\"a\"<\"B\"", L(true)},
+      {"\"Žito\"<\"zz\"", L(true)},
+      {"\"Œuvre\"=\"œUVRE\"", L(true)},
+      {"\"Łąka\"=\"ŁĄKA\"", L(true)},
+      {"\"Ζεύς\"=\"ΖΕΎΣ\"", L(true)},
+      {"\"Пшеница\"=\"ПШЕНИЦА\"", L(true)},
+      {"\"Ёж\"=\"ёж\"", L(true)},
+      {"\"ж\">\"Е\"", L(true)},
+      {"A1=\"MAÏS\"", L(true), {T("maïs")}},
+  });
+}
+
+TEST(FormulaEvaluator, TextsAreTakenAsNumbersAsSpreadsheetsTakeThem) {
+  expectValues({
+      {"\" 5\"+1", N(6)},
+      {"\"5 \"*2", N(10)},
+      {"\"50%\"+1", N(1.5)},
+      {"\" 12.5 % \"*2", N(0.25)},
+      {"-\"50%\"", N(-0.5)},
+      {"\"1e3\"+0", N(1000)},
+      {"\"+3\"*2", N(6)},
+      {"SUM(\" 5\",1)", N(6)},
+      {"ROUND(\" 2.675 \",2)", N(2.68)},
+      {"A1*2", N(1), {T(" 50% ")}},
+      {"\"abc\"+1", E("#VALUE!")},
+      {"\"\"+1", E("#VALUE!")},
+      {"\" \"+1", E("#VALUE!")},
+      {"\"%\"+1", E("#VALUE!")},
+      {"\"5%%\"+1", E("#VALUE!")},
+      {"\"5 5\"+1", E("#VALUE!")},
+  });
+}
+
+TEST(FormulaEvaluator, EveryFormulaHandedOverIsComputedOrRefused) {
+  // Texts: "NOSUCH(A1)", and "A1:A2*2" of an array formula over B2:B3.
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::size_t, wb::Cell>> stored;  // rows of column B
+    std::vector<detail::FormulaCell> cells;
+    const char* message;  // none: computed
+  } cases[] = {
+      {"a placeholder left by the writer",
+       {{0, N(0)}},
+       {{0, 0, 1, 0, 0, 1}},
+       " holds a formula without a value that cannot be computed here: cell B1 of the sheet \"Data\" (=NOSUCH(A1))."},
+      {"an array part without a stored result",
+       {{1, N(2)}},
+       {{0, 1, 1, 1, 1, 1, true}, {0, 2, 1, 1, 1, 1, true}},
+       " holds a formula without a value that cannot be computed here: cell B3 of the sheet \"Data\" (=A1:A2*2)."},
+      {"array parts with stored results",
+       {{1, N(2)}, {2, N(4)}},
+       {{0, 1, 1, 1, 1, 1, true}, {0, 2, 1, 1, 1, 1, true}},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    wb::Workbook book = bookWith({N(1), N(2)});
+    for (const auto& [row, value] : c.stored) book.sheets[0].setCell(row, 1, value);
+    const wb::Workbook before = book;
+    const std::string message = refusal(book, {{"NOSUCH(A1)", "A1:A2*2"}, c.cells});
+    if (c.message)
+      EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+    else
+      EXPECT_EQ(book, before) << c.what << ": " << message;
+  }
+}
+
+TEST(FormulaEvaluator, FormulasAskingForTooMuchWorkAreRefusedQuickly) {
+  struct WorkCase {
+    const char* what;
+    std::vector<wb::Cell> column;
+    detail::FormulaSet formulas;
+  };
+  std::vector<WorkCase> cases;
+  // 50,000 cells sharing "1+1+…+1" of 8 KB.
+  auto& shared = cases.emplace_back(WorkCase{"one long sum shared", {}, {{sumOfOnes(4000)}, {}}});
+  for (std::size_t r = 0; r < 50000; ++r) shared.formulas.cells.push_back({0, r, 1, 0, 0, 1});
+  // B2:B20001 sharing 2,700 concatenations of "" to a text of 32,000 characters.
+  std::string concatenation = "($A$1";
+  for (int k = 0; k < 2700; ++k) concatenation += "&\"\"";
+  auto& copies = cases.emplace_back(WorkCase{
+      "a long text copied over and over", {T(std::string(32000, 'y').c_str())}, {{concatenation + ")=\"y\""}, {}}});
+  for (std::size_t r = 1; r <= 20000; ++r) copies.formulas.cells.push_back({0, r, 1, 0, 1, 1});
+  // 10,000 distinct sums of 8 KB.
+  auto& distinct = cases.emplace_back(WorkCase{"many long sums", {}, {}});
+  for (std::size_t r = 0; r < 10000; ++r) {
+    distinct.formulas.texts.push_back(sumOfOnes(4000, std::to_string(r)));
+    distinct.formulas.cells.push_back({0, r, 1, r, r, 1});
+  }
+  for (const auto& c : cases) {
+    wb::Workbook book = bookWith(c.column);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string message = refusal(book, c.formulas);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(message.find(" holds more formula work than can be computed here: cell B"), std::string::npos)
+        << c.what << ": " << message.substr(0, 300);
+    EXPECT_LT(took, kQuickly) << c.what;
+  }
+}
+
+TEST(FormulaEvaluator, DeepChainsAndManySmallFormulasAreComputed) {
+  // B1 = B2+1, …, B9999 = B10000+1, B10000 = 1: with a text each, or one
+  // text written for B1 that every cell but the last shares.
+  constexpr std::size_t kChain = 10000;
+  detail::FormulaSet own{{}, {}}, shared{{"B2+1", "1"}, {}};
+  for (std::size_t r = 0; r < kChain; ++r) {
+    own.texts.push_back(r + 1 == kChain ? "1" : "B" + std::to_string(r + 2) + "+1");
+    own.cells.push_back({0, r, 1, r, r, 1});
+    shared.cells.push_back(r + 1 == kChain ? detail::FormulaCell{0, r, 1, 1, r, 1}
+                                           : detail::FormulaCell{0, r, 1, 0, 0, 1});
+  }
+  for (const auto* formulas : {&own, &shared}) {
+    wb::Workbook book = bookWith();
+    detail::computeFormulas(book, *formulas, "book.xlsx");
+    EXPECT_EQ(book.sheets[0].cell(0, 1), N(kChain));
+    EXPECT_EQ(book.sheets[0].cell(kChain / 2, 1), N(kChain / 2));
+  }
+
+  // 200,000 cells of "=1", with a text each or one text for all.
+  constexpr std::size_t kCells = 200000;
+  detail::FormulaSet ones{{}, {}}, one{{"1"}, {}};
+  for (std::size_t r = 0; r < kCells; ++r) {
+    ones.texts.push_back("1");
+    ones.cells.push_back({0, r, 1, r, r, 1});
+    one.cells.push_back({0, r, 1, 0, 0, 1});
+  }
+  for (const auto* formulas : {&ones, &one}) {
+    wb::Workbook book = bookWith();
+    detail::computeFormulas(book, *formulas, "book.xlsx");
+    EXPECT_EQ(book.sheets[0].cell(kCells - 1, 1), N(1));
+    EXPECT_EQ(book.sheets[0].rowCount(), kCells);
+  }
+}
+
+}  // namespace
