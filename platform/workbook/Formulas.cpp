@@ -918,10 +918,20 @@ std::string formulaAsWritten(const std::vector<std::string>& texts, const Formul
                             static_cast<long>(f.column) - static_cast<long>(f.originColumn));
 }
 
+// A formula quoted in a message: as written, or its first characters and
+// "..." when it is longer than a message can sensibly show.
+std::string quotedFormula(std::string text) {
+  constexpr std::size_t kMaxQuoted = 100;
+  if (text.size() <= kMaxQuoted) return text;
+  std::size_t cut = kMaxQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return text.substr(0, cut) + "...";
+}
+
 // "cell B2 of the sheet "Weather" (=B3+1)"
 std::string named(const Workbook& book, const std::vector<std::string>& texts, const FormulaCell& f) {
   return "cell " + cellAddress(f.row, f.column) + " of the sheet \"" + book.sheets[f.sheet].name + "\" (" +
-         formulaAsWritten(texts, f) + ")";
+         quotedFormula(formulaAsWritten(texts, f)) + ")";
 }
 
 // The formulas named in a message: the first two, and how many more.
