@@ -8,6 +8,7 @@
 #include <orcus/zip_archive.hpp>
 
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/workbook/Formulas.h"
@@ -57,6 +58,10 @@ PackageContent readPackageCells(const std::filesystem::path& file, std::string_v
     throw damagedPackage(package);  // a part that is no well-formed XML
   } catch (const orcus::zip_error&) {
     throw damagedPackage(package);
+  } catch (const std::invalid_argument&) {
+    throw damagedPackage(package);  // the parser's reading of a malformed "&#...;" reference
+  } catch (const std::out_of_range&) {
+    throw damagedPackage(package);  // the same, beyond the range of a character
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/PackageCells.h"
 #include "platform/workbook/PackageFiles.h"
+#include "platform/workbook/tests/PackageWriting.h"
 
 namespace detail = qelm::platform::workbook::detail;
 namespace wb = qelm::platform::workbook;
@@ -59,10 +60,23 @@ TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirRefe
   for (const auto& c : shared) EXPECT_EQ(detail::movedFormula(c.text, c.rows, c.columns), c.moved) << c.text;
 }
 
-TEST(PackageFiles, ContentThatIsNoZipIsRefusedAsDamaged) {
-  for (const std::string& content :
-       {std::string("not a zip archive"), std::string("PK\x03\x04", 4) + std::string(100, 'x')})
-    EXPECT_THROW(detail::readPackageCells("x.xlsx", content), qelm::platform::workbook::WorkbookError);
+TEST(PackageFiles, ContentThatIsNoZipOrNoWellFormedXmlIsRefusedAsDamaged) {
+  const std::string cell = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x;</t></is></c></row>)";
+  const std::string contents[] = {
+      "not a zip archive",
+      std::string("PK\x03\x04", 4) + std::string(100, 'x'),
+      qelm::platform::workbook::testing::xlsxOf({{"Sheet", {}, cell}}),
+      qelm::platform::workbook::testing::xlsxOf({{"Sheet", {}, "<row r=\"1\"><c r=\"A1\" t"}}),
+      qelm::platform::workbook::testing::odsOfContent("<table:table-row><table:table-cell><text:p>&#99999999999;"),
+  };
+  for (const auto& content : contents) {
+    try {
+      detail::readPackageCells("x.xlsx", content);
+      ADD_FAILURE() << "read";
+    } catch (const qelm::platform::workbook::WorkbookError& e) {
+      EXPECT_EQ(std::string(e.what()), "The file \"x.xlsx\" is damaged or not a valid workbook.");
+    }
+  }
 }
 
 // A BIFF8 workbook stream written record by record.
