@@ -40,9 +40,7 @@ bool skip(std::string_view& text, char c) {
 
 }  // namespace
 
-WorkbookError damagedPackage(const Package& package) {
-  return WorkbookError("The file " + quoted(package.file()) + " is damaged or not a valid workbook.");
-}
+WorkbookError damagedPackage(const Package& package) { return damagedWorkbook(package.file()); }
 
 void SheetsBuilder::addSheet(std::string name) {
   content_.sheets.push_back(Sheet{std::move(name), {}});

@@ -142,17 +142,13 @@ std::uint16_t little16(std::string_view bytes, std::size_t at) {
                                                                                 << 8);
 }
 
-WorkbookError damaged(const std::filesystem::path& file) {
-  return WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook.");
-}
-
 }  // namespace
 
 std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::filesystem::path& file,
                                                                 std::string_view content) {
   std::map<std::string, std::uint64_t, std::less<>> sizes;
   const std::size_t end = content.rfind("PK\x05\x06");
-  if (end == std::string_view::npos || end + kEndRecordSize > content.size()) throw damaged(file);
+  if (end == std::string_view::npos || end + kEndRecordSize > content.size()) throw damagedWorkbook(file);
   const std::uint64_t holds = content.size();
   std::uint64_t stored = 0, unpacked = 0;
   for (std::size_t at = little32(content, end + 16);
@@ -179,7 +175,7 @@ Package::Package(const std::filesystem::path& file, std::string_view content)
     archive_ = std::make_unique<orcus::zip_archive>(stream_.get());
     archive_->load();
   } catch (const std::exception&) {
-    throw damaged(file);
+    throw damagedWorkbook(file);
   }
 }
 
@@ -196,11 +192,11 @@ std::optional<std::vector<unsigned char>> Package::part(std::string_view name) c
                         " MB this program reads from one part of a workbook.");
   std::vector<unsigned char> bytes;
   try {
-    if (!archive_->read_file_entry(name, bytes)) throw damaged(file_);
+    if (!archive_->read_file_entry(name, bytes)) throw damagedWorkbook(file_);
   } catch (const WorkbookError&) {
     throw;
   } catch (const std::exception&) {
-    throw damaged(file_);
+    throw damagedWorkbook(file_);
   }
   return bytes;
 }

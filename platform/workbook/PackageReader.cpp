@@ -38,7 +38,7 @@ XlsReply replyOf(const std::filesystem::path& file, std::string_view package) {
     reply.openingError = "There is not enough free memory to handle the file.";
   } catch (const std::exception&) {
     reply = {};
-    reply.openingError = "The file " + quoted(file) + " is damaged or not a valid workbook.";
+    reply.openingError = damagedWorkbook(file).what();
   }
   return reply;
 }
@@ -68,8 +68,7 @@ PackageContent readPackageCells(const std::filesystem::path& file, std::string_v
 Workbook readPackage(const std::filesystem::path& file, std::string_view package) {
   declaredSizes(file, package);  // refused here before a child is started
   XlsReply reply = readInChild(
-      file, [&] { return replyOf(file, package); },
-      WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook."));
+      file, [&] { return replyOf(file, package); }, damagedWorkbook(file));
   if (reply.openingError) throw WorkbookError(*reply.openingError);
   Workbook book;
   book.sheets = std::move(reply.sheets);

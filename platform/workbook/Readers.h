@@ -49,6 +49,9 @@ void trimSheet(Sheet& sheet);
 // exhausting memory (a stray cell far out would otherwise do it).
 void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns);
 
+// The error for a package whose parts do not read as a workbook's.
+WorkbookError damagedWorkbook(const std::filesystem::path& file);
+
 // The error for a file of none of the four kinds.
 WorkbookError notAWorkbook(const std::filesystem::path& file);
 

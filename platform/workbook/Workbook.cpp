@@ -135,6 +135,10 @@ void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t 
   if (rows * columns > maxCellsPerSheet) throw WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
 }
 
+WorkbookError damagedWorkbook(const std::filesystem::path& file) {
+  return WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook.");
+}
+
 WorkbookError notAWorkbook(const std::filesystem::path& file) {
   return WorkbookError("The file " + quoted(file) + " is not a workbook (.xlsx, .ods, .xls or .csv).");
 }

@@ -14,13 +14,13 @@ namespace qelm::platform::workbook::detail {
 namespace {
 
 // Record tags.
-constexpr char kSheet = 'S';         // the sheet's name; its cells follow
-constexpr char kCell = 'C';          // row, column, kind, [number], text
-constexpr char kText = 'T';          // a formula text, numbered in order
-constexpr char kFormula = 'F';       // row, column, origin row and column, text number, array part: of the last sheet
-constexpr char kOpeningError = 'O';  // the message
-constexpr char kSheetError = 'E';    // the message
-constexpr char kEnd = 'Z';           // nothing; the reply is whole
+constexpr char kSheetRecord = 'S';    // the sheet's name; its cells follow
+constexpr char kCellRecord = 'C';     // row, column, kind, [number], text
+constexpr char kTextRecord = 'T';     // a formula text, numbered in order
+constexpr char kFormulaRecord = 'F';  // row, column, origin row and column, text number, array part: of the last sheet
+constexpr char kOpeningErrorRecord = 'O';  // the message
+constexpr char kSheetErrorRecord = 'E';    // the message
+constexpr char kEndRecord = 'Z';           // nothing; the reply is whole
 
 constexpr std::size_t kHeaderBytes = 1 + sizeof(std::uint32_t);
 constexpr std::size_t kCellFixedBytes = 2 * sizeof(std::uint32_t) + 1;
@@ -64,9 +64,9 @@ std::string formulaPayload(const FormulaCell& formula) {
 }
 
 // Reads the records one after the other, refusing any that runs past the end.
-class Records {
+class ReplyRecords {
  public:
-  explicit Records(std::string_view bytes) : rest_(bytes) {}
+  explicit ReplyRecords(std::string_view bytes) : rest_(bytes) {}
   bool empty() const { return rest_.empty(); }
   std::pair<char, std::string_view> next() {
     if (rest_.size() < kHeaderBytes) throw std::runtime_error("reply cut short");
@@ -94,8 +94,8 @@ class Records {
 // would take a pass over the rows per cell).
 void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
   if (payload.size() < kCellFixedBytes) throw std::runtime_error("cell record too short");
-  const std::size_t row = Records::take<std::uint32_t>(payload);
-  const std::size_t column = Records::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
+  const std::size_t row = ReplyRecords::take<std::uint32_t>(payload);
+  const std::size_t column = ReplyRecords::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
   const char kind = payload[2 * sizeof(std::uint32_t)];
   if (kind != kTextCell && kind != kNumberCell && kind != kLogicalCell && kind != kErrorCell)
     throw std::runtime_error("unknown cell kind");
@@ -104,7 +104,7 @@ void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
   cell.logical = kind == kLogicalCell;
   cell.error = kind == kErrorCell;
   if (kind == kNumberCell) {
-    cell.number = Records::take<double>(payload);
+    cell.number = ReplyRecords::take<double>(payload);
     payload.remove_prefix(sizeof(double));
   }
   cell.text = std::string(payload);
@@ -119,7 +119,7 @@ FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_
   FormulaCell formula;
   formula.sheet = sheetIndex;
   const auto number = [&](std::size_t k) {
-    return static_cast<std::size_t>(Records::take<std::uint32_t>(payload.substr(k * sizeof(std::uint32_t))));
+    return static_cast<std::size_t>(ReplyRecords::take<std::uint32_t>(payload.substr(k * sizeof(std::uint32_t))));
   };
   formula.row = number(0);
   formula.column = number(1);
@@ -136,52 +136,52 @@ FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_
 
 std::string encodeXlsReply(const XlsReply& reply) {
   std::string out;
-  if (reply.openingError) putRecord(out, kOpeningError, *reply.openingError);
-  for (const auto& text : reply.formulas.texts) putRecord(out, kText, text);
+  if (reply.openingError) putRecord(out, kOpeningErrorRecord, *reply.openingError);
+  for (const auto& text : reply.formulas.texts) putRecord(out, kTextRecord, text);
   for (const auto& sheet : reply.sheets) {
-    putRecord(out, kSheet, sheet.name);
+    putRecord(out, kSheetRecord, sheet.name);
     for (std::size_t r = 0; r < sheet.rowCount(); ++r)
       for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
-        if (!sheet.rows[r][c].isEmpty()) putRecord(out, kCell, cellPayload(r, c, sheet.rows[r][c]));
+        if (!sheet.rows[r][c].isEmpty()) putRecord(out, kCellRecord, cellPayload(r, c, sheet.rows[r][c]));
     const auto index = static_cast<std::size_t>(&sheet - reply.sheets.data());
     for (const auto& f : reply.formulas.cells)
-      if (f.sheet == index) putRecord(out, kFormula, formulaPayload(f));
+      if (f.sheet == index) putRecord(out, kFormulaRecord, formulaPayload(f));
   }
-  if (reply.sheetError) putRecord(out, kSheetError, *reply.sheetError);
-  putRecord(out, kEnd, {});
+  if (reply.sheetError) putRecord(out, kSheetErrorRecord, *reply.sheetError);
+  putRecord(out, kEndRecord, {});
   return out;
 }
 
 XlsReply decodeXlsReply(std::string_view bytes) {
   XlsReply reply;
-  Records records(bytes);
+  ReplyRecords records(bytes);
   std::size_t columns = 0;
   for (;;) {
     const auto [tag, payload] = records.next();
     switch (tag) {
-      case kSheet:
+      case kSheetRecord:
         reply.sheets.push_back(Sheet{std::string(payload), {}});
         columns = 0;
         break;
-      case kCell:
+      case kCellRecord:
         if (reply.sheets.empty()) throw std::runtime_error("cell before any sheet");
         readCell(payload, reply.sheets.back(), columns);
         break;
-      case kFormula:
+      case kFormulaRecord:
         if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
         reply.formulas.cells.push_back(
             readFormula(payload, reply.sheets.back(), reply.sheets.size() - 1, columns, reply.formulas.texts.size()));
         break;
-      case kText:
+      case kTextRecord:
         reply.formulas.texts.emplace_back(payload);
         break;
-      case kOpeningError:
+      case kOpeningErrorRecord:
         reply.openingError = std::string(payload);
         break;
-      case kSheetError:
+      case kSheetErrorRecord:
         reply.sheetError = std::string(payload);
         break;
-      case kEnd:
+      case kEndRecord:
         if (!records.empty()) throw std::runtime_error("bytes after the end of the reply");
         return reply;
       default:

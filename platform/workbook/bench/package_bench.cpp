@@ -118,7 +118,7 @@ class DeflatedZip {
   std::size_t written_ = 0, count_ = 0;
 };
 
-fs::path scratch(const char* name) {
+fs::path packageFile(const char* name) {
   return fs::temp_directory_path() / (std::string("qelm-package-bench-") + std::to_string(::getpid()) + "-" + name);
 }
 
@@ -171,7 +171,7 @@ std::string ones(std::size_t terms) {
 // 10,000 cells, each an 8 KB formula 1+1+…+1 with its stored result: read as
 // the results, nothing to compute.
 void BM_ReadStoredLongFormulas(benchmark::State& state) {
-  const fs::path file = scratch("stored.xlsx");
+  const fs::path file = packageFile("stored.xlsx");
   const std::string formula = ones(4096);
   writeXlsx(file, [&](const auto& write) {
     for (int r = 1; r <= 10000; ++r)
@@ -184,7 +184,7 @@ BENCHMARK(BM_ReadStoredLongFormulas)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // One 8 KB formula shared by A1:A50000, no stored results.
 void BM_ReadSharedLongFormula(benchmark::State& state) {
-  const fs::path file = scratch("shared.xlsx");
+  const fs::path file = packageFile("shared.xlsx");
   const std::string formula = ones(4096);
   writeXlsx(file, [&](const auto& write) {
     write("<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A50000\" si=\"0\">" + formula + "</f></c></row>");
@@ -199,7 +199,7 @@ BENCHMARK(BM_ReadSharedLongFormula)->Unit(benchmark::kMillisecond)->UseRealTime(
 // A1 a text of 32,000 characters; B2:B20001 share ($A$1&""&""…)="y" with
 // 2,700 steps, no stored results.
 void BM_ReadSharedConcatenation(benchmark::State& state) {
-  const fs::path file = scratch("concatenation.xlsx");
+  const fs::path file = packageFile("concatenation.xlsx");
   std::string formula = "($A$1";
   for (int k = 0; k < 2700; ++k) formula += "&amp;&quot;&quot;";
   formula += ")=&quot;y&quot;";
@@ -216,7 +216,7 @@ BENCHMARK(BM_ReadSharedConcatenation)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // One number, then 1.5 GB of blanks in the sheet.
 void BM_ReadSheetOfBlanks(benchmark::State& state) {
-  const fs::path file = scratch("blanks.xlsx");
+  const fs::path file = packageFile("blanks.xlsx");
   writeXlsx(file, [&](const auto& write) {
     write("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
     const std::string blanks(std::size_t{1} << 20, ' ');

@@ -18,7 +18,7 @@ using wb::testing::T;
 
 namespace {
 
-wb::Cell E(const char* name) { return wb::Cell::fromError(name); }
+wb::Cell ErrorCell(const char* name) { return wb::Cell::fromError(name); }
 
 // The sheets "Data", "Notes" (7 in A1) and "Öl" (3 in A1); column A of
 // "Data" holds `column` from A1 down.
@@ -52,13 +52,13 @@ std::string sumOfOnes(std::size_t terms, const std::string& first = "1") {
   return text;
 }
 
-struct FormulaCase {
+struct ValueCase {
   const char* formula;
   wb::Cell value;
   std::vector<wb::Cell> column = {};
 };
 
-void expectValues(const std::vector<FormulaCase>& cases) {
+void expectValues(const std::vector<ValueCase>& cases) {
   for (const auto& c : cases) EXPECT_EQ(computed(c.formula, c.column), c.value) << "=" << c.formula;
 }
 
@@ -91,30 +91,30 @@ TEST(FormulaEvaluator, CellsSharingATextAreComputedEachWithItsReferencesMoved) {
 }
 
 TEST(FormulaEvaluator, ErrorValuesOfCellsEnterFormulasAsErrors) {
-  const auto na = std::vector{E("#N/A"), N(1)};
+  const auto na = std::vector{ErrorCell("#N/A"), N(1)};
   expectValues({
-      {"SUM(A1:A2,1)", E("#N/A"), na},
-      {"A1+1", E("#N/A"), na},
-      {"A1&\"x\"", E("#N/A"), na},
-      {"MAX(A1:A2)", E("#N/A"), na},
+      {"SUM(A1:A2,1)", ErrorCell("#N/A"), na},
+      {"A1+1", ErrorCell("#N/A"), na},
+      {"A1&\"x\"", ErrorCell("#N/A"), na},
+      {"MAX(A1:A2)", ErrorCell("#N/A"), na},
       {"COUNT(A1:A2)", N(1), na},
-      {"A2", E("#DIV/0!"), {N(1), E("#DIV/0!")}},
+      {"A2", ErrorCell("#DIV/0!"), {N(1), ErrorCell("#DIV/0!")}},
       // A text that spells an error is a text.
       {"A1&\"x\"", T("#N/Ax"), {T("#N/A")}},
       {"SUM(A1:A2,1)", N(2), {T("#N/A"), N(1)}},
       {"IF(A1=\"#n/a\",\"text\",\"error\")", T("text"), {T("#N/A")}},
       // A formula whose value is an error holds the error.
-      {"1/0", E("#DIV/0!")},
-      {"#REF!+1", E("#REF!")},
-      {"\"a\"+1", E("#VALUE!")},
+      {"1/0", ErrorCell("#DIV/0!")},
+      {"#REF!+1", ErrorCell("#REF!")},
+      {"\"a\"+1", ErrorCell("#VALUE!")},
   });
 }
 
 TEST(FormulaEvaluator, AReferenceToASheetTheWorkbookDoesNotHoldGivesRef) {
   expectValues({
-      {"Missing!A1+1", E("#REF!")},
-      {"SUM(Missing!A1:A3)", E("#REF!")},
-      {"'Other sheet'!A1", E("#REF!")},
+      {"Missing!A1+1", ErrorCell("#REF!")},
+      {"SUM(Missing!A1:A3)", ErrorCell("#REF!")},
+      {"'Other sheet'!A1", ErrorCell("#REF!")},
       {"IF(TRUE,1,Missing!A1)", N(1)},
       // Sheet names are found without regard to letter case.
       {"notes!a1+1", N(8)},
@@ -140,7 +140,7 @@ TEST(FormulaEvaluator, RoundRoundsHalfAwayFromZeroAtAnyNumberOfDecimals) {
       {"ROUND(1250,-2)", N(1300)},
       {"ROUND(5E+300,-301)", N(1e301)},
       {"ROUND(1E+300,-301)", N(0)},
-      {"ROUND(1.7E+308,-308)", E("#NUM!")},
+      {"ROUND(1.7E+308,-308)", ErrorCell("#NUM!")},
   });
 }
 
@@ -196,12 +196,12 @@ TEST(FormulaEvaluator, TextsAreTakenAsNumbersAsSpreadsheetsTakeThem) {
       {"SUM(\" 5\",1)", N(6)},
       {"ROUND(\" 2.675 \",2)", N(2.68)},
       {"A1*2", N(1), {T(" 50% ")}},
-      {"\"abc\"+1", E("#VALUE!")},
-      {"\"\"+1", E("#VALUE!")},
-      {"\" \"+1", E("#VALUE!")},
-      {"\"%\"+1", E("#VALUE!")},
-      {"\"5%%\"+1", E("#VALUE!")},
-      {"\"5 5\"+1", E("#VALUE!")},
+      {"\"abc\"+1", ErrorCell("#VALUE!")},
+      {"\"\"+1", ErrorCell("#VALUE!")},
+      {"\" \"+1", ErrorCell("#VALUE!")},
+      {"\"%\"+1", ErrorCell("#VALUE!")},
+      {"\"5%%\"+1", ErrorCell("#VALUE!")},
+      {"\"5 5\"+1", ErrorCell("#VALUE!")},
   });
 }
 
