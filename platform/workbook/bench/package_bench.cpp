@@ -6,6 +6,7 @@
 // benchmark's label.
 
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/bench/BenchReading.h"
 #include "platform/workbook/tests/PackageWriting.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -139,29 +139,6 @@ void writeXlsx(const fs::path& file, const std::function<void(const std::functio
   }
 }
 
-double megabytes(long kilobytes) { return static_cast<double>(kilobytes) / 1024; }
-
-// Reads the file over and over; the label says how the reader answered, the
-// counters the peak memory of this process and of the reading child.
-void readRepeatedly(benchmark::State& state, const fs::path& file) {
-  std::string answer = "read";
-  for (auto _ : state) {
-    try {
-      benchmark::DoNotOptimize(wb::readWorkbook(file));
-    } catch (const wb::WorkbookError& e) {
-      answer = e.what();
-    }
-  }
-  rusage self{}, children{};
-  getrusage(RUSAGE_SELF, &self);
-  getrusage(RUSAGE_CHILDREN, &children);
-  state.counters["peak_MB"] = megabytes(self.ru_maxrss);
-  state.counters["child_peak_MB"] = megabytes(children.ru_maxrss);
-  state.counters["file_KB"] = static_cast<double>(fs::file_size(file)) / 1024;
-  state.SetLabel(answer.substr(answer.find("\" ") == std::string::npos ? 0 : answer.find("\" ") + 2, 90));
-  fs::remove(file);
-}
-
 std::string ones(std::size_t terms) {
   std::string text = "1";
   for (std::size_t k = 1; k < terms; ++k) text += "+1";
@@ -178,7 +155,7 @@ void BM_ReadStoredLongFormulas(benchmark::State& state) {
       write("<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><f>" + formula +
             "</f><v>4096</v></c></row>");
   });
-  readRepeatedly(state, file);
+  wb::bench::readRepeatedly(state, file);
 }
 BENCHMARK(BM_ReadStoredLongFormulas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -192,7 +169,7 @@ void BM_ReadSharedLongFormula(benchmark::State& state) {
       write("<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
             "\"><f t=\"shared\" si=\"0\"/></c></row>");
   });
-  readRepeatedly(state, file);
+  wb::bench::readRepeatedly(state, file);
 }
 BENCHMARK(BM_ReadSharedLongFormula)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -210,7 +187,7 @@ void BM_ReadSharedConcatenation(benchmark::State& state) {
       write("<row r=\"" + std::to_string(r) + "\"><c r=\"B" + std::to_string(r) +
             "\"><f t=\"shared\" si=\"0\"/></c></row>");
   });
-  readRepeatedly(state, file);
+  wb::bench::readRepeatedly(state, file);
 }
 BENCHMARK(BM_ReadSharedConcatenation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -222,7 +199,7 @@ void BM_ReadSheetOfBlanks(benchmark::State& state) {
     const std::string blanks(std::size_t{1} << 20, ' ');
     for (int k = 0; k < 1536; ++k) write(blanks);
   });
-  readRepeatedly(state, file);
+  wb::bench::readRepeatedly(state, file);
 }
 BENCHMARK(BM_ReadSheetOfBlanks)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,6 +3,7 @@
 // workbooks whose formulas ask the most of the reader.
 
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/bench/BenchReading.h"
 #include "platform/workbook/tests/PackageWriting.h"
 
 #include <fstream>
@@ -56,8 +57,7 @@ void readColumn(benchmark::State& state, const char* name, std::size_t rows, Mak
   for (std::size_t r = 0; r < rows; ++r) cells[r].push_back(cell(r));
   const fs::path file = scratch(name);
   std::ofstream(file, std::ios::binary) << wb::testing::xlsxOf({{"Sheet", cells, {}}});
-  for (auto _ : state) benchmark::DoNotOptimize(wb::readWorkbook(file));
-  fs::remove(file);
+  wb::bench::readRepeatedly(state, file);
 }
 
 // 200,000 numbers, and the same column as formulas "=1" without stored
