@@ -964,8 +964,10 @@ WorkbookError failureError(const Workbook& book, const std::vector<std::string>&
                          namedFormulas(book, texts, cells, circular) +
                          ". Correct them in a spreadsheet program and save the file again.");
   if (tooMuch)
-    return WorkbookError("The file " + quoted(file) + " holds more formula work than can be computed here: " +
-                         namedFormulas(book, texts, cells, other) +
+    return WorkbookError("The file " + quoted(file) + " holds more formula work than can be computed here (" +
+                         std::to_string(kMaxWork / 1'000'000) + " million steps, " +
+                         std::to_string(kMaxComputedText >> 20) +
+                         " MB of computed text): " + namedFormulas(book, texts, cells, other) +
                          ". Open it in a spreadsheet program, let it calculate and save it again.");
   return WorkbookError("The file " + quoted(file) + (other.size() == 1 ? " holds a formula" : " holds formulas") +
                        " without a value that cannot be computed here: " + named(book, texts, cells[other.front()]) +

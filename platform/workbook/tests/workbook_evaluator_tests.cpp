@@ -266,7 +266,9 @@ TEST(FormulaEvaluator, FormulasAskingForTooMuchWorkAreRefusedQuickly) {
   for (const auto& c : cases) {
     wb::Workbook book = bookWith(c.column);
     const std::string message = refusal(book, c.formulas);
-    EXPECT_NE(message.find(" holds more formula work than can be computed here: cell B"), std::string::npos)
+    EXPECT_NE(message.find(" holds more formula work than can be computed here (20 million steps, 64 MB of computed "
+                           "text): cell B"),
+              std::string::npos)
         << c.what << ": " << message.substr(0, 300);
     EXPECT_LT(message.size(), 600u) << c.what << ": " << message;
     EXPECT_NE(message.find("...) and "), std::string::npos) << c.what << ": " << message;
