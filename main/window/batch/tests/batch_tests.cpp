@@ -165,6 +165,27 @@ TEST_P(StartWaterBatchTest, TheBatchTakesOnlyAStartingWaterTheLayerCanHold) {
 INSTANTIATE_TEST_SUITE_P(OneLayer, StartWaterBatchTest, ::testing::ValuesIn(qelm::window::testing::StartWaterCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What a window of the decimal-comma region does with a configuration: opens
+// it, runs it, and says what it shows.
+struct CommaWindowRun {
+  bool ran = false;
+  std::vector<std::string> messages;
+};
+CommaWindowRun runInCommaWindow(const fs::path& sim) {
+  qelm::platform::scripted::ScriptedServices comma(',');
+  qelm::platform::Services commaServices = comma.services();
+  frmMain window(commaServices);
+  window.load();
+  qelm::platform::testing::DecimalCommaLocale region;
+  EXPECT_TRUE(region.installed()) << "scripts/setup-deps.sh generates the de_DE.UTF-8 region";
+  EXPECT_TRUE(OpenSimConfigFile(window, sim)) << sim;
+  auto state = std::make_unique<RunState>();
+  CommaWindowRun run;
+  run.ran = RunSimulation(window, *state);
+  run.messages = comma.dialogs.messageTexts();
+  return run;
+}
+
 // Under a decimal-comma region the window (whose toolkit sets the process
 // locale from the region) and the batch (which keeps the classic locale)
 // take the same starting waters and refuse the same ones with one message:
@@ -178,18 +199,9 @@ TEST_F(BatchTest, UnderADecimalCommaTheWindowAndTheBatchSayTheSame) {
     EXPECT_EQ(batch(sim, report, ','), c.refusal.empty() ? kBatchDone : kBatchStopped) << c.name;
     EXPECT_EQ(err.str(), refusal.empty() ? "" : printed(refusal)) << c.name;
 
-    qelm::platform::scripted::ScriptedServices comma(',');
-    qelm::platform::Services commaServices = comma.services();
-    frmMain window(commaServices);
-    window.load();
-    qelm::platform::testing::DecimalCommaLocale region;
-    ASSERT_TRUE(region.installed()) << "scripts/setup-deps.sh generates the de_DE.UTF-8 region";
-    ASSERT_TRUE(OpenSimConfigFile(window, sim)) << c.name;
-    auto state = std::make_unique<RunState>();
-    EXPECT_EQ(RunSimulation(window, *state), c.refusal.empty()) << c.name;
-    EXPECT_EQ(comma.dialogs.messageTexts(),
-              refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{refusal})
-        << c.name;
+    const CommaWindowRun run = runInCommaWindow(sim);
+    EXPECT_EQ(run.ran, c.refusal.empty()) << c.name;
+    EXPECT_EQ(run.messages, refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{refusal}) << c.name;
   }
 }
 
@@ -210,16 +222,9 @@ TEST_F(BatchTest, UnderADecimalCommaTheWindowAndTheBatchRefuseCropValuesAlike) {
     EXPECT_EQ(batch(sim, report, ','), kBatchStopped) << c.name;
     EXPECT_EQ(err.str(), printed(refusal)) << c.name;
 
-    qelm::platform::scripted::ScriptedServices comma(',');
-    qelm::platform::Services commaServices = comma.services();
-    frmMain window(commaServices);
-    window.load();
-    qelm::platform::testing::DecimalCommaLocale region;
-    ASSERT_TRUE(region.installed()) << "scripts/setup-deps.sh generates the de_DE.UTF-8 region";
-    ASSERT_TRUE(OpenSimConfigFile(window, sim)) << c.name;
-    auto state = std::make_unique<RunState>();
-    EXPECT_FALSE(RunSimulation(window, *state)) << c.name;
-    EXPECT_EQ(comma.dialogs.messageTexts(), std::vector<std::string>{refusal}) << c.name;
+    const CommaWindowRun run = runInCommaWindow(sim);
+    EXPECT_FALSE(run.ran) << c.name;
+    EXPECT_EQ(run.messages, std::vector<std::string>{refusal}) << c.name;
   }
 }
 
