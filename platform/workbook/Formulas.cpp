@@ -33,14 +33,6 @@ struct TooMuchWork {};
 
 // The longest text a cell holds, as in spreadsheet programs.
 constexpr std::size_t kMaxTextLength = 32767;
-// Parts of formulas computed, characters of formula text read, cells read
-// and references followed in all, so that ranges over whole columns, long
-// formulas in many cells or formulas over many ranges cannot take minutes.
-constexpr std::size_t kMaxWork = 20'000'000;
-// Characters of texts produced in all: read from cells or formulas, turned
-// from numbers, and each step of a concatenation counted whole, so that
-// formulas that copy long texts over and over cannot take minutes either.
-constexpr std::size_t kMaxComputedText = std::size_t{64} << 20;
 // Formula text whose trees are kept for the cells that share it, each text
 // counted with a little more for its tree's own parts; a tree takes up to
 // about a hundred times its text.
@@ -472,8 +464,10 @@ enum class Failure { None, CannotCompute, Circular, TooMuchWork };
 
 class Evaluator {
  public:
-  Evaluator(Workbook& book, const std::vector<std::string>& texts, const std::vector<FormulaCell>& cells)
-      : book_(book),
+  Evaluator(Workbook& book, const std::vector<std::string>& texts, const std::vector<FormulaCell>& cells,
+            const FormulaLimits& limits)
+      : limits_(limits),
+        book_(book),
         texts_(texts),
         cells_(cells),
         state_(cells.size(), State::Done),
@@ -652,12 +646,12 @@ class Evaluator {
 
   void work(std::size_t amount) {
     work_ += amount;
-    if (work_ > kMaxWork) throw TooMuchWork{};
+    if (work_ > limits_.work) throw TooMuchWork{};
   }
 
   void produced(std::size_t characters) {
     computedText_ += characters;
-    if (computedText_ > kMaxComputedText) throw TooMuchWork{};
+    if (computedText_ > limits_.computedText) throw TooMuchWork{};
   }
 
   Value valueOf(const Cell& cell) {
@@ -891,6 +885,7 @@ class Evaluator {
     Tree tree;
   };
 
+  const FormulaLimits limits_;
   Workbook& book_;
   const std::vector<std::string>& texts_;
   const std::vector<FormulaCell>& cells_;
@@ -947,7 +942,7 @@ std::string namedFormulas(const Workbook& book, const std::vector<std::string>& 
 WorkbookError failureError(const Workbook& book, const std::vector<std::string>& texts,
                            const std::vector<FormulaCell>& cells,
                            const std::vector<std::pair<std::size_t, Failure>>& failed,
-                           const std::filesystem::path& file) {
+                           const std::filesystem::path& file, const FormulaLimits& limits) {
   std::vector<std::size_t> circular, other;
   bool tooMuch = false;
   for (const auto& [i, why] : failed) {
@@ -965,8 +960,8 @@ WorkbookError failureError(const Workbook& book, const std::vector<std::string>&
                          ". Correct them in a spreadsheet program and save the file again.");
   if (tooMuch)
     return WorkbookError("The file " + quoted(file) + " holds more formula work than can be computed here (" +
-                         std::to_string(kMaxWork / 1'000'000) + " million steps, " +
-                         std::to_string(kMaxComputedText >> 20) +
+                         std::to_string(limits.work / 1'000'000) + " million steps, " +
+                         std::to_string(limits.computedText >> 20) +
                          " MB of computed text): " + namedFormulas(book, texts, cells, other) +
                          ". Open it in a spreadsheet program, let it calculate and save it again.");
   return WorkbookError("The file " + quoted(file) + (other.size() == 1 ? " holds a formula" : " holds formulas") +
@@ -977,15 +972,16 @@ WorkbookError failureError(const Workbook& book, const std::vector<std::string>&
 
 }  // namespace
 
-void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file) {
+void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file,
+                     const FormulaLimits& limits) {
   if (formulas.cells.empty()) return;
   std::vector<FormulaCell> ordered = formulas.cells;
   std::stable_sort(ordered.begin(), ordered.end(), [](const FormulaCell& a, const FormulaCell& b) {
     return std::tie(a.sheet, a.row, a.column) < std::tie(b.sheet, b.row, b.column);
   });
-  const auto failed = Evaluator(book, formulas.texts, ordered).run();
+  const auto failed = Evaluator(book, formulas.texts, ordered, limits).run();
   for (auto& sheet : book.sheets) trimSheet(sheet);
-  if (!failed.empty()) throw failureError(book, formulas.texts, ordered, failed, file);
+  if (!failed.empty()) throw failureError(book, formulas.texts, ordered, failed, file, limits);
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -59,6 +59,15 @@ struct FormulaSet {
 // sheet, the cell and the formula as the user wrote it, and says when
 // formulas refer to each other in a circle or ask for more work than is
 // allowed.
-void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file);
+// The most work computing a workbook's formulas may take, so that ranges
+// over whole columns, long formulas in many cells or formulas that copy long
+// texts over and over cannot take minutes.
+struct FormulaLimits {
+  std::size_t work = 20'000'000;  // parts computed, characters of formula text read, cells read, references followed
+  std::size_t computedText = std::size_t{64} << 20;  // characters of texts produced, each concatenation step whole
+};
+
+void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file,
+                     const FormulaLimits& limits = {});
 
 }  // namespace qelm::platform::workbook::detail

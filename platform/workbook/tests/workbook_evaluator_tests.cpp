@@ -36,9 +36,9 @@ wb::Cell computed(const std::string& formula, const std::vector<wb::Cell>& colum
 }
 
 // The message computing the formulas refuses the workbook with, or "computed".
-std::string refusal(wb::Workbook& book, const detail::FormulaSet& formulas) {
+std::string refusal(wb::Workbook& book, const detail::FormulaSet& formulas, const detail::FormulaLimits& limits = {}) {
   try {
-    detail::computeFormulas(book, formulas, "book.xlsx");
+    detail::computeFormulas(book, formulas, "book.xlsx", limits);
   } catch (const wb::WorkbookError& e) {
     return e.what();
   }
@@ -238,37 +238,47 @@ TEST(FormulaEvaluator, EveryFormulaHandedOverIsComputedOrRefused) {
   }
 }
 
-TEST(FormulaEvaluator, FormulasAskingForTooMuchWorkAreRefusedQuickly) {
+TEST(FormulaEvaluator, FormulasAskingForTooMuchWorkAreRefused) {
+  // The files that ask the most, each a tenth of its size against a tenth of
+  // the limits (workbook_bench reads them whole against the real ones), and
+  // the copies of a long text against the real limits.
+  const detail::FormulaLimits tenth{2'000'000, std::size_t{64} << 20 >> 4};
   struct WorkCase {
     const char* what;
     std::vector<wb::Cell> column;
     detail::FormulaSet formulas;
+    detail::FormulaLimits limits;
+    const char* limitsNamed;
   };
   std::vector<WorkCase> cases;
-  // 50,000 cells sharing "1+1+…+1" of 8 KB.
-  auto& shared = cases.emplace_back(WorkCase{"one long sum shared", {}, {{sumOfOnes(4000)}, {}}});
-  for (std::size_t r = 0; r < 50000; ++r) shared.formulas.cells.push_back({0, r, 1, 0, 0, 1});
+  // 5,000 cells sharing "1+1+…+1" of 8 KB.
+  auto& shared = cases.emplace_back(
+      WorkCase{"one long sum shared", {}, {{sumOfOnes(4000)}, {}}, tenth, "(2 million steps, 4 MB of computed text)"});
+  for (std::size_t r = 0; r < 5000; ++r) shared.formulas.cells.push_back({0, r, 1, 0, 0, 1});
   // B2:B20001 sharing 2,700 concatenations of "" to a text of 32,000 characters.
   std::string concatenation = "($A$1";
   for (int k = 0; k < 2700; ++k) concatenation += "&\"\"";
-  auto& copies = cases.emplace_back(WorkCase{
-      "a long text copied over and over", {T(std::string(32000, 'y').c_str())}, {{concatenation + ")=\"y\""}, {}}});
+  auto& copies = cases.emplace_back(WorkCase{"a long text copied over and over",
+                                             {T(std::string(32000, 'y').c_str())},
+                                             {{concatenation + ")=\"y\""}, {}},
+                                             {},
+                                             "(20 million steps, 64 MB of computed text)"});
   for (std::size_t r = 1; r <= 20000; ++r) copies.formulas.cells.push_back({0, r, 1, 0, 1, 1});
-  // 10,000 distinct sums of 8 KB.
-  auto& distinct = cases.emplace_back(WorkCase{"many long sums", {}, {}});
-  for (std::size_t r = 0; r < 10000; ++r) {
+  // 1,000 distinct sums of 8 KB.
+  auto& distinct =
+      cases.emplace_back(WorkCase{"many long sums", {}, {}, tenth, "(2 million steps, 4 MB of computed text)"});
+  for (std::size_t r = 0; r < 1000; ++r) {
     distinct.formulas.texts.push_back(sumOfOnes(4000, std::to_string(r)));
     distinct.formulas.cells.push_back({0, r, 1, r, r, 1});
   }
-  // How long each takes is measured by workbook_bench (BM_ReadSharedLongFormula,
-  // BM_ReadSharedConcatenation); here, that each is refused, naming the first
-  // two formulas without quoting kilobytes of them.
+  // Each refused, naming its limits and the first two formulas without
+  // quoting kilobytes of them.
   for (const auto& c : cases) {
     wb::Workbook book = bookWith(c.column);
-    const std::string message = refusal(book, c.formulas);
-    EXPECT_NE(message.find(" holds more formula work than can be computed here (20 million steps, 64 MB of computed "
-                           "text): cell B"),
-              std::string::npos)
+    const std::string message = refusal(book, c.formulas, c.limits);
+    EXPECT_NE(
+        message.find(std::string(" holds more formula work than can be computed here ") + c.limitsNamed + ": cell B"),
+        std::string::npos)
         << c.what << ": " << message.substr(0, 300);
     EXPECT_LT(message.size(), 600u) << c.what << ": " << message;
     EXPECT_NE(message.find("...) and "), std::string::npos) << c.what << ": " << message;
