@@ -20,8 +20,6 @@ namespace qelm::platform::workbook::detail {
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
 // Elements with their attributes, for the small parts (relationships, the
 // workbook).
 struct ElementsHandler : QuietHandler {
@@ -243,6 +241,7 @@ class WorksheetHandler : public QuietHandler {
       sheets_.set(row_, column_, value());
       return;
     }
+    if (formula_.starts_with('=')) formula_.erase(0, 1);  // as some generators write it
     const bool shared = formulaType_ == "shared" && sharedIndex_;
     if (shared && !formula_.empty()) shared_[*sharedIndex_] = {formula_, row_, column_, std::nullopt};
     if (!recalculate_)
@@ -264,11 +263,16 @@ class WorksheetHandler : public QuietHandler {
     } else {
       text = sheets_.addText(formula_);
     }
-    const bool several = (formulaType_ == "array" || formulaType_ == "dataTable") &&
-                         formulaRef_.find(':') != std::string::npos &&
-                         cellPlace(formulaRef_.substr(0, formulaRef_.find(':'))) !=
-                             cellPlace(formulaRef_.substr(formulaRef_.find(':') + 1));
-    sheets_.addFormula(row_, column_, text, originRow, originColumn, several || formulaType_ == "dataTable");
+    // A data table, and an array formula over several cells, give only the
+    // results they store.
+    const bool arrayPart = formulaType_ == "dataTable" || (formulaType_ == "array" && spansSeveralCells());
+    sheets_.addFormula(row_, column_, text, originRow, originColumn, arrayPart);
+  }
+
+  bool spansSeveralCells() const {
+    const auto colon = formulaRef_.find(':');
+    return colon != std::string::npos &&
+           cellPlace(formulaRef_.substr(0, colon)) != cellPlace(formulaRef_.substr(colon + 1));
   }
 
   // The result a formula cell stores: any <v> of a text, logical or error

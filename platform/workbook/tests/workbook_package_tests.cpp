@@ -202,6 +202,7 @@ TEST_F(PackageNumbers, XlsxCellsReadAsTheFileWritesThem) {
       {"number with blanks", R"x(<c r="B1"><v> 21.4 </v></c>)x", N(21.4)},
       {"no number", R"x(<c r="B1"><v>0x10</v></c>)x", T("0x10")},
       {"sheet name in another case", R"x(<c r="B1"><f>data!a1+1</f></c>)x", N(8)},
+      {"formula written with its =", R"x(<c r="B1"><f>=A1*2</f></c>)x", N(14)},
   };
   for (const auto& c : cases) {
     const std::string rows = R"x(<row r="1"><c r="A1"><v>7</v></c>)x" + c.written + "</row>" +
