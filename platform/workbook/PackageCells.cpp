@@ -49,6 +49,10 @@ void SheetsBuilder::addSheet(std::string name) {
 
 void SheetsBuilder::grow(std::size_t row, std::size_t column) {
   Sheet& sheet = content_.sheets.back();
+  // Beyond the largest sheet the formats allow (an .ods row repeated millions
+  // of times before one cell, say): refused before the rows are made.
+  constexpr std::size_t kMaxRows = 1048576, kMaxColumns = 16384;
+  if (row >= kMaxRows || column >= kMaxColumns) throw sheetTooLarge(sheet.name);
   columns_ = std::max(columns_, column + 1);
   checkSheetSize(sheet.name, std::max(sheet.rowCount(), row + 1), columns_);
 }

@@ -48,6 +48,7 @@ void trimSheet(Sheet& sheet);
 // Refuses a sheet whose used rectangle is too large to import, rather than
 // exhausting memory (a stray cell far out would otherwise do it).
 void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns);
+WorkbookError sheetTooLarge(const std::string& sheetName);
 
 // The error for a package whose parts do not read as a workbook's.
 WorkbookError damagedWorkbook(const std::filesystem::path& file);

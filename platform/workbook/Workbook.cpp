@@ -132,7 +132,11 @@ void trimSheet(Sheet& sheet) {
 
 void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns) {
   constexpr std::size_t maxCellsPerSheet = 20'000'000;
-  if (rows * columns > maxCellsPerSheet) throw WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
+  if (rows * columns > maxCellsPerSheet) throw sheetTooLarge(sheetName);
+}
+
+WorkbookError sheetTooLarge(const std::string& sheetName) {
+  return WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
 }
 
 WorkbookError damagedWorkbook(const std::filesystem::path& file) {

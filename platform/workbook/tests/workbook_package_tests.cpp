@@ -259,4 +259,19 @@ TEST_F(PackageNumbers, RepeatedOdsRowsAndCellsHoldOnlyWhatTheyRepeat) {
   EXPECT_EQ(sheet.rows, (std::vector<std::vector<wb::Cell>>{{N(1.5), N(1.5), N(3)}, {N(1.5), N(1.5), N(3)}}));
 }
 
+// A row repeated past the largest sheet the formats allow, before one cell,
+// would make millions of empty rows: refused instead.
+TEST_F(PackageNumbers, ACellBeyondTheLargestSheetIsRefusedBeforeItsRowsAreMade) {
+  const std::string rows =
+      R"x(<table:table-row table:number-rows-repeated="19999999"><table:table-cell/></table:table-row>)x"
+      R"x(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)x";
+  spit(dir / "far.ods", wb::testing::odsOfContent(rows, "Data"));
+  try {
+    wb::readWorkbook(dir / "far.ods");
+    ADD_FAILURE() << "read";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_EQ(std::string(e.what()), "The sheet \"Data\" is too large to import.");
+  }
+}
+
 }  // namespace
