@@ -3,9 +3,7 @@
 // Formula cells of .xlsx and .ods workbooks. A formula gives the result the
 // file stores with it: the one the user's spreadsheet program computed. A
 // file written by a script often holds formulas without results (or with a
-// placeholder 0 and a request to calculate on opening), and the formula
-// engine that comes with the importer lacks ROUND, misreads MIN and MAX over
-// a range and reads numbers to six digits only. So those formulas are
+// placeholder 0 and a request to calculate on opening): those formulas are
 // computed here, from the text the file writes: numbers, texts, logical
 // values and errors; + - * / ^ %, & and the comparisons; references to cells
 // and ranges of any sheet of the workbook; SUM, AVERAGE, MIN, MAX, COUNT,
@@ -54,11 +52,6 @@ struct FormulaSet {
   bool operator==(const FormulaSet&) const = default;
 };
 
-// Puts the value of every formula of the set in the formula's cell. A
-// formula left without a value refuses the file: the WorkbookError names the
-// sheet, the cell and the formula as the user wrote it, and says when
-// formulas refer to each other in a circle or ask for more work than is
-// allowed.
 // The most work computing a workbook's formulas may take, so that ranges
 // over whole columns, long formulas in many cells or formulas that copy long
 // texts over and over cannot take minutes.
@@ -67,6 +60,11 @@ struct FormulaLimits {
   std::size_t computedText = std::size_t{64} << 20;  // characters of texts produced, each concatenation step whole
 };
 
+// Puts the value of every formula of the set in the formula's cell. A
+// formula left without a value refuses the file: the WorkbookError names the
+// sheet, the cell and the formula as the user wrote it (its first 100
+// characters), and says when formulas refer to each other in a circle or ask
+// for more work than the limits allow, naming them.
 void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file,
                      const FormulaLimits& limits = {});
 
