@@ -70,10 +70,12 @@ class WorkbookError : public std::runtime_error {
 // packages: .xlsx or .ods; compound documents: legacy .xls) and, for text
 // files, from the extension ".csv" (any letter case; one sheet named after the
 // file). Dates come as the file's serial day numbers (usually day 1 =
-// 1900-01-01). Formula cells of .xlsx and .ods files give their value computed
-// anew where the formula is of the common kind (Formulas.h), else the result
-// the file stores with them; one left with neither refuses the file, naming
-// the sheet, the cell and the formula. Legacy .xls formula cells give the
+// 1900-01-01). Every number is the double its text in the file writes
+// (std::from_chars). Formula cells of .xlsx and .ods files give the result
+// the file stores with them; one stored without (or any, in a file that asks
+// to be recalculated when opened) is computed where it is of the common kind
+// (Formulas.h), and one left without a value refuses the file, naming the
+// sheet, the cell and the formula. Legacy .xls formula cells give the
 // stored result (a file whose stored results cannot be read is refused,
 // naming the cell). A CSV file's field separator (",", ";" or a tab) is taken from
 // its header line; with ";" or a tab, numbers may carry a decimal comma.
