@@ -4,6 +4,7 @@
 // only where they hold something, stored formula results as values; formulas
 // without one are handed to the evaluator.
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -68,15 +69,10 @@ class ContentHandler : public QuietHandler {
     return error == std::errc() && end == written->data() + written->size() && n > 0 ? n : 1;
   }
 
+  // A workbook may count its days from another date (table:null-date).
   void nullDate() {
-    const auto value = attributes_.get("date-value", "table");
-    if (!value || value->size() < 10) return;
-    int year = 0;
-    unsigned month = 0, day = 0;
-    std::from_chars(value->data(), value->data() + 4, year);
-    std::from_chars(value->data() + 5, value->data() + 7, month);
-    std::from_chars(value->data() + 8, value->data() + 10, day);
-    origin_ = {year, month, day};
+    if (const auto value = attributes_.get("date-value", "table"))
+      if (const auto serial = serialDate(*value)) nullDate_ = *serial;
   }
 
   void startTable() {
@@ -137,7 +133,7 @@ class ContentHandler : public QuietHandler {
       return Cell::fromText(text_);
     }
     if (valueType_ == "date") {
-      if (const auto n = serialDate(dateValue_, origin_.year, origin_.month, origin_.day)) return Cell::fromNumber(*n);
+      if (const auto n = serialDate(dateValue_)) return Cell::fromNumber(*n - nullDate_);
       return Cell::fromText(text_);
     }
     if (valueType_ == "time") {
@@ -187,15 +183,10 @@ class ContentHandler : public QuietHandler {
     row_ += rowRepeat_;
   }
 
-  struct Origin {
-    int year = 1899;
-    unsigned month = 12, day = 30;
-  };
-
   const Package& package_;
   SheetsBuilder& sheets_;
   XmlAttributes attributes_;
-  Origin origin_;
+  double nullDate_ = 0;  // serial day of the day the workbook counts from
   int tables_ = 0, ignored_ = 0;
   bool inRow_ = false, inCell_ = false, inParagraph_ = false, hasFormula_ = false;
   std::size_t row_ = 0, rowRepeat_ = 1, column_ = 0, repeat_ = 1, paragraphs_ = 0;

@@ -48,6 +48,9 @@ void SheetsBuilder::addSheet(std::string name) {
 }
 
 void SheetsBuilder::grow(std::size_t row, std::size_t column) {
+  if (++cells_ > kMaxCells)
+    throw WorkbookError("The file " + quoted(package_.file()) + " holds more than " + std::to_string(kMaxCells) +
+                        " cells with content, more than a workbook of these data.");
   Sheet& sheet = content_.sheets.back();
   // Beyond the largest sheet the formats allow (an .ods row repeated millions
   // of times before one cell, say): refused before the rows are made.
@@ -59,18 +62,12 @@ void SheetsBuilder::grow(std::size_t row, std::size_t column) {
 
 void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
   if (cell.isEmpty()) return;
-  if (++cells_ > kMaxCells)
-    throw WorkbookError("The file " + quoted(package_.file()) + " holds more than " + std::to_string(kMaxCells) +
-                        " cells with content, more than a workbook of these data.");
   grow(row, column);
   content_.sheets.back().setCell(row, column, std::move(cell));
 }
 
 void SheetsBuilder::addFormula(std::size_t row, std::size_t column, std::size_t text, std::size_t originRow,
                                std::size_t originColumn, bool arrayPart) {
-  if (++cells_ > kMaxCells)
-    throw WorkbookError("The file " + quoted(package_.file()) + " holds more than " + std::to_string(kMaxCells) +
-                        " cells with content, more than a workbook of these data.");
   grow(row, column);
   content_.formulas.cells.push_back(
       {content_.sheets.size() - 1, row, column, text, originRow, originColumn, arrayPart});
@@ -88,7 +85,7 @@ PackageContent SheetsBuilder::finish() {
 
 std::optional<double> writtenNumber(std::string_view text) { return plainNumber(trimmed(text)); }
 
-std::optional<double> serialDate(std::string_view text, int originYear, unsigned originMonth, unsigned originDay) {
+std::optional<double> serialDate(std::string_view text) {
   using namespace std::chrono;
   text = trimmed(text);
   const bool negative = skip(text, '-');
@@ -101,7 +98,7 @@ std::optional<double> serialDate(std::string_view text, int originYear, unsigned
   const year_month_day date{year{static_cast<int>(negative ? -*y : *y)}, month{static_cast<unsigned>(*m)},
                             day{static_cast<unsigned>(*d)}};
   if (!date.ok()) return std::nullopt;
-  const year_month_day origin{year{originYear}, month{originMonth}, day{originDay}};
+  constexpr year_month_day origin{year{1899}, month{12}, day{30}};
   double serial = static_cast<double>((sys_days{date} - sys_days{origin}).count());
   if (text.empty()) return serial;
   if (!skip(text, 'T')) return std::nullopt;

@@ -60,6 +60,8 @@ class SheetsBuilder {
   PackageContent finish();
 
  private:
+  // Counts a cell with content at (row, column) of the last sheet; throws
+  // when the workbook or the sheet has grown past what is read.
   void grow(std::size_t row, std::size_t column);
 
   const Package& package_;
@@ -72,10 +74,9 @@ class SheetsBuilder {
 std::optional<double> writtenNumber(std::string_view text);
 
 // The spreadsheet serial day number of an ISO 8601 date or date and time
-// ("2024-03-01", "2024-03-01T12:00:00"), counted from `originYear`-`originMonth`-
-// `originDay` (1899-12-30 for the serial numbers of both formats).
-std::optional<double> serialDate(std::string_view text, int originYear = 1899, unsigned originMonth = 12,
-                                 unsigned originDay = 30);
+// ("2024-03-01", "2024-03-01T12:00:00"): days from 1899-12-30, the origin of
+// both formats' serial numbers.
+std::optional<double> serialDate(std::string_view text);
 
 // An ISO 8601 duration ("PT12H30M00S") as a fraction of a day.
 std::optional<double> dayFraction(std::string_view text);

@@ -142,8 +142,8 @@ std::uint16_t little16(std::string_view bytes, std::size_t at) {
                                                                                 << 8);
 }
 
-}  // namespace
-
+// Refuses a package whose table of contents declares sizes it cannot hold;
+// each entry's declared unpacked size by name.
 std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::filesystem::path& file,
                                                                 std::string_view content) {
   std::map<std::string, std::uint64_t, std::less<>> sizes;
@@ -166,6 +166,8 @@ std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::files
   }
   return sizes;
 }
+
+}  // namespace
 
 Package::Package(const std::filesystem::path& file, std::string_view content)
     : file_(file), declared_(declaredSizes(file, content)) {

@@ -49,11 +49,6 @@ class Package {
   std::unique_ptr<orcus::zip_archive> archive_;
 };
 
-// Refuses a package whose table of contents declares sizes it cannot hold,
-// and gives each entry's declared unpacked size by name. Throws WorkbookError.
-std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::filesystem::path& file,
-                                                                std::string_view package);
-
 // The part a relationship of `relsPath` ("xl/_rels/workbook.xml.rels")
 // points to, from its target written relative to the linking part's folder
 // ("worksheets/sheet1.xml") or as an absolute part name

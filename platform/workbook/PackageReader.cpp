@@ -66,7 +66,6 @@ PackageContent readPackageCells(const std::filesystem::path& file, std::string_v
 }
 
 Workbook readPackage(const std::filesystem::path& file, std::string_view package) {
-  declaredSizes(file, package);  // refused here before a child is started
   XlsReply reply = readInChild(
       file, [&] { return replyOf(file, package); }, damagedWorkbook(file));
   if (reply.openingError) throw WorkbookError(*reply.openingError);

@@ -19,6 +19,16 @@ inline void spit(const std::filesystem::path& file, const std::string& content) 
   std::ofstream(file, std::ios::binary) << content;
 }
 
+// The message the file is refused with, or "read" when it reads.
+inline std::string refusalOf(const std::filesystem::path& file) {
+  try {
+    readWorkbook(file);
+  } catch (const WorkbookError& e) {
+    return e.what();
+  }
+  return "read";
+}
+
 }  // namespace qelm::platform::workbook::testing
 
 namespace qelm::platform::workbook {

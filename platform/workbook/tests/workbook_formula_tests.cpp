@@ -117,14 +117,7 @@ class WorkbookFormulas : public ::testing::TestWithParam<const char*> {
   }
 
   // The message a file of these cases is refused with.
-  std::string refusal(const std::vector<FormulaCase>& cases) {
-    try {
-      wb::readWorkbook(write(cases));
-    } catch (const wb::WorkbookError& e) {
-      return e.what();
-    }
-    return "read";
-  }
+  std::string refusal(const std::vector<FormulaCase>& cases) { return wb::testing::refusalOf(write(cases)); }
 
   fs::path dir;
 };
@@ -248,14 +241,9 @@ TEST(WorkbookFormulasOfXlsx, SharedFormulasAndLogicalAndErrorResultsAreReadAsThe
       R"(<c r="C3"><f t="shared" si="1"/><v>7</v></c></row>)";
   const fs::path file = fs::temp_directory_path() / ("qelm-shared-" + std::to_string(::getpid()) + ".xlsx");
   spit(file, xlsxPackageOfRows(rows));
-  try {
-    wb::readWorkbook(file);
-    ADD_FAILURE() << "read";
-  } catch (const wb::WorkbookError& e) {
-    // C2 stores no result: named with its own references.
-    EXPECT_NE(std::string(e.what()).find("cell C2 of the sheet \"Weather\" (=NOSUCH(A2))."), std::string::npos)
-        << e.what();
-  }
+  // C2 stores no result: named with its own references.
+  const std::string message = wb::testing::refusalOf(file);
+  EXPECT_NE(message.find("cell C2 of the sheet \"Weather\" (=NOSUCH(A2))."), std::string::npos) << message;
   spit(file,
        xlsxPackageOfRows(std::string(rows).replace(rows.find(R"(<c r="C2"><f t="shared" si="1"/></c>)"),
                                                    std::string_view(R"(<c r="C2"><f t="shared" si="1"/></c>)").size(),
@@ -282,13 +270,8 @@ TEST(WorkbookFormulasOfScripts, PlaceholdersOfAFileThatAsksToBeRecalculatedAreNe
   // yet: the file is refused, naming it, rather than read as its 0.
   spit(file,
        xlsxPackage({{"A1*2", "", N(2), "0"}, {"MEDIAN(3.9,3.9,4)", "", N(0), "0"}, {"A2*3", "", N(6)}}, calculate));
-  try {
-    wb::readWorkbook(file);
-    ADD_FAILURE() << "read";
-  } catch (const wb::WorkbookError& e) {
-    EXPECT_NE(std::string(e.what()).find("cell B2 of the sheet \"Weather\" (=MEDIAN(3.9,3.9,4))"), std::string::npos)
-        << e.what();
-  }
+  const std::string message = wb::testing::refusalOf(file);
+  EXPECT_NE(message.find("cell B2 of the sheet \"Weather\" (=MEDIAN(3.9,3.9,4))"), std::string::npos) << message;
   fs::remove(file);
 }
 

@@ -266,12 +266,7 @@ TEST_F(PackageNumbers, ACellBeyondTheLargestSheetIsRefusedBeforeItsRowsAreMade) 
       R"x(<table:table-row table:number-rows-repeated="19999999"><table:table-cell/></table:table-row>)x"
       R"x(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)x";
   spit(dir / "far.ods", wb::testing::odsOfContent(rows, "Data"));
-  try {
-    wb::readWorkbook(dir / "far.ods");
-    ADD_FAILURE() << "read";
-  } catch (const wb::WorkbookError& e) {
-    EXPECT_EQ(std::string(e.what()), "The sheet \"Data\" is too large to import.");
-  }
+  EXPECT_EQ(wb::testing::refusalOf(dir / "far.ods"), "The sheet \"Data\" is too large to import.");
 }
 
 }  // namespace

@@ -381,14 +381,9 @@ TEST_F(WorkbookFiles, AScriptsFormulaThisReaderCannotComputeIsNamed) {
   worksheet_write_formula_num(sheet, 0, 1, "=A1*2", nullptr, 42);
   worksheet_write_formula_num(sheet, 1, 0, "=WEBSERVICE(\"http://localhost/\")", nullptr, 5);
   ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-  try {
-    wb::readWorkbook(file);
-    ADD_FAILURE() << "read";
-  } catch (const wb::WorkbookError& e) {
-    EXPECT_NE(std::string(e.what()).find("cell A2 of the sheet \"Calc\" (=WEBSERVICE(\"http://localhost/\"))"),
-              std::string::npos)
-        << e.what();
-  }
+  const std::string message = wb::testing::refusalOf(file);
+  EXPECT_NE(message.find("cell A2 of the sheet \"Calc\" (=WEBSERVICE(\"http://localhost/\"))"), std::string::npos)
+      << message;
 }
 
 // ---- CSV ----------------------------------------------------------------------
