@@ -12,6 +12,7 @@
 #include <array>
 #include <exception>
 
+#include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/Readers.h"
 
 namespace qelm::platform::workbook::detail {
@@ -96,14 +97,6 @@ class StoredZip {
   }
 
  private:
-  static void put16(std::string& s, std::uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-  }
-  static void put32(std::string& s, std::uint32_t v) {
-    put16(s, static_cast<std::uint16_t>(v & 0xFFFF));
-    put16(s, static_cast<std::uint16_t>(v >> 16));
-  }
   // The fields a local header and a directory entry share.
   static void header(std::string& s, const std::string& name, const std::string& data, std::uint32_t crc) {
     put16(s, 20);    // version needed
@@ -132,16 +125,6 @@ class StoredZip {
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kEndRecordSize = 22, kEntrySize = 46;
 
-std::uint32_t little32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t k = 0; k < 4; ++k) value |= std::uint32_t(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
-  return value;
-}
-std::uint16_t little16(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
-                                                                                << 8);
-}
-
 // Refuses a package whose table of contents declares sizes it cannot hold;
 // each entry's declared unpacked size by name.
 std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::filesystem::path& file,
@@ -151,16 +134,16 @@ std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::files
   if (end == std::string_view::npos || end + kEndRecordSize > content.size()) throw damagedWorkbook(file);
   const std::uint64_t holds = content.size();
   std::uint64_t stored = 0, unpacked = 0;
-  for (std::size_t at = little32(content, end + 16);
+  for (std::size_t at = le32(content, end + 16);
        at + kEntrySize <= content.size() && content.substr(at, 4) == "PK\x01\x02";
-       at += kEntrySize + little16(content, at + 28) + little16(content, at + 30) + little16(content, at + 32)) {
-    const std::uint64_t entryStored = little32(content, at + 20), entryUnpacked = little32(content, at + 24);
+       at += kEntrySize + le16(content, at + 28) + le16(content, at + 30) + le16(content, at + 32)) {
+    const std::uint64_t entryStored = le32(content, at + 20), entryUnpacked = le32(content, at + 24);
     stored += entryStored;
     unpacked += std::max(entryUnpacked, entryStored);
     if (stored > holds || entryUnpacked > std::max<std::uint64_t>(entryStored, 1) * kMaxDeflateRatio ||
         unpacked > std::max<std::uint64_t>(holds, 1) * kMaxDeflateRatio)
       throw WorkbookError("The file " + quoted(file) + " is damaged: its table of contents declares impossible sizes.");
-    const std::size_t nameLength = little16(content, at + 28);
+    const std::size_t nameLength = le16(content, at + 28);
     if (at + kEntrySize + nameLength <= content.size())
       sizes[std::string(content.substr(at + kEntrySize, nameLength))] = entryUnpacked;
   }

@@ -5,6 +5,7 @@
 // the reader refuses is timed up to its refusal, whose message is the
 // benchmark's label.
 
+#include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/bench/BenchReading.h"
 #include "platform/workbook/tests/PackageWriting.h"
@@ -21,6 +22,8 @@
 
 namespace wb = qelm::platform::workbook;
 namespace fs = std::filesystem;
+using qelm::platform::workbook::detail::put16;
+using qelm::platform::workbook::detail::put32;
 
 namespace {
 
@@ -88,13 +91,6 @@ class DeflatedZip {
   }
 
  private:
-  static void put16(std::string& s, std::uint16_t v) {
-    s.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)});
-  }
-  static void put32(std::string& s, std::uint32_t v) {
-    put16(s, static_cast<std::uint16_t>(v & 0xFFFF));
-    put16(s, static_cast<std::uint16_t>(v >> 16));
-  }
   static void header(std::string& s, const std::string& name, std::uint32_t crc, std::uint64_t stored,
                      std::uint64_t size) {
     put16(s, 20);

@@ -10,6 +10,7 @@
 
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/FormulaSyntax.h"
+#include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/PackageCells.h"
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/tests/PackageWriting.h"
@@ -83,21 +84,17 @@ TEST(PackageFiles, ContentThatIsNoZipOrNoWellFormedXmlIsRefusedAsDamaged) {
 class BiffStream {
  public:
   BiffStream& record(std::uint16_t id, const std::string& data) {
-    put16(out_, id);
-    put16(out_, static_cast<std::uint16_t>(data.size()));
+    detail::put16(out_, id);
+    detail::put16(out_, static_cast<std::uint16_t>(data.size()));
     out_ += data;
     return *this;
   }
   std::size_t size() const { return out_.size(); }
   std::string& bytes() { return out_; }
 
-  static void put16(std::string& s, std::uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-  }
   static std::string u16(std::uint16_t v) {
     std::string s;
-    put16(s, v);
+    detail::put16(s, v);
     return s;
   }
   static std::string u32(std::uint32_t v) {
