@@ -155,16 +155,23 @@ void BM_ReadStoredLongFormulas(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadStoredLongFormulas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The rows `first` to `last` of a column sharing one formula (as the file
+// writes it), written once for the first, no stored results.
+template <class Write>
+void writeShared(const Write& write, const std::string& column, int first, int last, const std::string& formula) {
+  const auto cell = [&](int r) {
+    return "<row r=\"" + std::to_string(r) + "\"><c r=\"" + column + std::to_string(r) + "\">";
+  };
+  write(cell(first) + "<f t=\"shared\" ref=\"" + column + std::to_string(first) + ":" + column + std::to_string(last) +
+        "\" si=\"0\">" + formula + "</f></c></row>");
+  for (int r = first + 1; r <= last; ++r) write(cell(r) + "<f t=\"shared\" si=\"0\"/></c></row>");
+}
+
 // One 8 KB formula shared by A1:A50000, no stored results.
 void BM_ReadSharedLongFormula(benchmark::State& state) {
   const fs::path file = packageFile("shared.xlsx");
   const std::string formula = ones(4096);
-  writeXlsx(file, [&](const auto& write) {
-    write("<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A50000\" si=\"0\">" + formula + "</f></c></row>");
-    for (int r = 2; r <= 50000; ++r)
-      write("<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
-            "\"><f t=\"shared\" si=\"0\"/></c></row>");
-  });
+  writeXlsx(file, [&](const auto& write) { writeShared(write, "A", 1, 50000, formula); });
   wb::bench::readRepeatedly(state, file);
 }
 BENCHMARK(BM_ReadSharedLongFormula)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -178,10 +185,7 @@ void BM_ReadSharedConcatenation(benchmark::State& state) {
   formula += ")=&quot;y&quot;";
   writeXlsx(file, [&](const auto& write) {
     write("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + std::string(32000, 'x') + "</t></is></c></row>");
-    write("<row r=\"2\"><c r=\"B2\"><f t=\"shared\" ref=\"B2:B20001\" si=\"0\">" + formula + "</f></c></row>");
-    for (int r = 3; r <= 20001; ++r)
-      write("<row r=\"" + std::to_string(r) + "\"><c r=\"B" + std::to_string(r) +
-            "\"><f t=\"shared\" si=\"0\"/></c></row>");
+    writeShared(write, "B", 2, 20001, formula);
   });
   wb::bench::readRepeatedly(state, file);
 }
