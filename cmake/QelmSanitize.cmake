@@ -50,4 +50,7 @@ if(QELM_FUZZ)
   # main (fuzz/CMakeLists.txt).
   add_compile_options(${QELM_CHECKS} -fsanitize=fuzzer-no-link)
   add_link_options(-fsanitize=address,undefined)
+  # libFuzzer's convention: checks a fuzzer cannot satisfy (a zip part's
+  # CRC-32) step aside, so that mutated input reaches the parsers behind them.
+  add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
 endif()

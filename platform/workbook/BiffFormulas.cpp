@@ -19,6 +19,7 @@ constexpr std::uint16_t kBoundSheet = 0x0085;
 constexpr std::uint16_t kFormula = 0x0006;
 constexpr std::uint16_t kString = 0x0207;
 constexpr std::uint16_t kBoolErr = 0x0205;
+constexpr std::uint16_t kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD;
 constexpr std::uint16_t kContinue = 0x003C;
 constexpr std::uint16_t kBiff8 = 0x0600;
 constexpr unsigned char kWorksheet = 0;
@@ -280,8 +281,41 @@ std::optional<FormulaResult> errorCell(std::string_view d) {
   return FormulaResult{le16(d, 0), le16(d, 2), Cell::fromError(name)};
 }
 
+// An RK value: a double's upper 30 bits or a 30-bit integer, either
+// divided by 100 when its lowest bit says so.
+double rkValue(std::uint32_t rk) {
+  double value = 0;
+  if (rk & 2) {
+    value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+  } else {
+    const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+    std::memcpy(&value, &bits, sizeof value);
+  }
+  return (rk & 1) ? value / 100 : value;
+}
+
+// The number cells of a NUMBER, RK or MULRK record.
+void numberCells(const Record& record, std::vector<NumberCell>& out) {
+  const std::string_view d = record.data;
+  if (record.id == kNumber) {
+    if (d.size() < 14) damagedStream("number record too short");
+    double value = 0;
+    std::memcpy(&value, d.data() + 6, sizeof value);  // IEEE 754, little-endian as the file
+    out.push_back({le16(d, 0), le16(d, 2), value});
+  } else if (record.id == kRk) {
+    if (d.size() < 10) damagedStream("RK record too short");
+    out.push_back({le16(d, 0), le16(d, 2), rkValue(le32(d, 6))});
+  } else {
+    // Row, first column, then an XF index and an RK value for each column.
+    if (d.size() < 12 || (d.size() - 6) % 6 != 0) damagedStream("MULRK record of a wrong size");
+    const std::uint16_t row = le16(d, 0), first = le16(d, 2);
+    for (std::size_t k = 0; k < (d.size() - 6) / 6; ++k)
+      out.push_back({row, static_cast<std::uint32_t>(first + k), rkValue(le32(d, 4 + 6 * k + 2))});
+  }
+}
+
 SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& bound, bool biff8) {
-  SheetFormulaResults out{bound.name, {}};
+  SheetFormulaResults out{bound.name, {}, {}};
   Records records(stream, bound.offset);
   const auto first = records.next();
   if (!first || first->id != kBof) damagedStream("sheet does not start where the workbook says");
@@ -289,6 +323,10 @@ SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& boun
     if (record->id == kEof) break;
     if (record->id == kBoolErr) {
       if (auto error = errorCell(record->data)) out.cells.push_back(std::move(*error));
+      continue;
+    }
+    if (record->id == kNumber || record->id == kRk || record->id == kMulRk) {
+      numberCells(*record, out.numbers);
       continue;
     }
     if (record->id != kFormula) continue;

@@ -6,6 +6,7 @@
 // the legacy reader puts these in their place.
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,9 +21,18 @@ struct FormulaResult {
   Cell value;                       // an empty text result reads as an empty cell
 };
 
+// A number cell's value as its record (NUMBER, RK or MULRK) holds it,
+// whatever the cell's format: freexl hands a cell formatted as a date over
+// as a text without its fraction, and one formatted as a time to the second.
+struct NumberCell {
+  std::uint32_t row = 0, column = 0;  // from 0
+  double value = 0;
+};
+
 struct SheetFormulaResults {
   std::string sheet;  // the sheet's name, UTF-8
   std::vector<FormulaResult> cells;
+  std::vector<NumberCell> numbers;
 };
 
 // A formula cell whose result the stream does not hold in a readable form.
@@ -33,8 +43,8 @@ class UnreadableFormula : public std::runtime_error {
   std::string sheet, cell;  // cell as "C2"
 };
 
-// The stored formula results and the error cells (Cell::fromError) of every
-// worksheet of a BIFF5 or BIFF8 Workbook stream. Throws UnreadableFormula for
+// The stored formula results, the error cells (Cell::fromError) and the
+// number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream. Throws UnreadableFormula for
 // a result that cannot be read, std::runtime_error for a damaged stream.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
 

@@ -11,6 +11,7 @@
 // as 5 and 7, shifting the columns after it): a line of numbers longer than
 // the header line gives it away, and the file is refused.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -123,8 +124,8 @@ Layout detectLayout(std::string_view text) {
 
 class CsvParser {
  public:
-  CsvParser(const std::filesystem::path& file, std::string_view text, char separator)
-      : file_(file), text_(text), separator_(separator), sheet_{file.stem().string(), {}} {}
+  CsvParser(const std::filesystem::path& file, std::string_view text, char separator, std::size_t maxCells)
+      : file_(file), text_(text), separator_(separator), maxCells_(maxCells), sheet_{file.stem().string(), {}} {}
 
   Sheet parse() {
     for (std::size_t i = 0; i < text_.size(); ++i) {
@@ -181,8 +182,17 @@ class CsvParser {
     return Cell::fromText(std::move(field));
   }
 
+  // Fields are counted as they are read: cells with content against the
+  // workbook's bound, every field held (an empty one too) against the
+  // sheet's, so that a file of blank lines or separators is refused before
+  // it is held.
   void endField() {
-    row_.push_back(fieldCell(std::move(field_)));
+    Cell cell = fieldCell(std::move(field_));
+    if (!cell.isEmpty() && ++cells_ > maxCells_) throw tooManyCells(file_, maxCells_);
+    if (sheet_.rows.size() >= kMaxRows || row_.size() >= kMaxColumns) throw sheetTooLarge(sheet_.name);
+    columns_ = std::max(columns_, row_.size() + 1);
+    checkSheetSize(sheet_.name, sheet_.rows.size() + 1, columns_);
+    row_.push_back(std::move(cell));
     field_.clear();
     fieldWasQuoted_ = false;
   }
@@ -219,6 +229,9 @@ class CsvParser {
   const std::filesystem::path& file_;
   std::string_view text_;
   char separator_;
+  std::size_t maxCells_;
+  std::size_t cells_ = 0;    // with content, so far
+  std::size_t columns_ = 0;  // of the longest row so far
   Sheet sheet_;
   std::vector<Cell> row_;
   std::string field_;
@@ -231,11 +244,11 @@ class CsvParser {
 
 }  // namespace
 
-Workbook readCsv(const std::filesystem::path& file, std::string_view content) {
+Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells) {
   std::string_view text = withoutByteOrderMark(content);
   const Layout layout = detectLayout(text);
   text.remove_prefix(layout.skip);
-  return Workbook{{CsvParser(file, text, layout.separator).parse()}};
+  return Workbook{{CsvParser(file, text, layout.separator, maxCells).parse()}};
 }
 
 }  // namespace qelm::platform::workbook::detail

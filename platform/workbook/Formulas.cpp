@@ -448,7 +448,7 @@ Cell cellOf(Value v) {
     case Kind::Logical:
       return Cell::fromLogical(v.number != 0);
     case Kind::Text:
-      return Cell::fromText(std::move(v.text));
+      return v.text.empty() ? Cell::fromEmptyText() : Cell::fromText(std::move(v.text));
     case Kind::Error:
       return Cell::fromError(std::move(v.text));
     case Kind::Empty:
@@ -500,7 +500,7 @@ class Evaluator {
     if (f.text >= texts_.size()) throw WorkbookError("A formula names a text the workbook does not hold.");
     extent_[f.sheet].first = std::max(extent_[f.sheet].first, f.row + 1);
     extent_[f.sheet].second = std::max(extent_[f.sheet].second, f.column + 1);
-    if (f.arrayPart && !book_.sheets[f.sheet].cell(f.row, f.column).isEmpty()) return;  // its stored result
+    if (f.arrayPart && !book_.sheets[f.sheet].cell(f.row, f.column).holdsNothing()) return;  // its stored result
     at_[key(f.sheet, f.row, f.column)] = i;
     if (f.arrayPart) {
       state_[i] = State::Failed;
@@ -658,6 +658,7 @@ class Evaluator {
     if (cell.number) return Value::of(*cell.number);
     if (cell.logical) return Value::logical(cell.text == "TRUE");
     if (cell.error) return Value::error(cell.text);
+    if (cell.emptyText) return Value::textOf({});
     if (cell.text.empty()) return {};
     produced(cell.text.size());
     return Value::textOf(cell.text);

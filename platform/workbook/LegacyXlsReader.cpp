@@ -10,7 +10,9 @@
 #include <freexl.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -140,15 +142,15 @@ WorkbookError formulasUnreadable(const std::filesystem::path& file, const std::s
 
 // A formula is never left empty in silence: a result that cannot be read
 // refuses the file.
-std::map<std::string, std::vector<FormulaResult>> legacyFormulaResults(const std::filesystem::path& file,
-                                                                       std::string_view content) {
-  std::map<std::string, std::vector<FormulaResult>> bySheet;
+std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::filesystem::path& file,
+                                                                std::string_view content) {
+  std::map<std::string, SheetFormulaResults> bySheet;
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
   try {
     auto stream = compoundStream(content, "Workbook");
     if (!stream) stream = compoundStream(content, "Book");  // BIFF5
     if (!stream) throw std::runtime_error("no workbook stream");
-    for (auto& sheet : biffFormulaResults(*stream)) bySheet[sheet.sheet] = std::move(sheet.cells);
+    for (auto& sheet : biffFormulaResults(*stream)) bySheet[sheet.sheet] = std::move(sheet);
   } catch (const UnreadableFormula& e) {
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
   } catch (const std::exception&) {
@@ -159,13 +161,22 @@ std::map<std::string, std::vector<FormulaResult>> legacyFormulaResults(const std
 
 namespace {
 
-// An error replaces the number freexl made of its cell.
-void putFormulaResults(Sheet& sheet, const std::vector<FormulaResult>& results) {
-  for (const auto& r : results)
+// An error replaces the number freexl made of its cell, and a number cell
+// holds the value of its record: freexl cuts those formatted as dates or
+// times to the day or the second.
+void putRecordedCells(Sheet& sheet, const SheetFormulaResults& recorded) {
+  for (const auto& r : recorded.cells)
     if ((sheet.cell(r.row, r.column).isEmpty() || r.value.error) && !r.value.isEmpty()) {
       checkSheetSize(sheet.name, r.row + 1, std::max(sheet.columnCount(), r.column + 1));
       sheet.setCell(r.row, r.column, r.value);
     }
+  for (const auto& n : recorded.numbers) {
+    const Cell& held = sheet.cell(n.row, n.column);
+    if (held.number && std::bit_cast<std::uint64_t>(*held.number) == std::bit_cast<std::uint64_t>(n.value)) continue;
+    checkSheetSize(sheet.name, std::max<std::size_t>(sheet.rowCount(), n.row + 1),
+                   std::max<std::size_t>(sheet.columnCount(), n.column + 1));
+    sheet.setCell(n.row, n.column, Cell::fromNumber(n.value));
+  }
 }
 
 // freexl's part, run in the child: the file opened, then its sheets.
@@ -209,7 +220,7 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
   for (auto& sheet : reply.sheets) {
-    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putFormulaResults(sheet, it->second);
+    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putRecordedCells(sheet, it->second);
     trimSheet(sheet);
     book.sheets.push_back(std::move(sheet));
   }

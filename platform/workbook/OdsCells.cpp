@@ -151,10 +151,11 @@ class ContentHandler : public QuietHandler {
     inParagraph_ = false;
     RowCell cell{column_, repeat_, {}, std::nullopt};
     column_ += repeat_;
-    const std::optional<Cell> value = stored();
+    std::optional<Cell> value = stored();
+    if (hasFormula_ && value && value->isEmpty()) value = Cell::fromEmptyText();  // a formula's stored ""
     if (hasFormula_ && !value) {
       cell.formula = sheets_.addText(a1Formula(formula_));
-    } else if (value && !value->isEmpty()) {
+    } else if (value && !value->holdsNothing()) {
       cell.value = *value;
     } else {
       return;

@@ -48,20 +48,18 @@ void SheetsBuilder::addSheet(std::string name) {
 }
 
 void SheetsBuilder::grow(std::size_t row, std::size_t column) {
-  if (++cells_ > kMaxCells)
-    throw WorkbookError("The file " + quoted(package_.file()) + " holds more than " + std::to_string(kMaxCells) +
-                        " cells with content, more than a workbook of these data.");
+  // An .ods row or cell repeated many times is set out cell by cell.
+  if (++cells_ > kMaxCells) throw tooManyCells(package_.file(), kMaxCells);
   Sheet& sheet = content_.sheets.back();
   // Beyond the largest sheet the formats allow (an .ods row repeated millions
   // of times before one cell, say): refused before the rows are made.
-  constexpr std::size_t kMaxRows = 1048576, kMaxColumns = 16384;
   if (row >= kMaxRows || column >= kMaxColumns) throw sheetTooLarge(sheet.name);
   columns_ = std::max(columns_, column + 1);
   checkSheetSize(sheet.name, std::max(sheet.rowCount(), row + 1), columns_);
 }
 
 void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
-  if (cell.isEmpty()) return;
+  if (cell.holdsNothing()) return;
   grow(row, column);
   content_.sheets.back().setCell(row, column, std::move(cell));
 }

@@ -36,11 +36,6 @@ PackageContent readPackageCells(const std::filesystem::path& file, std::string_v
 PackageContent readXlsxCells(const Package& package);
 PackageContent readOdsCells(const Package& package);
 
-// The most cells with content one workbook may hand over: a season's weather
-// holds a few thousand. An .ods row or cell repeated many times is set out
-// cell by cell, so this bounds what a small file can make the reader hold.
-inline constexpr std::size_t kMaxCells = 4'000'000;
-
 // Builds the sheets cell by cell, keeping only cells with content.
 class SheetsBuilder {
  public:

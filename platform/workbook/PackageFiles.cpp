@@ -5,11 +5,11 @@
 
 #include "platform/workbook/PackageFiles.h"
 
+#include <zlib.h>
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 
 #include "platform/workbook/LittleEndian.h"
@@ -45,26 +45,28 @@ std::vector<std::string> normalised(const std::vector<std::string>& segments) {
   return out;
 }
 
-std::uint32_t crc32(std::string_view data) {
-  static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (const unsigned char byte : data) c = table[(c ^ byte) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr bool kCheckSums = false;  // a fuzzer's mutations could never pass them
+#else
+constexpr bool kCheckSums = true;
+#endif
+
+std::uint32_t crc32Of(const unsigned char* data, std::size_t size) {
+  uLong crc = ::crc32(0L, Z_NULL, 0);
+  // zlib takes lengths of 32 bits; a part is at most kMaxPartBytes, a package a few hundred MB.
+  for (std::size_t done = 0; done < size;) {
+    const auto chunk = static_cast<uInt>(std::min<std::size_t>(size - done, std::size_t{1} << 30));
+    crc = ::crc32(crc, data + done, chunk);
+    done += chunk;
+  }
+  return static_cast<std::uint32_t>(crc);
 }
 
 // A zip archive of stored (uncompressed) entries, enough for the importer.
 class StoredZip {
  public:
   void add(const std::string& name, const std::string& data) {
-    const std::uint32_t crc = crc32(data);
+    const std::uint32_t crc = crc32Of(reinterpret_cast<const unsigned char*>(data.data()), data.size());
     const auto offset = static_cast<std::uint32_t>(out_.size());
     put32(out_, 0x04034b50);
     header(out_, name, data, crc);
@@ -126,10 +128,10 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kEndRecordSize = 22, kEntrySize = 46;
 
 // Refuses a package whose table of contents declares sizes it cannot hold;
-// each entry's declared unpacked size by name.
-std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::filesystem::path& file,
-                                                                std::string_view content) {
-  std::map<std::string, std::uint64_t, std::less<>> sizes;
+// each entry's declared unpacked size and checksum by name.
+std::map<std::string, Package::Entry, std::less<>> declaredEntries(const std::filesystem::path& file,
+                                                                   std::string_view content) {
+  std::map<std::string, Package::Entry, std::less<>> entries;
   const std::size_t end = content.rfind("PK\x05\x06");
   if (end == std::string_view::npos || end + kEndRecordSize > content.size()) throw damagedWorkbook(file);
   const std::uint64_t holds = content.size();
@@ -145,15 +147,15 @@ std::map<std::string, std::uint64_t, std::less<>> declaredSizes(const std::files
       throw WorkbookError("The file " + quoted(file) + " is damaged: its table of contents declares impossible sizes.");
     const std::size_t nameLength = le16(content, at + 28);
     if (at + kEntrySize + nameLength <= content.size())
-      sizes[std::string(content.substr(at + kEntrySize, nameLength))] = entryUnpacked;
+      entries[std::string(content.substr(at + kEntrySize, nameLength))] = {entryUnpacked, le32(content, at + 16)};
   }
-  return sizes;
+  return entries;
 }
 
 }  // namespace
 
 Package::Package(const std::filesystem::path& file, std::string_view content)
-    : file_(file), declared_(declaredSizes(file, content)) {
+    : file_(file), declared_(declaredEntries(file, content)) {
   try {
     stream_ = std::make_unique<orcus::zip_archive_stream_blob>(reinterpret_cast<const std::uint8_t*>(content.data()),
                                                                content.size());
@@ -171,10 +173,11 @@ bool Package::has(std::string_view name) const { return declared_.find(name) != 
 std::optional<std::vector<unsigned char>> Package::part(std::string_view name) const {
   const auto it = declared_.find(name);
   if (it == declared_.end()) return std::nullopt;
-  if (it->second > kMaxPartBytes)
+  const Entry& declared = it->second;
+  if (declared.unpacked > kMaxPartBytes)
     throw WorkbookError("The file " + quoted(file_) + " holds a part (" + it->first + ") that unpacks to " +
-                        std::to_string(it->second >> 20) + " MB, more than the " + std::to_string(kMaxPartBytes >> 20) +
-                        " MB this program reads from one part of a workbook.");
+                        std::to_string(declared.unpacked >> 20) + " MB, more than the " +
+                        std::to_string(kMaxPartBytes >> 20) + " MB this program reads from one part of a workbook.");
   std::vector<unsigned char> bytes;
   try {
     if (!archive_->read_file_entry(name, bytes)) throw damagedWorkbook(file_);
@@ -183,6 +186,14 @@ std::optional<std::vector<unsigned char>> Package::part(std::string_view name) c
   } catch (const std::exception&) {
     throw damagedWorkbook(file_);
   }
+  // A part whose bytes are not those the package was written with (a
+  // damaged copy, a flipped bit) would read as other values. orcus ends
+  // what it unpacks with a NUL of its own.
+  const bool terminated = bytes.size() == declared.unpacked + 1 && bytes.back() == 0;
+  if ((bytes.size() != declared.unpacked && !terminated) ||
+      (kCheckSums && crc32Of(bytes.data(), declared.unpacked) != declared.crc))
+    throw damagedWorkbook(file_);
+  bytes.resize(declared.unpacked);
   return bytes;
 }
 

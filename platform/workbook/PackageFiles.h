@@ -34,17 +34,25 @@ class Package {
   Package(const Package&) = delete;
   Package& operator=(const Package&) = delete;
 
+  // A part as the table of contents declares it.
+  struct Entry {
+    std::uint64_t unpacked = 0;  // size unpacked, in bytes
+    std::uint32_t crc = 0;       // CRC-32 of the unpacked bytes
+  };
+
   bool has(std::string_view name) const;
-  // The part unpacked, or nullopt when the package holds none of that name.
+  // The part's bytes unpacked, or nullopt when the package holds none of
+  // that name.
   // Throws WorkbookError when the part is declared larger than
-  // kMaxPartBytes, or cannot be unpacked.
+  // kMaxPartBytes, cannot be unpacked, or unpacks to bytes whose size or
+  // CRC-32 differ from those the table of contents declares.
   std::optional<std::vector<unsigned char>> part(std::string_view name) const;
 
   const std::filesystem::path& file() const { return file_; }
 
  private:
   std::filesystem::path file_;
-  std::map<std::string, std::uint64_t, std::less<>> declared_;  // unpacked size by part name
+  std::map<std::string, Entry, std::less<>> declared_;  // by part name
   std::unique_ptr<orcus::zip_archive_stream_blob> stream_;
   std::unique_ptr<orcus::zip_archive> archive_;
 };

@@ -19,8 +19,15 @@ namespace qelm::platform::workbook::detail {
 // read into memory. Throws WorkbookError.
 Workbook readPackage(const std::filesystem::path& file, std::string_view content);
 
-// Parses CSV text into one sheet named after the file. Throws WorkbookError.
-Workbook readCsv(const std::filesystem::path& file, std::string_view content);
+// The most cells with content one workbook may hand over: a season's weather
+// holds a few thousand. Counted as the cells are read, so that no reader
+// holds more before it refuses the file.
+inline constexpr std::size_t kMaxCells = 4'000'000;
+WorkbookError tooManyCells(const std::filesystem::path& file, std::size_t maxCells);
+
+// Parses CSV text into one sheet named after the file, refusing more than
+// `maxCells` cells with content. Throws WorkbookError.
+Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells = kMaxCells);
 
 // Reads a legacy binary .xls file; freexl opens it by its name, the stored
 // formula results are read from `content`, the file already read into
@@ -30,20 +37,25 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
 // The parts of the readers that run in the program's own process on the
 // file's untrusted bytes (the foreign parsers run in a child process).
 //
-// The stored results of a legacy .xls file's formula cells, by sheet name
-// (nothing for a file that is no compound document). Throws WorkbookError
-// naming the cell when a result cannot be read.
-std::map<std::string, std::vector<FormulaResult>> legacyFormulaResults(const std::filesystem::path& file,
-                                                                       std::string_view content);
+// The stored results of a legacy .xls file's formula cells, its error cells
+// and its number cells, by sheet name (nothing for a file that is no
+// compound document). Throws WorkbookError naming the cell when a result
+// cannot be read.
+std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::filesystem::path& file,
+                                                                std::string_view content);
 
 // A plain decimal in the C locale ("12", "-1.5", ".5", "+3", "1e-05") that
 // fits a double; anything else ("0x10", "nan", " 12", "1,5") is no number.
 // CSV fields and the texts formulas compute with are read by it.
 std::optional<double> plainNumber(std::string_view text);
 
-// Drops trailing empty cells of each row and trailing empty rows, so every
-// reader hands back the same shape for the same cells.
+// Drops trailing cells that hold nothing (Cell::holdsNothing) of each row
+// and trailing empty rows, so every reader hands back the same shape for the
+// same cells.
 void trimSheet(Sheet& sheet);
+
+// The largest sheet the workbook formats allow.
+inline constexpr std::size_t kMaxRows = 1048576, kMaxColumns = 16384;
 
 // Refuses a sheet whose used rectangle is too large to import, rather than
 // exhausting memory (a stray cell far out would otherwise do it).

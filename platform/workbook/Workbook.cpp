@@ -61,6 +61,7 @@ Cell Cell::fromLogical(bool value) { return Cell{value ? "TRUE" : "FALSE", std::
 
 Cell Cell::fromText(std::string text) { return Cell{std::move(text), std::nullopt}; }
 Cell Cell::fromError(std::string name) { return Cell{std::move(name), std::nullopt, false, true}; }
+Cell Cell::fromEmptyText() { return Cell{{}, std::nullopt, false, false, true}; }
 
 std::size_t Sheet::columnCount() const {
   std::size_t count = 0;
@@ -126,7 +127,7 @@ namespace detail {
 
 void trimSheet(Sheet& sheet) {
   for (auto& row : sheet.rows)
-    while (!row.empty() && row.back().isEmpty()) row.pop_back();
+    while (!row.empty() && row.back().holdsNothing()) row.pop_back();
   while (!sheet.rows.empty() && sheet.rows.back().empty()) sheet.rows.pop_back();
 }
 
@@ -137,6 +138,11 @@ void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t 
 
 WorkbookError sheetTooLarge(const std::string& sheetName) {
   return WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
+}
+
+WorkbookError tooManyCells(const std::filesystem::path& file, std::size_t maxCells) {
+  return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(maxCells) +
+                       " cells with content, more than a workbook of these data.");
 }
 
 WorkbookError damagedWorkbook(const std::filesystem::path& file) {

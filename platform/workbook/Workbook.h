@@ -19,27 +19,33 @@ namespace qelm::platform::workbook {
 // FALSE) reads as its text "TRUE" or "FALSE" and is told from a text by
 // `logical`, which formulas need; an error cell ("#N/A", "#DIV/0!") reads as
 // its name and is told from a text that spells one by `error`. Formula cells
-// carry their value (see readWorkbook).
+// carry their value (see readWorkbook); a formula whose value is an empty
+// text (="") gives a cell that reads as empty but is told by `emptyText`,
+// so that the formulas referring to it take the text "", not 0, as
+// spreadsheet programs do.
 struct Cell {
   std::string text;
   std::optional<double> number;
   bool logical = false;
   bool error = false;
+  bool emptyText = false;
 
   static Cell fromNumber(double value);
   static Cell fromText(std::string text);
   static Cell fromLogical(bool value);
   static Cell fromError(std::string name);
+  static Cell fromEmptyText();  // a formula's result ""
 
-  bool isEmpty() const { return text.empty() && !number; }
+  bool isEmpty() const { return text.empty() && !number; }  // no value to read, an empty text included
+  bool holdsNothing() const { return isEmpty() && !emptyText; }
   bool isNumber() const { return number.has_value(); }
   bool operator==(const Cell&) const = default;
 };
 
 // One sheet: rows and columns counted from 0 (row 0, column 0 is the sheet's
 // first cell, "A1"). Rows may differ in length; a missing cell is empty.
-// Sheets read from files hold no trailing empty cells in a row and no trailing
-// empty rows.
+// Sheets read from files hold no trailing cells that hold nothing in a row
+// (a formula's empty text is kept) and no trailing empty rows.
 struct Sheet {
   std::string name;
   std::vector<std::vector<Cell>> rows;
@@ -77,7 +83,8 @@ class WorkbookError : public std::runtime_error {
 // (Formulas.h), and one left without a value refuses the file, naming the
 // sheet, the cell and the formula. Legacy .xls formula cells give the
 // stored result (a file whose stored results cannot be read is refused,
-// naming the cell). A CSV file's field separator (",", ";" or a tab) is taken from
+// naming the cell), and number cells the number their record holds, whatever
+// their format (a date keeps its time of day). A CSV file's field separator (",", ";" or a tab) is taken from
 // its header line; with ";" or a tab, numbers may carry a decimal comma.
 // Throws WorkbookError for a missing, unreadable, damaged or unknown file.
 Workbook readWorkbook(const std::filesystem::path& file);

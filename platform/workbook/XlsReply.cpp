@@ -108,6 +108,7 @@ void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
     payload.remove_prefix(sizeof(double));
   }
   cell.text = std::string(payload);
+  cell.emptyText = kind == kTextCell && cell.text.empty();  // no other empty cell is sent
   columns = std::max(columns, column + 1);
   checkSheetSize(sheet.name, std::max(sheet.rowCount(), row + 1), columns);
   sheet.setCell(row, column, std::move(cell));
@@ -142,7 +143,7 @@ std::string encodeXlsReply(const XlsReply& reply) {
     putRecord(out, kSheetRecord, sheet.name);
     for (std::size_t r = 0; r < sheet.rowCount(); ++r)
       for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
-        if (!sheet.rows[r][c].isEmpty()) putRecord(out, kCellRecord, cellPayload(r, c, sheet.rows[r][c]));
+        if (!sheet.rows[r][c].holdsNothing()) putRecord(out, kCellRecord, cellPayload(r, c, sheet.rows[r][c]));
     const auto index = static_cast<std::size_t>(&sheet - reply.sheets.data());
     for (const auto& f : reply.formulas.cells)
       if (f.sheet == index) putRecord(out, kFormulaRecord, formulaPayload(f));

@@ -279,7 +279,11 @@ class WorksheetHandler : public QuietHandler {
   // type (an empty text included); a number only when <v> writes one.
   std::optional<Cell> storedResult() const {
     if (!hasValue_) return std::nullopt;
-    if (type_ == "str" || type_ == "b" || type_ == "e" || type_ == "s") return value();
+    if (type_ == "str" || type_ == "s") {
+      Cell text = value();
+      return text.isEmpty() ? Cell::fromEmptyText() : text;
+    }
+    if (type_ == "b" || type_ == "e") return value();
     if (!writtenNumber(value_)) return std::nullopt;
     return value();
   }

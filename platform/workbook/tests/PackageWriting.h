@@ -175,10 +175,11 @@ inline std::string odsOf(const std::vector<PackageSheet>& sheets) {
         } else if (cell.value && cell.value->logical) {
           attributes += std::string(" office:value-type=\"boolean\" office:boolean-value=\"") +
                         (cell.value->text == "TRUE" ? "true" : "false") + "\"";
-        } else if (cell.value && !cell.value->text.empty()) {
+        } else if (cell.value && (!cell.value->text.empty() || cell.value->emptyText)) {
           attributes += " office:value-type=\"string\"";
         }
         if (cell.value && !cell.value->text.empty()) body = "<text:p>" + xmlEscaped(cell.value->text) + "</text:p>";
+        if (cell.value && cell.value->emptyText) body = "<text:p/>";  // a formula's stored empty text
         tables += "<table:table-cell" + attributes + (body.empty() ? "/>" : ">" + body + "</table:table-cell>");
       }
       tables += "</table:table-row>";

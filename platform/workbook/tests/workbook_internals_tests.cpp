@@ -2,8 +2,13 @@
 // part names and the formula results of legacy .xls workbooks.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +18,8 @@
 #include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/PackageCells.h"
 #include "platform/workbook/PackageFiles.h"
+#include "platform/workbook/Readers.h"
+#include "platform/workbook/Workbook.h"
 #include "platform/workbook/tests/PackageWriting.h"
 
 namespace detail = qelm::platform::workbook::detail;
@@ -77,6 +84,110 @@ TEST(PackageFiles, ContentThatIsNoZipOrNoWellFormedXmlIsRefusedAsDamaged) {
     } catch (const qelm::platform::workbook::WorkbookError& e) {
       EXPECT_EQ(std::string(e.what()), "The file \"x.xlsx\" is damaged or not a valid workbook.");
     }
+  }
+}
+
+// An entry of a zip package: its name, where its bytes start and how many
+// it stores.
+struct ZipEntry {
+  std::string name;
+  std::size_t data = 0, stored = 0;
+};
+
+std::vector<ZipEntry> zipEntries(const std::string& zip) {
+  std::vector<ZipEntry> out;
+  const std::size_t end = zip.rfind("PK\x05\x06");
+  for (std::size_t at = detail::le32(zip, end + 16); zip.compare(at, 4, "PK\x01\x02") == 0;
+       at += 46 + detail::le16(zip, at + 28) + detail::le16(zip, at + 30) + detail::le16(zip, at + 32)) {
+    const std::size_t local = detail::le32(zip, at + 42);
+    out.push_back({zip.substr(at + 46, detail::le16(zip, at + 28)),
+                   local + 30 + detail::le16(zip, local + 26) + detail::le16(zip, local + 28),
+                   detail::le32(zip, at + 20)});
+  }
+  return out;
+}
+
+// The refusal of a package, or "read as written" when it reads as `written`.
+std::string damagedMessageOf(const std::string& package, const std::vector<wb::Sheet>& written) {
+  try {
+    return detail::readPackageCells("x.xlsx", package).sheets == written ? "read as written" : "read otherwise";
+  } catch (const wb::WorkbookError& e) {
+    return e.what();
+  }
+}
+
+// A part whose bytes differ from those it was written with is refused, in a
+// stored package and in a deflated one (as spreadsheet programs write them),
+// in a sheet and in the shared strings: no byte altered reads as another
+// value. (A deflated bit that changes no byte unpacked, such as a padding
+// bit, leaves the part as written.)
+TEST(PackageFiles, APartWhoseBytesDoNotMatchItsChecksumIsDamaged) {
+  const std::string damaged = "The file \"x.xlsx\" is damaged or not a valid workbook.";
+  const auto file = std::filesystem::temp_directory_path() / ("qelm-crc-" + std::to_string(::getpid()) + ".xlsx");
+  const std::vector<wb::Sheet> written{{"Weather", {{wb::Cell::fromText("Rain(mm)"), wb::Cell::fromNumber(123.5)}}}};
+  wb::writeWorkbook(file, {written});
+  std::ifstream in(file, std::ios::binary);
+  const std::string deflated{std::istreambuf_iterator<char>(in), {}};
+  std::filesystem::remove(file);
+  // The same parts stored.
+  std::vector<std::pair<std::string, std::string>> parts;
+  const detail::Package package("x.xlsx", deflated);
+  for (const ZipEntry& e : zipEntries(deflated)) {
+    const auto bytes = package.part(e.name);
+    parts.emplace_back(e.name, std::string(bytes->begin(), bytes->end()));
+  }
+  const std::string stored = detail::storedZip(parts);
+  ASSERT_EQ(damagedMessageOf(deflated, written), "read as written");
+  ASSERT_EQ(damagedMessageOf(stored, written), "read as written");
+
+  // Stored: a digit of the number, a letter of the text.
+  for (const auto& [from, to] : {std::pair{"123.5", "193.5"}, std::pair{"Rain(mm)", "Raim(mm)"}}) {
+    std::string altered = stored;
+    altered.replace(altered.find(from), 5, std::string(to).substr(0, 5));
+    EXPECT_EQ(damagedMessageOf(altered, written), damaged) << to;
+  }
+  // Deflated: every byte of the sheet's and the shared strings' stored
+  // bytes, each altered in its lowest bit.
+  std::size_t refused = 0, altered = 0;
+  for (const ZipEntry& e : zipEntries(deflated)) {
+    if (e.name != "xl/worksheets/sheet1.xml" && e.name != "xl/sharedStrings.xml") continue;
+    for (std::size_t k = 0; k < e.stored; ++k, ++altered) {
+      std::string package = deflated;
+      package[e.data + k] = static_cast<char>(package[e.data + k] ^ 1);
+      const std::string read = damagedMessageOf(package, written);
+      EXPECT_TRUE(read == damaged || read == "read as written") << e.name << ", byte " << k << ": " << read;
+      refused += read == damaged;
+    }
+  }
+  EXPECT_GE(altered, 200u);
+  EXPECT_GE(refused, altered - 4);  // the end-of-stream bit and padding bits, at most, change nothing
+}
+
+// A .csv is held to the workbook's bound on cells with content, counted as
+// it is read (here a tenth of the bound, on a tenth of the size); fields
+// left empty do not count, and a file of nothing but line ends is refused
+// as too large a sheet before its rows are held.
+TEST(CsvBounds, CellsWithContentAreCountedAgainstTheWorkbooksBound) {
+  constexpr std::size_t kBound = detail::kMaxCells / 10;
+  std::string csv = "Day,,Tmax,Tmin,Rain(mm)\n";  // 4 cells with content, as each row after it
+  for (std::size_t r = 1; r < kBound / 4; ++r) csv += std::to_string(r) + ",,21.5,12,8\n";
+  const auto rows = [&](const std::string& text) {
+    return detail::readCsv("weather.csv", text, kBound).sheets.at(0).rowCount();
+  };
+  EXPECT_EQ(rows(csv), kBound / 4);  // the bound itself
+  try {
+    rows(csv + ",,\"\"\n1\n");
+    ADD_FAILURE() << "read";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The file \"weather.csv\" holds more than 400000 cells with content, more than "
+              "a workbook of these data.");
+  }
+  try {
+    detail::readCsv("blank.csv", std::string(detail::kMaxRows + 1, '\n'));
+    ADD_FAILURE() << "read";
+  } catch (const wb::WorkbookError& e) {
+    EXPECT_EQ(std::string(e.what()), "The sheet \"blank\" is too large to import.");
   }
 }
 
@@ -178,6 +289,48 @@ TEST(BiffFormulas, StoredResultsOfEveryKindAreRead) {
   EXPECT_EQ(cells[3].value, wb::Cell::fromError("#DIV/0!"));
   EXPECT_TRUE(cells[4].value.isEmpty());
   EXPECT_EQ(detail::cellAddress(cells[4].row, cells[4].column), "AB3");
+}
+
+// Number cells come as their records hold them: NUMBER, RK (a double's
+// upper bits or an integer, either perhaps in hundredths) and MULRK.
+TEST(BiffFormulas, NumberCellsAreReadAsTheirRecordsHoldThem) {
+  constexpr std::uint16_t kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD;
+  const auto rkOfDouble = [](double v, bool hundredths) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return static_cast<std::uint32_t>(bits >> 32) | (hundredths ? 1u : 0u);
+  };
+  const auto rkOfInteger = [](std::int32_t v, bool hundredths) {
+    return (static_cast<std::uint32_t>(v) << 2) | 2u | (hundredths ? 1u : 0u);
+  };
+  const auto cell = [](std::uint16_t row, std::uint16_t column) {
+    return BiffStream::u16(row) + BiffStream::u16(column) + BiffStream::u16(15);
+  };
+  const std::string stream = Workbook([&](BiffStream& s) {
+    s.record(kNumber, cell(0, 0) + BiffStream::number(45352.123456789));
+    s.record(kRk, cell(0, 1) + BiffStream::u32(rkOfDouble(45352.5, false)));
+    s.record(kRk, cell(0, 2) + BiffStream::u32(rkOfInteger(-1270, true)));
+    s.record(kMulRk, BiffStream::u16(1) + BiffStream::u16(3) + BiffStream::u16(15) +
+                         BiffStream::u32(rkOfInteger(12, false)) + BiffStream::u16(15) +
+                         BiffStream::u32(rkOfDouble(1.5, true)) + BiffStream::u16(4));
+  });
+  const auto sheets = detail::biffFormulaResults(stream);
+  ASSERT_EQ(sheets.size(), 1u);
+  const struct {
+    std::uint32_t row, column;
+    double value;
+  } expected[] = {{0, 0, 45352.123456789}, {0, 1, 45352.5}, {0, 2, -12.7}, {1, 3, 12}, {1, 4, 0.015}};
+  ASSERT_EQ(sheets[0].numbers.size(), std::size(expected));
+  for (std::size_t k = 0; k < std::size(expected); ++k) {
+    EXPECT_EQ(sheets[0].numbers[k].row, expected[k].row);
+    EXPECT_EQ(sheets[0].numbers[k].column, expected[k].column);
+    EXPECT_EQ(sheets[0].numbers[k].value, expected[k].value) << k;
+  }
+  // A MULRK record of a size no run of cells has is refused.
+  EXPECT_THROW(detail::biffFormulaResults(Workbook([&](BiffStream& s) {
+                 s.record(kMulRk, BiffStream::u16(1) + BiffStream::u16(3) + BiffStream::u16(15) + BiffStream::u16(3));
+               })),
+               std::runtime_error);
 }
 
 // A unary plus hands its operand on as it is: "=+A16" over a text cell gives

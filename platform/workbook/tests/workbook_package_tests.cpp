@@ -172,6 +172,19 @@ TEST(PackageNumbersOfGenerators, EveryNumberReadsAsTheTextItWasWrittenFrom) {
   }
 }
 
+// A legacy .xls number formatted as a date, a date and time or a time
+// (dates.xls: column A the format, B the value, C the text it was written
+// from) reads as the number its record holds, fraction and all.
+TEST(PackageNumbersOfGenerators, LegacyNumbersUnderDateAndTimeFormatsKeepTheirFraction) {
+  const wb::Sheet sheet = wb::readWorkbook(fs::path(QELM_WORKBOOK_FIXTURES) / "dates.xls").sheets.at(0);
+  std::vector<std::string> texts;
+  for (std::size_t r = 0; r < sheet.rowCount(); ++r) texts.push_back(sheet.cell(r, 2).text);
+  ASSERT_EQ(texts.size(), 70u);
+  EXPECT_EQ(exact(sheet, texts, "dates.xls"), texts.size());
+  EXPECT_EQ(sheet.cell(1, 0).text, "DD.MM.YYYY");
+  EXPECT_EQ(sheet.cell(1, 1), N(12.7));
+}
+
 // One cell as a generator writes it, and what it reads as.
 struct CellCase {
   const char* name;
@@ -187,7 +200,7 @@ wb::Cell readCell(const fs::path& dir, const std::string& name, const std::strin
 TEST_F(PackageNumbers, XlsxCellsReadAsTheFileWritesThem) {
   const CellCase cases[] = {
       // A formula's empty text result (=IFERROR(1/0,"")) is a result.
-      {"empty stored text", R"x(<c r="B1" t="str"><f>IFERROR(1/0,"")</f><v></v></c>)x", wb::Cell{}},
+      {"empty stored text", R"x(<c r="B1" t="str"><f>IFERROR(1/0,"")</f><v></v></c>)x", wb::Cell::fromEmptyText()},
       {"stored text", R"x(<c r="B1" t="str"><f>IF(A1&gt;1000,"wet","")</f><v>wet</v></c>)x", T("wet")},
       // openpyxl writes a cell set to "" so: empty, not another cell's text.
       {"empty inline string", R"x(<c r="B1" t="inlineStr"></c>)x", wb::Cell{}},
@@ -215,7 +228,8 @@ TEST_F(PackageNumbers, OdsCellsReadAsTheFileWritesThem) {
   const CellCase cases[] = {
       // An office suite writes a formula's empty text result so.
       {"empty stored text",
-       R"x(<table:table-cell table:formula="of:=IFERROR(1/0;&quot;&quot;)"><text:p/></table:table-cell>)x", wb::Cell{}},
+       R"x(<table:table-cell table:formula="of:=IFERROR(1/0;&quot;&quot;)"><text:p/></table:table-cell>)x",
+       wb::Cell::fromEmptyText()},
       {"percentage result",
        R"x(<table:table-cell table:formula="of:=MEDIAN(3.9;3.9;4)" office:value-type="percentage" office:value="3.9"><text:p>390.00%</text:p></table:table-cell>)x",
        N(3.9)},
@@ -243,6 +257,57 @@ TEST_F(PackageNumbers, OdsCellsReadAsTheFileWritesThem) {
     const std::string rows = R"x(<table:table-row><table:table-cell office:value-type="float" office:value="7"/>)x" +
                              c.written + "</table:table-row>";
     EXPECT_EQ(readCell(dir, "cell.ods", wb::testing::odsOfContent(rows, "Data")), c.expected) << c.name;
+  }
+}
+
+// A formula's empty text stays a text in the formulas that refer to it,
+// whether computed here or stored by the file, on the same sheet, on
+// another or through a chain; a cell holding nothing stays empty.
+TEST_F(PackageNumbers, AFormulasEmptyTextIsATextToTheFormulasReferringToIt) {
+  const wb::Cell emptyText = wb::Cell::fromEmptyText(), valueError = wb::Cell::fromError("#VALUE!");
+  const struct {
+    const char *formula, *odsFormula;
+    wb::Cell expected;
+  } cases[] = {
+      {"A1", "of:=[.A1]", emptyText},
+      {"A1+1", "of:=[.A1]+1", valueError},
+      {"A1=0", "of:=[.A1]=0", wb::testing::L(false)},
+      {"A1>0", "of:=[.A1]>0", wb::testing::L(true)},
+      {"NOT(A1)", "of:=NOT([.A1])", valueError},
+      {"ROUND(A1,0)", "of:=ROUND([.A1];0)", valueError},
+      {"IF(1,A1)", "of:=IF(1;[.A1])", emptyText},
+      {"Other!A1&\"x\"", "of:=[$Other.A1]&\"x\"", T("x")},
+      {"A4+1", "of:=[.A4]+1", valueError},  // A2 =A1, A3 =A2, A4 =A3
+      {"A9+1", "of:=[.A9]+1", N(1)},        // A9 holds nothing
+  };
+  using wb::testing::PackageCell;
+  // A1 holds ="" with its result stored or not; Other!A1 likewise.
+  const auto sheetsWith = [](std::optional<wb::Cell> stored, PackageCell b1) {
+    const PackageCell chain[] = {PackageCell::formulaOf("A1", "of:=[.A1]"), PackageCell::formulaOf("A2", "of:=[.A2]"),
+                                 PackageCell::formulaOf("A3", "of:=[.A3]")};
+    const PackageCell empty = PackageCell::formulaOf("\"\"", "of:=\"\"", stored);
+    return std::vector<wb::testing::PackageSheet>{
+        {"Data",
+         {{empty, b1, PackageCell::formulaOf("B1=\"\"", "of:=[.B1]=\"\"")}, {chain[0]}, {chain[1]}, {chain[2]}},
+         {}},
+        {"Other", {{empty}}, {}}};
+  };
+  for (const auto& c : cases) {
+    const PackageCell b1 = PackageCell::formulaOf(c.formula, c.odsFormula);
+    const std::pair<std::string, std::string> files[] = {
+        {"computed.xlsx", wb::testing::xlsxOf(sheetsWith(std::nullopt, b1))},
+        {"stored.xlsx", wb::testing::xlsxOf(sheetsWith(emptyText, b1))},
+        {"computed.ods", wb::testing::odsOf(sheetsWith(std::nullopt, b1))},
+        {"stored.ods", wb::testing::odsOf(sheetsWith(emptyText, b1))},
+    };
+    for (const auto& [name, content] : files) {
+      spit(dir / name, content);
+      const wb::Sheet sheet = wb::readWorkbook(dir / name).sheets.at(0);
+      EXPECT_EQ(sheet.cell(0, 1), c.expected) << "=" << c.formula << " in " << name;
+      // C1 =B1="" is TRUE exactly when B1 is an empty text (an error stays one).
+      const wb::Cell isEmptyText = c.expected.error ? c.expected : wb::testing::L(c.expected == emptyText);
+      EXPECT_EQ(sheet.cell(0, 2), isEmptyText) << "=" << c.formula << " in " << name;
+    }
   }
 }
 

@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "main/window/Utilities.h"
 #include "main/window/batch/Batch.h"
 #include "main/window/files/SimConfig.h"
 #include "main/window/simulation/Simulation.h"
 #include "main/window/simulation/tests/SeasonFixture.h"
 #include "main/window/tests/CropInputCases.h"
+#include "main/window/tests/EmptyTextWeather.h"
 #include "main/window/tests/SeasonInputCases.h"
 #include "main/window/tests/SoilStartWaterCases.h"
 #include "platform/grid/GridWorkbook.h"
@@ -256,6 +258,22 @@ TEST_F(BatchTest, CropValuesTheModelCannotUseStopTheBatch) {
   EXPECT_EQ(err.str(),
             "QELM: The crop parameters cannot be simulated:\nGDDs flowering - maturity (°C-days) must be "
             "greater than 0.\n");
+}
+
+// A weather sheet whose formulas leave a day's rain an empty text stops the
+// batch with the window's message, whether the file stores the formulas'
+// results or not.
+TEST_F(BatchTest, ARainThatFormulasLeaveAnEmptyTextStopsTheBatch) {
+  using qelm::window::testing::kEmptyRainOfDay4;
+  for (const bool stored : {false, true}) {
+    const fs::path weather = dir / (stored ? "saved.xlsx" : "script.xlsx");
+    qelm::window::testing::WriteWeatherThroughEmptyTexts(fs::path(QELM_EXAMPLES) / "example-weather.xlsx", weather,
+                                                         stored);
+    ImportWorkbookIntoGrid(form.sprWeather, weather.string(), services);
+    EXPECT_EQ(batch(config(), dir / "r.xlsx"), kBatchStopped) << weather;
+    EXPECT_EQ(err.str(), printed(kEmptyRainOfDay4)) << weather;
+    EXPECT_FALSE(fs::exists(dir / "r.xlsx"));
+  }
 }
 
 TEST_F(BatchTest, AReportThatCannotBeWrittenHasItsOwnStatus) {

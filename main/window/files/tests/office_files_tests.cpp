@@ -20,6 +20,7 @@
 #include "main/window/frmMain.h"
 #include "main/window/run/RunState.h"
 #include "main/window/simulation/Simulation.h"
+#include "main/window/tests/EmptyTextWeather.h"
 #include "platform/testing/ScriptedServices.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/tests/PackageWriting.h"
@@ -371,6 +372,22 @@ TEST_F(ExampleWindow, AWeatherCellLeftEmptyOrHoldingAnErrorIsNamedAsTheFileHolds
     auto state = std::make_unique<RunState>();
     EXPECT_FALSE(RunSimulation(form, *state));
     EXPECT_EQ(lastMessage(), c.message) << c.at;
+  }
+}
+
+// A day without a measured rain, left an empty text by the sheet's formulas,
+// is named as empty, whether the file stores the formulas' results or not.
+TEST_F(ExampleWindow, ARainThatFormulasLeaveAnEmptyTextIsNamedAsEmpty) {
+  ScratchFolder folder("qelm-weather-formulas-");
+  for (const bool stored : {false, true}) {
+    const fs::path file = folder.path / (stored ? "saved.xlsx" : "script.xlsx");
+    WriteWeatherThroughEmptyTexts(kExamples / "example-weather.xlsx", file, stored);
+    doubles.dialogs.messages.clear();
+    openWeather(file);
+    EXPECT_EQ(messages(), std::vector<std::string>{}) << file;
+    auto state = std::make_unique<RunState>();
+    EXPECT_FALSE(RunSimulation(form, *state)) << file;
+    EXPECT_EQ(lastMessage(), kEmptyRainOfDay4) << file;
   }
 }
 
