@@ -1,7 +1,8 @@
 // Step 2 of 4 of an .xlsx or .ods cell: the package prepared, its parts unpacked within bounds.
 //
 // The table of contents is checked, each part unpacked on its own when asked
-// for, and relationship targets resolved to part names.
+// for and checked against the size and CRC-32 the table declares, and
+// relationship targets resolved to part names.
 
 #include "platform/workbook/PackageFiles.h"
 
@@ -62,7 +63,7 @@ std::uint32_t crc32Of(const unsigned char* data, std::size_t size) {
   return static_cast<std::uint32_t>(crc);
 }
 
-// A zip archive of stored (uncompressed) entries, enough for the importer.
+// A zip archive of stored (uncompressed) entries, enough for the reader.
 class StoredZip {
  public:
   void add(const std::string& name, const std::string& data) {
