@@ -1,9 +1,10 @@
 #pragma once
 
 // The results that a legacy .xls workbook stores with its formula cells,
-// and its error cells, read from the BIFF records of its Workbook stream.
-// freexl hands formula cells over empty and error cells as the number 1, so
-// the legacy reader puts these in their place.
+// its error cells and its number cells, read from the BIFF records of its
+// Workbook stream. freexl hands formula cells over empty, error cells as the
+// number 1 and dates and times cut short, so the legacy reader puts these in
+// their place.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,8 +45,9 @@ class UnreadableFormula : public std::runtime_error {
 };
 
 // The stored formula results, the error cells (Cell::fromError) and the
-// number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream. Throws UnreadableFormula for
-// a result that cannot be read, std::runtime_error for a damaged stream.
+// number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream.
+// Throws UnreadableFormula for a result that cannot be read,
+// std::runtime_error for a damaged stream.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
 
 // "A1" for row 0, column 0.
