@@ -11,7 +11,6 @@
 // as 5 and 7, shifting the columns after it): a line of numbers longer than
 // the header line gives it away, and the file is refused.
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -125,7 +124,9 @@ Layout detectLayout(std::string_view text) {
 class CsvParser {
  public:
   CsvParser(const std::filesystem::path& file, std::string_view text, char separator, std::size_t maxCells)
-      : file_(file), text_(text), separator_(separator), maxCells_(maxCells), sheet_{file.stem().string(), {}} {}
+      : file_(file), text_(text), separator_(separator), bounds_(file, maxCells), sheet_{file.stem().string(), {}} {
+    bounds_.startSheet(sheet_.name);
+  }
 
   Sheet parse() {
     for (std::size_t i = 0; i < text_.size(); ++i) {
@@ -182,16 +183,11 @@ class CsvParser {
     return Cell::fromText(std::move(field));
   }
 
-  // Fields are counted as they are read: cells with content against the
-  // workbook's bound, every field held (an empty one too) against the
-  // sheet's, so that a file of blank lines or separators is refused before
-  // it is held.
+  // Every field held counts against the sheet's bounds, an empty one too, so
+  // that a file of blank lines or separators is refused before it is held.
   void endField() {
     Cell cell = fieldCell(std::move(field_));
-    if (!cell.isEmpty() && ++cells_ > maxCells_) throw tooManyCells(file_, maxCells_);
-    if (sheet_.rows.size() >= kMaxRows || row_.size() >= kMaxColumns) throw sheetTooLarge(sheet_.name);
-    columns_ = std::max(columns_, row_.size() + 1);
-    checkSheetSize(sheet_.name, sheet_.rows.size() + 1, columns_);
+    bounds_.add(sheet_.rows.size(), row_.size(), sheet_.rows.size() + 1, !cell.isEmpty());
     row_.push_back(std::move(cell));
     field_.clear();
     fieldWasQuoted_ = false;
@@ -229,9 +225,7 @@ class CsvParser {
   const std::filesystem::path& file_;
   std::string_view text_;
   char separator_;
-  std::size_t maxCells_;
-  std::size_t cells_ = 0;    // with content, so far
-  std::size_t columns_ = 0;  // of the longest row so far
+  ReadBounds bounds_;
   Sheet sheet_;
   std::vector<Cell> row_;
   std::string field_;

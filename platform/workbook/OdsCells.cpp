@@ -152,7 +152,7 @@ class ContentHandler : public QuietHandler {
     RowCell cell{column_, repeat_, {}, std::nullopt};
     column_ += repeat_;
     std::optional<Cell> value = stored();
-    if (hasFormula_ && value && value->isEmpty()) value = Cell::fromEmptyText();  // a formula's stored ""
+    if (hasFormula_ && value) value = formulaResult(std::move(*value));
     if (hasFormula_ && !value) {
       cell.formula = sheets_.addText(a1Formula(formula_));
     } else if (value && !value->holdsNothing()) {

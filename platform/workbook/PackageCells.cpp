@@ -2,6 +2,7 @@
 
 #include "platform/workbook/PackageCells.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -42,20 +43,17 @@ bool skip(std::string_view& text, char c) {
 
 WorkbookError damagedPackage(const Package& package) { return damagedWorkbook(package.file()); }
 
+SheetsBuilder::SheetsBuilder(const Package& package) : bounds_(package.file()) {}
+
 void SheetsBuilder::addSheet(std::string name) {
+  bounds_.startSheet(name);
   content_.sheets.push_back(Sheet{std::move(name), {}});
-  columns_ = 0;
 }
 
+// An .ods row or cell repeated many times is set out cell by cell: each
+// counts.
 void SheetsBuilder::grow(std::size_t row, std::size_t column) {
-  // An .ods row or cell repeated many times is set out cell by cell.
-  if (++cells_ > kMaxCells) throw tooManyCells(package_.file(), kMaxCells);
-  Sheet& sheet = content_.sheets.back();
-  // Beyond the largest sheet the formats allow (an .ods row repeated millions
-  // of times before one cell, say): refused before the rows are made.
-  if (row >= kMaxRows || column >= kMaxColumns) throw sheetTooLarge(sheet.name);
-  columns_ = std::max(columns_, column + 1);
-  checkSheetSize(sheet.name, std::max(sheet.rowCount(), row + 1), columns_);
+  bounds_.add(row, column, std::max(content_.sheets.back().rowCount(), row + 1));
 }
 
 void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
@@ -80,6 +78,8 @@ PackageContent SheetsBuilder::finish() {
   for (auto& sheet : content_.sheets) trimSheet(sheet);
   return std::move(content_);
 }
+
+Cell formulaResult(Cell stored) { return stored.isEmpty() ? Cell::fromEmptyText() : stored; }
 
 std::optional<double> writtenNumber(std::string_view text) { return plainNumber(trimmed(text)); }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/workbook/Formulas.h"
+#include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
 
 namespace qelm::platform::workbook::detail {
@@ -39,7 +40,7 @@ PackageContent readOdsCells(const Package& package);
 // Builds the sheets cell by cell, keeping only cells with content.
 class SheetsBuilder {
  public:
-  explicit SheetsBuilder(const Package& package) : package_(package) {}
+  explicit SheetsBuilder(const Package& package);
 
   void addSheet(std::string name);
   bool hasSheet() const { return !content_.sheets.empty(); }
@@ -59,10 +60,13 @@ class SheetsBuilder {
   // when the workbook or the sheet has grown past what is read.
   void grow(std::size_t row, std::size_t column);
 
-  const Package& package_;
   PackageContent content_;
-  std::size_t columns_ = 0, cells_ = 0;
+  ReadBounds bounds_;
 };
+
+// A formula's stored text or value as its cell: an empty one is the empty
+// text the formula gave (Cell::fromEmptyText), not a cell holding nothing.
+Cell formulaResult(Cell stored);
 
 // A number as an .xlsx <v> or an .ods office:value writes it, blanks around
 // it allowed; nullopt for anything else.

@@ -52,15 +52,9 @@ constexpr bool kCheckSums = false;  // a fuzzer's mutations could never pass the
 constexpr bool kCheckSums = true;
 #endif
 
+// A zip entry's sizes are 32-bit, so one call of zlib's covers any part.
 std::uint32_t crc32Of(const unsigned char* data, std::size_t size) {
-  uLong crc = ::crc32(0L, Z_NULL, 0);
-  // zlib takes lengths of 32 bits; a part is at most kMaxPartBytes, a package a few hundred MB.
-  for (std::size_t done = 0; done < size;) {
-    const auto chunk = static_cast<uInt>(std::min<std::size_t>(size - done, std::size_t{1} << 30));
-    crc = ::crc32(crc, data + done, chunk);
-    done += chunk;
-  }
-  return static_cast<std::uint32_t>(crc);
+  return static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)));
 }
 
 // A zip archive of stored (uncompressed) entries, enough for the reader.

@@ -20,10 +20,8 @@ namespace qelm::platform::workbook::detail {
 Workbook readPackage(const std::filesystem::path& file, std::string_view content);
 
 // The most cells with content one workbook may hand over: a season's weather
-// holds a few thousand. Counted as the cells are read, so that no reader
-// holds more before it refuses the file.
+// holds a few thousand (ReadBounds counts them).
 inline constexpr std::size_t kMaxCells = 4'000'000;
-WorkbookError tooManyCells(const std::filesystem::path& file, std::size_t maxCells);
 
 // Parses CSV text into one sheet named after the file, refusing more than
 // `maxCells` cells with content. Throws WorkbookError.
@@ -60,7 +58,29 @@ inline constexpr std::size_t kMaxRows = 1048576, kMaxColumns = 16384;
 // Refuses a sheet whose used rectangle is too large to import, rather than
 // exhausting memory (a stray cell far out would otherwise do it).
 void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns);
-WorkbookError sheetTooLarge(const std::string& sheetName);
+
+// The cells a reader sets out, counted as it reads them so that it refuses a
+// file before holding more than it reads: more than `maxCells` cells with
+// content in the workbook, a cell beyond the largest sheet the formats allow
+// (kMaxRows, kMaxColumns), or a sheet too large to import (checkSheetSize).
+class ReadBounds {
+ public:
+  explicit ReadBounds(std::filesystem::path file, std::size_t maxCells = kMaxCells)
+      : file_(std::move(file)), maxCells_(maxCells) {}
+
+  void startSheet(std::string name);
+  // A cell at (row, column) of the sheet started last, which is `rows` rows
+  // long with it; only one with content counts against `maxCells`. Throws
+  // WorkbookError past a bound.
+  void add(std::size_t row, std::size_t column, std::size_t rows, bool content = true);
+
+ private:
+  std::filesystem::path file_;
+  std::size_t maxCells_;
+  std::string sheet_;
+  std::size_t cells_ = 0;    // with content, in the workbook so far
+  std::size_t columns_ = 0;  // of the sheet's longest row so far
+};
 
 // The error for a package whose parts do not read as a workbook's.
 WorkbookError damagedWorkbook(const std::filesystem::path& file);

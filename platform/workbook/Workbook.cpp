@@ -131,18 +131,33 @@ void trimSheet(Sheet& sheet) {
   while (!sheet.rows.empty() && sheet.rows.back().empty()) sheet.rows.pop_back();
 }
 
-void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns) {
-  constexpr std::size_t maxCellsPerSheet = 20'000'000;
-  if (rows * columns > maxCellsPerSheet) throw sheetTooLarge(sheetName);
-}
+namespace {
 
 WorkbookError sheetTooLarge(const std::string& sheetName) {
   return WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
 }
 
-WorkbookError tooManyCells(const std::filesystem::path& file, std::size_t maxCells) {
-  return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(maxCells) +
-                       " cells with content, more than a workbook of these data.");
+}  // namespace
+
+void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns) {
+  constexpr std::size_t maxCellsPerSheet = 20'000'000;
+  if (rows * columns > maxCellsPerSheet) throw sheetTooLarge(sheetName);
+}
+
+void ReadBounds::startSheet(std::string name) {
+  sheet_ = std::move(name);
+  columns_ = 0;
+}
+
+void ReadBounds::add(std::size_t row, std::size_t column, std::size_t rows, bool content) {
+  if (content && ++cells_ > maxCells_)
+    throw WorkbookError("The file " + quoted(file_) + " holds more than " + std::to_string(maxCells_) +
+                        " cells with content, more than a workbook of these data.");
+  // Refused before the rows are made (an .ods row repeated millions of times
+  // before one cell, a .csv of nothing but line ends).
+  if (row >= kMaxRows || column >= kMaxColumns) throw sheetTooLarge(sheet_);
+  columns_ = std::max(columns_, column + 1);
+  checkSheetSize(sheet_, rows, columns_);
 }
 
 WorkbookError damagedWorkbook(const std::filesystem::path& file) {

@@ -279,10 +279,7 @@ class WorksheetHandler : public QuietHandler {
   // type (an empty text included); a number only when <v> writes one.
   std::optional<Cell> storedResult() const {
     if (!hasValue_) return std::nullopt;
-    if (type_ == "str" || type_ == "s") {
-      Cell text = value();
-      return text.isEmpty() ? Cell::fromEmptyText() : text;
-    }
+    if (type_ == "str" || type_ == "s") return formulaResult(value());
     if (type_ == "b" || type_ == "e") return value();
     if (!writtenNumber(value_)) return std::nullopt;
     return value();

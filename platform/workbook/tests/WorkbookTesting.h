@@ -19,14 +19,20 @@ inline void spit(const std::filesystem::path& file, const std::string& content) 
   std::ofstream(file, std::ios::binary) << content;
 }
 
-// The message the file is refused with, or "read" when it reads.
-inline std::string refusalOf(const std::filesystem::path& file) {
+// The message `read` is refused with, or "read" when it reads.
+template <class Read>
+std::string refusalFrom(const Read& read) {
   try {
-    readWorkbook(file);
+    read();
   } catch (const WorkbookError& e) {
     return e.what();
   }
   return "read";
+}
+
+// The message the file is refused with, or "read" when it reads.
+inline std::string refusalOf(const std::filesystem::path& file) {
+  return refusalFrom([&] { readWorkbook(file); });
 }
 
 }  // namespace qelm::platform::workbook::testing

@@ -21,6 +21,7 @@
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/tests/PackageWriting.h"
+#include "platform/workbook/tests/WorkbookTesting.h"
 
 namespace detail = qelm::platform::workbook::detail;
 namespace wb = qelm::platform::workbook;
@@ -109,11 +110,11 @@ std::vector<ZipEntry> zipEntries(const std::string& zip) {
 
 // The refusal of a package, or "read as written" when it reads as `written`.
 std::string damagedMessageOf(const std::string& package, const std::vector<wb::Sheet>& written) {
-  try {
-    return detail::readPackageCells("x.xlsx", package).sheets == written ? "read as written" : "read otherwise";
-  } catch (const wb::WorkbookError& e) {
-    return e.what();
-  }
+  bool asWritten = false;
+  const std::string refusal =
+      wb::testing::refusalFrom([&] { asWritten = detail::readPackageCells("x.xlsx", package).sheets == written; });
+  if (refusal != "read") return refusal;
+  return asWritten ? "read as written" : "read otherwise";
 }
 
 // A part whose bytes differ from those it was written with is refused, in a
@@ -175,20 +176,10 @@ TEST(CsvBounds, CellsWithContentAreCountedAgainstTheWorkbooksBound) {
     return detail::readCsv("weather.csv", text, kBound).sheets.at(0).rowCount();
   };
   EXPECT_EQ(rows(csv), kBound / 4);  // the bound itself
-  try {
-    rows(csv + ",,\"\"\n1\n");
-    ADD_FAILURE() << "read";
-  } catch (const wb::WorkbookError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "The file \"weather.csv\" holds more than 400000 cells with content, more than "
-              "a workbook of these data.");
-  }
-  try {
-    detail::readCsv("blank.csv", std::string(detail::kMaxRows + 1, '\n'));
-    ADD_FAILURE() << "read";
-  } catch (const wb::WorkbookError& e) {
-    EXPECT_EQ(std::string(e.what()), "The sheet \"blank\" is too large to import.");
-  }
+  EXPECT_EQ(wb::testing::refusalFrom([&] { rows(csv + ",,\"\"\n1\n"); }),
+            "The file \"weather.csv\" holds more than 400000 cells with content, more than a workbook of these data.");
+  EXPECT_EQ(wb::testing::refusalFrom([] { detail::readCsv("blank.csv", std::string(detail::kMaxRows + 1, '\n')); }),
+            "The sheet \"blank\" is too large to import.");
 }
 
 // A BIFF8 workbook stream written record by record.
