@@ -183,24 +183,40 @@ class CsvParser {
     return Cell::fromText(std::move(field));
   }
 
-  // Every field held counts against the sheet's bounds, an empty one too, so
-  // that a file of blank lines or separators is refused before it is held.
+  // An empty field is held only once a field with content follows it in its
+  // row, and a row without content once a row with content follows it: the
+  // separators ending a row and the blank lines ending the file take no room
+  // and count toward no limit, as cells that hold nothing in a workbook.
   void endField() {
+    ++lineFields_;
     Cell cell = fieldCell(std::move(field_));
-    bounds_.add(sheet_.rows.size(), row_.size(), sheet_.rows.size() + 1, !cell.isEmpty());
-    row_.push_back(std::move(cell));
     field_.clear();
     fieldWasQuoted_ = false;
+    if (cell.isEmpty()) {
+      ++emptyFields_;
+      return;
+    }
+    const std::size_t row = sheet_.rows.size() + blankRows_;
+    bounds_.add(row, row_.size() + emptyFields_, row + 1);
+    sheet_.rows.resize(row);
+    blankRows_ = 0;
+    row_.resize(row_.size() + emptyFields_);
+    emptyFields_ = 0;
+    row_.push_back(std::move(cell));
   }
 
   void endRow() {
     endField();
-    if (sheet_.rows.empty())
-      headerFields_ = row_.size();
+    if (sheet_.rows.size() + blankRows_ == 0)
+      headerFields_ = lineFields_;
     else
       checkNoSplitNumbers();
-    sheet_.rows.push_back(std::move(row_));
+    if (row_.empty())
+      ++blankRows_;
+    else
+      sheet_.rows.push_back(std::move(row_));
     row_.clear();
+    emptyFields_ = lineFields_ = 0;
     lineHasContent_ = false;
   }
 
@@ -234,6 +250,9 @@ class CsvParser {
   bool lineHasContent_ = false;  // so a final line end adds no empty row
   std::size_t line_ = 1;
   std::size_t headerFields_ = 0;  // fields of the first line
+  std::size_t lineFields_ = 0;    // fields of the line so far
+  std::size_t emptyFields_ = 0;   // of the row, after its last field with content: not held yet
+  std::size_t blankRows_ = 0;     // after the last row with content: not held yet
 };
 
 }  // namespace

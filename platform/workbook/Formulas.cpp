@@ -465,11 +465,12 @@ enum class Failure { None, CannotCompute, Circular, TooMuchWork };
 class Evaluator {
  public:
   Evaluator(Workbook& book, const std::vector<std::string>& texts, const std::vector<FormulaCell>& cells,
-            const FormulaLimits& limits)
+            const EmptyTextIndex& emptyTexts, const FormulaLimits& limits)
       : limits_(limits),
         book_(book),
         texts_(texts),
         cells_(cells),
+        emptyTexts_(emptyTexts),
         state_(cells.size(), State::Done),
         failure_(cells.size(), Failure::None) {
     for (std::size_t s = 0; s < book.sheets.size(); ++s) {
@@ -671,7 +672,9 @@ class Evaluator {
       if (state_[i] != State::Done) throw CannotCompute{};
       return valueOf(cellAt(cells_[i]));
     }
-    return valueOf(book_.sheets[sheet].cell(row, column));
+    const Cell& cell = book_.sheets[sheet].cell(row, column);
+    if (cell.holdsNothing() && emptyTexts_.holds(sheet, row, column)) return Value::textOf({});
+    return valueOf(cell);
   }
 
   // The range a reference of formula `f` points to; none for a corner moved
@@ -890,6 +893,7 @@ class Evaluator {
   Workbook& book_;
   const std::vector<std::string>& texts_;
   const std::vector<FormulaCell>& cells_;
+  const EmptyTextIndex& emptyTexts_;  // stored results beside the sheets' cells
   std::vector<State> state_;
   std::vector<Failure> failure_;
   std::list<Cached> recent_;                                             // the trees read last, the latest first
@@ -973,6 +977,44 @@ WorkbookError failureError(const Workbook& book, const std::vector<std::string>&
 
 }  // namespace
 
+namespace {
+
+bool before(const EmptyTexts& a, const EmptyTexts& b) {
+  return std::tie(a.sheet, a.column, a.firstRow) < std::tie(b.sheet, b.column, b.firstRow);
+}
+
+}  // namespace
+
+// The runs in order, those that overlap or touch joined.
+EmptyTextIndex::EmptyTextIndex(std::vector<EmptyTexts> runs) {
+  std::sort(runs.begin(), runs.end(), before);
+  for (const EmptyTexts& r : runs)
+    if (!runs_.empty() && runs_.back().sheet == r.sheet && runs_.back().column == r.column &&
+        r.firstRow <= std::uint64_t{runs_.back().lastRow} + 1)
+      runs_.back().lastRow = std::max(runs_.back().lastRow, r.lastRow);
+    else
+      runs_.push_back(r);
+}
+
+bool EmptyTextIndex::holds(std::size_t sheet, std::size_t row, std::size_t column) const {
+  if (runs_.empty() || row >= kMaxRows || column >= kMaxColumns) return false;
+  const EmptyTexts at{static_cast<std::uint32_t>(sheet), static_cast<std::uint32_t>(column),
+                      static_cast<std::uint32_t>(row), 0};
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), at, before);
+  if (after == runs_.begin()) return false;
+  const EmptyTexts& run = *std::prev(after);
+  return run.sheet == at.sheet && run.column == at.column && run.lastRow >= at.firstRow;
+}
+
+void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index) {
+  for (std::size_t s = 0; s < sheets.size(); ++s)
+    for (std::size_t r = 0; r < sheets[s].rows.size(); ++r)
+      for (std::size_t c = 0; c < sheets[s].rows[r].size(); ++c) {
+        Cell& cell = sheets[s].rows[r][c];
+        if (cell.holdsNothing() && index.holds(s, r, c)) cell = Cell::fromEmptyText();
+      }
+}
+
 void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file,
                      const FormulaLimits& limits) {
   if (formulas.cells.empty()) return;
@@ -980,8 +1022,10 @@ void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::file
   std::stable_sort(ordered.begin(), ordered.end(), [](const FormulaCell& a, const FormulaCell& b) {
     return std::tie(a.sheet, a.row, a.column) < std::tie(b.sheet, b.row, b.column);
   });
-  const auto failed = Evaluator(book, formulas.texts, ordered, limits).run();
+  const EmptyTextIndex emptyTexts(formulas.emptyTexts);
+  const auto failed = Evaluator(book, formulas.texts, ordered, emptyTexts, limits).run();
   for (auto& sheet : book.sheets) trimSheet(sheet);
+  placeEmptyTexts(book.sheets, emptyTexts);
   if (!failed.empty()) throw failureError(book, formulas.texts, ordered, failed, file, limits);
 }
 

@@ -21,6 +21,7 @@
 // or produced counts against limits.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,14 +46,41 @@ struct FormulaCell {
   bool operator==(const FormulaCell&) const = default;
 };
 
+// Cells of one column, firstRow to lastRow, whose formulas' stored result is
+// the empty text. They are no content of the sheet (office suites store a
+// formula filled down to the sheet's end with such results), but a text to
+// the formulas that refer to them.
+struct EmptyTexts {
+  std::uint32_t sheet = 0, column = 0, firstRow = 0, lastRow = 0;
+
+  bool operator==(const EmptyTexts&) const = default;
+};
+
 // The formulas of a workbook to compute; cells sharing a text are computed
 // from one reading of it.
 struct FormulaSet {
   std::vector<std::string> texts;  // A1 notation without "=", each shared formula's text once
   std::vector<FormulaCell> cells;
+  std::vector<EmptyTexts> emptyTexts;  // what the formulas may refer to beside the sheets' cells
 
   bool operator==(const FormulaSet&) const = default;
 };
+
+// The empty texts of a workbook, found by cell.
+class EmptyTextIndex {
+ public:
+  explicit EmptyTextIndex(std::vector<EmptyTexts> runs);
+  bool holds(std::size_t sheet, std::size_t row, std::size_t column) const;
+
+ private:
+  std::vector<EmptyTexts> runs_;  // in order of sheet, column and row, none overlapping
+};
+
+// Marks the cells that hold nothing before a cell with content in their row
+// and that the index holds as empty texts (Cell::fromEmptyText), as a
+// formula's computed empty text is marked there. The work is bounded by the
+// sheets' used rectangles.
+void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index);
 
 // The most work computing a workbook's formulas may take, so that ranges
 // over whole columns, long formulas in many cells or formulas that copy long

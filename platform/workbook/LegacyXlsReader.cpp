@@ -118,7 +118,7 @@ Sheet readSheet(const void* handle, unsigned short index, bool mode1904, const s
       freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
     throw WorkbookError("The file " + quoted(file) + " is damaged: a sheet cannot be read.");
   sheet.name = name ? name : "";
-  checkSheetSize(sheet.name, rows, columns);
+  checkSheetSize(file, sheet.name, rows, columns);
   // Only cells that hold something take room: the dimensions come from the
   // file and may declare millions of rows that hold nothing.
   for (unsigned r = 0; r < rows; ++r) {
@@ -164,16 +164,16 @@ namespace {
 // An error replaces the number freexl made of its cell, and a number cell
 // holds the value of its record: freexl cuts those formatted as dates or
 // times to the day or the second.
-void putRecordedCells(Sheet& sheet, const SheetFormulaResults& recorded) {
+void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const SheetFormulaResults& recorded) {
   for (const auto& r : recorded.cells)
     if ((sheet.cell(r.row, r.column).isEmpty() || r.value.error) && !r.value.isEmpty()) {
-      checkSheetSize(sheet.name, r.row + 1, std::max(sheet.columnCount(), r.column + 1));
+      checkSheetSize(file, sheet.name, r.row + 1, std::max(sheet.columnCount(), r.column + 1));
       sheet.setCell(r.row, r.column, r.value);
     }
   for (const auto& n : recorded.numbers) {
     const Cell& held = sheet.cell(n.row, n.column);
     if (held.number && std::bit_cast<std::uint64_t>(*held.number) == std::bit_cast<std::uint64_t>(n.value)) continue;
-    checkSheetSize(sheet.name, std::max<std::size_t>(sheet.rowCount(), n.row + 1),
+    checkSheetSize(file, sheet.name, std::max<std::size_t>(sheet.rowCount(), n.row + 1),
                    std::max<std::size_t>(sheet.columnCount(), n.column + 1));
     sheet.setCell(n.row, n.column, Cell::fromNumber(n.value));
   }
@@ -220,7 +220,7 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
   for (auto& sheet : reply.sheets) {
-    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putRecordedCells(sheet, it->second);
+    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putRecordedCells(file, sheet, it->second);
     trimSheet(sheet);
     book.sheets.push_back(std::move(sheet));
   }

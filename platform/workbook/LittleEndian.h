@@ -21,6 +21,10 @@ inline std::uint32_t le32(std::string_view s, std::size_t at) {
   return static_cast<std::uint32_t>(le16(s, at)) | static_cast<std::uint32_t>(le16(s, at + 2)) << 16;
 }
 
+inline std::uint64_t le64(std::string_view s, std::size_t at) {
+  return static_cast<std::uint64_t>(le32(s, at)) | static_cast<std::uint64_t>(le32(s, at + 4)) << 32;
+}
+
 inline void put16(std::string& out, std::uint16_t v) {
   out += static_cast<char>(v & 0xFF);
   out += static_cast<char>(v >> 8);

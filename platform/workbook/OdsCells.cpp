@@ -170,12 +170,20 @@ class ContentHandler : public QuietHandler {
     return a1FromOpenFormula(text);
   }
 
+  // A formula's empty text repeated (filled down to the sheet's end) is set
+  // out as one block; whatever else the row holds, cell by cell.
   void endRow() {
     inRow_ = false;
-    if (!cells_.empty())
+    bool content = false;
+    for (const RowCell& cell : cells_)
+      if (cell.value.emptyText)
+        sheets_.addEmptyTexts(row_, cell.column, rowRepeat_, cell.repeat);
+      else
+        content = true;
+    if (content)
       for (std::size_t r = 0; r < rowRepeat_; ++r)
         for (const RowCell& cell : cells_)
-          for (std::size_t k = 0; k < cell.repeat; ++k) {
+          for (std::size_t k = 0; k < cell.repeat && !cell.value.emptyText; ++k) {
             if (cell.formula)
               sheets_.addFormula(row_ + r, cell.column + k, *cell.formula, row_, cell.column, false);
             else

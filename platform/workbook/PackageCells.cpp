@@ -47,6 +47,7 @@ SheetsBuilder::SheetsBuilder(const Package& package) : bounds_(package.file()) {
 
 void SheetsBuilder::addSheet(std::string name) {
   bounds_.startSheet(name);
+  lastEmptyBlock_.clear();
   content_.sheets.push_back(Sheet{std::move(name), {}});
 }
 
@@ -57,6 +58,7 @@ void SheetsBuilder::grow(std::size_t row, std::size_t column) {
 }
 
 void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
+  if (cell.emptyText) return addEmptyTexts(row, column, 1, 1);
   if (cell.holdsNothing()) return;
   grow(row, column);
   content_.sheets.back().setCell(row, column, std::move(cell));
@@ -74,8 +76,38 @@ std::size_t SheetsBuilder::addText(std::string text) {
   return content_.formulas.texts.size() - 1;
 }
 
+void SheetsBuilder::addEmptyTexts(std::size_t row, std::size_t column, std::size_t rows, std::size_t columns) {
+  // An .ods row repeated to the sheet's end may run past it: nothing there
+  // can be referred to.
+  if (row >= kMaxRows || column >= kMaxColumns || rows == 0 || columns == 0) return;
+  const std::size_t lastRow = std::min(row + (rows - 1), kMaxRows - 1);
+  const std::size_t lastColumn = std::min(column + (columns - 1), kMaxColumns - 1);
+  const auto key = std::pair{column, lastColumn};
+  if (const auto it = lastEmptyBlock_.find(key); it != lastEmptyBlock_.end()) {
+    EmptyBlock& block = emptyBlocks_[it->second];
+    if (block.lastRow + 1 == row) {
+      block.lastRow = lastRow;
+      return;
+    }
+  }
+  emptyRuns_ += lastColumn - column + 1;
+  if (emptyRuns_ > kMaxCells)
+    throw WorkbookError("The file " + quoted(bounds_.file()) + " holds formulas giving an empty text in more than " +
+                        std::to_string(kMaxCells) + " separate places, more than a workbook of these data.");
+  lastEmptyBlock_[key] = emptyBlocks_.size();
+  emptyBlocks_.push_back({content_.sheets.size() - 1, row, lastRow, column, lastColumn});
+}
+
 PackageContent SheetsBuilder::finish() {
   for (auto& sheet : content_.sheets) trimSheet(sheet);
+  std::vector<EmptyTexts> runs;
+  for (const EmptyBlock& b : emptyBlocks_)
+    for (std::size_t c = b.firstColumn; c <= b.lastColumn; ++c)
+      runs.push_back({static_cast<std::uint32_t>(b.sheet), static_cast<std::uint32_t>(c),
+                      static_cast<std::uint32_t>(b.firstRow), static_cast<std::uint32_t>(b.lastRow)});
+  placeEmptyTexts(content_.sheets, EmptyTextIndex(runs));
+  // Only formulas still to compute may refer to the others.
+  if (!content_.formulas.cells.empty()) content_.formulas.emptyTexts = std::move(runs);
   return std::move(content_);
 }
 

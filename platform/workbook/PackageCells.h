@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +46,15 @@ class SheetsBuilder {
   void addSheet(std::string name);
   bool hasSheet() const { return !content_.sheets.empty(); }
   // The cell of the last sheet added. Throws WorkbookError for a sheet or a
-  // workbook grown past what is read.
+  // workbook grown past what is read. A formula's empty text goes to
+  // addEmptyTexts.
   void set(std::size_t row, std::size_t column, Cell cell);
+  // `rows` x `columns` cells from (row, column) of the last sheet added whose
+  // formulas' stored result is the empty text: no content of the sheet, but
+  // kept for the formulas to compute (EmptyTexts), as a block that grows down
+  // while the rows below repeat it. Throws WorkbookError past kMaxCells
+  // separate cells of a column.
+  void addEmptyTexts(std::size_t row, std::size_t column, std::size_t rows, std::size_t columns);
   // A formula of the last sheet added to compute, its text given or an
   // index into the texts already added.
   void addFormula(std::size_t row, std::size_t column, std::size_t text, std::size_t originRow,
@@ -60,8 +68,17 @@ class SheetsBuilder {
   // when the workbook or the sheet has grown past what is read.
   void grow(std::size_t row, std::size_t column);
 
+  // Empty texts of rows firstRow to lastRow, columns firstColumn to
+  // lastColumn of a sheet.
+  struct EmptyBlock {
+    std::size_t sheet, firstRow, lastRow, firstColumn, lastColumn;
+  };
+
   PackageContent content_;
   ReadBounds bounds_;
+  std::vector<EmptyBlock> emptyBlocks_;
+  std::map<std::pair<std::size_t, std::size_t>, std::size_t> lastEmptyBlock_;  // by columns, of the last sheet
+  std::size_t emptyRuns_ = 0;                                                  // the column runs the blocks make
 };
 
 // A formula's stored text or value as its cell: an empty one is the empty

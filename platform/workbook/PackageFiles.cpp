@@ -114,36 +114,63 @@ class StoredZip {
 
 // orcus reserves for each member of the package the size its central
 // directory declares, before reading a byte of it; a damaged directory entry
-// makes it ask for gigabytes. It reads every directory entry that follows the
-// first, whatever count the directory's end gives, so all are checked: the
-// package is refused when an entry unpacks to more than deflate can give
-// from what it stores, or the entries together store more than the package
-// holds or unpack to more than deflate can give from that.
+// makes it ask for gigabytes. So the package is refused when an entry unpacks
+// to more than deflate can give from what it stores, or the entries together
+// store more than the package holds or unpack to more than deflate can give
+// from that.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
-constexpr std::size_t kEndRecordSize = 22, kEntrySize = 46;
+constexpr std::size_t kEndRecordSize = 22, kZip64LocatorSize = 20, kZip64EndSize = 56, kEntrySize = 46;
 
-// Refuses a package whose table of contents declares sizes it cannot hold;
-// each entry's declared unpacked size and checksum by name.
-std::map<std::string, Package::Entry, std::less<>> declaredEntries(const std::filesystem::path& file,
-                                                                   std::string_view content) {
-  std::map<std::string, Package::Entry, std::less<>> entries;
+// Where the central directory lies, as the end record declares it (or the
+// zip64 end record, when a locator of one precedes the end record).
+struct DirectoryExtent {
+  std::uint64_t entries = 0, offset = 0, size = 0;
+  std::uint64_t followedBy = 0;  // where the record after the directory starts
+};
+
+DirectoryExtent directoryExtent(const std::filesystem::path& file, std::string_view content) {
   const std::size_t end = content.rfind("PK\x05\x06");
   if (end == std::string_view::npos || end + kEndRecordSize > content.size()) throw damagedWorkbook(file);
+  if (end >= kZip64LocatorSize && content.substr(end - kZip64LocatorSize, 4) == "PK\x06\x07") {
+    const std::uint64_t record = le64(content, end - kZip64LocatorSize + 8);
+    if (record > end - kZip64LocatorSize || end - kZip64LocatorSize - record < kZip64EndSize ||
+        content.substr(record, 4) != "PK\x06\x06")
+      throw damagedWorkbook(file);
+    return {le64(content, record + 32), le64(content, record + 48), le64(content, record + 40), record};
+  }
+  return {le16(content, end + 10), le32(content, end + 16), le32(content, end + 12), end};
+}
+
+// Reads the table of contents as the end record declares it: exactly the
+// entries it counts, filling exactly the bytes it gives the directory. A
+// package whose directory is damaged (an entry's signature or lengths that do
+// not hold) is refused, rather than read without the parts after the damage.
+// Gives each entry's declared unpacked size and checksum by name.
+std::map<std::string, Package::Entry, std::less<>> declaredEntries(const std::filesystem::path& file,
+                                                                   std::string_view content) {
+  const DirectoryExtent directory = directoryExtent(file, content);
+  if (directory.offset > directory.followedBy || directory.size > directory.followedBy - directory.offset)
+    throw damagedWorkbook(file);
+  const std::size_t stop = directory.offset + directory.size;
+  std::map<std::string, Package::Entry, std::less<>> entries;
   const std::uint64_t holds = content.size();
   std::uint64_t stored = 0, unpacked = 0;
-  for (std::size_t at = le32(content, end + 16);
-       at + kEntrySize <= content.size() && content.substr(at, 4) == "PK\x01\x02";
-       at += kEntrySize + le16(content, at + 28) + le16(content, at + 30) + le16(content, at + 32)) {
+  std::size_t at = directory.offset;
+  for (std::uint64_t k = 0; k < directory.entries; ++k) {
+    if (stop - at < kEntrySize || content.substr(at, 4) != "PK\x01\x02") throw damagedWorkbook(file);
+    const std::size_t nameLength = le16(content, at + 28);
+    const std::size_t length = kEntrySize + nameLength + le16(content, at + 30) + le16(content, at + 32);
+    if (stop - at < length) throw damagedWorkbook(file);
     const std::uint64_t entryStored = le32(content, at + 20), entryUnpacked = le32(content, at + 24);
     stored += entryStored;
     unpacked += std::max(entryUnpacked, entryStored);
     if (stored > holds || entryUnpacked > std::max<std::uint64_t>(entryStored, 1) * kMaxDeflateRatio ||
         unpacked > std::max<std::uint64_t>(holds, 1) * kMaxDeflateRatio)
       throw WorkbookError("The file " + quoted(file) + " is damaged: its table of contents declares impossible sizes.");
-    const std::size_t nameLength = le16(content, at + 28);
-    if (at + kEntrySize + nameLength <= content.size())
-      entries[std::string(content.substr(at + kEntrySize, nameLength))] = {entryUnpacked, le32(content, at + 16)};
+    entries[std::string(content.substr(at + kEntrySize, nameLength))] = {entryUnpacked, le32(content, at + 16)};
+    at += length;
   }
+  if (at != stop) throw damagedWorkbook(file);
   return entries;
 }
 

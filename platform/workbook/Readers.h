@@ -47,17 +47,20 @@ std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::files
 // CSV fields and the texts formulas compute with are read by it.
 std::optional<double> plainNumber(std::string_view text);
 
-// Drops trailing cells that hold nothing (Cell::holdsNothing) of each row
-// and trailing empty rows, so every reader hands back the same shape for the
-// same cells.
+// Drops trailing empty cells of each row (a formula's empty text too: it is
+// no content) and trailing empty rows, so every reader hands back the same
+// shape for the same cells.
 void trimSheet(Sheet& sheet);
 
-// The largest sheet the workbook formats allow.
-inline constexpr std::size_t kMaxRows = 1048576, kMaxColumns = 16384;
+// The largest sheet the workbook formats allow, and the most cells the used
+// rectangle of a sheet may span here.
+inline constexpr std::size_t kMaxRows = 1048576, kMaxColumns = 16384, kMaxSheetArea = 20'000'000;
 
-// Refuses a sheet whose used rectangle is too large to import, rather than
-// exhausting memory (a stray cell far out would otherwise do it).
-void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns);
+// Refuses a sheet of `file` whose used rectangle passes the formats' largest
+// sheet or is too large to import, rather than exhausting memory (a stray cell
+// far out would otherwise do it); the message names the limit passed.
+void checkSheetSize(const std::filesystem::path& file, const std::string& sheetName, std::size_t rows,
+                    std::size_t columns);
 
 // The cells a reader sets out, counted as it reads them so that it refuses a
 // file before holding more than it reads: more than `maxCells` cells with
@@ -69,6 +72,7 @@ class ReadBounds {
       : file_(std::move(file)), maxCells_(maxCells) {}
 
   void startSheet(std::string name);
+  const std::filesystem::path& file() const { return file_; }
   // A cell at (row, column) of the sheet started last, which is `rows` rows
   // long with it; only one with content counts against `maxCells`. Throws
   // WorkbookError past a bound.

@@ -127,21 +127,29 @@ namespace detail {
 
 void trimSheet(Sheet& sheet) {
   for (auto& row : sheet.rows)
-    while (!row.empty() && row.back().holdsNothing()) row.pop_back();
+    while (!row.empty() && row.back().isEmpty()) row.pop_back();
   while (!sheet.rows.empty() && sheet.rows.back().empty()) sheet.rows.pop_back();
 }
 
 namespace {
 
-WorkbookError sheetTooLarge(const std::string& sheetName) {
-  return WorkbookError("The sheet \"" + sheetName + "\" is too large to import.");
+// "The sheet "Weather" of the file "x" is too large to import: it has more
+// than 16384 columns."
+WorkbookError sheetTooLarge(const std::filesystem::path& file, const std::string& sheetName, const std::string& why) {
+  return WorkbookError("The sheet \"" + sheetName + "\" of the file " + quoted(file) +
+                       " is too large to import: " + why + ".");
 }
 
 }  // namespace
 
-void checkSheetSize(const std::string& sheetName, std::size_t rows, std::size_t columns) {
-  constexpr std::size_t maxCellsPerSheet = 20'000'000;
-  if (rows * columns > maxCellsPerSheet) throw sheetTooLarge(sheetName);
+void checkSheetSize(const std::filesystem::path& file, const std::string& sheetName, std::size_t rows,
+                    std::size_t columns) {
+  if (rows > kMaxRows) throw sheetTooLarge(file, sheetName, "it has more than " + std::to_string(kMaxRows) + " rows");
+  if (columns > kMaxColumns)
+    throw sheetTooLarge(file, sheetName, "it has more than " + std::to_string(kMaxColumns) + " columns");
+  if (rows * columns > kMaxSheetArea)
+    throw sheetTooLarge(file, sheetName,
+                        "its rows and columns span more than " + std::to_string(kMaxSheetArea) + " cells");
 }
 
 void ReadBounds::startSheet(std::string name) {
@@ -154,10 +162,9 @@ void ReadBounds::add(std::size_t row, std::size_t column, std::size_t rows, bool
     throw WorkbookError("The file " + quoted(file_) + " holds more than " + std::to_string(maxCells_) +
                         " cells with content, more than a workbook of these data.");
   // Refused before the rows are made (an .ods row repeated millions of times
-  // before one cell, a .csv of nothing but line ends).
-  if (row >= kMaxRows || column >= kMaxColumns) throw sheetTooLarge(sheet_);
+  // before one cell).
   columns_ = std::max(columns_, column + 1);
-  checkSheetSize(sheet_, rows, columns_);
+  checkSheetSize(file_, sheet_, std::max(rows, row + 1), columns_);
 }
 
 WorkbookError damagedWorkbook(const std::filesystem::path& file) {

@@ -18,6 +18,7 @@ constexpr char kSheetRecord = 'S';    // the sheet's name; its cells follow
 constexpr char kCellRecord = 'C';     // row, column, kind, [number], text
 constexpr char kTextRecord = 'T';     // a formula text, numbered in order
 constexpr char kFormulaRecord = 'F';  // row, column, origin row and column, text number, array part: of the last sheet
+constexpr char kEmptyTextsRecord = 'X';    // column, first and last row: of the last sheet
 constexpr char kOpeningErrorRecord = 'O';  // the message
 constexpr char kSheetErrorRecord = 'E';    // the message
 constexpr char kEndRecord = 'Z';           // nothing; the reply is whole
@@ -25,6 +26,7 @@ constexpr char kEndRecord = 'Z';           // nothing; the reply is whole
 constexpr std::size_t kHeaderBytes = 1 + sizeof(std::uint32_t);
 constexpr std::size_t kCellFixedBytes = 2 * sizeof(std::uint32_t) + 1;
 constexpr std::size_t kFormulaFixedBytes = 5 * sizeof(std::uint32_t) + 1;
+constexpr std::size_t kEmptyTextsBytes = 3 * sizeof(std::uint32_t);
 
 // A cell's kind byte.
 enum CellKind : char { kTextCell = 0, kNumberCell = 1, kLogicalCell = 2, kErrorCell = 3 };
@@ -63,6 +65,14 @@ std::string formulaPayload(const FormulaCell& formula) {
   return payload;
 }
 
+std::string emptyTextsPayload(const EmptyTexts& texts) {
+  std::string payload;
+  put(payload, texts.column);
+  put(payload, texts.firstRow);
+  put(payload, texts.lastRow);
+  return payload;
+}
+
 // Reads the records one after the other, refusing any that runs past the end.
 class ReplyRecords {
  public:
@@ -92,7 +102,7 @@ class ReplyRecords {
 
 // `columns` is the widest row of the sheet so far (counting it each time
 // would take a pass over the rows per cell).
-void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
+void readCell(const std::filesystem::path& file, std::string_view payload, Sheet& sheet, std::size_t& columns) {
   if (payload.size() < kCellFixedBytes) throw std::runtime_error("cell record too short");
   const std::size_t row = ReplyRecords::take<std::uint32_t>(payload);
   const std::size_t column = ReplyRecords::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
@@ -110,12 +120,12 @@ void readCell(std::string_view payload, Sheet& sheet, std::size_t& columns) {
   cell.text = std::string(payload);
   cell.emptyText = kind == kTextCell && cell.text.empty();  // no other empty cell is sent
   columns = std::max(columns, column + 1);
-  checkSheetSize(sheet.name, std::max(sheet.rowCount(), row + 1), columns);
+  checkSheetSize(file, sheet.name, std::max(sheet.rowCount(), row + 1), columns);
   sheet.setCell(row, column, std::move(cell));
 }
 
-FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_t sheetIndex, std::size_t columns,
-                        std::size_t texts) {
+FormulaCell readFormula(const std::filesystem::path& file, std::string_view payload, const Sheet& sheet,
+                        std::size_t sheetIndex, std::size_t columns, std::size_t texts) {
   if (payload.size() < kFormulaFixedBytes) throw std::runtime_error("formula record too short");
   FormulaCell formula;
   formula.sheet = sheetIndex;
@@ -129,8 +139,17 @@ FormulaCell readFormula(std::string_view payload, const Sheet& sheet, std::size_
   formula.text = number(4);
   if (formula.text >= texts) throw std::runtime_error("formula text not sent");
   formula.arrayPart = payload[5 * sizeof(std::uint32_t)] != 0;
-  checkSheetSize(sheet.name, std::max(sheet.rowCount(), formula.row + 1), std::max(columns, formula.column + 1));
+  checkSheetSize(file, sheet.name, std::max(sheet.rowCount(), formula.row + 1), std::max(columns, formula.column + 1));
   return formula;
+}
+
+EmptyTexts readEmptyTexts(std::string_view payload, std::size_t sheetIndex) {
+  if (payload.size() != kEmptyTextsBytes) throw std::runtime_error("empty texts record of another size");
+  const auto number = [&](std::size_t k) { return ReplyRecords::take<std::uint32_t>(payload.substr(k * 4)); };
+  const EmptyTexts texts{static_cast<std::uint32_t>(sheetIndex), number(0), number(1), number(2)};
+  if (texts.column >= kMaxColumns || texts.firstRow > texts.lastRow || texts.lastRow >= kMaxRows)
+    throw std::runtime_error("empty texts outside the sheet");
+  return texts;
 }
 
 }  // namespace
@@ -147,13 +166,15 @@ std::string encodeXlsReply(const XlsReply& reply) {
     const auto index = static_cast<std::size_t>(&sheet - reply.sheets.data());
     for (const auto& f : reply.formulas.cells)
       if (f.sheet == index) putRecord(out, kFormulaRecord, formulaPayload(f));
+    for (const auto& texts : reply.formulas.emptyTexts)
+      if (texts.sheet == index) putRecord(out, kEmptyTextsRecord, emptyTextsPayload(texts));
   }
   if (reply.sheetError) putRecord(out, kSheetErrorRecord, *reply.sheetError);
   putRecord(out, kEndRecord, {});
   return out;
 }
 
-XlsReply decodeXlsReply(std::string_view bytes) {
+XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes) {
   XlsReply reply;
   ReplyRecords records(bytes);
   std::size_t columns = 0;
@@ -166,12 +187,17 @@ XlsReply decodeXlsReply(std::string_view bytes) {
         break;
       case kCellRecord:
         if (reply.sheets.empty()) throw std::runtime_error("cell before any sheet");
-        readCell(payload, reply.sheets.back(), columns);
+        readCell(file, payload, reply.sheets.back(), columns);
         break;
       case kFormulaRecord:
         if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
-        reply.formulas.cells.push_back(
-            readFormula(payload, reply.sheets.back(), reply.sheets.size() - 1, columns, reply.formulas.texts.size()));
+        reply.formulas.cells.push_back(readFormula(file, payload, reply.sheets.back(), reply.sheets.size() - 1, columns,
+                                                   reply.formulas.texts.size()));
+        break;
+      case kEmptyTextsRecord:
+        if (reply.sheets.empty()) throw std::runtime_error("empty texts before any sheet");
+        if (reply.formulas.emptyTexts.size() >= kMaxCells) throw std::runtime_error("too many empty texts");
+        reply.formulas.emptyTexts.push_back(readEmptyTexts(payload, reply.sheets.size() - 1));
         break;
       case kTextRecord:
         reply.formulas.texts.emplace_back(payload);
@@ -226,7 +252,7 @@ XlsReply readInChild(const std::filesystem::path& file, const std::function<XlsR
     throw WorkbookError("The file " + quoted(file) + " is too large to import.");
   if (child.outcome != ChildOutcome::Finished) throw damaged;
   try {
-    return decodeXlsReply(child.reply);
+    return decodeXlsReply(file, child.reply);
   } catch (const WorkbookError&) {
     throw;
   } catch (const std::exception&) {

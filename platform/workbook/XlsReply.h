@@ -28,9 +28,9 @@ struct XlsReply {
 std::string encodeXlsReply(const XlsReply& reply);
 
 // Throws std::runtime_error for a reply that is cut short or malformed, and
-// WorkbookError for a sheet too large to import (the reply is not trusted:
-// the child runs foreign code on a damaged file).
-XlsReply decodeXlsReply(std::string_view bytes);
+// WorkbookError for a sheet of `file` too large to import (the reply is not
+// trusted: the child runs foreign code on a damaged file).
+XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes);
 
 // Runs `read` in a child process (ChildProcess.h) and gives back its reply.
 // A child that crashes, hangs or answers malformed throws `damaged`; one that

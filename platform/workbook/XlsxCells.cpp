@@ -328,19 +328,25 @@ class WorksheetHandler : public QuietHandler {
 PackageContent readXlsxCells(const Package& package) {
   const WorkbookPart workbook = workbookPart(package);
   std::vector<std::string> strings;
-  if (!workbook.sharedStrings.empty())
-    if (auto xml = package.part(workbook.sharedStrings)) {
-      SharedStringsHandler handler;
-      parseXml(*xml, handler);
-      strings = std::move(handler.items);
-    }
+  // A part the workbook names but the package lacks was lost (a damaged
+  // copy): read without it, a sheet would show no cells.
+  const auto named = [&](const std::string& part) {
+    auto xml = part.empty() ? std::nullopt : package.part(part);
+    if (!xml) throw damagedPackage(package);
+    return std::move(*xml);
+  };
+  if (!workbook.sharedStrings.empty()) {
+    SharedStringsHandler handler;
+    auto xml = named(workbook.sharedStrings);
+    parseXml(xml, handler);
+    strings = std::move(handler.items);
+  }
   SheetsBuilder sheets(package);
   for (const SheetEntry& entry : workbook.sheets) {
     sheets.addSheet(entry.name);
-    auto xml = entry.part.empty() ? std::nullopt : package.part(entry.part);
-    if (!xml) continue;  // a chart sheet, or a sheet the package lacks: no cells
+    auto xml = named(entry.part);
     WorksheetHandler handler(package, sheets, strings, workbook.recalculate);
-    parseXml(*xml, handler);
+    parseXml(xml, handler);
   }
   return sheets.finish();
 }

@@ -1,6 +1,7 @@
 // Time and peak memory of reading packages that ask much of the reader: long
 // formulas with their stored results, a long formula shared by many cells, a
-// shared chain of texts, and a sheet of blanks, beside a column of plain
+// shared chain of texts, a formula filled down to the sheet's end, and a
+// sheet of blanks, beside a column of plain
 // numbers (workbook_bench.cpp's BM_ReadColumnOfNumbers) for scale. A package
 // the reader refuses is timed up to its refusal, whose message is the
 // benchmark's label.
@@ -190,6 +191,21 @@ void BM_ReadSharedConcatenation(benchmark::State& state) {
   wb::bench::readRepeatedly(state, file);
 }
 BENCHMARK(BM_ReadSharedConcatenation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 366 numbers in column A, and beside them a formula filled down column B to
+// the sheet's last row as an office suite stores it: its empty texts below
+// the numbers are no content (the sheet has 366 rows), and read no slower
+// and with no more memory than the same fill whose stored results are
+// numbers (1,048,576 rows with content).
+void readFilledDownColumn(benchmark::State& state, bool zeroBelow) {
+  const fs::path file = packageFile(zeroBelow ? "filled-numbers.xlsx" : "filled-empty-texts.xlsx");
+  writeXlsx(file, [&](const auto& write) { wb::testing::writeFilledDownColumn(write, 366, 1048576, zeroBelow); });
+  wb::bench::readRepeatedly(state, file);
+}
+void BM_ReadFilledDownEmptyTexts(benchmark::State& state) { readFilledDownColumn(state, false); }
+BENCHMARK(BM_ReadFilledDownEmptyTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ReadFilledDownNumbers(benchmark::State& state) { readFilledDownColumn(state, true); }
+BENCHMARK(BM_ReadFilledDownNumbers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One number, then 1.5 GB of blanks in the sheet.
 void BM_ReadSheetOfBlanks(benchmark::State& state) {

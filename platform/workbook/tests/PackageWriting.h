@@ -131,6 +131,26 @@ inline std::string xlsxOf(const std::vector<PackageSheet>& sheets, const std::st
   return detail::storedZip(xlsxParts(sheets, calculation));
 }
 
+// The <sheetData> rows 1 to `lastRow` of a sheet as an office suite stores a
+// formula filled down column B beside `days` numbers in column A (An = n):
+// IF(An="","",An*2) shared from B1, each result stored, the empty text below
+// the numbers; or, with `zeroBelow`, IF(An="",0,An*2) and 0 below them.
+// Written in pieces, so a sheet to the last row is never held.
+template <class Write>
+void writeFilledDownColumn(const Write& write, std::size_t days, std::size_t lastRow, bool zeroBelow) {
+  const std::string formula = zeroBelow ? "IF(A1=&quot;&quot;,0,A1*2)" : "IF(A1=&quot;&quot;,&quot;&quot;,A1*2)";
+  for (std::size_t r = 1; r <= lastRow; ++r) {
+    const std::string n = std::to_string(r);
+    std::string row = "<row r=\"" + n + "\">";
+    if (r <= days) row += "<c r=\"A" + n + "\"><v>" + n + "</v></c>";
+    row += "<c r=\"B" + n + (r <= days || zeroBelow ? "\">" : "\" t=\"str\">");
+    row += r == 1 ? "<f t=\"shared\" ref=\"B1:B" + std::to_string(lastRow) + "\" si=\"0\">" + formula + "</f>"
+                  : "<f t=\"shared\" si=\"0\"/>";
+    row += "<v>" + (r <= days ? std::to_string(2 * r) : zeroBelow ? "0" : "") + "</v></c></row>";
+    write(row);
+  }
+}
+
 // An .ods package whose content holds the tables as written.
 inline std::string odsOfTables(const std::string& tables) {
   const std::string content =

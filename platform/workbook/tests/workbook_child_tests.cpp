@@ -83,6 +83,7 @@ detail::XlsReply sampleReply() {
                   {"Text", {{wb::Cell{}, T(std::string("nul\0inside", 10).c_str()), wb::Cell::fromError("#N/A")}}}};
   reply.formulas.texts = {"A1*2", "SUM(A1:A3)"};
   reply.formulas.cells = {{0, 3, 0, 1, 3, 0, false}, {2, 1, 0, 0, 1, 0, true}};
+  reply.formulas.emptyTexts = {{0, 2, 5, 1048575}, {2, 16383, 0, 0}};
   return reply;
 }
 
@@ -92,7 +93,7 @@ TEST(XlsReply, SheetsAndRefusalsComeBackAsSent) {
   detail::XlsReply partial = sampleReply();
   partial.sheetError = "The file \"a.xls\" is damaged: a sheet cannot be read.";
   for (const auto& sent : {sampleReply(), opening, partial}) {
-    const auto received = detail::decodeXlsReply(detail::encodeXlsReply(sent));
+    const auto received = detail::decodeXlsReply("a.xls", detail::encodeXlsReply(sent));
     EXPECT_EQ(received.sheets, sent.sheets);
     EXPECT_EQ(received.formulas, sent.formulas);
     EXPECT_EQ(received.openingError, sent.openingError);
@@ -104,8 +105,8 @@ TEST(XlsReply, SheetsAndRefusalsComeBackAsSent) {
 TEST(XlsReply, AReplyCutAnywhereIsRefused) {
   const std::string whole = detail::encodeXlsReply(sampleReply());
   for (std::size_t length = 0; length < whole.size(); ++length)
-    EXPECT_THROW(detail::decodeXlsReply(whole.substr(0, length)), std::runtime_error) << "cut at " << length;
-  EXPECT_THROW(detail::decodeXlsReply(whole + "Z"), std::runtime_error);
+    EXPECT_THROW(detail::decodeXlsReply("a.xls", whole.substr(0, length)), std::runtime_error) << "cut at " << length;
+  EXPECT_THROW(detail::decodeXlsReply("a.xls", whole + "Z"), std::runtime_error);
 }
 
 // The child runs foreign code on a damaged file: a cell far out in its reply
@@ -123,10 +124,29 @@ TEST(XlsReply, ACellTooFarOutIsRefusedBeforeTheSheetGrows) {
   cell += '\0';                          // no number, empty text
   bytes.insert(bytes.size() - 5, cell);  // before the end record
   try {
-    detail::decodeXlsReply(bytes);
+    detail::decodeXlsReply("a.xls", bytes);
     FAIL() << "a cell at row 4,000,000,001 was taken";
   } catch (const wb::WorkbookError& e) {
-    EXPECT_STREQ(e.what(), "The sheet \"Far\" is too large to import.");
+    EXPECT_STREQ(e.what(),
+                 "The sheet \"Far\" of the file \"a.xls\" is too large to import: it has more than 1048576 rows.");
+  }
+}
+
+// Empty texts beside the sheet's cells are taken only within the largest
+// sheet, and only after a sheet.
+TEST(XlsReply, EmptyTextsOutsideTheSheetAreRefused) {
+  const std::uint32_t runs[][3] = {{16384, 0, 0}, {0, 5, 4}, {0, 0, 1048576}};
+  for (const auto& run : runs) {
+    detail::XlsReply reply;
+    reply.sheets = {{"Far", {}}};
+    std::string bytes = detail::encodeXlsReply(reply);
+    std::string record = "X";
+    const std::uint32_t length = sizeof run;
+    record.append(reinterpret_cast<const char*>(&length), 4);
+    record.append(reinterpret_cast<const char*>(run), sizeof run);
+    bytes.insert(bytes.size() - 5, record);
+    EXPECT_THROW(detail::decodeXlsReply("a.xls", bytes), std::runtime_error) << run[0] << "," << run[1];
+    EXPECT_THROW(detail::decodeXlsReply("a.xls", record + bytes), std::runtime_error);  // before any sheet
   }
 }
 

@@ -31,7 +31,7 @@ wb::Workbook bookWith(const std::vector<wb::Cell>& column = {}) {
 // The value of one formula in B1 of "Data".
 wb::Cell computed(const std::string& formula, const std::vector<wb::Cell>& column = {}) {
   wb::Workbook book = bookWith(column);
-  detail::computeFormulas(book, {{formula}, {{0, 0, 1, 0, 0, 1}}}, "book.xlsx");
+  detail::computeFormulas(book, {{formula}, {{0, 0, 1, 0, 0, 1}}, {}}, "book.xlsx");
   return book.sheets[0].cell(0, 1);
 }
 
@@ -71,7 +71,8 @@ TEST(FormulaEvaluator, CellsSharingATextAreComputedEachWithItsReferencesMoved) {
                                      {0, 2, 1, 0, 0, 1},
                                      {0, 1, 2, 1, 1, 2},
                                      {0, 2, 2, 1, 1, 2},
-                                     {0, 0, 3, 2, 0, 3}}};
+                                     {0, 0, 3, 2, 0, 3}},
+                                    {}};
   detail::computeFormulas(book, formulas, "book.xlsx");
   const wb::Sheet& sheet = book.sheets[0];
   const struct {
@@ -84,7 +85,7 @@ TEST(FormulaEvaluator, CellsSharingATextAreComputedEachWithItsReferencesMoved) {
   // when its text is read once, not once for each cell.
   constexpr std::size_t kCells = 10000;
   wb::Workbook many = bookWith();
-  detail::FormulaSet sums{{sumOfOnes(1000)}, {}};
+  detail::FormulaSet sums{{sumOfOnes(1000)}, {}, {}};
   for (std::size_t r = 0; r < kCells; ++r) sums.cells.push_back({0, r, 1, 0, 0, 1});
   EXPECT_EQ(refusal(many, sums).substr(0, 300), "computed");
   EXPECT_EQ(many.sheets[0].cell(kCells - 1, 1), N(1000));
@@ -230,7 +231,7 @@ TEST(FormulaEvaluator, EveryFormulaHandedOverIsComputedOrRefused) {
     wb::Workbook book = bookWith({N(1), N(2)});
     for (const auto& [row, value] : c.stored) book.sheets[0].setCell(row, 1, value);
     const wb::Workbook before = book;
-    const std::string message = refusal(book, {{"NOSUCH(A1)", "A1:A2*2"}, c.cells});
+    const std::string message = refusal(book, {{"NOSUCH(A1)", "A1:A2*2"}, c.cells, {}});
     if (c.message)
       EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
     else
@@ -252,15 +253,15 @@ TEST(FormulaEvaluator, FormulasAskingForTooMuchWorkAreRefused) {
   };
   std::vector<WorkCase> cases;
   // 5,000 cells sharing "1+1+…+1" of 8 KB.
-  auto& shared = cases.emplace_back(
-      WorkCase{"one long sum shared", {}, {{sumOfOnes(4000)}, {}}, tenth, "(2 million steps, 4 MB of computed text)"});
+  auto& shared = cases.emplace_back(WorkCase{
+      "one long sum shared", {}, {{sumOfOnes(4000)}, {}, {}}, tenth, "(2 million steps, 4 MB of computed text)"});
   for (std::size_t r = 0; r < 5000; ++r) shared.formulas.cells.push_back({0, r, 1, 0, 0, 1});
   // B2:B20001 sharing 2,700 concatenations of "" to a text of 32,000 characters.
   std::string concatenation = "($A$1";
   for (int k = 0; k < 2700; ++k) concatenation += "&\"\"";
   auto& copies = cases.emplace_back(WorkCase{"a long text copied over and over",
                                              {T(std::string(32000, 'y').c_str())},
-                                             {{concatenation + ")=\"y\""}, {}},
+                                             {{concatenation + ")=\"y\""}, {}, {}},
                                              {},
                                              "(20 million steps, 64 MB of computed text)"});
   for (std::size_t r = 1; r <= 20000; ++r) copies.formulas.cells.push_back({0, r, 1, 0, 1, 1});
@@ -289,7 +290,7 @@ TEST(FormulaEvaluator, DeepChainsAndManySmallFormulasAreComputed) {
   // B1 = B2+1, …, B9999 = B10000+1, B10000 = 1: with a text each, or one
   // text written for B1 that every cell but the last shares.
   constexpr std::size_t kChain = 10000;
-  detail::FormulaSet own{{}, {}}, shared{{"B2+1", "1"}, {}};
+  detail::FormulaSet own{{}, {}, {}}, shared{{"B2+1", "1"}, {}, {}};
   for (std::size_t r = 0; r < kChain; ++r) {
     own.texts.push_back(r + 1 == kChain ? "1" : "B" + std::to_string(r + 2) + "+1");
     own.cells.push_back({0, r, 1, r, r, 1});
@@ -305,7 +306,7 @@ TEST(FormulaEvaluator, DeepChainsAndManySmallFormulasAreComputed) {
 
   // 200,000 cells of "=1", with a text each or one text for all.
   constexpr std::size_t kCells = 200000;
-  detail::FormulaSet ones{{}, {}}, one{{"1"}, {}};
+  detail::FormulaSet ones{{}, {}, {}}, one{{"1"}, {}, {}};
   for (std::size_t r = 0; r < kCells; ++r) {
     ones.texts.push_back("1");
     ones.cells.push_back({0, r, 1, r, r, 1});

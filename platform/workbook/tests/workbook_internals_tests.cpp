@@ -122,22 +122,35 @@ std::string damagedMessageOf(const std::string& package, const std::vector<wb::S
 // in a sheet and in the shared strings: no byte altered reads as another
 // value. (A deflated bit that changes no byte unpacked, such as a padding
 // bit, leaves the part as written.)
-TEST(PackageFiles, APartWhoseBytesDoNotMatchItsChecksumIsDamaged) {
-  const std::string damaged = "The file \"x.xlsx\" is damaged or not a valid workbook.";
-  const auto file = std::filesystem::temp_directory_path() / ("qelm-crc-" + std::to_string(::getpid()) + ".xlsx");
-  const std::vector<wb::Sheet> written{{"Weather", {{wb::Cell::fromText("Rain(mm)"), wb::Cell::fromNumber(123.5)}}}};
-  wb::writeWorkbook(file, {written});
+const std::string kDamaged = "The file \"x.xlsx\" is damaged or not a valid workbook.";
+const std::vector<wb::Sheet> kWritten{{"Weather", {{wb::Cell::fromText("Rain(mm)"), wb::Cell::fromNumber(123.5)}}}};
+
+// The package the layer's writer makes of kWritten (deflated, a shared
+// string table), and its parts in its order.
+std::string writtenPackage() {
+  const auto file = std::filesystem::temp_directory_path() / ("qelm-parts-" + std::to_string(::getpid()) + ".xlsx");
+  wb::writeWorkbook(file, {kWritten});
   std::ifstream in(file, std::ios::binary);
-  const std::string deflated{std::istreambuf_iterator<char>(in), {}};
+  std::string deflated{std::istreambuf_iterator<char>(in), {}};
   std::filesystem::remove(file);
-  // The same parts stored.
+  return deflated;
+}
+
+std::vector<std::pair<std::string, std::string>> partsOf(const std::string& zip) {
   std::vector<std::pair<std::string, std::string>> parts;
-  const detail::Package package("x.xlsx", deflated);
-  for (const ZipEntry& e : zipEntries(deflated)) {
+  const detail::Package package("x.xlsx", zip);
+  for (const ZipEntry& e : zipEntries(zip)) {
     const auto bytes = package.part(e.name);
     parts.emplace_back(e.name, std::string(bytes->begin(), bytes->end()));
   }
-  const std::string stored = detail::storedZip(parts);
+  return parts;
+}
+
+TEST(PackageFiles, APartWhoseBytesDoNotMatchItsChecksumIsDamaged) {
+  const std::string& damaged = kDamaged;
+  const std::vector<wb::Sheet>& written = kWritten;
+  const std::string deflated = writtenPackage();
+  const std::string stored = detail::storedZip(partsOf(deflated));  // the same parts stored
   ASSERT_EQ(damagedMessageOf(deflated, written), "read as written");
   ASSERT_EQ(damagedMessageOf(stored, written), "read as written");
 
@@ -164,10 +177,90 @@ TEST(PackageFiles, APartWhoseBytesDoNotMatchItsChecksumIsDamaged) {
   EXPECT_GE(refused, altered - 4);  // the end-of-stream bit and padding bits, at most, change nothing
 }
 
+// A package's end with a zip64 end record and its locator before the end
+// record, as writers that always write zip64 leave it (the end record
+// holding the same values, which fit; orcus reads only those).
+std::string zip64Of(const std::string& zip, std::uint64_t entriesDeclared) {
+  const std::size_t end = zip.rfind("PK\x05\x06");
+  const auto put64 = [](std::string& out, std::uint64_t v) {
+    detail::put32(out, static_cast<std::uint32_t>(v));
+    detail::put32(out, static_cast<std::uint32_t>(v >> 32));
+  };
+  std::string tail = "PK\x06\x06";
+  put64(tail, 44);  // the record's size after this field
+  detail::put16(tail, 45);
+  detail::put16(tail, 45);
+  detail::put32(tail, 0);
+  detail::put32(tail, 0);
+  put64(tail, entriesDeclared);
+  put64(tail, entriesDeclared);
+  put64(tail, detail::le32(zip, end + 12));  // the directory's size
+  put64(tail, detail::le32(zip, end + 16));  // and where it starts
+  tail += "PK\x06\x07";
+  detail::put32(tail, 0);
+  put64(tail, end);  // where the zip64 end record starts
+  detail::put32(tail, 1);
+  return zip.substr(0, end) + tail + zip.substr(end);
+}
+
+// The table of contents is read as the package's end declares it: exactly
+// the entries it counts, filling exactly the directory's bytes, each entry
+// whole. A damaged directory, or a part that the workbook names and the
+// package lacks, refuses the package rather than reading it as a smaller
+// workbook.
+TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
+  const std::string deflated = writtenPackage();
+  const auto parts = partsOf(deflated);
+  const std::string stored = detail::storedZip(parts);
+  const std::size_t end = stored.rfind("PK\x05\x06");
+  const std::uint16_t count = detail::le16(stored, end + 10);
+  const std::uint32_t size = detail::le32(stored, end + 12), offset = detail::le32(stored, end + 16);
+  const auto withEnd = [&](std::size_t field, std::uint32_t value, bool wide) {
+    std::string out = stored, bytes;
+    wide ? detail::put32(bytes, value) : detail::put16(bytes, static_cast<std::uint16_t>(value));
+    return out.replace(end + field, bytes.size(), bytes);
+  };
+  const auto without = [&](const std::string& name) {
+    auto kept = parts;
+    std::erase_if(kept, [&](const auto& part) { return part.first == name; });
+    return detail::storedZip(kept);
+  };
+  // An entry of the directory: its signature's third byte, its name's length.
+  const std::size_t second = offset + 46 + detail::le16(stored, offset + 28) + detail::le16(stored, offset + 30) +
+                             detail::le16(stored, offset + 32);
+  const auto atEntry = [&](std::size_t at, std::size_t field, char value) {
+    std::string out = stored;
+    out[at + field] = value;
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string package;
+    std::string read;
+  } cases[] = {
+      {"as written, deflated", deflated, "read as written"},
+      {"as written, stored", stored, "read as written"},
+      {"one entry more declared", withEnd(10, count + 1u, false), kDamaged},
+      {"one entry fewer declared", withEnd(10, count - 1u, false), kDamaged},
+      {"a directory a byte longer", withEnd(12, size + 1, true), kDamaged},
+      {"a directory a byte shorter", withEnd(12, size - 1, true), kDamaged},
+      {"a directory starting a byte later", withEnd(16, offset + 1, true), kDamaged},
+      {"an entry's signature with a bit flipped", atEntry(second, 2, '\x11'), kDamaged},
+      {"the first entry's name running past the directory", atEntry(offset, 29, '\x7F'), kDamaged},
+      {"no sheet part", without("xl/worksheets/sheet1.xml"), kDamaged},
+      {"no shared strings", without("xl/sharedStrings.xml"), kDamaged},
+      {"no relationships of the workbook", without("xl/_rels/workbook.xml.rels"), kDamaged},
+      {"a zip64 end", zip64Of(stored, count), "read as written"},
+      {"a zip64 end declaring one entry more", zip64Of(stored, count + 1u), kDamaged},
+      {"an .ods without its content",
+       detail::storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}), kDamaged},
+  };
+  for (const auto& c : cases) EXPECT_EQ(damagedMessageOf(c.package, kWritten), c.read) << c.name;
+}
+
 // A .csv is held to the workbook's bound on cells with content, counted as
 // it is read (here a tenth of the bound, on a tenth of the size); fields
-// left empty do not count, and a file of nothing but line ends is refused
-// as too large a sheet before its rows are held.
+// left empty do not count.
 TEST(CsvBounds, CellsWithContentAreCountedAgainstTheWorkbooksBound) {
   constexpr std::size_t kBound = detail::kMaxCells / 10;
   std::string csv = "Day,,Tmax,Tmin,Rain(mm)\n";  // 4 cells with content, as each row after it
@@ -178,8 +271,45 @@ TEST(CsvBounds, CellsWithContentAreCountedAgainstTheWorkbooksBound) {
   EXPECT_EQ(rows(csv), kBound / 4);  // the bound itself
   EXPECT_EQ(wb::testing::refusalFrom([&] { rows(csv + ",,\"\"\n1\n"); }),
             "The file \"weather.csv\" holds more than 400000 cells with content, more than a workbook of these data.");
-  EXPECT_EQ(wb::testing::refusalFrom([] { detail::readCsv("blank.csv", std::string(detail::kMaxRows + 1, '\n')); }),
-            "The sheet \"blank\" is too large to import.");
+}
+
+// The limits of a sheet hold for a .csv's content exactly, as for a
+// workbook's: the separators ending a row and the blank lines ending the
+// file are no content and neither extend the sheet nor pass a limit.
+TEST(CsvBounds, TheSheetsLimitsCountContentNotSeparators) {
+  const auto lines = [](std::size_t count, const std::string& line) {
+    std::string text;
+    text.reserve(count * line.size());
+    for (std::size_t k = 0; k < count; ++k) text += line;
+    return text;
+  };
+  const std::string columns16384 = std::string(detail::kMaxColumns - 1, ',') + "1\n";
+  const std::string tooLarge = "The sheet \"s\" of the file \"s.csv\" is too large to import: ";
+  const struct {
+    const char* name;
+    std::string csv;
+    std::size_t rows, columns;
+    std::string refusal;
+  } cases[] = {
+      {"the most rows, then a blank line", lines(detail::kMaxRows, "1\n") + "\n", detail::kMaxRows, 1, ""},
+      {"one row more", lines(detail::kMaxRows + 1, "1\n"), 0, 0, tooLarge + "it has more than 1048576 rows."},
+      {"rows of numbers, then separators", lines(2000, "1,2" + std::string(10000, ',') + "\n"), 2000, 2, ""},
+      {"blank lines and separators after the last content", "1,2\n\n,,,,\n" + lines(detail::kMaxRows, "\n"), 1, 2, ""},
+      {"a blank line between rows", "1\n\n2\n", 3, 1, ""},
+      {"the last column", columns16384, 1, detail::kMaxColumns, ""},
+      {"one column more", "," + columns16384, 0, 0, tooLarge + "it has more than 16384 columns."},
+      {"a span of more than 20000000 cells", "1\n" + lines(1999, "\n") + std::string(10000, ',') + "1\n", 0, 0,
+       tooLarge + "its rows and columns span more than 20000000 cells."},
+  };
+  for (const auto& c : cases) {
+    std::optional<wb::Sheet> sheet;
+    EXPECT_EQ(wb::testing::refusalFrom([&] { sheet = detail::readCsv("s.csv", c.csv).sheets.at(0); }),
+              c.refusal.empty() ? "read" : c.refusal)
+        << c.name;
+    if (!sheet) continue;
+    EXPECT_EQ(sheet->rowCount(), c.rows) << c.name;
+    EXPECT_EQ(sheet->columnCount(), c.columns) << c.name;
+  }
 }
 
 // A BIFF8 workbook stream written record by record.

@@ -188,7 +188,7 @@ TEST(PackageNumbersOfGenerators, LegacyNumbersUnderDateAndTimeFormatsKeepTheirFr
 // One cell as a generator writes it, and what it reads as.
 struct CellCase {
   const char* name;
-  std::string written;  // the cell B1 of the sheet "Data" (.xlsx: a <c>; .ods: a table-cell)
+  std::string written;  // the cell B1 of the sheet "Data", between 7 and 1 (.xlsx: a <c>; .ods: a table-cell)
   wb::Cell expected;
 };
 
@@ -218,7 +218,8 @@ TEST_F(PackageNumbers, XlsxCellsReadAsTheFileWritesThem) {
       {"formula written with its =", R"x(<c r="B1"><f>=A1*2</f></c>)x", N(14)},
   };
   for (const auto& c : cases) {
-    const std::string rows = R"x(<row r="1"><c r="A1"><v>7</v></c>)x" + c.written + "</row>" +
+    const std::string rows = R"x(<row r="1"><c r="A1"><v>7</v></c>)x" + c.written +
+                             R"x(<c r="C1"><v>1</v></c></row>)x" +
                              R"x(<row r="2"><c r="A2" t="inlineStr"><is><t>after</t></is></c></row>)x";
     EXPECT_EQ(readCell(dir, "cell.xlsx", wb::testing::xlsxOf({{"Data", {}, rows}})), c.expected) << c.name;
   }
@@ -255,7 +256,8 @@ TEST_F(PackageNumbers, OdsCellsReadAsTheFileWritesThem) {
   };
   for (const auto& c : cases) {
     const std::string rows = R"x(<table:table-row><table:table-cell office:value-type="float" office:value="7"/>)x" +
-                             c.written + "</table:table-row>";
+                             c.written +
+                             R"x(<table:table-cell office:value-type="float" office:value="1"/></table:table-row>)x";
     EXPECT_EQ(readCell(dir, "cell.ods", wb::testing::odsOfContent(rows, "Data")), c.expected) << c.name;
   }
 }
@@ -311,6 +313,91 @@ TEST_F(PackageNumbers, AFormulasEmptyTextIsATextToTheFormulasReferringToIt) {
   }
 }
 
+// A formula filled down to the sheet's end, as office suites store it,
+// leaves empty texts below the data. They are no content: the sheet ends
+// with the data and they count toward no bound (4.2 million in the .ods),
+// while a formula referring to one still takes a text.
+TEST_F(PackageNumbers, EmptyTextsBelowTheDataAreNoContent) {
+  std::string xlsxRows;
+  wb::testing::writeFilledDownColumn([&](const std::string& row) { xlsxRows += row; }, 366, 100000, false);
+  spit(dir / "filled.xlsx", wb::testing::xlsxOf({{"Data", {}, xlsxRows}}));
+  const wb::Sheet filled = wb::readWorkbook(dir / "filled.xlsx").sheets.at(0);
+  EXPECT_EQ(filled.rowCount(), 366u);
+  EXPECT_EQ(filled.columnCount(), 2u);
+  EXPECT_EQ(filled.cell(365, 1), N(732));
+
+  // ="" in B:E to the last row; F1 and G1 refer to B1000000, A holds 366 numbers.
+  const std::string empties = R"x(<table:table-cell table:formula="of:=&quot;&quot;" office:value-type="string" )x"
+                              R"x(table:number-columns-repeated="4"><text:p/></table:table-cell>)x";
+  std::string rows = R"x(<table:table-row><table:table-cell office:value-type="float" office:value="1"/>)x" + empties +
+                     R"x(<table:table-cell table:formula="of:=[.B1000000]&amp;&quot;x&quot;"/>)x"
+                     R"x(<table:table-cell table:formula="of:=[.B1000000]+1"/></table:table-row>)x";
+  for (int r = 2; r <= 366; ++r)
+    rows += R"x(<table:table-row><table:table-cell office:value-type="float" office:value=")x" + std::to_string(r) +
+            "\"/>" + empties + "</table:table-row>";
+  rows +=
+      R"x(<table:table-row table:number-rows-repeated="1048210"><table:table-cell/>)x" + empties + "</table:table-row>";
+  spit(dir / "filled.ods", wb::testing::odsOfContent(rows, "Data"));
+  const wb::Sheet ods = wb::readWorkbook(dir / "filled.ods").sheets.at(0);
+  EXPECT_EQ(ods.rowCount(), 366u);
+  const wb::Cell emptyText = wb::Cell::fromEmptyText();
+  EXPECT_EQ(ods.rows[0], (std::vector<wb::Cell>{N(1), emptyText, emptyText, emptyText, emptyText, T("x"),
+                                                wb::Cell::fromError("#VALUE!")}));
+  EXPECT_EQ(ods.rows[365], std::vector<wb::Cell>{N(366)});
+}
+
+// The issue of a filled-down formula as users meet it: A1:A3 numbers,
+// B1:B1000 =IF(An="","",An*2); C1 =B900+1 and D1 =B900="" see the empty
+// text of B900, and the sheet ends with the numbers. The formulas' results
+// stored (B's as an office suite stores them, C1 and D1 left to compute) or
+// none at all (a script's file).
+TEST_F(PackageNumbers, AFormulaReferringToAnEmptyTextBelowTheDataTakesAText) {
+  using wb::testing::PackageCell;
+  const auto sheetOf = [](bool stored) {
+    std::vector<std::vector<PackageCell>> rows;
+    for (int r = 1; r <= 1000; ++r) {
+      const std::string n = std::to_string(r);
+      const std::optional<wb::Cell> result =
+          stored ? std::optional(r <= 3 ? N(2 * r) : wb::Cell::fromEmptyText()) : std::nullopt;
+      rows.push_back({r <= 3 ? PackageCell::of(N(r)) : PackageCell{},
+                      PackageCell::formulaOf("IF(A" + n + "=\"\",\"\",A" + n + "*2)",
+                                             "of:=IF([.A" + n + "]=\"\";\"\";[.A" + n + "]*2)", result)});
+    }
+    rows[0].push_back(PackageCell::formulaOf("B900+1", "of:=[.B900]+1"));
+    rows[0].push_back(PackageCell::formulaOf("B900=\"\"", "of:=[.B900]=\"\""));
+    return std::vector<wb::testing::PackageSheet>{{"Data", rows, {}}};
+  };
+  for (const bool stored : {true, false}) {
+    const std::pair<std::string, std::string> files[] = {{"filled.xlsx", wb::testing::xlsxOf(sheetOf(stored))},
+                                                         {"filled.ods", wb::testing::odsOf(sheetOf(stored))}};
+    for (const auto& [name, content] : files) {
+      spit(dir / name, content);
+      const wb::Sheet sheet = wb::readWorkbook(dir / name).sheets.at(0);
+      EXPECT_EQ(sheet.rows,
+                (std::vector<std::vector<wb::Cell>>{
+                    {N(1), N(2), wb::Cell::fromError("#VALUE!"), wb::testing::L(true)}, {N(2), N(4)}, {N(3), N(6)}}))
+          << name << (stored ? ", results stored" : ", no results");
+    }
+  }
+}
+
+// Empty texts are held as blocks of a column range: a workbook whose empty
+// texts make more than 4,000,000 separate column runs (a row of 16,384 of
+// them on every other row) is refused, before it is held.
+TEST_F(PackageNumbers, EmptyTextsInMoreThanTheBoundsSeparatePlacesAreRefused) {
+  const std::string row =
+      R"x(<table:table-row><table:table-cell table:formula="of:=&quot;&quot;" office:value-type="string" )x"
+      R"x(table:number-columns-repeated="16384"><text:p/></table:table-cell></table:table-row>)x"
+      R"x(<table:table-row><table:table-cell/></table:table-row>)x";
+  std::string rows;
+  for (int k = 0; k < 245; ++k) rows += row;  // 4,014,080 empty texts, each of its own column run
+  spit(dir / "apart.ods", wb::testing::odsOfContent(rows, "Data"));
+  EXPECT_EQ(wb::testing::refusalOf(dir / "apart.ods"),
+            "The file \"" + (dir / "apart.ods").string() +
+                "\" holds formulas giving an empty text in more than 4000000 separate places, more than a workbook "
+                "of these data.");
+}
+
 // Rows and cells an .ods file repeats are set out where they hold something;
 // the blank rows and columns office suites write to the sheet's end are not.
 TEST_F(PackageNumbers, RepeatedOdsRowsAndCellsHoldOnlyWhatTheyRepeat) {
@@ -331,7 +418,8 @@ TEST_F(PackageNumbers, ACellBeyondTheLargestSheetIsRefusedBeforeItsRowsAreMade) 
       R"x(<table:table-row table:number-rows-repeated="19999999"><table:table-cell/></table:table-row>)x"
       R"x(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)x";
   spit(dir / "far.ods", wb::testing::odsOfContent(rows, "Data"));
-  EXPECT_EQ(wb::testing::refusalOf(dir / "far.ods"), "The sheet \"Data\" is too large to import.");
+  EXPECT_EQ(wb::testing::refusalOf(dir / "far.ods"), "The sheet \"Data\" of the file \"" + (dir / "far.ods").string() +
+                                                         "\" is too large to import: it has more than 1048576 rows.");
 }
 
 }  // namespace

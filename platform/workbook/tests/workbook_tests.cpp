@@ -633,16 +633,16 @@ TEST(DamagedWorkbooks, ALegacySheetDeclaringMillionsOfRowsKeepsOnlyItsCells) {
 // 4 GB unpacked from 626 bytes (.ods) or stored in 1.2 GB of a 6 KB file
 // (.xlsx), or, past the five entries its end counts, a member stored in
 // 2.7 GB of a 2 KB file (uncounted-entry.ods). orcus would reserve those
-// sizes; they are refused before it.
+// sizes; they are refused before it, the last as a directory that does not
+// hold what its end declares.
 TEST(DamagedWorkbooks, PackagesDeclaringImpossibleSizesAreRefusedBeforeReading) {
-  for (const char* name : {"oversized-entry.ods", "oversized-entry.xlsx", "uncounted-entry.ods"}) {
-    try {
-      wb::readWorkbook(fixtures / name);
-      ADD_FAILURE() << name << " read without complaint";
-    } catch (const wb::WorkbookError& e) {
-      EXPECT_NE(std::string(e.what()).find("declares impossible sizes"), std::string::npos) << e.what();
-    }
-  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"oversized-entry.ods", "declares impossible sizes"},
+      {"oversized-entry.xlsx", "declares impossible sizes"},
+      {"uncounted-entry.ods", "is damaged or not a valid workbook"},
+  };
+  for (const auto& [name, refusal] : cases)
+    EXPECT_NE(wb::testing::refusalOf(fixtures / name).find(refusal), std::string::npos) << name;
 }
 
 // Found by fuzzing: a damaged package on which orcus stops the process on an

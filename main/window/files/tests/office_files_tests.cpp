@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -388,6 +389,44 @@ TEST_F(ExampleWindow, ARainThatFormulasLeaveAnEmptyTextIsNamedAsEmpty) {
     auto state = std::make_unique<RunState>();
     EXPECT_FALSE(RunSimulation(form, *state)) << file;
     EXPECT_EQ(lastMessage(), kEmptyRainOfDay4) << file;
+  }
+}
+
+// ---- a damaged table of contents: refused, the window keeps what it held ----
+
+// A copy of a package damaged in its table of contents (one bit of a
+// directory entry's signature, fixtures/make_damaged_fixtures.py), or one
+// that lacks its sheet part, is refused when opened: the weather, the crop
+// and the soil the window held stay, and the season runs on them.
+TEST_F(ExampleWindow, APackageWhoseTableOfContentsIsDamagedIsRefusedAndTheWindowKeepsWhatItHeld) {
+  openSoil(kFixtures / "soil.xlsx");
+  openCrop(kFixtures / "crop-rue-2.6-reordered.xlsx");  // read whole, in an office suite's order of parts
+  ASSERT_EQ(form.txtRUE.text(), "2.6");
+  openCrop(kExamples / "example-crop.xlsx");
+  const auto held = [&] {
+    return std::vector<std::string>{form.sprWeather.text(3, 2), form.sprWeather.text(2, 366), form.txtRUE.text(),
+                                    form.sprSoilPhysics.text(1, 3), form.sprSoilPhysics.text(13, 1)};
+  };
+  const std::vector<std::string> before = held();
+  ASSERT_EQ(before[2], "2.3");
+  const Report report = run();
+  const auto weather = [&](const fs::path& f) { openWeather(f); };
+  const auto crop = [&](const fs::path& f) { openCrop(f); };
+  const auto soil = [&](const fs::path& f) { openSoil(f); };
+  const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+      {"weather-damaged-toc.xlsx", weather},
+      {"weather-without-sheet.xlsx", weather},
+      {"crop-rue-2.6-damaged-toc.xlsx", crop},
+      {"soil-damaged-toc.xlsx", soil},
+  };
+  for (const auto& [file, open] : cases) {
+    doubles.dialogs.messages.clear();
+    open(kFixtures / file);
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"The file \"" + (kFixtures / file).string() +
+                                       "\" is damaged or not a valid workbook.\r" + messages::kNotImported});
+    EXPECT_EQ(held(), before) << file;
+    EXPECT_EQ(run(), report) << file;
   }
 }
 
