@@ -181,7 +181,16 @@ void OpenCrop(frmMain& f) {
   sheet.clearRange(0, 0, sheet.maxCols(), sheet.maxRows());
   std::string fileName, sheetName;
   OpenWorkbookIntoGrid(sheet, f.CommonDialog1, "Crop", fileName, f.services(), &sheetName);
-  if (sheet.lastDataRow() == 0) return;
+  if (sheet.lastDataRow() == 0) {
+    // A sheet was imported (a cancel or a refused file names none, and the
+    // import has said why) but it holds nothing: no field changes, and the
+    // user is told so rather than left to think the crop was loaded.
+    if (!sheetName.empty())
+      f.services().dialogs.message(
+          {"The file \"" + fileName + "\" holds no crop parameters. The crop fields were left as they were.",
+           MsgButtons::OK, MsgIcon::Exclamation});
+    return;
+  }
   if (!sheetName.empty() &&
       !GoOnWithSheet(f.services(), SheetOfFile("crop", sheetName, fileName), CropLayoutProblems(sheet))) {
     sheet.clearRange(0, 0, sheet.maxCols(), sheet.maxRows());

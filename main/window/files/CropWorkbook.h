@@ -30,7 +30,9 @@ std::optional<std::string> ApplyCropGrid(frmMain& form, const platform::Grid& sh
 std::vector<std::pair<int, std::string>> CropRowCodes();
 
 void SaveCrop(frmMain& form);  // the Click of mnuSaveCrop
-void OpenCrop(frmMain& form);  // the Click of mnuOpenCrop
-void NewCrop(frmMain& form);   // the Click of mnuNewCrop
+// The Click of mnuOpenCrop. A workbook whose sheet holds nothing changes no
+// field and is named in a message saying so.
+void OpenCrop(frmMain& form);
+void NewCrop(frmMain& form);  // the Click of mnuNewCrop
 
 }  // namespace qelm::window

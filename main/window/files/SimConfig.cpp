@@ -9,6 +9,7 @@
 #include "main/window/Utilities.h"
 #include "main/window/files/SheetLayout.h"
 #include "main/window/frmMain.h"
+#include "main/window/readers/clsInputSoil.h"
 #include "platform/textfile/SequentialFile.h"
 
 namespace qelm::window {
@@ -20,6 +21,7 @@ namespace {
 using platform::kLineBreak;
 
 constexpr int kWeatherRows = 366, kWeatherCols = 7;
+static_assert(kMaxSoilLayers == clsInputSoil::kMaxLayers, "the file holds the layers a run reads");
 
 // The user's number rules, as every grid of the window holds them.
 const NumberFormat& UserNumbers(const frmMain& f) { return f.sprWeather.numberFormat(); }
@@ -267,6 +269,9 @@ std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std
 }
 
 std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::filesystem::path& path) {
+  // The soil table ends at its first empty thickness whether or not soil is
+  // simulated: a layer below it would be lost from the file.
+  if (auto gap = SoilLayerGapProblem(form.sprSoilPhysics)) return gap;
   platform::SequentialWriter out(path);
   if (!out.ok()) return "The file " + path.string() + " cannot be created.";
   for (const auto& line : SimConfigLines(form)) out.writeLine(line);

@@ -26,6 +26,8 @@ std::vector<std::string> SimConfigLines(const frmMain& form);
 std::optional<std::string> ApplySimConfigLines(frmMain& form, const std::vector<std::string>& lines);
 
 // Writes / reads a configuration file; the problem when it cannot be done.
+// A soil table with an empty thickness above a layer is not written (no
+// file is created or replaced): the problem names the empty thickness.
 std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::filesystem::path& path);
 std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path);
 

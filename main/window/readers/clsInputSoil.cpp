@@ -18,6 +18,14 @@ std::string SoilCellName(int row, int col) {
 
 }  // namespace
 
+std::optional<std::string> SoilLayerGapProblem(const platform::Grid& grid) {
+  const int layers = CountFilledRows(grid, clsInputSoil::kMaxLayers);
+  for (int r = layers + 2; r <= clsInputSoil::kMaxLayers; ++r)
+    if (grid.numberFormat().isNumberText(grid.text(1, r)))
+      return readers::NotANumberMessage(SoilCellName(layers + 1, 1), grid.text(1, layers + 1));
+  return std::nullopt;
+}
+
 bool clsInputSoil::ReadLayer(int l) {
   const Grid& g = form_.sprSoilPhysics;
   readers::FieldNumbers numbers(form_.services().numbers);
@@ -56,12 +64,18 @@ void clsInputSoil::ReadSoilData() {
     return;
   }
   NLayers_ = CountFilledRows(g, kMaxLayers);
-  for (int l = 1; l <= NLayers_; ++l)
-    if (!ReadLayer(l)) {
-      SoilCorrectlyOpen_ = false;
-      valuesInvalid_ = true;
-      return;
+  // Row by row: the layers above an empty thickness first, then the gap.
+  bool readable = true;
+  for (int l = 1; l <= NLayers_ && readable; ++l) readable = ReadLayer(l);
+  if (readable)
+    if (auto gap = SoilLayerGapProblem(g)) {
+      form_.services().dialogs.show(*gap);
+      readable = false;
     }
+  if (!readable) {
+    SoilCorrectlyOpen_ = false;
+    valuesInvalid_ = true;
+  }
 }
 
 }  // namespace qelm::window

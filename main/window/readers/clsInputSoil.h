@@ -1,15 +1,28 @@
 #pragma once
 // Soil reader: one layer per row of the soil grid (at most 15), 13 values a
 // layer; an empty cell among the estimable columns 6 to 13 is handed on as
-// -1 (estimate it). An empty grid, a text that is not a number or a layer
-// the soil profile cannot use gets a message and clears the flag.
+// -1 (estimate it). An empty grid, a text that is not a number, a layer
+// the soil profile cannot use or an empty thickness above a layer gets a
+// message and clears the flag.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/grid/Grid.h"
 
 namespace qelm::window {
 
 class frmMain;
+
+// The profile ends at the first row whose thickness is empty. When a row
+// below it (within the rows read) holds a layer, a number in its thickness
+// column in the grid's number format, that layer would be dropped without a
+// word: the refusal naming the empty thickness, as an empty value of a layer
+// is named. Nothing when the profile simply ends, or when only notes (texts
+// that are not numbers) lie below it. Run and saving the configuration both
+// refuse such a grid.
+std::optional<std::string> SoilLayerGapProblem(const platform::Grid& grid);
 
 class clsInputSoil {
  public:

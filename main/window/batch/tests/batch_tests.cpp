@@ -11,7 +11,7 @@
 #include "main/window/simulation/Simulation.h"
 #include "main/window/simulation/tests/SeasonFixture.h"
 #include "main/window/tests/CropInputCases.h"
-#include "main/window/tests/EmptyTextWeather.h"
+#include "main/window/tests/EmptyTextSheets.h"
 #include "main/window/tests/SeasonInputCases.h"
 #include "main/window/tests/SoilStartWaterCases.h"
 #include "platform/grid/GridWorkbook.h"

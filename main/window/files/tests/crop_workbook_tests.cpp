@@ -1,9 +1,13 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "main/window/files/CropWorkbook.h"
 #include "main/window/files/tests/ScratchFolder.h"
 #include "main/window/tests/WindowFixture.h"
+#include "platform/workbook/tests/PackageWriting.h"
 
 using namespace qelm::window;
 using namespace qelm::window::testing;
@@ -28,6 +32,13 @@ class CropWorkbookTest : public WindowTest {
     Grid& g = form.sprCropNotVisible;
     for (auto [row, text] : cells) g.setText(1, row, text);
     return ExportSheet(g, dir / "edited.xlsx");
+  }
+  // Every crop field, as the save command writes it.
+  std::vector<std::string> cropFields() {
+    EXPECT_FALSE(FillCropGrid(form));
+    std::vector<std::string> texts{form.sprCropNotVisible.text(6, 1)};
+    for (int r = 1; r <= 32; ++r) texts.push_back(form.sprCropNotVisible.text(1, r));
+    return texts;
   }
   // The sterility inputs and their labels, enabled with the module.
   std::vector<const Control*> sterilityInputs() const {
@@ -158,18 +169,70 @@ TEST_F(CropWorkbookTest, UnusableChoiceRowsAreNamedAndChangeNothing) {
   }
 }
 
+// A cancel, a refused file or an unanswered sheet question changes no field
+// and shows only what the import itself says.
 TEST_F(CropWorkbookTest, CancelOrFailedImportChangesNoField) {
   const auto good = sheetWith({{15, "3.1"}});
   open(good);
   ASSERT_EQ(form.txtRUE.text(), "3.1");
   form.txtRUE.setText("2.2");
-  doubles.dialogs.cancelFile();
-  OpenCrop(form);  // the hidden grid still held the last sheet read
-  EXPECT_EQ(form.txtRUE.text(), "2.2");
   std::ofstream(dir / "broken.xlsx") << "not a workbook";
-  open(dir / "broken.xlsx");
-  EXPECT_EQ(form.txtRUE.text(), "2.2");
-  EXPECT_EQ(doubles.dialogs.messages.back().title, "File not imported");
+  namespace wb = qelm::platform::workbook;
+  std::ofstream(dir / "two.xlsx", std::ios::binary) << wb::testing::xlsxOf({{"A", {}, {}}, {"B", {}, {}}});
+  const struct {
+    const char* name;
+    std::function<void()> answer;
+    std::vector<std::string> titles;  // of the messages shown
+  } cases[] = {
+      {"cancelled", [&] { doubles.dialogs.cancelFile(); }, {}},
+      {"missing", [&] { doubles.dialogs.chooseFile((dir / "missing.xlsx").string()); }, {""}},
+      {"not a workbook", [&] { doubles.dialogs.chooseFile((dir / "broken.xlsx").string()); }, {"File not imported"}},
+      {"no sheet chosen",
+       [&] {
+         doubles.dialogs.chooseFile((dir / "two.xlsx").string());
+         doubles.dialogs.cancelInput();
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    doubles.dialogs.messages.clear();
+    c.answer();
+    OpenCrop(form);  // the hidden grid still held the last sheet read
+    EXPECT_EQ(form.txtRUE.text(), "2.2") << c.name;
+    std::vector<std::string> titles;
+    for (const auto& m : doubles.dialogs.messages) titles.push_back(m.title);
+    EXPECT_EQ(titles, c.titles) << c.name;
+  }
+}
+
+// A workbook whose sheet holds nothing leaves the crop as it was loaded and
+// says so, naming the file.
+TEST_F(CropWorkbookTest, AWorkbookHoldingNothingLeavesTheCropAndSaysSo) {
+  form.txtCropDescription.setText("Loaded crop");
+  open(save("loaded"));
+  ASSERT_EQ(form.txtRUE.text(), "2.3");
+  form.SSTab1.setTab(kTabWeather);
+  const auto loaded = cropFields();
+  namespace wb = qelm::platform::workbook;
+  using wb::testing::PackageCell;
+  std::ofstream(dir / "no-cells.xlsx", std::ios::binary) << wb::testing::xlsxOf({{"Crop", {}, {}}});
+  std::ofstream(dir / "empty-cells.xlsx", std::ios::binary) << wb::testing::xlsxOf(
+      {{"Crop", {{PackageCell::of(wb::Cell::fromText("")), PackageCell::of(wb::Cell::fromText(""))}, {}}, {}}});
+  const fs::path files[] = {dir / "no-cells.xlsx", dir / "empty-cells.xlsx",
+                            ExportSheet(Grid("crop", 6, 40), dir / "saved-empty.xlsx")};
+  for (const auto& file : files) {
+    doubles.dialogs.messages.clear();
+    open(file);
+    ASSERT_EQ(doubles.dialogs.messages.size(), 1u) << file;
+    const auto& m = doubles.dialogs.messages[0];
+    EXPECT_EQ(m.text,
+              "The file \"" + file.string() + "\" holds no crop parameters. The crop fields were left as they were.");
+    EXPECT_EQ(m.buttons, qelm::platform::MsgButtons::OK);
+    EXPECT_EQ(m.icon, qelm::platform::MsgIcon::Exclamation);
+    EXPECT_EQ(cropFields(), loaded) << file;
+    EXPECT_EQ(form.txtRUE.text(), "2.3");
+    EXPECT_EQ(form.SSTab1.tab(), kTabWeather) << file;
+  }
 }
 
 TEST_F(CropWorkbookTest, AComboTextOutsideItsListLeavesItsCellEmpty) {

@@ -21,7 +21,8 @@
 #include "main/window/frmMain.h"
 #include "main/window/run/RunState.h"
 #include "main/window/simulation/Simulation.h"
-#include "main/window/tests/EmptyTextWeather.h"
+#include "main/window/tests/EmptyTextSheets.h"
+#include "main/window/tests/SoilProfileCases.h"
 #include "platform/testing/ScriptedServices.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/tests/PackageWriting.h"
@@ -427,6 +428,41 @@ TEST_F(ExampleWindow, APackageWhoseTableOfContentsIsDamagedIsRefusedAndTheWindow
                                        "\" is damaged or not a valid workbook.\r" + messages::kNotImported});
     EXPECT_EQ(held(), before) << file;
     EXPECT_EQ(run(), report) << file;
+  }
+}
+
+// A layer's thickness that the sheet's formulas leave an empty text shows as
+// an empty cell above the layers below it: a run with soil and saving the
+// configuration name it as empty rather than drop those layers, whether the
+// file stores the formulas' results or not.
+TEST_F(ExampleWindow, AThicknessThatFormulasLeaveAnEmptyTextIsNamedAsEmpty) {
+  ScratchFolder folder("qelm-soil-formulas-");
+  const std::string refusal = kEmptyThicknessOfLayer2;
+  Grid layers("soil", 13, 3);
+  const double values[][5] = {{200, 1.35, 1.2, 22, 38}, {300, 1.45, 0.8, 28, 32}, {400, 1.55, 0.4, 30, 30}};
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 5; ++c) layers.setNumber(c, r, values[r - 1][c - 1]);
+  const fs::path profile = ExportSheet(layers, folder.path / "profile.xlsx");
+  form.chkSoil.setValue(1);
+  for (const bool stored : {false, true}) {
+    const fs::path file = folder.path / (stored ? "saved.xlsx" : "script.xlsx");
+    WriteSoilThroughAnEmptyThickness(profile, file, 2, stored);
+    doubles.dialogs.messages.clear();
+    openSoil(file);
+    EXPECT_EQ(messages(), std::vector<std::string>{}) << file;
+    EXPECT_EQ(form.sprSoilPhysics.text(1, 2), "") << file;
+    EXPECT_EQ(form.sprSoilPhysics.value(2, 2), 1.45) << file;
+    EXPECT_EQ(form.sprSoilPhysics.value(1, 3), 400) << file;
+
+    auto state = std::make_unique<RunState>();
+    EXPECT_FALSE(RunSimulation(form, *state)) << file;
+    EXPECT_EQ(messages(), std::vector<std::string>{refusal}) << file;
+
+    const fs::path saved = folder.path / "season.sim";
+    doubles.dialogs.chooseFile(saved.string());
+    SaveSimConfig(form, form.CommonDialog1);
+    EXPECT_EQ(lastMessage(), "File could not be saved.\r" + refusal) << file;
+    EXPECT_FALSE(fs::exists(saved)) << file;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "main/window/files/SimConfig.h"
 #include "main/window/files/tests/ScratchFolder.h"
 #include "main/window/simulation/ExampleInputs.h"
+#include "main/window/tests/SoilProfileCases.h"
 #include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
@@ -358,6 +359,48 @@ TEST_F(SimConfigTest, ACancelledSaveWritesNothing) {
   SaveSimConfig(form, form.CommonDialog1);
   EXPECT_TRUE(fs::is_empty(dir));
   EXPECT_EQ(form.CommonDialog1.fileName, "*.sim");
+}
+
+// The file holds the soil table whether or not soil is simulated, up to its
+// first empty thickness: a layer below it is refused by name rather than
+// left out of the file, and nothing is written.
+class SoilProfileSaveTest : public SimConfigTest, public ::testing::WithParamInterface<SoilProfile> {};
+
+TEST_P(SoilProfileSaveTest, IsSavedOrRefusedByTheEmptyThickness) {
+  FillExampleWindow(form);
+  form.chkSoil.setValue(0);
+  TypeSoilProfile(form, GetParam());
+  const bool refused = !GetParam().refusal.empty();
+  const auto path = save("season.sim");
+  ASSERT_EQ(doubles.dialogs.messages.size(), refused ? 1u : 0u);
+  EXPECT_EQ(fs::exists(path), !refused);
+  if (refused) {
+    EXPECT_EQ(doubles.dialogs.messages[0].text, "File could not be saved.\r" + GetParam().refusal);
+    EXPECT_EQ(doubles.dialogs.messages[0].icon, qelm::platform::MsgIcon::Exclamation);
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_EQ(form.txtConfigFileName.text(), "");
+  } else {
+    open(path);
+    EXPECT_EQ(other.sprSoilPhysics.text(1, GetParam().layers), "100");
+    EXPECT_EQ(other.sprSoilPhysics.text(1, GetParam().layers + 1), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Soil, SoilProfileSaveTest, ::testing::ValuesIn(SoilProfiles()),
+                         [](const auto& info) { return info.param.name; });
+
+// Agreeing to replace a file does not replace it with a refused table.
+TEST_F(SimConfigTest, ARefusedSoilTableLeavesTheFileItWouldReplace) {
+  FillExampleWindow(form);
+  const auto path = save("season.sim");
+  const auto before = fileLines(path);
+  TypeSoilProfile(form, SoilProfiles().front());
+  doubles.dialogs.answerMessage(qelm::platform::MsgResult::Yes);
+  save("season.sim");
+  ASSERT_EQ(doubles.dialogs.messages.size(), 2u);  // the question, then the refusal
+  EXPECT_EQ(doubles.dialogs.messages[1].text, std::string("File could not be saved.\r") + kEmptyThicknessOfLayer2);
+  EXPECT_EQ(fileLines(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "main/window/readers/clsInputSoil.h"
+#include "main/window/tests/SoilProfileCases.h"
 #include "main/window/tests/WindowFixture.h"
 
 using namespace qelm::window;
+using qelm::window::testing::SoilProfile;
 using qelm::window::testing::WindowTest;
 
 namespace {
@@ -10,8 +12,7 @@ class SoilReaderTest : public WindowTest {
  protected:
   // A layer with its five mandatory values; the estimable ones left empty.
   void layer(int row, std::vector<std::string> extra = {}) {
-    const char* base[] = {"100", "1.4", "1.2", "30", "30"};
-    for (int c = 1; c <= 5; ++c) form.sprSoilPhysics.setText(c, row, base[c - 1]);
+    qelm::window::testing::TypeSoilLayer(form, row);
     for (std::size_t i = 0; i < extra.size(); ++i) form.sprSoilPhysics.setText(6 + int(i), row, extra[i]);
   }
   clsInputSoil read() {
@@ -21,19 +22,55 @@ class SoilReaderTest : public WindowTest {
   }
 };
 
-TEST_F(SoilReaderTest, LayersEndAtTheFirstEmptyRow) {
-  layer(1), layer(2), layer(3), layer(5);
+// The layers end at the first empty thickness; a layer below it is refused
+// by name, as an empty value of a layer is.
+class SoilProfileReaderTest : public SoilReaderTest, public ::testing::WithParamInterface<SoilProfile> {};
+
+TEST_P(SoilProfileReaderTest, IsReadOrRefusedByTheEmptyThickness) {
+  qelm::window::testing::TypeSoilProfile(form, GetParam());
   const auto s = read();
-  EXPECT_TRUE(s.GetSoilCorrectlyOpen());
-  EXPECT_EQ(s.GetNLayers(), 3);
-  EXPECT_EQ(s.GetThickness(3), 100.0);
-  EXPECT_EQ(s.GetBulkDensity(2), 1.4);
-  EXPECT_EQ(s.GetSand(1), 30.0);
+  const bool refused = !GetParam().refusal.empty();
+  EXPECT_EQ(s.GetSoilCorrectlyOpen(), !refused);
+  EXPECT_EQ(s.GetSoilValuesInvalid(), refused);
+  EXPECT_EQ(s.GetNLayers(), GetParam().layers);
+  EXPECT_EQ(messages(), refused ? std::vector<std::string>{GetParam().refusal} : std::vector<std::string>{});
+  EXPECT_EQ(s.GetThickness(GetParam().layers), 100.0);  // the layers above an empty thickness are read
 }
 
-TEST_F(SoilReaderTest, AtMostFifteenLayersAreRead) {
-  for (int r = 1; r <= 16; ++r) layer(r);
-  EXPECT_EQ(read().GetNLayers(), 15);
+INSTANTIATE_TEST_SUITE_P(Soil, SoilProfileReaderTest, ::testing::ValuesIn(qelm::window::testing::SoilProfiles()),
+                         [](const auto& info) { return info.param.name; });
+
+// A layer above the gap is read first: its own problem is the one named.
+TEST_F(SoilReaderTest, ALayerAboveTheGapIsNamedFirst) {
+  layer(1), layer(3);
+  form.sprSoilPhysics.setText(2, 1, "");
+  EXPECT_TRUE(read().GetSoilValuesInvalid());
+  EXPECT_EQ(messages(), std::vector<std::string>{
+                            "Soil sheet, row 1 (layer 1), Bulk density (g/cm3) is empty: a number is needed."});
+}
+
+// Whether a text below the profile is a layer follows the grid's number
+// format, the user's: with a decimal comma "250,5" is a thickness, with a
+// point it is a note.
+TEST(SoilLayerGapProblem, ALayerBelowIsANumberInTheUsersFormat) {
+  const struct {
+    char separator;
+    const char* below;
+    bool layer;
+  } cases[] = {{',', "250,5", true},
+               {'.', "250,5", false},
+               {'.', "250.5", true},
+               {'.', " 300 ", true},
+               {'.', "see notes", false}};
+  for (const auto& c : cases) {
+    const qelm::platform::NumberFormat format(c.separator);
+    qelm::platform::Grid g("soil", 13, 20);
+    g.setNumberFormat(&format);
+    g.setText(1, 1, "100");
+    g.setText(1, 3, c.below);
+    EXPECT_EQ(SoilLayerGapProblem(g).value_or(""), c.layer ? qelm::window::testing::kEmptyThicknessOfLayer2 : "")
+        << c.separator << " " << c.below;
+  }
 }
 
 TEST_F(SoilReaderTest, EmptyEstimableCellsAskForAnEstimate) {

@@ -7,11 +7,13 @@
 #include "main/window/simulation/tests/SeasonFixture.h"
 #include "main/window/tests/CropInputCases.h"
 #include "main/window/tests/SeasonInputCases.h"
+#include "main/window/tests/SoilProfileCases.h"
 
 using namespace qelm::platform;
 using namespace qelm::window;
 using qelm::window::testing::ImpossibleInput;
 using qelm::window::testing::SeasonTest;
+using qelm::window::testing::SoilProfile;
 
 namespace {
 
@@ -206,5 +208,33 @@ INSTANTIATE_TEST_SUITE_P(Season, ImpossibleInputRunTest,
 
 INSTANTIATE_TEST_SUITE_P(Crop, ImpossibleInputRunTest, ::testing::ValuesIn(qelm::window::testing::UnusableCropInputs()),
                          [](const auto& info) { return info.param.name; });
+
+// With soil simulated, a layer below an empty thickness stops the run with
+// the message naming that thickness; a profile that ends, a note below it or
+// a row beyond the fifteen read runs on the layers above.
+class SoilProfileRunTest : public SeasonTest, public ::testing::WithParamInterface<SoilProfile> {};
+
+TEST_P(SoilProfileRunTest, RunsOnTheProfileOrStopsAtTheEmptyThickness) {
+  period(120, 140);
+  form.chkSoil.setValue(1);
+  qelm::window::testing::TypeSoilProfile(form, GetParam());
+  const bool refused = !GetParam().refusal.empty();
+  EXPECT_EQ(RunSimulation(form, state), !refused);
+  EXPECT_EQ(messages(), refused ? std::vector<std::string>{GetParam().refusal} : std::vector<std::string>{});
+  EXPECT_EQ(state.AllInputsSpecified, !refused);
+  EXPECT_EQ(form.ChartMain.rowCount(), refused ? 1 : 21);
+  EXPECT_EQ(state.NLayers, refused ? 0 : GetParam().layers);  // nothing is copied from a refused grid
+}
+
+INSTANTIATE_TEST_SUITE_P(Soil, SoilProfileRunTest, ::testing::ValuesIn(qelm::window::testing::SoilProfiles()),
+                         [](const auto& info) { return info.param.name; });
+
+// With soil not simulated the soil grid is not read: the season runs.
+TEST_F(RunSimulationTest, AnEmptyThicknessAboveALayerIsNotReadWithoutSoil) {
+  period(120, 140);
+  qelm::window::testing::TypeSoilProfile(form, qelm::window::testing::SoilProfiles().front());
+  EXPECT_TRUE(RunSimulation(form, state));
+  EXPECT_TRUE(messages().empty());
+}
 
 }  // namespace
