@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/tests/PackageWriting.h"
 
@@ -71,6 +72,36 @@ inline void WriteWeatherThroughEmptyTexts(const std::filesystem::path& exampleWe
     row[7] = EmptyTextWhereEmpty("G" + n, result, storedResults);
   }
   WriteXlsxSheet(file, example.name, std::move(rows));
+}
+
+// The example's weather with a note column Z, =IF(Bn="","",Bn*2), filled
+// down to the sheet's last row as an office suite stores it: each result
+// stored, the empty text below the season's days.
+inline void WriteWeatherWithANoteFilledDown(const std::filesystem::path& exampleWeather,
+                                            const std::filesystem::path& file) {
+  namespace wb = platform::workbook;
+  using wb::testing::seventeenDigits;
+  const wb::Sheet example = wb::readWorkbook(exampleWeather).sheets.at(0);
+  std::string data;
+  for (std::size_t r = 0; r < wb::detail::kMaxRows; ++r) {
+    const std::string n = std::to_string(r + 1);
+    data += "<row r=\"" + n + "\">";
+    for (std::size_t c = 0; r < example.rowCount() && c < example.rows[r].size(); ++c) {
+      const wb::Cell& cell = example.rows[r][c];
+      const std::string at = " r=\"" + wb::detail::cellAddress(r, c) + "\"";
+      data += cell.number
+                  ? "<c" + at + "><v>" + seventeenDigits(*cell.number) + "</v></c>"
+                  : "<c" + at + " t=\"inlineStr\"><is><t>" + wb::testing::xmlEscaped(cell.text) + "</t></is></c>";
+    }
+    const auto rain = example.cell(r, 1).number;
+    if (r == 0)
+      data += "<c r=\"Z1\" t=\"inlineStr\"><is><t>Note</t></is></c>";
+    else
+      data += "<c r=\"Z" + n + "\"" + (rain ? "" : " t=\"str\"") + "><f>IF(B" + n + "=&quot;&quot;,&quot;&quot;,B" + n +
+              "*2)</f><v>" + (rain ? seventeenDigits(2 * *rain) : "") + "</v></c>";
+    data += "</row>";
+  }
+  std::ofstream(file, std::ios::binary) << wb::testing::xlsxOf({{example.name, {}, data}});
 }
 
 // A soil sheet (one layer a row, no title row) whose thickness in sheet row

@@ -393,6 +393,21 @@ TEST_F(ExampleWindow, ARainThatFormulasLeaveAnEmptyTextIsNamedAsEmpty) {
   }
 }
 
+// A note column whose formula is filled down to the sheet's last row, as
+// office suites store it, ends with the season's days: the weather opens
+// without a word and the season runs as the example's.
+TEST_F(ExampleWindow, AWeatherWithANoteFilledDownToTheLastRowOpensAndRuns) {
+  ScratchFolder folder("qelm-weather-note-");
+  const fs::path file = folder.path / "weather-note.xlsx";
+  WriteWeatherWithANoteFilledDown(kExamples / "example-weather.xlsx", file);
+  const Report report = run();
+  openWeather(file);
+  EXPECT_EQ(messages(), std::vector<std::string>{});
+  EXPECT_EQ(form.sprWeather.text(26, 1), "Note");
+  EXPECT_EQ(form.sprWeather.text(26, 367), "");
+  EXPECT_EQ(run(), report);
+}
+
 // ---- a damaged table of contents: refused, the window keeps what it held ----
 
 // A copy of a package damaged in its table of contents (one bit of a
