@@ -975,10 +975,6 @@ WorkbookError failureError(const Workbook& book, const std::vector<std::string>&
                        ". Open it in a spreadsheet program, let it calculate and save it again.");
 }
 
-}  // namespace
-
-namespace {
-
 bool before(const EmptyTexts& a, const EmptyTexts& b) {
   return std::tie(a.sheet, a.column, a.firstRow) < std::tie(b.sheet, b.column, b.firstRow);
 }

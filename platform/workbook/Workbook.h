@@ -20,9 +20,9 @@ namespace qelm::platform::workbook {
 // `logical`, which formulas need; an error cell ("#N/A", "#DIV/0!") reads as
 // its name and is told from a text that spells one by `error`. Formula cells
 // carry their value (see readWorkbook); a formula whose value is an empty
-// text (="") gives a cell that reads as empty but is told by `emptyText`,
-// so that the formulas referring to it take the text "", not 0, as
-// spreadsheet programs do.
+// text (="") reads as empty: it is no content, but where it stands before a
+// cell with content in its row it is told by `emptyText`. The formulas
+// referring to it take the text "", not 0, as spreadsheet programs do.
 struct Cell {
   std::string text;
   std::optional<double> number;
@@ -44,8 +44,8 @@ struct Cell {
 
 // One sheet: rows and columns counted from 0 (row 0, column 0 is the sheet's
 // first cell, "A1"). Rows may differ in length; a missing cell is empty.
-// Sheets read from files hold no trailing cells that hold nothing in a row
-// (a formula's empty text is kept) and no trailing empty rows.
+// Sheets read from files hold no trailing empty cells in a row (a formula's
+// empty text included) and no trailing empty rows.
 struct Sheet {
   std::string name;
   std::vector<std::vector<Cell>> rows;
