@@ -28,7 +28,7 @@ struct RowCell {
 
 class ContentHandler : public QuietHandler {
  public:
-  ContentHandler(const Package& package, SheetsBuilder& sheets) : package_(package), sheets_(sheets) {}
+  explicit ContentHandler(SheetsBuilder& sheets) : sheets_(sheets) {}
 
   void attribute(const orcus::sax::parser_attribute& a) { attributes_.add(a.ns, a.name, a.value); }
 
@@ -192,7 +192,6 @@ class ContentHandler : public QuietHandler {
     row_ += rowRepeat_;
   }
 
-  const Package& package_;
   SheetsBuilder& sheets_;
   XmlAttributes attributes_;
   double nullDate_ = 0;  // serial day of the day the workbook counts from
@@ -210,7 +209,7 @@ PackageContent readOdsCells(const Package& package) {
   auto xml = package.part("content.xml");
   if (!xml) throw damagedPackage(package);
   SheetsBuilder sheets(package);
-  ContentHandler handler(package, sheets);
+  ContentHandler handler(sheets);
   parseXml(*xml, handler);
   return sheets.finish();
 }
