@@ -197,7 +197,7 @@ class CsvParser {
       return;
     }
     const std::size_t row = sheet_.rows.size() + blankRows_;
-    bounds_.add(row, row_.size() + emptyFields_, row + 1);
+    bounds_.add(row_.size() + emptyFields_, row + 1);
     sheet_.rows.resize(row);
     blankRows_ = 0;
     row_.resize(row_.size() + emptyFields_);

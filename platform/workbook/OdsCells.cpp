@@ -153,6 +153,11 @@ class ContentHandler : public QuietHandler {
     column_ += repeat_;
     std::optional<Cell> value = stored();
     if (hasFormula_ && value) value = formulaResult(std::move(*value));
+    if (value && value->emptyText) {
+      // Filled down to the sheet's end, one block for all its repeats.
+      sheets_.addEmptyTexts(row_, cell.column, rowRepeat_, cell.repeat);
+      return;
+    }
     if (hasFormula_ && !value) {
       cell.formula = sheets_.addText(a1Formula(formula_));
     } else if (value && !value->holdsNothing()) {
@@ -170,20 +175,12 @@ class ContentHandler : public QuietHandler {
     return a1FromOpenFormula(text);
   }
 
-  // A formula's empty text repeated (filled down to the sheet's end) is set
-  // out as one block; whatever else the row holds, cell by cell.
   void endRow() {
     inRow_ = false;
-    bool content = false;
-    for (const RowCell& cell : cells_)
-      if (cell.value.emptyText)
-        sheets_.addEmptyTexts(row_, cell.column, rowRepeat_, cell.repeat);
-      else
-        content = true;
-    if (content)
+    if (!cells_.empty())
       for (std::size_t r = 0; r < rowRepeat_; ++r)
         for (const RowCell& cell : cells_)
-          for (std::size_t k = 0; k < cell.repeat && !cell.value.emptyText; ++k) {
+          for (std::size_t k = 0; k < cell.repeat; ++k) {
             if (cell.formula)
               sheets_.addFormula(row_ + r, cell.column + k, *cell.formula, row_, cell.column, false);
             else
@@ -206,11 +203,10 @@ class ContentHandler : public QuietHandler {
 }  // namespace
 
 PackageContent readOdsCells(const Package& package) {
-  auto xml = package.part("content.xml");
-  if (!xml) throw damagedPackage(package);
+  auto xml = package.namedPart("content.xml");
   SheetsBuilder sheets(package);
   ContentHandler handler(sheets);
-  parseXml(*xml, handler);
+  parseXml(xml, handler);
   return sheets.finish();
 }
 

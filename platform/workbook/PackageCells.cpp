@@ -54,7 +54,7 @@ void SheetsBuilder::addSheet(std::string name) {
 // An .ods row or cell repeated many times is set out cell by cell: each
 // counts.
 void SheetsBuilder::grow(std::size_t row, std::size_t column) {
-  bounds_.add(row, column, std::max(content_.sheets.back().rowCount(), row + 1));
+  bounds_.add(column, std::max(content_.sheets.back().rowCount(), row + 1));
 }
 
 void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {

@@ -190,8 +190,6 @@ Package::Package(const std::filesystem::path& file, std::string_view content)
 
 Package::~Package() = default;
 
-bool Package::has(std::string_view name) const { return declared_.find(name) != declared_.end(); }
-
 std::optional<std::vector<unsigned char>> Package::part(std::string_view name) const {
   const auto it = declared_.find(name);
   if (it == declared_.end()) return std::nullopt;
@@ -217,6 +215,12 @@ std::optional<std::vector<unsigned char>> Package::part(std::string_view name) c
     throw damagedWorkbook(file_);
   bytes.resize(declared.unpacked);
   return bytes;
+}
+
+std::vector<unsigned char> Package::namedPart(std::string_view name) const {
+  auto bytes = part(name);
+  if (!bytes) throw damagedWorkbook(file_);
+  return std::move(*bytes);
 }
 
 std::string targetPart(std::string_view relsPath, std::string_view target) {

@@ -40,13 +40,16 @@ class Package {
     std::uint32_t crc = 0;       // CRC-32 of the unpacked bytes
   };
 
-  bool has(std::string_view name) const;
   // The part's bytes unpacked, or nullopt when the package holds none of
   // that name.
   // Throws WorkbookError when the part is declared larger than
   // kMaxPartBytes, cannot be unpacked, or unpacks to bytes whose size or
   // CRC-32 differ from those the table of contents declares.
   std::optional<std::vector<unsigned char>> part(std::string_view name) const;
+  // A part the workbook names (its sheets, its shared strings, its content),
+  // which a damaged copy may have lost: read without it, a sheet would show
+  // no cells. Throws as part() does, and for a part the package lacks.
+  std::vector<unsigned char> namedPart(std::string_view name) const;
 
   const std::filesystem::path& file() const { return file_; }
 

@@ -73,16 +73,15 @@ class ReadBounds {
 
   void startSheet(std::string name);
   const std::filesystem::path& file() const { return file_; }
-  // A cell at (row, column) of the sheet started last, which is `rows` rows
-  // long with it; only one with content counts against `maxCells`. Throws
-  // WorkbookError past a bound.
-  void add(std::size_t row, std::size_t column, std::size_t rows, bool content = true);
+  // A cell with content in `column` of the sheet started last, which is
+  // `rows` rows long with it. Throws WorkbookError past a bound.
+  void add(std::size_t column, std::size_t rows);
 
  private:
   std::filesystem::path file_;
   std::size_t maxCells_;
   std::string sheet_;
-  std::size_t cells_ = 0;    // with content, in the workbook so far
+  std::size_t cells_ = 0;    // in the workbook so far
   std::size_t columns_ = 0;  // of the sheet's longest row so far
 };
 

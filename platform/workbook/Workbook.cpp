@@ -157,14 +157,14 @@ void ReadBounds::startSheet(std::string name) {
   columns_ = 0;
 }
 
-void ReadBounds::add(std::size_t row, std::size_t column, std::size_t rows, bool content) {
-  if (content && ++cells_ > maxCells_)
+void ReadBounds::add(std::size_t column, std::size_t rows) {
+  if (++cells_ > maxCells_)
     throw WorkbookError("The file " + quoted(file_) + " holds more than " + std::to_string(maxCells_) +
                         " cells with content, more than a workbook of these data.");
   // Refused before the rows are made (an .ods row repeated millions of times
   // before one cell).
   columns_ = std::max(columns_, column + 1);
-  checkSheetSize(file_, sheet_, std::max(rows, row + 1), columns_);
+  checkSheetSize(file_, sheet_, rows, columns_);
 }
 
 WorkbookError damagedWorkbook(const std::filesystem::path& file) {

@@ -71,8 +71,7 @@ WorkbookPart workbookPart(const Package& package) {
   const auto root = relationships(package, "_rels/.rels");
   const Relationship* document = ofType(root, "/officeDocument");
   const std::string name = document ? document->part : "xl/workbook.xml";
-  auto xml = package.part(name);
-  if (!xml) throw damagedPackage(package);
+  auto xml = package.namedPart(name);
   const auto rels = relationships(package, relationshipsOf(name));
   WorkbookPart workbook;
   if (const Relationship* strings = ofType(rels, "/sharedStrings")) workbook.sharedStrings = strings->part;
@@ -94,7 +93,7 @@ WorkbookPart workbookPart(const Package& package) {
       if (const auto it = rels.find(std::string(*id)); it != rels.end()) part = it->second.part;
     workbook.sheets.push_back({std::string(*sheetName), part});
   };
-  parseXml(*xml, handler);
+  parseXml(xml, handler);
   return workbook;
 }
 
@@ -328,23 +327,16 @@ class WorksheetHandler : public QuietHandler {
 PackageContent readXlsxCells(const Package& package) {
   const WorkbookPart workbook = workbookPart(package);
   std::vector<std::string> strings;
-  // A part the workbook names but the package lacks was lost (a damaged
-  // copy): read without it, a sheet would show no cells.
-  const auto named = [&](const std::string& part) {
-    auto xml = part.empty() ? std::nullopt : package.part(part);
-    if (!xml) throw damagedPackage(package);
-    return std::move(*xml);
-  };
   if (!workbook.sharedStrings.empty()) {
     SharedStringsHandler handler;
-    auto xml = named(workbook.sharedStrings);
+    auto xml = package.namedPart(workbook.sharedStrings);
     parseXml(xml, handler);
     strings = std::move(handler.items);
   }
   SheetsBuilder sheets(package);
   for (const SheetEntry& entry : workbook.sheets) {
     sheets.addSheet(entry.name);
-    auto xml = named(entry.part);
+    auto xml = package.namedPart(entry.part);  // a sheet without a relationship names none
     WorksheetHandler handler(package, sheets, strings, workbook.recalculate);
     parseXml(xml, handler);
   }

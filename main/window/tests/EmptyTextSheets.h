@@ -80,26 +80,21 @@ inline void WriteWeatherThroughEmptyTexts(const std::filesystem::path& exampleWe
 inline void WriteWeatherWithANoteFilledDown(const std::filesystem::path& exampleWeather,
                                             const std::filesystem::path& file) {
   namespace wb = platform::workbook;
-  using wb::testing::seventeenDigits;
+  using wb::testing::PackageCell;
   const wb::Sheet example = wb::readWorkbook(exampleWeather).sheets.at(0);
+  constexpr std::size_t kNote = 25;  // column Z
   std::string data;
   for (std::size_t r = 0; r < wb::detail::kMaxRows; ++r) {
     const std::string n = std::to_string(r + 1);
     data += "<row r=\"" + n + "\">";
-    for (std::size_t c = 0; r < example.rowCount() && c < example.rows[r].size(); ++c) {
-      const wb::Cell& cell = example.rows[r][c];
-      const std::string at = " r=\"" + wb::detail::cellAddress(r, c) + "\"";
-      data += cell.number
-                  ? "<c" + at + "><v>" + seventeenDigits(*cell.number) + "</v></c>"
-                  : "<c" + at + " t=\"inlineStr\"><is><t>" + wb::testing::xmlEscaped(cell.text) + "</t></is></c>";
-    }
+    for (std::size_t c = 0; r < example.rowCount() && c < example.rows[r].size(); ++c)
+      data += wb::testing::xlsxCell(r, c, PackageCell::of(example.rows[r][c]));
     const auto rain = example.cell(r, 1).number;
-    if (r == 0)
-      data += "<c r=\"Z1\" t=\"inlineStr\"><is><t>Note</t></is></c>";
-    else
-      data += "<c r=\"Z" + n + "\"" + (rain ? "" : " t=\"str\"") + "><f>IF(B" + n + "=&quot;&quot;,&quot;&quot;,B" + n +
-              "*2)</f><v>" + (rain ? seventeenDigits(2 * *rain) : "") + "</v></c>";
-    data += "</row>";
+    const PackageCell note =
+        r == 0 ? PackageCell::of(wb::Cell::fromText("Note"))
+               : PackageCell::formulaOf("IF(B" + n + "=\"\",\"\",B" + n + "*2)", {},
+                                        rain ? wb::Cell::fromNumber(2 * *rain) : wb::Cell::fromEmptyText());
+    data += wb::testing::xlsxCell(r, kNote, note) + "</row>";
   }
   std::ofstream(file, std::ios::binary) << wb::testing::xlsxOf({{example.name, {}, data}});
 }

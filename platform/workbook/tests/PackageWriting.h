@@ -61,6 +61,24 @@ inline std::string seventeenDigits(double value) {
   return buffer;
 }
 
+// The cell at (row, column) as an .xlsx sheet writes it; nothing for a cell
+// without a value or a formula.
+inline std::string xlsxCell(std::size_t row, std::size_t column, const PackageCell& cell) {
+  if (!cell.value && cell.formula.empty()) return {};
+  const std::string at = " r=\"" + detail::cellAddress(row, column) + "\"";
+  const std::string formula =
+      cell.formula.empty()
+          ? ""
+          : (cell.array ? "<f t=\"array\" ref=\"" + detail::cellAddress(row, column) + "\">" : std::string("<f>")) +
+                xmlEscaped(cell.formula) + "</f>";
+  if (!cell.value) return "<c" + at + ">" + formula + "</c>";
+  if (cell.value->number) return "<c" + at + ">" + formula + "<v>" + seventeenDigits(*cell.value->number) + "</v></c>";
+  if (cell.value->logical)
+    return "<c" + at + " t=\"b\">" + formula + "<v>" + (cell.value->text == "TRUE" ? "1" : "0") + "</v></c>";
+  if (formula.empty()) return "<c" + at + " t=\"inlineStr\"><is><t>" + xmlEscaped(cell.value->text) + "</t></is></c>";
+  return "<c" + at + " t=\"str\">" + formula + "<v>" + xmlEscaped(cell.value->text) + "</v></c>";
+}
+
 // The parts of an .xlsx package of the sheets, by name; `calculation` goes
 // into the workbook part (a "<calcPr .../>" element, say).
 inline std::vector<std::pair<std::string, std::string>> xlsxParts(const std::vector<PackageSheet>& sheets,
@@ -78,26 +96,7 @@ inline std::vector<std::pair<std::string, std::string>> xlsxParts(const std::vec
     std::string data;
     for (std::size_t r = 0; r < sheets[s].rows.size(); ++r) {
       data += "<row r=\"" + std::to_string(r + 1) + "\">";
-      for (std::size_t c = 0; c < sheets[s].rows[r].size(); ++c) {
-        const PackageCell& cell = sheets[s].rows[r][c];
-        if (!cell.value && cell.formula.empty()) continue;
-        const std::string at = " r=\"" + detail::cellAddress(r, c) + "\"";
-        const std::string formula =
-            cell.formula.empty()
-                ? ""
-                : (cell.array ? "<f t=\"array\" ref=\"" + detail::cellAddress(r, c) + "\">" : std::string("<f>")) +
-                      xmlEscaped(cell.formula) + "</f>";
-        if (!cell.value)
-          data += "<c" + at + ">" + formula + "</c>";
-        else if (cell.value->number)
-          data += "<c" + at + ">" + formula + "<v>" + seventeenDigits(*cell.value->number) + "</v></c>";
-        else if (cell.value->logical)
-          data += "<c" + at + " t=\"b\">" + formula + "<v>" + (cell.value->text == "TRUE" ? "1" : "0") + "</v></c>";
-        else if (formula.empty())
-          data += "<c" + at + " t=\"inlineStr\"><is><t>" + xmlEscaped(cell.value->text) + "</t></is></c>";
-        else
-          data += "<c" + at + " t=\"str\">" + formula + "<v>" + xmlEscaped(cell.value->text) + "</v></c>";
-      }
+      for (std::size_t c = 0; c < sheets[s].rows[r].size(); ++c) data += xlsxCell(r, c, sheets[s].rows[r][c]);
       data += "</row>";
     }
     if (!sheets[s].xlsxData.empty()) data = sheets[s].xlsxData;
