@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
-  libboost-dev liborcus-dev libxlsxwriter-dev libfreexl-dev
+  libboost-dev libzip-dev libexpat1-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core python3 valgrind locales
   clang libclang-rt-14-dev clang-format

@@ -161,8 +161,8 @@ TEST(BatchProcess, TheProgramStartsWithTheRuntimeOnly) {
   // neither the desktop, nor the season's engine, nor the workbook libraries.
   const std::string loaded = Output("LD_TRACE_LOADED_OBJECTS=1 '" + std::string(QELM_PROGRAM) + "'");
   ASSERT_NE(loaded.find("libstdc++"), std::string::npos) << loaded;
-  for (const char* library : {"libQt", "libqelm_gui", "libqelm_batch_mode", "libPAVU_dll", "liborcus", "libxlsxwriter",
-                              "libcrypto", "libfreexl"})
+  for (const char* library : {"libQt", "libqelm_gui", "libqelm_batch_mode", "libPAVU_dll", "libzip", "libexpat",
+                              "libxlsxwriter", "libcrypto", "libfreexl"})
     EXPECT_EQ(loaded.find(library), std::string::npos) << library << " in\n" << loaded;
 }
 

@@ -1,4 +1,4 @@
-// Step 3 of 4 of an .ods cell: content.xml read (orcus's SAX parser) into values and formulas.
+// Step 3 of 4 of an .ods cell: content.xml read (expat, as it unpacks) into values and formulas.
 //
 // Values are taken as the file writes them, repeated rows and cells set out
 // only where they hold something, stored formula results as values; formulas
@@ -26,39 +26,39 @@ struct RowCell {
   std::optional<std::size_t> formula;  // text index of a formula to compute
 };
 
-class ContentHandler : public QuietHandler {
+using odf::kCalcExt, odf::kOffice, odf::kTable, odf::kText;
+
+class ContentHandler : public XmlHandler {
  public:
-  explicit ContentHandler(SheetsBuilder& sheets) : sheets_(sheets) {}
+  ContentHandler(const Package& package, SheetsBuilder& sheets) : package_(package), sheets_(sheets) {}
 
-  void attribute(const orcus::sax::parser_attribute& a) { attributes_.add(a.ns, a.name, a.value); }
-
-  void start_element(const orcus::sax::parser_element& e) {
-    const std::string_view ns = e.ns, name = e.name;
-    if (ns == "table" && name == "null-date") nullDate();
-    if (ns == "table" && name == "table") startTable();
+  void startElement(const XmlName& element, const XmlAttributes& attributes) override {
+    const std::string_view ns = element.space, name = element.local;
+    if (ns == kTable && name == "null-date") nullDate(attributes);
+    if (ns == kTable && name == "table") startTable(attributes);
     if (tables_ == 1) {
-      if (ns == "table" && name == "table-row" && !inCell_) startRow();
-      if (ns == "table" && (name == "table-cell" || name == "covered-table-cell") && inRow_ && !inCell_) startCell();
-      if (inCell_) startInCell(ns, name);
+      if (ns == kTable && name == "table-row" && !inCell_) startRow(attributes);
+      if (ns == kTable && (name == "table-cell" || name == "covered-table-cell") && inRow_ && !inCell_)
+        startCell(attributes);
+      if (inCell_) startInCell(ns, name, attributes);
     }
-    attributes_.clear();
   }
 
-  void end_element(const orcus::sax::parser_element& e) {
-    const std::string_view ns = e.ns, name = e.name;
-    if (ns == "table" && name == "table") --tables_;
+  void endElement(const XmlName& element) override {
+    const std::string_view ns = element.space, name = element.local;
+    if (ns == kTable && name == "table") --tables_;
     if (tables_ != 1) return;
     if (inCell_) {
-      if (ns == "office" && name == "annotation") --ignored_;
-      if (ns == "text" && name == "p" && ignored_ == 0) inParagraph_ = false;
-      if (ns == "table" && (name == "table-cell" || name == "covered-table-cell") && ignored_ == 0) endCell();
+      if (ns == kOffice && name == "annotation") --ignored_;
+      if (ns == kText && name == "p" && ignored_ == 0) inParagraph_ = false;
+      if (ns == kTable && (name == "table-cell" || name == "covered-table-cell") && ignored_ == 0) endCell();
       return;
     }
-    if (ns == "table" && name == "table-row" && inRow_) endRow();
+    if (ns == kTable && name == "table-row" && inRow_) endRow();
   }
 
-  void characters(std::string_view text, bool) {
-    if (inParagraph_ && ignored_ == 0) text_ += text;
+  void characters(std::string_view text) override {
+    if (inParagraph_ && ignored_ == 0) append(text);
   }
 
  private:
@@ -70,58 +70,63 @@ class ContentHandler : public QuietHandler {
   }
 
   // A workbook may count its days from another date (table:null-date).
-  void nullDate() {
-    if (const auto value = attributes_.get("date-value", "table"))
+  void nullDate(const XmlAttributes& attributes) {
+    if (const auto value = attributes.get("date-value", kTable))
       if (const auto serial = serialDate(*value)) nullDate_ = *serial;
   }
 
-  void startTable() {
+  void startTable(const XmlAttributes& attributes) {
     if (++tables_ != 1) return;
-    sheets_.addSheet(std::string(attributes_.get("name", "table").value_or("")));
+    sheets_.addSheet(std::string(attributes.get("name", kTable).value_or("")));
     row_ = 0;
   }
 
-  void startRow() {
+  void startRow(const XmlAttributes& attributes) {
     inRow_ = true;
-    rowRepeat_ = count(attributes_.get("number-rows-repeated", "table"));
+    rowRepeat_ = count(attributes.get("number-rows-repeated", kTable));
     column_ = 0;
     cells_.clear();
   }
 
-  void startCell() {
+  void startCell(const XmlAttributes& attributes) {
     inCell_ = true;
     ignored_ = 0;
     paragraphs_ = 0;
     inParagraph_ = false;
     text_.clear();
-    repeat_ = count(attributes_.get("number-columns-repeated", "table"));
-    const auto get = [&](std::string_view prefix, std::string_view name) {
-      return std::string(attributes_.get(name, prefix).value_or(""));
+    repeat_ = count(attributes.get("number-columns-repeated", kTable));
+    const auto get = [&](std::string_view space, std::string_view name) {
+      return std::string(attributes.get(name, space).value_or(""));
     };
-    formula_ = get("table", "formula");
-    hasFormula_ = attributes_.get("formula", "table").has_value();
-    valueType_ = get("office", "value-type");
-    calcType_ = get("calcext", "value-type");
-    value_ = get("office", "value");
-    dateValue_ = get("office", "date-value");
-    timeValue_ = get("office", "time-value");
-    booleanValue_ = get("office", "boolean-value");
-    stringValue_ =
-        attributes_.get("string-value", "office") ? std::optional(get("office", "string-value")) : std::nullopt;
+    formula_ = get(kTable, "formula");
+    hasFormula_ = attributes.get("formula", kTable).has_value();
+    valueType_ = get(kOffice, "value-type");
+    calcType_ = get(kCalcExt, "value-type");
+    value_ = get(kOffice, "value");
+    dateValue_ = get(kOffice, "date-value");
+    timeValue_ = get(kOffice, "time-value");
+    booleanValue_ = get(kOffice, "boolean-value");
+    stringValue_ = attributes.get("string-value", kOffice) ? std::optional(get(kOffice, "string-value")) : std::nullopt;
   }
 
-  void startInCell(std::string_view ns, std::string_view name) {
-    if (ns == "office" && name == "annotation") ++ignored_;
+  void startInCell(std::string_view ns, std::string_view name, const XmlAttributes& attributes) {
+    if (ns == kOffice && name == "annotation") ++ignored_;
     if (ignored_ > 0) return;
-    if (ns == "text" && name == "p") {
-      if (paragraphs_++ > 0) text_ += '\n';
+    if (ns == kText && name == "p") {
+      if (paragraphs_++ > 0) append("\n");
       inParagraph_ = true;
     }
-    if (!inParagraph_ || ns != "text") return;
-    if (name == "s")
-      text_.append(count(attributes_.get("c", "text")) > 4096 ? 4096 : count(attributes_.get("c", "text")), ' ');
-    if (name == "tab") text_ += '\t';
-    if (name == "line-break") text_ += '\n';
+    if (!inParagraph_ || ns != kText) return;
+    if (name == "s") append(std::string(std::min<std::size_t>(count(attributes.get("c", kText)), 4096), ' '));
+    if (name == "tab") append("\t");
+    if (name == "line-break") append("\n");
+  }
+
+  // One cell's text is held to the bound on the workbook's text as it
+  // arrives, before it is set.
+  void append(std::string_view text) {
+    if (text.size() > kMaxTextBytes - std::min(text_.size(), kMaxTextBytes)) throw tooMuchText(package_.file());
+    text_ += text;
   }
 
   // The value the cell stores, if any: its typed value, else the text it
@@ -150,7 +155,7 @@ class ContentHandler : public QuietHandler {
     inCell_ = false;
     inParagraph_ = false;
     RowCell cell{column_, repeat_, {}, std::nullopt};
-    column_ += repeat_;
+    column_ = std::min(addCounts(column_, repeat_), kMaxColumns);
     std::optional<Cell> value = stored();
     if (hasFormula_ && value) value = formulaResult(std::move(*value));
     if (value && value->emptyText) {
@@ -186,11 +191,13 @@ class ContentHandler : public QuietHandler {
             else
               sheets_.set(row_ + r, cell.column + k, cell.value);
           }
-    row_ += rowRepeat_;
+    // Blank rows repeated past the sheet's end leave the next row there, where
+    // a cell is refused by the sheet's bounds.
+    row_ = std::min(addCounts(row_, rowRepeat_), kMaxRows);
   }
 
+  const Package& package_;
   SheetsBuilder& sheets_;
-  XmlAttributes attributes_;
   double nullDate_ = 0;  // serial day of the day the workbook counts from
   int tables_ = 0, ignored_ = 0;
   bool inRow_ = false, inCell_ = false, inParagraph_ = false, hasFormula_ = false;
@@ -203,10 +210,9 @@ class ContentHandler : public QuietHandler {
 }  // namespace
 
 PackageContent readOdsCells(const Package& package) {
-  auto xml = package.namedPart("content.xml");
   SheetsBuilder sheets(package);
-  ContentHandler handler(sheets);
-  parseXml(xml, handler);
+  ContentHandler handler(package, sheets);
+  parseNamedXmlPart(package, "content.xml", handler);
   return sheets.finish();
 }
 

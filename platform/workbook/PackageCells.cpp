@@ -54,7 +54,7 @@ void SheetsBuilder::addSheet(std::string name) {
 // An .ods row or cell repeated many times is set out cell by cell: each
 // counts.
 void SheetsBuilder::grow(std::size_t row, std::size_t column) {
-  bounds_.add(column, std::max(content_.sheets.back().rowCount(), row + 1));
+  bounds_.add(column, std::max(content_.sheets.back().rowCount(), addCounts(row, 1)));
 }
 
 void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
@@ -80,8 +80,8 @@ void SheetsBuilder::addEmptyTexts(std::size_t row, std::size_t column, std::size
   // An .ods row repeated to the sheet's end may run past it: nothing there
   // can be referred to.
   if (row >= kMaxRows || column >= kMaxColumns || rows == 0 || columns == 0) return;
-  const std::size_t lastRow = std::min(row + (rows - 1), kMaxRows - 1);
-  const std::size_t lastColumn = std::min(column + (columns - 1), kMaxColumns - 1);
+  const std::size_t lastRow = std::min(addCounts(row, rows - 1), kMaxRows - 1);
+  const std::size_t lastColumn = std::min(addCounts(column, columns - 1), kMaxColumns - 1);
   const auto key = std::pair{column, lastColumn};
   if (const auto it = lastEmptyBlock_.find(key); it != lastEmptyBlock_.end()) {
     EmptyBlock& block = emptyBlocks_[it->second];
@@ -177,21 +177,6 @@ std::optional<double> dayFraction(std::string_view text) {
   }
   if (!any) return std::nullopt;
   return (negative ? -seconds : seconds) / 86400;
-}
-
-void XmlAttributes::add(std::string_view prefix, std::string_view name, std::string_view value) {
-  if (count_ == entries_.size()) entries_.emplace_back();
-  Entry& e = entries_[count_++];
-  e.prefix.assign(prefix);
-  e.name.assign(name);
-  e.value.assign(value);
-}
-
-std::optional<std::string_view> XmlAttributes::get(std::string_view name,
-                                                   std::optional<std::string_view> prefix) const {
-  for (std::size_t i = 0; i < count_; ++i)
-    if (entries_[i].name == name && (!prefix || entries_[i].prefix == *prefix)) return entries_[i].value;
-  return std::nullopt;
 }
 
 }  // namespace qelm::platform::workbook::detail

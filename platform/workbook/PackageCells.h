@@ -97,23 +97,6 @@ std::optional<double> serialDate(std::string_view text);
 // An ISO 8601 duration ("PT12H30M00S") as a fraction of a day.
 std::optional<double> dayFraction(std::string_view text);
 
-// The attributes of the element being opened: the XML parser reports them
-// before the element itself. Names without their prefix.
-class XmlAttributes {
- public:
-  void add(std::string_view prefix, std::string_view name, std::string_view value);
-  void clear() { count_ = 0; }
-  // The value of the attribute `name` (with `prefix`, when given).
-  std::optional<std::string_view> get(std::string_view name, std::optional<std::string_view> prefix = {}) const;
-
- private:
-  struct Entry {
-    std::string prefix, name, value;
-  };
-  std::vector<Entry> entries_;
-  std::size_t count_ = 0;
-};
-
 // The refusal of a package whose parts do not read as a workbook's.
 WorkbookError damagedPackage(const Package& package);
 

@@ -1,63 +1,71 @@
 #pragma once
 
-// The parts of a zip package (.xlsx, .ods) as the cell readers ask for them:
-// unpacked one at a time, each refused before it is unpacked when the
-// package declares it larger than a sheet of this program's data can be.
+// The parts of a zip package (.xlsx, .ods) as the cell readers ask for them.
+// libzip reads the package: one reading of its directory, checked against
+// the end record and against the entries' own headers. A part unpacks in
+// pieces handed to the reader as they come, so none is held whole; its size
+// is checked before it unpacks and as its bytes arrive, and its bytes
+// against their checksum at its end.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-namespace orcus {
-class zip_archive;
-class zip_archive_stream_blob;
-}  // namespace orcus
+#include "platform/workbook/Readers.h"
+
+struct zip;
 
 namespace qelm::platform::workbook::detail {
 
-// The most one part may unpack to. A weather sheet of a season unpacks to
-// tens of kilobytes and a column of 200,000 numbers to a few megabytes.
-inline constexpr std::uint64_t kMaxPartBytes = std::uint64_t{128} << 20;
+// The most one part may unpack to: a sheet of the formats' largest size as
+// office suites write it, every row with its markup (an office suite writes
+// about 230 bytes for a row holding one formula), beside as many cells with
+// content as a workbook may hold, each with its markup. A part of that size
+// takes expat some 15 s; memory follows the cells, not the markup.
+inline constexpr std::uint64_t kRowMarkupBytes = 512, kCellMarkupBytes = 256;
+inline constexpr std::uint64_t kMaxPartBytes = kMaxRows * kRowMarkupBytes + kMaxCells * kCellMarkupBytes;
+
+// The most deflate can give from one stored byte: a part declared larger
+// than that is declared wrongly.
+inline constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 class Package {
  public:
-  // Reads the package's table of contents. Throws WorkbookError for a
-  // package that declares impossible sizes or is no zip archive.
+  // Opens the package over its bytes, which must outlive it. Throws
+  // WorkbookError for a package that is no zip archive or whose directory
+  // disagrees with its end record or its entries.
   Package(const std::filesystem::path& file, std::string_view content);
   ~Package();
   Package(const Package&) = delete;
   Package& operator=(const Package&) = delete;
 
-  // A part as the table of contents declares it.
-  struct Entry {
-    std::uint64_t unpacked = 0;  // size unpacked, in bytes
-    std::uint32_t crc = 0;       // CRC-32 of the unpacked bytes
-  };
-
-  // The part's bytes unpacked, or nullopt when the package holds none of
-  // that name.
-  // Throws WorkbookError when the part is declared larger than
-  // kMaxPartBytes, cannot be unpacked, or unpacks to bytes whose size or
-  // CRC-32 differ from those the table of contents declares.
-  std::optional<std::vector<unsigned char>> part(std::string_view name) const;
-  // A part the workbook names (its sheets, its shared strings, its content),
-  // which a damaged copy may have lost: read without it, a sheet would show
-  // no cells. Throws as part() does, and for a part the package lacks.
-  std::vector<unsigned char> namedPart(std::string_view name) const;
+  // Hands the bytes of the part `name` to `take` in pieces as they unpack;
+  // false when the package holds no part of that name. Part names compare
+  // without regard to ASCII case, as the package rules have it. Throws
+  // WorkbookError for a part declared larger than kMaxPartBytes or than its
+  // stored bytes can unpack to, one that unpacks to other bytes than it
+  // declares (their size, their checksum) or not at all, and whatever `take`
+  // throws; std::bad_alloc when unpacking runs out of memory.
+  bool read(std::string_view name, const std::function<void(std::string_view)>& take) const;
 
   const std::filesystem::path& file() const { return file_; }
 
  private:
+  // The entry of the part `name`, or -1 for none.
+  std::int64_t locate(std::string_view name) const;
+
+  struct Discard {
+    void operator()(zip* archive) const;
+  };
+
   std::filesystem::path file_;
-  std::map<std::string, Entry, std::less<>> declared_;  // by part name
-  std::unique_ptr<orcus::zip_archive_stream_blob> stream_;
-  std::unique_ptr<orcus::zip_archive> archive_;
+  std::unique_ptr<zip, Discard> archive_;
+  std::map<std::string, std::vector<std::uint64_t>, std::less<>> byFoldedName_;  // entries by ASCII-lowered name
 };
 
 // The part a relationship of `relsPath` ("xl/_rels/workbook.xml.rels")
@@ -69,8 +77,5 @@ std::string targetPart(std::string_view relsPath, std::string_view target);
 // The relationship file of a part: "xl/workbook.xml" gives
 // "xl/_rels/workbook.xml.rels".
 std::string relationshipsOf(std::string_view partName);
-
-// A zip archive of the given entries (name, content), stored uncompressed.
-std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace qelm::platform::workbook::detail

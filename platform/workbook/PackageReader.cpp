@@ -4,9 +4,6 @@
 // a fault on a damaged package or a runaway part ends the child only; the
 // formulas left to compute are computed here (step 4, Formulas.cpp).
 
-#include <orcus/exception.hpp>
-#include <orcus/zip_archive.hpp>
-
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -35,7 +32,7 @@ XlsReply replyOf(const std::filesystem::path& file, std::string_view package) {
     reply.openingError = e.what();
   } catch (const std::bad_alloc&) {
     reply = {};
-    reply.openingError = "There is not enough free memory to handle the file.";
+    reply.openingError = outOfMemory(file).what();
   } catch (const std::exception&) {
     reply = {};
     reply.openingError = damagedWorkbook(file).what();
@@ -47,22 +44,14 @@ XlsReply replyOf(const std::filesystem::path& file, std::string_view package) {
 
 PackageContent readPackageCells(const std::filesystem::path& file, std::string_view content) {
   const Package package(file, content);
-  try {
-    if (const auto mime = package.part("mimetype")) {
-      const std::string_view type(reinterpret_cast<const char*>(mime->data()), mime->size());
-      if (!type.starts_with(kOdsMimeType)) throw notAWorkbook(file);
-      return readOdsCells(package);
-    }
-    return readXlsxCells(package);
-  } catch (const orcus::general_error&) {
-    throw damagedPackage(package);  // a part that is no well-formed XML
-  } catch (const orcus::zip_error&) {
-    throw damagedPackage(package);
-  } catch (const std::invalid_argument&) {
-    throw damagedPackage(package);  // the parser's reading of a malformed "&#...;" reference
-  } catch (const std::out_of_range&) {
-    throw damagedPackage(package);  // the same, beyond the range of a character
-  }
+  // An .ods begins with its media type; only its start is kept.
+  std::string mime;
+  const bool isOds = package.read("mimetype", [&](std::string_view bytes) {
+    if (mime.size() < kOdsMimeType.size()) mime += bytes.substr(0, kOdsMimeType.size() - mime.size());
+  });
+  if (!isOds) return readXlsxCells(package);
+  if (!mime.starts_with(kOdsMimeType)) throw notAWorkbook(file);
+  return readOdsCells(package);
 }
 
 Workbook readPackage(const std::filesystem::path& file, std::string_view package) {

@@ -5,6 +5,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,6 +57,13 @@ void trimSheet(Sheet& sheet);
 // rectangle of a sheet may span here.
 inline constexpr std::size_t kMaxRows = 1048576, kMaxColumns = 16384, kMaxSheetArea = 20'000'000;
 
+// A place or a count a file gives plus another, held at the largest value
+// where the sum would wrap: a cell that far out is then refused by the
+// sheet's bounds, never placed back near the start.
+inline std::size_t addCounts(std::size_t a, std::size_t b) {
+  return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
+}
+
 // Refuses a sheet of `file` whose used rectangle passes the formats' largest
 // sheet or is too large to import, rather than exhausting memory (a stray cell
 // far out would otherwise do it); the message names the limit passed.
@@ -84,6 +92,15 @@ class ReadBounds {
   std::size_t cells_ = 0;    // in the workbook so far
   std::size_t columns_ = 0;  // of the sheet's longest row so far
 };
+
+// The most text, in bytes, the cells of one workbook may hold.
+inline constexpr std::size_t kMaxTextBytes = 100'000'000;
+
+// The error for a workbook whose cells hold more text than kMaxTextBytes.
+WorkbookError tooMuchText(const std::filesystem::path& file);
+
+// The error for a file whose reading ran out of memory.
+WorkbookError outOfMemory(const std::filesystem::path& file);
 
 // The error for a package whose parts do not read as a workbook's.
 WorkbookError damagedWorkbook(const std::filesystem::path& file);

@@ -171,6 +171,15 @@ WorkbookError damagedWorkbook(const std::filesystem::path& file) {
   return WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook.");
 }
 
+WorkbookError tooMuchText(const std::filesystem::path& file) {
+  return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(kMaxTextBytes) +
+                       " bytes of text in its cells, more than a workbook of these data.");
+}
+
+WorkbookError outOfMemory(const std::filesystem::path& file) {
+  return WorkbookError("The file " + quoted(file) + " is too large to read in the memory available.");
+}
+
 WorkbookError notAWorkbook(const std::filesystem::path& file) {
   return WorkbookError("The file " + quoted(file) + " is not a workbook (.xlsx, .ods, .xls or .csv).");
 }

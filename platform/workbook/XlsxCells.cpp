@@ -1,9 +1,10 @@
-// Step 3 of 4 of an .xlsx cell: the sheet's XML read (orcus's SAX parser) into values and formulas.
+// Step 3 of 4 of an .xlsx cell: the sheet's XML read (expat, as it unpacks) into values and formulas.
 //
 // Values are taken as the file writes them and stored formula results as
 // values; formulas without one (or all, when the file asks to be
 // recalculated) are handed to the evaluator.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -22,14 +23,16 @@ namespace {
 
 // Elements with their attributes, for the small parts (relationships, the
 // workbook).
-struct ElementsHandler : QuietHandler {
-  XmlAttributes attributes;
-  std::function<void(std::string_view name, const XmlAttributes&)> onElement;
-  void attribute(const orcus::sax::parser_attribute& a) { attributes.add(a.ns, a.name, a.value); }
-  void start_element(const orcus::sax::parser_element& e) {
-    onElement(e.name, attributes);
-    attributes.clear();
+class ElementsHandler : public XmlHandler {
+ public:
+  using OnElement = std::function<void(std::string_view name, const XmlAttributes&)>;
+  explicit ElementsHandler(OnElement onElement) : onElement_(std::move(onElement)) {}
+  void startElement(const XmlName& name, const XmlAttributes& attributes) override {
+    onElement_(name.local, attributes);
   }
+
+ private:
+  OnElement onElement_;
 };
 
 struct Relationship {
@@ -39,15 +42,12 @@ struct Relationship {
 // The internal relationships of a part, by id.
 std::map<std::string, Relationship> relationships(const Package& package, const std::string& relsPath) {
   std::map<std::string, Relationship> out;
-  auto xml = package.part(relsPath);
-  if (!xml) return out;
-  ElementsHandler handler;
-  handler.onElement = [&](std::string_view name, const XmlAttributes& a) {
+  ElementsHandler handler([&](std::string_view name, const XmlAttributes& a) {
     if (name != "Relationship" || a.get("TargetMode") == std::optional<std::string_view>("External")) return;
     const auto id = a.get("Id"), type = a.get("Type"), target = a.get("Target");
     if (id && type && target) out[std::string(*id)] = {std::string(*type), targetPart(relsPath, *target)};
-  };
-  parseXml(*xml, handler);
+  });
+  parseXmlPart(package, relsPath, handler);
   return out;
 }
 
@@ -71,13 +71,11 @@ WorkbookPart workbookPart(const Package& package) {
   const auto root = relationships(package, "_rels/.rels");
   const Relationship* document = ofType(root, "/officeDocument");
   const std::string name = document ? document->part : "xl/workbook.xml";
-  auto xml = package.namedPart(name);
   const auto rels = relationships(package, relationshipsOf(name));
   WorkbookPart workbook;
   if (const Relationship* strings = ofType(rels, "/sharedStrings")) workbook.sharedStrings = strings->part;
-  ElementsHandler handler;
   bool first = true;
-  handler.onElement = [&](std::string_view element, const XmlAttributes& a) {
+  ElementsHandler handler([&](std::string_view element, const XmlAttributes& a) {
     // A package of another kind (a text document) has another root.
     if (std::exchange(first, false) && element != "workbook") throw notAWorkbook(package.file());
     if (element == "calcPr") {
@@ -92,31 +90,36 @@ WorkbookPart workbookPart(const Package& package) {
     if (const auto id = a.get("id"))  // r:id, whatever the prefix
       if (const auto it = rels.find(std::string(*id)); it != rels.end()) part = it->second.part;
     workbook.sheets.push_back({std::string(*sheetName), part});
-  };
-  parseXml(xml, handler);
+  });
+  parseNamedXmlPart(package, name, handler);
   return workbook;
 }
 
 // The shared string table: the text of each <si>, runs joined, phonetic
 // readings left out.
-class SharedStringsHandler : public QuietHandler {
+class SharedStringsHandler : public XmlHandler {
  public:
+  explicit SharedStringsHandler(const Package& package) : package_(package) {}
   std::vector<std::string> items;
-  void attribute(const orcus::sax::parser_attribute&) {}
-  void start_element(const orcus::sax::parser_element& e) {
-    if (e.name == "si") items.emplace_back();
-    if (e.name == "rPh") ++phonetic_;
-    if (e.name == "t") inText_ = true;
+  void startElement(const XmlName& name, const XmlAttributes&) override {
+    if (name.local == "si") items.emplace_back();
+    if (name.local == "rPh") ++phonetic_;
+    if (name.local == "t") inText_ = true;
   }
-  void end_element(const orcus::sax::parser_element& e) {
-    if (e.name == "rPh") --phonetic_;
-    if (e.name == "t") inText_ = false;
+  void endElement(const XmlName& name) override {
+    if (name.local == "rPh") --phonetic_;
+    if (name.local == "t") inText_ = false;
   }
-  void characters(std::string_view text, bool) {
-    if (inText_ && phonetic_ == 0 && !items.empty()) items.back() += text;
+  void characters(std::string_view text) override {
+    if (!inText_ || phonetic_ != 0 || items.empty()) return;
+    held_ += text.size();
+    if (held_ > kMaxTextBytes) throw tooMuchText(package_.file());
+    items.back() += text;
   }
 
  private:
+  const Package& package_;
+  std::size_t held_ = 0;  // bytes of text in the table
   int phonetic_ = 0;
   bool inText_ = false;
 };
@@ -137,34 +140,29 @@ std::optional<std::pair<std::size_t, std::size_t>> cellPlace(std::string_view re
 }
 
 // One worksheet's <sheetData>, cell by cell.
-class WorksheetHandler : public QuietHandler {
+class WorksheetHandler : public XmlHandler {
  public:
   WorksheetHandler(const Package& package, SheetsBuilder& sheets, const std::vector<std::string>& strings,
                    bool recalculate)
       : package_(package), sheets_(sheets), strings_(strings), recalculate_(recalculate) {}
 
-  void attribute(const orcus::sax::parser_attribute& a) {
-    if (inSheetData_) attributes_.add(a.ns, a.name, a.value);
-  }
-
-  void start_element(const orcus::sax::parser_element& e) {
-    const std::string_view name = e.name;
+  void startElement(const XmlName& element, const XmlAttributes& attributes) override {
+    const std::string_view name = element.local;
     if (name == "sheetData") inSheetData_ = true;
     if (!inSheetData_) return;
-    if (name == "row") startRow();
-    if (name == "c") startCell();
+    if (name == "row") startRow(attributes);
+    if (name == "c") startCell(attributes);
     if (inCell_) {
-      if (name == "f") startFormula();
+      if (name == "f") startFormula(attributes);
       if (name == "v") inValue_ = hasValue_ = true;
       if (name == "is") hasInline_ = true;
       if (name == "rPh") ++phonetic_;
       if (name == "t") inInlineText_ = hasInline_;
     }
-    attributes_.clear();
   }
 
-  void end_element(const orcus::sax::parser_element& e) {
-    const std::string_view name = e.name;
+  void endElement(const XmlName& element) override {
+    const std::string_view name = element.local;
     if (name == "sheetData") inSheetData_ = false;
     if (!inSheetData_ || !inCell_) return;
     if (name == "f") inFormula_ = false;
@@ -174,13 +172,16 @@ class WorksheetHandler : public QuietHandler {
     if (name == "c") endCell();
   }
 
-  void characters(std::string_view text, bool) {
-    if (inFormula_)
-      formula_ += text;
-    else if (inValue_)
-      value_ += text;
-    else if (inInlineText_ && phonetic_ == 0)
-      inline_ += text;
+  void characters(std::string_view text) override {
+    std::string* into = inFormula_                        ? &formula_
+                        : inValue_                        ? &value_
+                        : inInlineText_ && phonetic_ == 0 ? &inline_
+                                                          : nullptr;
+    if (!into) return;
+    // One cell's text is held to the bound on the workbook's text as it
+    // arrives, before it is set.
+    if (text.size() > kMaxTextBytes - std::min(into->size(), kMaxTextBytes)) throw tooMuchText(package_.file());
+    *into += text;
   }
 
  private:
@@ -190,8 +191,8 @@ class WorksheetHandler : public QuietHandler {
     std::optional<std::size_t> index;  // in the formula texts, once a cell needs computing
   };
 
-  void startRow() {
-    if (const auto r = attributes_.get("r")) {
+  void startRow(const XmlAttributes& attributes) {
+    if (const auto r = attributes.get("r")) {
       std::size_t row = 0;
       const auto [end, error] = std::from_chars(r->data(), r->data() + r->size(), row);
       if (error != std::errc() || end != r->data() + r->size() || row == 0 || row > 1048576)
@@ -204,13 +205,13 @@ class WorksheetHandler : public QuietHandler {
     nextColumn_ = 0;
   }
 
-  void startCell() {
+  void startCell(const XmlAttributes& attributes) {
     inCell_ = true;
     hasFormula_ = hasValue_ = hasInline_ = false;
     formula_.clear(), value_.clear(), inline_.clear();
     formulaType_.clear(), formulaRef_.clear(), sharedIndex_.reset();
-    type_ = std::string(attributes_.get("t").value_or("n"));
-    if (const auto r = attributes_.get("r")) {
+    type_ = std::string(attributes.get("t").value_or("n"));
+    if (const auto r = attributes.get("r")) {
       const auto place = cellPlace(*r);
       if (!place) throw damagedPackage(package_);
       // A cell before its row's number (or without one) takes the cell's.
@@ -223,11 +224,11 @@ class WorksheetHandler : public QuietHandler {
     nextColumn_ = column_ + 1;
   }
 
-  void startFormula() {
+  void startFormula(const XmlAttributes& attributes) {
     hasFormula_ = inFormula_ = true;
-    formulaType_ = std::string(attributes_.get("t").value_or("normal"));
-    formulaRef_ = std::string(attributes_.get("ref").value_or(""));
-    if (const auto si = attributes_.get("si")) {
+    formulaType_ = std::string(attributes.get("t").value_or("normal"));
+    formulaRef_ = std::string(attributes.get("ref").value_or(""));
+    if (const auto si = attributes.get("si")) {
       std::size_t index = 0;
       const auto [end, error] = std::from_chars(si->data(), si->data() + si->size(), index);
       if (error == std::errc() && end == si->data() + si->size()) sharedIndex_ = index;
@@ -312,7 +313,6 @@ class WorksheetHandler : public QuietHandler {
   SheetsBuilder& sheets_;
   const std::vector<std::string>& strings_;
   const bool recalculate_;
-  XmlAttributes attributes_;
   bool inSheetData_ = false, inCell_ = false, inFormula_ = false, inValue_ = false, inInlineText_ = false;
   bool hasFormula_ = false, hasValue_ = false, hasInline_ = false;
   int phonetic_ = 0;
@@ -328,17 +328,15 @@ PackageContent readXlsxCells(const Package& package) {
   const WorkbookPart workbook = workbookPart(package);
   std::vector<std::string> strings;
   if (!workbook.sharedStrings.empty()) {
-    SharedStringsHandler handler;
-    auto xml = package.namedPart(workbook.sharedStrings);
-    parseXml(xml, handler);
+    SharedStringsHandler handler(package);
+    parseNamedXmlPart(package, workbook.sharedStrings, handler);
     strings = std::move(handler.items);
   }
   SheetsBuilder sheets(package);
   for (const SheetEntry& entry : workbook.sheets) {
     sheets.addSheet(entry.name);
-    auto xml = package.namedPart(entry.part);  // a sheet without a relationship names none
     WorksheetHandler handler(package, sheets, strings, workbook.recalculate);
-    parseXml(xml, handler);
+    parseNamedXmlPart(package, entry.part, handler);  // a sheet without a relationship names none
   }
   return sheets.finish();
 }

@@ -1,38 +1,64 @@
 #pragma once
 
-// The XML parser the package cell readers share (orcus's SAX parser: it
-// hands each text and attribute over as the file writes it, entities
-// decoded).
+// The XML reading the package cell readers share: expat parses a part as its
+// bytes unpack, so no part is held whole, and hands each element, its
+// attributes and its text to a handler. Names come with their namespace URI
+// (prefixes are the file's own choice); text may arrive in pieces, which the
+// handlers join where they need it.
 
-#include <orcus/sax_parser.hpp>
-
-#include <cstddef>
+#include <exception>
+#include <filesystem>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 namespace qelm::platform::workbook::detail {
 
-// Runs orcus's SAX parser over a part; `handler` sees every element. The
-// parser looks at the character where a truncated part ends without asking
-// whether there is one, as it may on text that ends in a NUL; the part is
-// given NULs past its end so that it finds one and refuses the part.
-template <class Handler>
-void parseXml(std::vector<unsigned char>& xml, Handler& handler) {
-  constexpr std::size_t kEndPadding = 16;
-  const std::size_t size = xml.size();
-  xml.resize(size + kEndPadding, 0);
-  orcus::sax_parser<Handler> parser(reinterpret_cast<const char*>(xml.data()), size, handler);
-  parser.parse();
-  xml.resize(size);
-}
+class Package;
 
-// The handler calls of the parser that a reader may leave alone.
-struct QuietHandler {
-  void doctype(const orcus::sax::doctype_declaration&) {}
-  void start_declaration(std::string_view) {}
-  void end_declaration(std::string_view) {}
-  void characters(std::string_view, bool) {}
-  void end_element(const orcus::sax::parser_element&) {}
+// An element's or attribute's name: the namespace URI ("" for none) and the
+// local name.
+struct XmlName {
+  std::string_view space, local;
 };
+
+// The attributes of the element being opened, valid during that call only.
+class XmlAttributes {
+ public:
+  explicit XmlAttributes(const char** pairs) : pairs_(pairs) {}
+  // The value of the attribute `local` in the namespace `space`; in any
+  // namespace, or none, when `space` is not given.
+  std::optional<std::string_view> get(std::string_view local, std::optional<std::string_view> space = {}) const;
+
+ private:
+  const char** pairs_;  // name, value, name, value, ..., null
+};
+
+class XmlHandler {
+ public:
+  virtual ~XmlHandler() = default;
+  virtual void startElement(const XmlName& name, const XmlAttributes& attributes) = 0;
+  virtual void endElement(const XmlName&) {}
+  virtual void characters(std::string_view) {}
+};
+
+// The namespaces of an .ods content part.
+namespace odf {
+inline constexpr std::string_view kOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+inline constexpr std::string_view kTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+inline constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+inline constexpr std::string_view kCalcExt = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+}  // namespace odf
+
+// Parses the part `name` of the package into `handler`, as it unpacks; false
+// when the package holds no such part. A part that is no well-formed XML
+// refuses the package as damaged; an exception from the handler ends the
+// parse and comes out as it was thrown; std::bad_alloc when the parser runs
+// out of memory.
+bool parseXmlPart(const Package& package, std::string_view name, XmlHandler& handler);
+
+// The same for a part the workbook names (its sheets, its shared strings,
+// its content), which a damaged copy may have lost: read without it, a sheet
+// would show no cells. Throws WorkbookError for a part the package lacks.
+void parseNamedXmlPart(const Package& package, std::string_view name, XmlHandler& handler);
 
 }  // namespace qelm::platform::workbook::detail

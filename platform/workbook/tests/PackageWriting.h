@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
-#include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/ZipWriting.h"
 
 namespace qelm::platform::workbook::testing {
 
@@ -127,7 +127,7 @@ inline std::vector<std::pair<std::string, std::string>> xlsxParts(const std::vec
 
 // The same as a package.
 inline std::string xlsxOf(const std::vector<PackageSheet>& sheets, const std::string& calculation = "") {
-  return detail::storedZip(xlsxParts(sheets, calculation));
+  return storedZip(xlsxParts(sheets, calculation));
 }
 
 // The <sheetData> rows 1 to `lastRow` of a sheet as an office suite stores a
@@ -161,16 +161,15 @@ inline std::string odsOfTables(const std::string& tables) {
       "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\">"
       "<office:body><office:spreadsheet>" +
       tables + "</office:spreadsheet></office:body></office:document-content>";
-  return detail::storedZip(
-      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-       {"META-INF/manifest.xml",
-        "<?xml version=\"1.0\"?><manifest:manifest "
-        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-        "<manifest:file-entry manifest:full-path=\"/\" "
-        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
-        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-        "</manifest:manifest>"},
-       {"content.xml", content}});
+  return storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                    {"META-INF/manifest.xml",
+                     "<?xml version=\"1.0\"?><manifest:manifest "
+                     "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+                     "<manifest:file-entry manifest:full-path=\"/\" "
+                     "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+                     "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                     "</manifest:manifest>"},
+                    {"content.xml", content}});
 }
 
 // An .ods package of one table "name" of the rows as written.

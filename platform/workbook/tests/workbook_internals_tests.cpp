@@ -140,8 +140,9 @@ std::vector<std::pair<std::string, std::string>> partsOf(const std::string& zip)
   std::vector<std::pair<std::string, std::string>> parts;
   const detail::Package package("x.xlsx", zip);
   for (const ZipEntry& e : zipEntries(zip)) {
-    const auto bytes = package.part(e.name);
-    parts.emplace_back(e.name, std::string(bytes->begin(), bytes->end()));
+    std::string bytes;
+    package.read(e.name, [&](std::string_view piece) { bytes += piece; });
+    parts.emplace_back(e.name, std::move(bytes));
   }
   return parts;
 }
@@ -150,7 +151,7 @@ TEST(PackageFiles, APartWhoseBytesDoNotMatchItsChecksumIsDamaged) {
   const std::string& damaged = kDamaged;
   const std::vector<wb::Sheet>& written = kWritten;
   const std::string deflated = writtenPackage();
-  const std::string stored = detail::storedZip(partsOf(deflated));  // the same parts stored
+  const std::string stored = wb::testing::storedZip(partsOf(deflated));  // the same parts stored
   ASSERT_EQ(damagedMessageOf(deflated, written), "read as written");
   ASSERT_EQ(damagedMessageOf(stored, written), "read as written");
 
@@ -179,7 +180,7 @@ TEST(PackageFiles, APartWhoseBytesDoNotMatchItsChecksumIsDamaged) {
 
 // A package's end with a zip64 end record and its locator before the end
 // record, as writers that always write zip64 leave it (the end record
-// holding the same values, which fit; orcus reads only those).
+// holding the same values, which fit).
 std::string zip64Of(const std::string& zip, std::uint64_t entriesDeclared) {
   const std::size_t end = zip.rfind("PK\x05\x06");
   const auto put64 = [](std::string& out, std::uint64_t v) {
@@ -211,7 +212,7 @@ std::string zip64Of(const std::string& zip, std::uint64_t entriesDeclared) {
 TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
   const std::string deflated = writtenPackage();
   const auto parts = partsOf(deflated);
-  const std::string stored = detail::storedZip(parts);
+  const std::string stored = wb::testing::storedZip(parts);
   const std::size_t end = stored.rfind("PK\x05\x06");
   const std::uint16_t count = detail::le16(stored, end + 10);
   const std::uint32_t size = detail::le32(stored, end + 12), offset = detail::le32(stored, end + 16);
@@ -223,7 +224,14 @@ TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
   const auto without = [&](const std::string& name) {
     auto kept = parts;
     std::erase_if(kept, [&](const auto& part) { return part.first == name; });
-    return detail::storedZip(kept);
+    return wb::testing::storedZip(kept);
+  };
+  // The end record's counts, size and offset left to the zip64 record, as
+  // some writers leave them for every file.
+  const auto placeholders = [](std::string zip) {
+    const std::size_t at = zip.rfind("PK\x05\x06");
+    zip.replace(at + 8, 12, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
+    return zip;
   };
   // An entry of the directory: its signature's third byte, its name's length.
   const std::size_t second = offset + 46 + detail::le16(stored, offset + 28) + detail::le16(stored, offset + 30) +
@@ -252,10 +260,145 @@ TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
       {"no relationships of the workbook", without("xl/_rels/workbook.xml.rels"), kDamaged},
       {"a zip64 end", zip64Of(stored, count), "read as written"},
       {"a zip64 end declaring one entry more", zip64Of(stored, count + 1u), kDamaged},
+      {"a zip64 end, the end record holding placeholders", placeholders(zip64Of(stored, count)), "read as written"},
       {"an .ods without its content",
-       detail::storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}), kDamaged},
+       wb::testing::storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}), kDamaged},
   };
   for (const auto& c : cases) EXPECT_EQ(damagedMessageOf(c.package, kWritten), c.read) << c.name;
+}
+
+// Every bit of a package's directory and end record flipped in turn, in a
+// deflated package and a stored one: the package is refused, or reads as
+// written (a bit no reader looks at, such as an entry's time); never as other
+// cells.
+TEST(PackageFiles, NoFlippedBitOfTheDirectoryReadsAsOtherCells) {
+  const std::string deflated = writtenPackage();
+  for (const std::string& package : {deflated, wb::testing::storedZip(partsOf(deflated))}) {
+    const std::size_t start = detail::le32(package, package.rfind("PK\x05\x06") + 16);
+    std::size_t flips = 0, refused = 0;
+    for (std::size_t at = start; at < package.size(); ++at)
+      for (int bit = 0; bit < 8; ++bit, ++flips) {
+        std::string flipped = package;
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+        const std::string read = damagedMessageOf(flipped, kWritten);
+        EXPECT_NE(read, "read otherwise") << "byte " << at - start << " of the directory, bit " << bit;
+        refused += read != "read as written";
+      }
+    EXPECT_GT(refused, flips / 2);
+  }
+}
+
+// A package whose zip64 end record names its directory and whose classic end
+// record names a copy declaring the sheet 2.4 GB: one directory is read, and
+// the package is refused or read as that one has it, never by a size set
+// aside before a byte is read.
+TEST(PackageFiles, APackageWithTwoDirectoriesIsReadByOne) {
+  const std::string stored = wb::testing::storedZip(partsOf(writtenPackage()));
+  const std::size_t end = stored.rfind("PK\x05\x06");
+  const std::uint32_t size = detail::le32(stored, end + 12), offset = detail::le32(stored, end + 16);
+  std::string copy = stored.substr(offset, size);
+  for (std::size_t at = copy.find("PK\x01\x02"); at != std::string::npos; at = copy.find("PK\x01\x02", at + 4))
+    if (copy.compare(at + 46, 24, "xl/worksheets/sheet1.xml") == 0)
+      for (const std::size_t field : {20, 24}) copy.replace(at + field, 4, std::string("\x00\x10\x0F\x8F", 4));
+  // [parts][directory][copy] and the ends: zip64 (the directory), classic (the copy).
+  std::string package = stored.substr(0, end) + copy;
+  const std::string zip64End = zip64Of(stored, detail::le16(stored, end + 10)).substr(end, 56 + 20);
+  package += zip64End.substr(0, 56);
+  std::string locator = zip64End.substr(56);  // moved past the copy
+  const std::uint64_t recordAt = end + copy.size();
+  for (int k = 0; k < 8; ++k) locator[8 + k] = static_cast<char>(recordAt >> (8 * k));
+  package += locator;
+  std::string classic = stored.substr(end);
+  const auto copyAt = static_cast<std::uint32_t>(end);
+  for (int k = 0; k < 4; ++k) classic[16 + k] = static_cast<char>(copyAt >> (8 * k));
+  package += classic;
+  const std::string read = damagedMessageOf(package, kWritten);
+  EXPECT_TRUE(read == "read as written" || read.find("\"x.xlsx\"") != std::string::npos) << read;
+}
+
+// Part names compare without regard to ASCII case, as the package rules have
+// them: a relationship's target finds its part however either is written.
+// Where two parts differ in case only, the one written exactly as the target
+// is read; with neither so, the package is refused.
+TEST(PackageFiles, PartNamesCompareWithoutRegardToAsciiCase) {
+  const auto parts =
+      wb::testing::xlsxParts({{"Weather", {{wb::testing::PackageCell::of(wb::Cell::fromNumber(1.5))}}, {}}});
+  const auto withTarget = [](std::vector<std::pair<std::string, std::string>> p, const std::string& target) {
+    for (auto& [name, content] : p)
+      if (name == "xl/_rels/workbook.xml.rels") {
+        const std::size_t at = content.find("worksheets/sheet1.xml");
+        content.replace(at, 21, target);
+      }
+    return p;
+  };
+  const auto renamed = [](std::vector<std::pair<std::string, std::string>> p, const std::string& part) {
+    for (auto& [name, content] : p)
+      if (name == "xl/worksheets/sheet1.xml") name = part;
+    return p;
+  };
+  auto twoParts = parts;
+  for (const auto& [name, content] : parts)
+    if (name == "xl/worksheets/sheet1.xml") {
+      std::string other = content;
+      other.replace(other.find("1.5"), 3, "2.5");
+      twoParts.emplace_back("xl/worksheets/Sheet1.xml", other);
+    }
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> parts;
+    std::string read;  // the number read, or the refusal
+  } cases[] = {
+      {"as written", parts, "1.5"},
+      {"a target in other case", withTarget(parts, "worksheets/Sheet1.xml"), "1.5"},
+      {"a target's folder in other case", withTarget(parts, "Worksheets/SHEET1.XML"), "1.5"},
+      {"a part stored in other case", renamed(parts, "XL/Worksheets/Sheet1.xml"), "1.5"},
+      {"two parts, the target one of them", twoParts, "1.5"},
+      {"two parts, the target the other", withTarget(twoParts, "worksheets/Sheet1.xml"), "2.5"},
+      {"two parts, the target neither", withTarget(twoParts, "worksheets/SHEET1.xml"), kDamaged},
+  };
+  for (const auto& c : cases) {
+    std::string number;
+    const std::string refusal = wb::testing::refusalFrom([&] {
+      number = detail::readPackageCells("x.xlsx", wb::testing::storedZip(c.parts)).sheets.at(0).cell(0, 0).text;
+    });
+    EXPECT_EQ(refusal == "read" ? number : refusal, c.read) << c.name;
+  }
+}
+
+// A repeat an .ods file gives is added to the row or column it starts from
+// without wrapping: blank rows or cells repeated 2^63 times, twice, leave the
+// next one past the sheet's end, where its cell is refused.
+TEST(PackageFiles, RepeatsPastTheSheetsEndAreRefusedNeverWrapped) {
+  const std::string half = "9223372036854775808", most = "18446744073709551615";
+  const std::string value = "<table:table-cell office:value-type=\"float\" office:value=\"99\"/>";
+  const auto blankRows = [](const std::string& count) {
+    return "<table:table-row table:number-rows-repeated=\"" + count + "\"><table:table-cell/></table:table-row>";
+  };
+  const auto blankCells = [](const std::string& count) {
+    return "<table:table-cell table:number-columns-repeated=\"" + count + "\"/>";
+  };
+  const std::string emptyTexts = "<table:table-row table:number-rows-repeated=\"" + most +
+                                 "\"><table:table-cell table:number-columns-repeated=\"" + most +
+                                 "\" table:formula=\"of:=&quot;&quot;\" office:value-type=\"string\" "
+                                 "office:string-value=\"\"><text:p/></table:table-cell></table:table-row>";
+  const std::string tooLarge = "The sheet \"Numbers\" of the file \"x.ods\" is too large to import: ";
+  const struct {
+    const char* name;
+    std::string rows, refusal;
+  } cases[] = {
+      {"rows twice 2^63", blankRows(half) + blankRows(half) + "<table:table-row>" + value + "</table:table-row>",
+       tooLarge + "it has more than 1048576 rows."},
+      {"rows 2^64 - 1", blankRows(most) + blankRows("2") + "<table:table-row>" + value + "</table:table-row>",
+       tooLarge + "it has more than 1048576 rows."},
+      {"cells twice 2^63", "<table:table-row>" + blankCells(half) + blankCells(half) + value + "</table:table-row>",
+       tooLarge + "it has more than 16384 columns."},
+      {"empty texts to the end, then a row", emptyTexts + "<table:table-row>" + value + "</table:table-row>",
+       tooLarge + "it has more than 1048576 rows."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wb::testing::refusalFrom([&] { detail::readPackageCells("x.ods", wb::testing::odsOfContent(c.rows)); }),
+              c.refusal)
+        << c.name;
 }
 
 // A .csv is held to the workbook's bound on cells with content, counted as

@@ -632,26 +632,42 @@ TEST(DamagedWorkbooks, ALegacySheetDeclaringMillionsOfRowsKeepsOnlyItsCells) {
 // Found by fuzzing: packages whose table of contents declares a member of
 // 4 GB unpacked from 626 bytes (.ods) or stored in 1.2 GB of a 6 KB file
 // (.xlsx), or, past the five entries its end counts, a member stored in
-// 2.7 GB of a 2 KB file (uncounted-entry.ods). orcus would reserve those
-// sizes; they are refused before it, the last as a directory that does not
-// hold what its end declares.
+// 2.7 GB of a 2 KB file (uncounted-entry.ods). A directory that disagrees
+// with the package refuses it before a byte of a part is unpacked.
 TEST(DamagedWorkbooks, PackagesDeclaringImpossibleSizesAreRefusedBeforeReading) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"oversized-entry.ods", "declares impossible sizes"},
-      {"oversized-entry.xlsx", "declares impossible sizes"},
-      {"uncounted-entry.ods", "is damaged or not a valid workbook"},
-  };
-  for (const auto& [name, refusal] : cases)
-    EXPECT_NE(wb::testing::refusalOf(fixtures / name).find(refusal), std::string::npos) << name;
+  for (const char* name : {"oversized-entry.ods", "oversized-entry.xlsx", "uncounted-entry.ods"})
+    EXPECT_EQ(wb::testing::refusalOf(fixtures / name),
+              "The file \"" + (fixtures / name).string() + "\" is damaged or not a valid workbook.")
+        << name;
 }
 
-// Found by fuzzing: a damaged package on which orcus stops the process on an
-// assertion of its own while reading the workbook part. orcus runs in a child
-// process, so only the child ends: the file is refused with a message, and
-// this program goes on to read the next one.
-TEST(DamagedWorkbooks, APackageOnWhichOrcusAssertsIsRefused) {
+// Found by fuzzing: a content part (.ods) or a sheet part (.xlsx) whose XML
+// declaration opens a quoted value that never ends, packed with true
+// checksums. The parser stops at the part's end: the file is refused.
+TEST(DamagedWorkbooks, AnXmlDeclarationThatNeverEndsIsRefused) {
+  for (const char* name : {"unended-declaration.ods", "unended-declaration.xlsx"})
+    EXPECT_EQ(wb::testing::refusalOf(fixtures / name),
+              "The file \"" + (fixtures / name).string() + "\" is damaged or not a valid workbook.")
+        << name;
+}
+
+// Valid packages of the zip shapes some writers leave: entries with zip64
+// extra fields (zip -fz), and an archive comment that ends with the end
+// record's signature.
+TEST(PackageShapes, ZipShapesOfOtherWritersAreRead) {
+  const wb::Workbook written{{{"Rain", {{wb::Cell::fromText("\"mm\""), wb::Cell::fromNumber(12.5)}}}}};
+  for (const char* name : {"zip64-extras.xlsx", "comment-ending-in-end-signature.xlsx"})
+    EXPECT_EQ(wb::readWorkbook(fixtures / name), written) << name;
+}
+
+// Found by fuzzing: a damaged package on which an earlier XML parser stopped
+// the process on an assertion of its own while reading the workbook part.
+// Packages are read in a child process, so a fault ends the child only: the
+// file is refused with a message, and this program goes on to read the next
+// one.
+TEST(DamagedWorkbooks, APackageWithADamagedWorkbookPartIsRefused) {
   try {
-    wb::readWorkbook(fixtures / "orcus-assertion.xlsx");
+    wb::readWorkbook(fixtures / "damaged-workbook-part.xlsx");
     ADD_FAILURE() << "read without complaint";
   } catch (const wb::WorkbookError& e) {
     EXPECT_NE(std::string(e.what()).find("is damaged or not a valid workbook"), std::string::npos) << e.what();
