@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/Formulas.h"
 #include "platform/workbook/Workbook.h"
 
@@ -33,10 +34,12 @@ std::string encodeXlsReply(const XlsReply& reply);
 XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes);
 
 // Runs `read` in a child process (ChildProcess.h) and gives back its reply.
-// A child that crashes, hangs or answers malformed throws `damaged`; one that
-// answers too much, or no child at all, a WorkbookError of its own. The time
-// allowed grows with the file's size.
+// A child that crashes or answers malformed throws `damaged`; one that runs
+// out of the memory allowed throws outOfMemory, and one that takes longer
+// than the time allowed, answers too much, or no child at all, a
+// WorkbookError of its own. The time allowed grows with the file's size, and
+// the child's memory has a ceiling; `limits` replaces both.
 XlsReply readInChild(const std::filesystem::path& file, const std::function<XlsReply()>& read,
-                     const WorkbookError& damaged);
+                     const WorkbookError& damaged, const std::optional<ChildLimits>& limits = std::nullopt);
 
 }  // namespace qelm::platform::workbook::detail
