@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -23,6 +28,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kChildFailed = 70;
+constexpr int kChildOutOfMemory = 71;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr auto kReapPause = std::chrono::milliseconds(2);
 
@@ -37,12 +43,67 @@ void detachFromParentHandlers() {
     std::signal(signal, SIG_DFL);
 }
 
-[[noreturn]] void runChild(const std::function<void(int)>& work, int fd) {
+#if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+constexpr bool kFuzzing = true;
+#else
+constexpr bool kFuzzing = false;
+#endif
+
+// The child's address space as it stands (the first field of
+// /proc/self/statm, in pages); nothing when it cannot be read.
+std::optional<std::size_t> addressSpace() {
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  std::size_t pages = 0;
+  if (n <= 0 || std::from_chars(text, text + n, pages).ec != std::errc()) return std::nullopt;
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return std::nullopt;
+  return pages * static_cast<std::size_t>(pageSize);
+}
+
+// Foreign code that allocates without end makes the child, not the machine,
+// run out of memory. Never above a ceiling the child already has.
+void limitAddressSpace(std::size_t extra) {
+  if (extra == 0 || kAddressSanitizer || kFuzzing) return;
+  const auto now = addressSpace();
+  rlimit limit{};
+  if (!now || ::getrlimit(RLIMIT_AS, &limit) != 0) return;
+  const rlim_t ceiling = std::min<rlim_t>(*now + extra, limit.rlim_cur);
+  limit.rlim_cur = limit.rlim_max = ceiling;
+  ::setrlimit(RLIMIT_AS, &limit);
+}
+
+std::terminate_handler parentTerminate = nullptr;
+
+// A std::bad_alloc that reaches std::terminate (out of a noexcept function
+// or a destructor) is told from other faults by its exit status; anything
+// else ends the child as it would have.
+[[noreturn]] void terminateChild() {
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+      ::_exit(kChildOutOfMemory);
+    } catch (...) {
+    }
+  }
+  if (parentTerminate) parentTerminate();
+  std::abort();
+}
+
+[[noreturn]] void runChild(const std::function<void(int)>& work, int fd, const ChildLimits& limits) {
   detachFromParentHandlers();
+  limitAddressSpace(limits.extraAddressSpace);
+  parentTerminate = std::set_terminate(terminateChild);
   int status = kChildFailed;
   try {
     work(fd);
     status = 0;
+  } catch (const std::bad_alloc&) {
+    status = kChildOutOfMemory;
   } catch (...) {
   }
   ::close(fd);
@@ -113,7 +174,7 @@ ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimit
   }
   if (pid == 0) {
     ::close(fds[0]);
-    runChild(work, fds[1]);
+    runChild(work, fds[1], limits);
   }
   ::close(fds[1]);
   ChildResult result{ChildOutcome::Finished, {}};
@@ -123,6 +184,8 @@ ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimit
   if (result.outcome == ChildOutcome::Finished) {
     if (!status)
       result.outcome = ChildOutcome::TimedOut;
+    else if (WIFEXITED(*status) && WEXITSTATUS(*status) == kChildOutOfMemory)
+      result.outcome = ChildOutcome::OutOfMemory;
     else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
       result.outcome = ChildOutcome::Failed;
   }

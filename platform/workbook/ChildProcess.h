@@ -13,16 +13,35 @@
 
 namespace qelm::platform::workbook::detail {
 
+// True where the address sanitizer runs: its shadow memory reserves
+// terabytes of address space, so no ceiling on it can hold.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 struct ChildLimits {
   std::chrono::milliseconds time;  // from the fork to the child's end
   std::size_t replyBytes;          // the most the child may write
+  // The address space the child may take beyond what it has at the fork
+  // (RLIMIT_AS); 0 for no ceiling. Not applied in builds with the address
+  // sanitizer or for fuzzing.
+  std::size_t extraAddressSpace = 0;
 };
 
 enum class ChildOutcome {
-  Finished,  // wrote its reply, closed it and exited with 0
-  Failed,    // any other exit: an error, a signal, a sanitizer report
-  TimedOut,  // still running at the time limit (killed)
-  TooLarge,  // wrote more than the limit (killed)
+  Finished,     // wrote its reply, closed it and exited with 0
+  Failed,       // any other exit: an error, a signal, a sanitizer report
+  TimedOut,     // still running at the time limit (killed)
+  TooLarge,     // wrote more than the limit (killed)
+  OutOfMemory,  // std::bad_alloc ended the work, thrown out of it or into std::terminate
 };
 
 struct ChildResult {
@@ -32,7 +51,8 @@ struct ChildResult {
 
 // Forks; the child calls work(fd) with the write end of a pipe, then ends with
 // _exit (no exit handlers or leak check: its memory goes with it). A work that
-// throws, or a sanitizer report in the child, ends it as Failed. The caller's
+// throws std::bad_alloc ends it as OutOfMemory; one that throws anything else,
+// or a sanitizer report in the child, as Failed. The caller's
 // threads are not copied into the child, so the work must not wait on them.
 // Throws std::system_error when no pipe or process can be made.
 ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimits& limits);

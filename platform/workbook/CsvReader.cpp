@@ -1,7 +1,7 @@
-// Delimited text (RFC 4180 quoting, UTF-8). Read here rather than by orcus
-// 0.17, whose CSV import keeps the CR of CR LF line ends in the last cell,
-// stops quietly at a stray character after a closing quote (keeping only the
-// rows before it), and takes "nan", "inf" and "0x10" for numbers.
+// Delimited text (RFC 4180 quoting, UTF-8), read by the layer itself: a CR of
+// a CR LF line end is no part of the last cell, a stray character after a
+// closing quote refuses the file rather than ending it quietly, and "nan",
+// "inf" and "0x10" are no numbers.
 //
 // Office suites set to a region with a decimal comma save "CSV" with ";"
 // between fields (some with a tab) and decimal commas in the numbers, so the
@@ -14,6 +14,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "platform/workbook/Readers.h"
@@ -123,8 +124,13 @@ Layout detectLayout(std::string_view text) {
 
 class CsvParser {
  public:
-  CsvParser(const std::filesystem::path& file, std::string_view text, char separator, std::size_t maxCells)
-      : file_(file), text_(text), separator_(separator), bounds_(file, maxCells), sheet_{file.stem().string(), {}} {
+  CsvParser(const std::filesystem::path& file, std::string_view text, char separator, std::size_t maxCells,
+            std::size_t maxTextBytes)
+      : file_(file),
+        text_(text),
+        separator_(separator),
+        bounds_(file, maxCells, maxTextBytes),
+        sheet_{file.stem().string(), {}} {
     bounds_.startSheet(sheet_.name);
   }
 
@@ -197,24 +203,31 @@ class CsvParser {
       return;
     }
     const std::size_t row = sheet_.rows.size() + blankRows_;
-    bounds_.add(row_.size() + emptyFields_, row + 1);
+    bounds_.add(row_.size() + emptyFields_, row + 1, cell.text.size());
     sheet_.rows.resize(row);
     blankRows_ = 0;
-    row_.resize(row_.size() + emptyFields_);
+    // One step, so that a cell far out takes no more room than its place.
+    row_.resize(row_.size() + emptyFields_ + 1);
     emptyFields_ = 0;
-    row_.push_back(std::move(cell));
+    row_.back() = std::move(cell);
   }
 
+  // The row is kept in the room its cells take; row_ goes on as the buffer of
+  // the next.
   void endRow() {
     endField();
-    if (sheet_.rows.size() + blankRows_ == 0)
+    // Blank lines before the first row with content are no header, as office
+    // suites read them.
+    if (!headerRead_) {
       headerFields_ = lineFields_;
-    else
+      headerRead_ = !row_.empty();
+    } else {
       checkNoSplitNumbers();
+    }
     if (row_.empty())
       ++blankRows_;
     else
-      sheet_.rows.push_back(std::move(row_));
+      sheet_.rows.emplace_back(std::make_move_iterator(row_.begin()), std::make_move_iterator(row_.end()));
     row_.clear();
     emptyFields_ = lineFields_ = 0;
     lineHasContent_ = false;
@@ -248,8 +261,9 @@ class CsvParser {
   bool inQuotes_ = false;
   bool fieldWasQuoted_ = false;
   bool lineHasContent_ = false;  // so a final line end adds no empty row
+  bool headerRead_ = false;
   std::size_t line_ = 1;
-  std::size_t headerFields_ = 0;  // fields of the first line
+  std::size_t headerFields_ = 0;  // fields of the first line with content
   std::size_t lineFields_ = 0;    // fields of the line so far
   std::size_t emptyFields_ = 0;   // of the row, after its last field with content: not held yet
   std::size_t blankRows_ = 0;     // after the last row with content: not held yet
@@ -257,11 +271,14 @@ class CsvParser {
 
 }  // namespace
 
-Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells) {
+Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells,
+                 std::size_t maxTextBytes) {
   std::string_view text = withoutByteOrderMark(content);
   const Layout layout = detectLayout(text);
   text.remove_prefix(layout.skip);
-  return Workbook{{CsvParser(file, text, layout.separator, maxCells).parse()}};
+  Workbook book;
+  book.sheets.push_back(CsvParser(file, text, layout.separator, maxCells, maxTextBytes).parse());
+  return book;
 }
 
 }  // namespace qelm::platform::workbook::detail

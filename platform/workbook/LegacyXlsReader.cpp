@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -153,6 +154,8 @@ std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::files
     for (auto& sheet : biffFormulaResults(*stream)) bySheet[sheet.sheet] = std::move(sheet);
   } catch (const UnreadableFormula& e) {
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
+  } catch (const std::bad_alloc&) {
+    throw;  // readWorkbook names the file
   } catch (const std::exception&) {
     throw formulasUnreadable(file, "");
   }

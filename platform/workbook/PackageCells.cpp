@@ -61,6 +61,7 @@ void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
   if (cell.emptyText) return addEmptyTexts(row, column, 1, 1);
   if (cell.holdsNothing()) return;
   grow(row, column);
+  bounds_.addText(cell.text.size());  // a shared string is held by each cell
   content_.sheets.back().setCell(row, column, std::move(cell));
 }
 
@@ -72,6 +73,7 @@ void SheetsBuilder::addFormula(std::size_t row, std::size_t column, std::size_t 
 }
 
 std::size_t SheetsBuilder::addText(std::string text) {
+  bounds_.addText(text.size());
   content_.formulas.texts.push_back(std::move(text));
   return content_.formulas.texts.size() - 1;
 }

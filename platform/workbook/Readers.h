@@ -24,9 +24,16 @@ Workbook readPackage(const std::filesystem::path& file, std::string_view content
 // holds a few thousand (ReadBounds counts them).
 inline constexpr std::size_t kMaxCells = 4'000'000;
 
+// The most bytes of text the cells of one workbook may hold: a season's
+// weather holds a few hundred kilobytes, and a text shared by many cells is
+// held by each (ReadBounds counts them).
+inline constexpr std::size_t kMaxTextBytes = 100'000'000;
+
 // Parses CSV text into one sheet named after the file, refusing more than
-// `maxCells` cells with content. Throws WorkbookError.
-Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells = kMaxCells);
+// `maxCells` cells with content or more than `maxTextBytes` bytes of text in
+// them. Throws WorkbookError.
+Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells = kMaxCells,
+                 std::size_t maxTextBytes = kMaxTextBytes);
 
 // Reads a legacy binary .xls file; freexl opens it by its name, the stored
 // formula results are read from `content`, the file already read into
@@ -72,38 +79,42 @@ void checkSheetSize(const std::filesystem::path& file, const std::string& sheetN
 
 // The cells a reader sets out, counted as it reads them so that it refuses a
 // file before holding more than it reads: more than `maxCells` cells with
-// content in the workbook, a cell beyond the largest sheet the formats allow
-// (kMaxRows, kMaxColumns), or a sheet too large to import (checkSheetSize).
+// content in the workbook, more than `maxTextBytes` bytes of text in them, a
+// cell beyond the largest sheet the formats allow (kMaxRows, kMaxColumns), or
+// a sheet too large to import (checkSheetSize).
 class ReadBounds {
  public:
-  explicit ReadBounds(std::filesystem::path file, std::size_t maxCells = kMaxCells)
-      : file_(std::move(file)), maxCells_(maxCells) {}
+  explicit ReadBounds(std::filesystem::path file, std::size_t maxCells = kMaxCells,
+                      std::size_t maxTextBytes = kMaxTextBytes)
+      : file_(std::move(file)), maxCells_(maxCells), maxTextBytes_(maxTextBytes) {}
 
   void startSheet(std::string name);
   const std::filesystem::path& file() const { return file_; }
   // A cell with content in `column` of the sheet started last, which is
-  // `rows` rows long with it. Throws WorkbookError past a bound.
-  void add(std::size_t column, std::size_t rows);
+  // `rows` rows long with it and holds `textBytes` bytes of text. Throws
+  // WorkbookError past a bound.
+  void add(std::size_t column, std::size_t rows, std::size_t textBytes = 0);
+  // Bytes of text counted apart from add (a formula's text). Throws
+  // WorkbookError past the bound.
+  void addText(std::size_t bytes);
 
  private:
   std::filesystem::path file_;
-  std::size_t maxCells_;
+  std::size_t maxCells_, maxTextBytes_;
   std::string sheet_;
-  std::size_t cells_ = 0;    // in the workbook so far
-  std::size_t columns_ = 0;  // of the sheet's longest row so far
+  std::size_t cells_ = 0;      // in the workbook so far
+  std::size_t textBytes_ = 0;  // in the workbook so far
+  std::size_t columns_ = 0;    // of the sheet's longest row so far
 };
-
-// The most text, in bytes, the cells of one workbook may hold.
-inline constexpr std::size_t kMaxTextBytes = 100'000'000;
-
-// The error for a workbook whose cells hold more text than kMaxTextBytes.
-WorkbookError tooMuchText(const std::filesystem::path& file);
-
-// The error for a file whose reading ran out of memory.
-WorkbookError outOfMemory(const std::filesystem::path& file);
 
 // The error for a package whose parts do not read as a workbook's.
 WorkbookError damagedWorkbook(const std::filesystem::path& file);
+
+// The error for a workbook whose cells hold more than `bound` bytes of text.
+WorkbookError tooMuchText(const std::filesystem::path& file, std::size_t bound = kMaxTextBytes);
+
+// The error for a file whose reading ran out of memory (std::bad_alloc).
+WorkbookError outOfMemory(const std::filesystem::path& file);
 
 // The error for a file of none of the four kinds.
 WorkbookError notAWorkbook(const std::filesystem::path& file);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace qelm::platform::workbook {
 
@@ -92,26 +93,38 @@ std::string numberText(double value) {
   return std::string(buffer.data(), result.ptr);
 }
 
+// A reader that runs out of memory, in this process or while taking a
+// child's reply, refuses the file by its name: any of them may, on a file
+// that unpacks to more than it looks.
 Workbook readWorkbook(const std::filesystem::path& file) {
-  const std::string content = readWholeFile(file);
-  const std::string ext = lowerExtension(file);
-  if (content.empty() && ext != ".csv") throw WorkbookError("The file " + detail::quoted(file) + " is empty.");
+  try {
+    const std::string content = readWholeFile(file);
+    const std::string ext = lowerExtension(file);
+    if (content.empty() && ext != ".csv") throw WorkbookError("The file " + detail::quoted(file) + " is empty.");
 
-  if (startsWith(content, "PK\x03\x04")) {
-    return detail::readPackage(file, content);
+    if (startsWith(content, "PK\x03\x04")) {
+      return detail::readPackage(file, content);
+    }
+    // Compound documents hold .xls workbooks from BIFF5 on; whatever else is
+    // named .xls, freexl judges.
+    if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls")
+      return detail::readLegacyXls(file, content);
+    if (ext == ".csv" && looksLikeText(content)) return detail::readCsv(file, content);
+    throw detail::notAWorkbook(file);
+  } catch (const std::bad_alloc&) {
+    throw detail::outOfMemory(file);
   }
-  // Compound documents hold .xls workbooks from BIFF5 on; whatever else is
-  // named .xls, freexl judges.
-  if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls")
-    return detail::readLegacyXls(file, content);
-  if (ext == ".csv" && looksLikeText(content)) return detail::readCsv(file, content);
-  throw detail::notAWorkbook(file);
 }
 
 std::vector<std::string> sheetNames(const std::filesystem::path& file) {
-  std::vector<std::string> names;
-  for (const auto& sheet : readWorkbook(file).sheets) names.push_back(sheet.name);
-  return names;
+  const Workbook book = readWorkbook(file);
+  try {
+    std::vector<std::string> names;
+    for (const auto& sheet : book.sheets) names.push_back(sheet.name);
+    return names;
+  } catch (const std::bad_alloc&) {
+    throw detail::outOfMemory(file);
+  }
 }
 
 bool isWorkbook(const std::filesystem::path& file) noexcept {
@@ -157,22 +170,30 @@ void ReadBounds::startSheet(std::string name) {
   columns_ = 0;
 }
 
-void ReadBounds::add(std::size_t column, std::size_t rows) {
+void ReadBounds::add(std::size_t column, std::size_t rows, std::size_t textBytes) {
   if (++cells_ > maxCells_)
     throw WorkbookError("The file " + quoted(file_) + " holds more than " + std::to_string(maxCells_) +
                         " cells with content, more than a workbook of these data.");
   // Refused before the rows are made (an .ods row repeated millions of times
   // before one cell).
-  columns_ = std::max(columns_, column + 1);
+  columns_ = std::max(columns_, addCounts(column, 1));
   checkSheetSize(file_, sheet_, rows, columns_);
+  addText(textBytes);
+}
+
+// A text shared by many cells is held by each: a small file whose cells
+// share one long text would otherwise fill memory.
+void ReadBounds::addText(std::size_t bytes) {
+  if (bytes > maxTextBytes_ - textBytes_) throw tooMuchText(file_, maxTextBytes_);
+  textBytes_ += bytes;
 }
 
 WorkbookError damagedWorkbook(const std::filesystem::path& file) {
   return WorkbookError("The file " + quoted(file) + " is damaged or not a valid workbook.");
 }
 
-WorkbookError tooMuchText(const std::filesystem::path& file) {
-  return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(kMaxTextBytes) +
+WorkbookError tooMuchText(const std::filesystem::path& file, std::size_t bound) {
+  return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(bound) +
                        " bytes of text in its cells, more than a workbook of these data.");
 }
 

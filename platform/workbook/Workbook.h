@@ -86,7 +86,8 @@ class WorkbookError : public std::runtime_error {
 // naming the cell), and number cells the number their record holds, whatever
 // their format (a date keeps its time of day). A CSV file's field separator (",", ";" or a tab) is taken from
 // its header line; with ";" or a tab, numbers may carry a decimal comma.
-// Throws WorkbookError for a missing, unreadable, damaged or unknown file.
+// Throws WorkbookError for a missing, unreadable, damaged or unknown file,
+// and for one whose reading runs out of memory.
 Workbook readWorkbook(const std::filesystem::path& file);
 
 // The sheet names of a workbook, first sheet first. Throws as readWorkbook.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 
@@ -152,22 +154,48 @@ EmptyTexts readEmptyTexts(std::string_view payload, std::size_t sheetIndex) {
   return texts;
 }
 
+// The indices of `items` grouped by their sheet, each group in the items'
+// order (a counting sort): the reply is written in one pass however many
+// sheets stand beside how many formulas. Items of no sheet are left out.
+template <class Item>
+class BySheet {
+ public:
+  BySheet(const std::vector<Item>& items, std::size_t sheets) : first_(sheets + 1, 0) {
+    for (const Item& item : items)
+      if (item.sheet < sheets) ++first_[item.sheet + 1];
+    for (std::size_t s = 0; s < sheets; ++s) first_[s + 1] += first_[s];
+    order_.resize(first_[sheets]);
+    std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+    for (std::size_t k = 0; k < items.size(); ++k)
+      if (items[k].sheet < sheets) order_[next[items[k].sheet]++] = k;
+  }
+  // The indices of the items of sheet `s`, in order.
+  std::span<const std::size_t> of(std::size_t s) const {
+    return std::span(order_).subspan(first_[s], first_[s + 1] - first_[s]);
+  }
+
+ private:
+  std::vector<std::size_t> first_;  // where each sheet's indices start in order_
+  std::vector<std::size_t> order_;
+};
+
 }  // namespace
 
 std::string encodeXlsReply(const XlsReply& reply) {
   std::string out;
   if (reply.openingError) putRecord(out, kOpeningErrorRecord, *reply.openingError);
   for (const auto& text : reply.formulas.texts) putRecord(out, kTextRecord, text);
-  for (const auto& sheet : reply.sheets) {
+  const BySheet formulas(reply.formulas.cells, reply.sheets.size());
+  const BySheet emptyTexts(reply.formulas.emptyTexts, reply.sheets.size());
+  for (std::size_t s = 0; s < reply.sheets.size(); ++s) {
+    const Sheet& sheet = reply.sheets[s];
     putRecord(out, kSheetRecord, sheet.name);
     for (std::size_t r = 0; r < sheet.rowCount(); ++r)
       for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
         if (!sheet.rows[r][c].holdsNothing()) putRecord(out, kCellRecord, cellPayload(r, c, sheet.rows[r][c]));
-    const auto index = static_cast<std::size_t>(&sheet - reply.sheets.data());
-    for (const auto& f : reply.formulas.cells)
-      if (f.sheet == index) putRecord(out, kFormulaRecord, formulaPayload(f));
-    for (const auto& texts : reply.formulas.emptyTexts)
-      if (texts.sheet == index) putRecord(out, kEmptyTextsRecord, emptyTextsPayload(texts));
+    for (const std::size_t k : formulas.of(s)) putRecord(out, kFormulaRecord, formulaPayload(reply.formulas.cells[k]));
+    for (const std::size_t k : emptyTexts.of(s))
+      putRecord(out, kEmptyTextsRecord, emptyTextsPayload(reply.formulas.emptyTexts[k]));
   }
   if (reply.sheetError) putRecord(out, kSheetErrorRecord, *reply.sheetError);
   putRecord(out, kEndRecord, {});
@@ -222,39 +250,56 @@ namespace {
 // A library may be asked for every cell of the area a sheet declares, so a
 // small file declaring millions of rows takes it seconds (more on a busy machine):
 // the bound leaves room for that and grows with the file, so that only a hang
-// reaches it.
+// reaches it. The child's memory has a ceiling above what the read bounds let
+// a workbook take, so that only a runaway reading reaches it.
 ChildLimits limitsFor(const std::filesystem::path& file) {
   constexpr auto kBaseTime = std::chrono::seconds(60);
   constexpr auto kTimePerMegabyte = std::chrono::seconds(2);
   constexpr std::size_t kMegabyte = 1 << 20;
   constexpr std::size_t kMaxReplyBytes = std::size_t{512} << 20;
+  constexpr std::size_t kExtraAddressSpace = std::size_t{4} << 30;
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
   const auto megabytes = ec ? 0 : static_cast<long>(size / kMegabyte);
-  return {kBaseTime + kTimePerMegabyte * megabytes, kMaxReplyBytes};
+  return {kBaseTime + kTimePerMegabyte * megabytes, kMaxReplyBytes, kExtraAddressSpace};
 }
 
 }  // namespace
 
 XlsReply readInChild(const std::filesystem::path& file, const std::function<XlsReply()>& read,
-                     const WorkbookError& damaged) {
+                     const WorkbookError& damaged, const std::optional<ChildLimits>& given) {
+  const ChildLimits limits = given ? *given : limitsFor(file);
   ChildResult child{ChildOutcome::Failed, {}};
   try {
     child = runInChild(
         [&read](int fd) {
           if (!writeAll(fd, encodeXlsReply(read()))) throw std::runtime_error("reply not taken");
         },
-        limitsFor(file));
+        limits);
   } catch (const std::system_error& e) {
     throw WorkbookError("The file " + quoted(file) + " cannot be read: " + e.what() + ".");
   }
-  if (child.outcome == ChildOutcome::TooLarge)
-    throw WorkbookError("The file " + quoted(file) + " is too large to import.");
-  if (child.outcome != ChildOutcome::Finished) throw damaged;
+  switch (child.outcome) {
+    case ChildOutcome::Finished:
+      break;
+    case ChildOutcome::TooLarge:
+      throw WorkbookError("The file " + quoted(file) + " is too large to import.");
+    case ChildOutcome::OutOfMemory:
+      throw outOfMemory(file);
+    case ChildOutcome::TimedOut:
+      // A slow reading is no sign of damage.
+      throw WorkbookError("The file " + quoted(file) + " took more than " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits.time).count()) +
+                          " seconds to read, more than a workbook of these data.");
+    case ChildOutcome::Failed:
+      throw damaged;
+  }
   try {
     return decodeXlsReply(file, child.reply);
   } catch (const WorkbookError&) {
     throw;
+  } catch (const std::bad_alloc&) {
+    throw;  // readWorkbook names the file
   } catch (const std::exception&) {
     throw damaged;
   }

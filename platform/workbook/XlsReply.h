@@ -1,10 +1,9 @@
 #pragma once
 
-// What a child process reading a workbook with a foreign library (freexl for
-// legacy .xls, orcus for .xlsx and .ods) hands back to the reader: the sheets
-// the library gave with their formulas, or its refusal and when it came. Framed as
-// records of a tag byte, a 32-bit length and that many bytes, ending with an
-// end record, so a reply cut short by a crash is told from a whole one.
+// What a child process reading a workbook (freexl for legacy .xls, libzip
+// and expat for .xlsx and .ods) hands back to the reader: the sheets it read
+// with their formulas, or its refusal and when it came. Framed as records of a tag byte, a 32-bit length and that many
+// bytes, ending with an end record, so a reply cut short by a crash is told from a whole one.
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/Formulas.h"
 #include "platform/workbook/Workbook.h"
 
@@ -33,10 +33,12 @@ std::string encodeXlsReply(const XlsReply& reply);
 XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes);
 
 // Runs `read` in a child process (ChildProcess.h) and gives back its reply.
-// A child that crashes, hangs or answers malformed throws `damaged`; one that
-// answers too much, or no child at all, a WorkbookError of its own. The time
-// allowed grows with the file's size.
+// A child that crashes or answers malformed throws `damaged`; one that runs
+// out of the memory allowed throws outOfMemory, and one that takes longer
+// than the time allowed, answers too much, or no child at all, a
+// WorkbookError of its own. The time allowed grows with the file's size, and
+// the child's memory has a ceiling; `limits` replaces both.
 XlsReply readInChild(const std::filesystem::path& file, const std::function<XlsReply()>& read,
-                     const WorkbookError& damaged);
+                     const WorkbookError& damaged, const std::optional<ChildLimits>& limits = std::nullopt);
 
 }  // namespace qelm::platform::workbook::detail

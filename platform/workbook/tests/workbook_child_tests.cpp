@@ -7,12 +7,17 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/XlsReply.h"
+#include "platform/workbook/tests/WorkbookTesting.h"
 
 namespace wb = qelm::platform::workbook;
 namespace detail = wb::detail;
@@ -21,7 +26,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr detail::ChildLimits kLimits{2s, 1024};
+// Work that ends by itself gets time to spare on a busy machine (a
+// sanitizer's report of a crash takes seconds); only a hang meets the short
+// limit.
+constexpr auto kAmpleTime = 120s, kHangTime = 2s;
 
 const char* outcomeName(detail::ChildOutcome outcome) {
   switch (outcome) {
@@ -33,15 +41,23 @@ const char* outcomeName(detail::ChildOutcome outcome) {
       return "TimedOut";
     case detail::ChildOutcome::TooLarge:
       return "TooLarge";
+    case detail::ChildOutcome::OutOfMemory:
+      return "OutOfMemory";
   }
   return "?";
 }
 
 TEST(ChildProcess, AFinishedChildHandsItsWholeReplyBack) {
   const std::string reply(100'000, 'x');
-  const auto result = detail::runInChild([&](int fd) { detail::writeAll(fd, reply); }, {2s, reply.size()});
+  const auto result = detail::runInChild([&](int fd) { detail::writeAll(fd, reply); }, {kAmpleTime, reply.size()});
   EXPECT_STREQ(outcomeName(result.outcome), "Finished");
   EXPECT_EQ(result.reply, reply);
+}
+
+// An exception out of a noexcept function goes to std::terminate.
+template <class F>
+void throughNoexcept(const F& f) noexcept {
+  f();
 }
 
 // Each way a child can go wrong ends it alone, as the outcome says; the test
@@ -50,26 +66,104 @@ TEST(ChildProcess, EveryFaultOfTheChildEndsOnlyTheChild) {
   const struct {
     const char* what;
     void (*work)(int fd);
+    std::chrono::milliseconds time;
     detail::ChildOutcome outcome;
   } cases[] = {
-      {"throws", [](int) { throw std::runtime_error("refused"); }, detail::ChildOutcome::Failed},
-      {"exits with an error", [](int) { std::_Exit(3); }, detail::ChildOutcome::Failed},
-      {"aborts", [](int fd) { detail::writeAll(fd, "part"), std::abort(); }, detail::ChildOutcome::Failed},
-      {"is killed by a signal", [](int) { std::raise(SIGSEGV); }, detail::ChildOutcome::Failed},
-      {"hangs", [](int) { std::this_thread::sleep_for(60s); }, detail::ChildOutcome::TimedOut},
-      {"hangs after closing its reply", [](int fd) { ::close(fd), std::this_thread::sleep_for(60s); },
+      {"throws", [](int) { throw std::runtime_error("refused"); }, kAmpleTime, detail::ChildOutcome::Failed},
+      {"terminates", [](int) { throughNoexcept([] { throw std::runtime_error("refused"); }); }, kAmpleTime,
+       detail::ChildOutcome::Failed},
+      {"exits with an error", [](int) { std::_Exit(3); }, kAmpleTime, detail::ChildOutcome::Failed},
+      {"aborts", [](int fd) { detail::writeAll(fd, "part"), std::abort(); }, kAmpleTime, detail::ChildOutcome::Failed},
+      {"is killed by a signal", [](int) { std::raise(SIGSEGV); }, kAmpleTime, detail::ChildOutcome::Failed},
+      {"hangs", [](int) { std::this_thread::sleep_for(60s); }, kHangTime, detail::ChildOutcome::TimedOut},
+      {"hangs after closing its reply", [](int fd) { ::close(fd), std::this_thread::sleep_for(60s); }, kHangTime,
        detail::ChildOutcome::TimedOut},
       {"writes without end",
        [](int fd) {
          while (detail::writeAll(fd, std::string(4096, 'x'))) {
          }
        },
-       detail::ChildOutcome::TooLarge},
+       kAmpleTime, detail::ChildOutcome::TooLarge},
   };
   for (const auto& c : cases) {
-    const auto result = detail::runInChild(c.work, kLimits);
+    const auto result = detail::runInChild(c.work, {c.time, 1024});
     EXPECT_STREQ(outcomeName(result.outcome), outcomeName(c.outcome)) << c.what;
     EXPECT_TRUE(result.reply.empty()) << c.what;
+  }
+}
+
+// Takes `bytes` of address space in pieces, untouched, so that a child
+// without a ceiling takes no memory for it.
+void takeAddressSpace(std::size_t bytes) {
+  constexpr std::size_t kPiece = std::size_t{64} << 20;
+  static std::vector<std::unique_ptr<char[]>> taken;
+  for (std::size_t k = 0; k < bytes / kPiece; ++k) taken.push_back(std::make_unique_for_overwrite<char[]>(kPiece));
+}
+
+// A child that takes more address space than its ceiling allows ends as out
+// of memory, whether its std::bad_alloc leaves the work or ends the program.
+TEST(ChildProcess, AChildPastItsAddressSpaceCeilingEndsAsOutOfMemory) {
+  if (detail::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves terabytes of address space";
+  constexpr std::size_t kCeiling = std::size_t{256} << 20;
+  const struct {
+    const char* what;
+    void (*work)(int fd);
+    std::size_t extraAddressSpace;
+    detail::ChildOutcome outcome;
+  } cases[] = {
+      {"throws std::bad_alloc", [](int) { takeAddressSpace(kCeiling * 2); }, kCeiling,
+       detail::ChildOutcome::OutOfMemory},
+      {"terminates on std::bad_alloc", [](int) { throughNoexcept([] { takeAddressSpace(kCeiling * 2); }); }, kCeiling,
+       detail::ChildOutcome::OutOfMemory},
+      {"stays below its ceiling", [](int fd) { takeAddressSpace(kCeiling / 2), detail::writeAll(fd, "done"); },
+       kCeiling, detail::ChildOutcome::Finished},
+      {"has no ceiling", [](int fd) { takeAddressSpace(kCeiling * 2), detail::writeAll(fd, "done"); }, 0,
+       detail::ChildOutcome::Finished},
+  };
+  for (const auto& c : cases) {
+    const auto result = detail::runInChild(c.work, {kAmpleTime, 1024, c.extraAddressSpace});
+    EXPECT_STREQ(outcomeName(result.outcome), outcomeName(c.outcome)) << c.what;
+  }
+}
+
+// What the reader tells of each way its child ends: only a crash or a
+// malformed reply is a damaged file.
+TEST(XlsReply, AChildThatHangsOrRunsOutOfMemoryIsNoDamagedFile) {
+  const wb::WorkbookError damaged("The file \"a.xls\" is damaged.");
+  const struct {
+    const char* what;
+    std::function<detail::XlsReply()> read;
+    std::optional<detail::ChildLimits> limits;
+    bool needsCeiling;
+    std::string refusal;
+  } cases[] = {
+      {"hangs", [] { return std::this_thread::sleep_for(60s), detail::XlsReply{}; }, detail::ChildLimits{3s, 1024},
+       false, "The file \"a.xls\" took more than 3 seconds to read, more than a workbook of these data."},
+      {"crashes", [] { return std::raise(SIGSEGV), detail::XlsReply{}; }, std::nullopt, false, damaged.what()},
+      {"answers malformed",
+       [] {
+         detail::XlsReply reply;
+         reply.sheets = {{"Crop", {}}};
+         reply.formulas.cells = {{0, 0, 0, 7, 0, 0, false}};  // of a text not sent
+         return reply;
+       },
+       std::nullopt, false, damaged.what()},
+      {"answers too much",
+       [] {
+         return detail::XlsReply{{{std::string(100, 'x'), {}}}, {}, {}, {}};
+       },
+       detail::ChildLimits{kAmpleTime, 64}, false, "The file \"a.xls\" is too large to import."},
+      {"runs out of memory",
+       [] {
+         takeAddressSpace(std::size_t{5} << 30);
+         return detail::XlsReply{};
+       },
+       std::nullopt, true, "The file \"a.xls\" is too large to read in the memory available."},
+  };
+  for (const auto& c : cases) {
+    if (c.needsCeiling && detail::kAddressSanitizer) continue;
+    EXPECT_EQ(wb::testing::refusalFrom([&] { detail::readInChild("a.xls", c.read, damaged, c.limits); }), c.refusal)
+        << c.what;
   }
 }
 
@@ -99,6 +193,42 @@ TEST(XlsReply, SheetsAndRefusalsComeBackAsSent) {
     EXPECT_EQ(received.openingError, sent.openingError);
     EXPECT_EQ(received.sheetError, sent.sheetError);
   }
+}
+
+// Formulas and empty texts come back with their sheet, in their order
+// within it, however the reply lists them.
+TEST(XlsReply, FormulasAndEmptyTextsComeBackBySheet) {
+  detail::XlsReply sent;
+  sent.sheets = {{"A", {}}, {"B", {}}, {"C", {}}};
+  sent.formulas.texts = {"1", "2"};
+  sent.formulas.cells = {
+      {2, 0, 0, 0, 0, 0, false}, {0, 1, 0, 1, 1, 0, false}, {2, 5, 1, 1, 5, 1, true}, {0, 3, 0, 0, 3, 0, false}};
+  sent.formulas.emptyTexts = {{1, 0, 0, 9}, {0, 4, 2, 2}, {1, 0, 20, 29}, {2, 7, 0, 0}};
+  const auto received = detail::decodeXlsReply("a.xls", detail::encodeXlsReply(sent));
+  EXPECT_EQ(
+      received.formulas.cells,
+      (std::vector<detail::FormulaCell>{
+          {0, 1, 0, 1, 1, 0, false}, {0, 3, 0, 0, 3, 0, false}, {2, 0, 0, 0, 0, 0, false}, {2, 5, 1, 1, 5, 1, true}}));
+  EXPECT_EQ(received.formulas.emptyTexts,
+            (std::vector<detail::EmptyTexts>{{0, 4, 2, 2}, {1, 0, 0, 9}, {1, 0, 20, 29}, {2, 7, 0, 0}}));
+}
+
+// A reply of many sheets beside millions of empty texts is written in one
+// pass over them, not one per sheet.
+TEST(XlsReply, ManySheetsBesideManyEmptyTextsComeBackAsSent) {
+  constexpr std::uint32_t kSheets = 16'000, kRunsPerSheet = 249;  // 3,984,000 runs
+  detail::XlsReply sent;
+  sent.formulas.texts = {"A1*2"};
+  sent.sheets.reserve(kSheets);
+  sent.formulas.emptyTexts.reserve(std::size_t{kSheets} * kRunsPerSheet);
+  for (std::uint32_t s = 0; s < kSheets; ++s) {
+    sent.sheets.push_back({"Sheet" + std::to_string(s), {{N(s)}}});
+    sent.formulas.cells.push_back({s, 0, 1, 0, 0, 1, false});
+    for (std::uint32_t k = 0; k < kRunsPerSheet; ++k) sent.formulas.emptyTexts.push_back({s, k, 2, 2 + s % 7});
+  }
+  const auto received = detail::decodeXlsReply("a.ods", detail::encodeXlsReply(sent));
+  EXPECT_EQ(received.sheets, sent.sheets);
+  EXPECT_EQ(received.formulas, sent.formulas);
 }
 
 // A child that dies while writing leaves a reply cut anywhere.

@@ -2,6 +2,8 @@
 // part names and the formula results of legacy .xls workbooks.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
+#include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/PackageCells.h"
@@ -414,6 +418,55 @@ TEST(CsvBounds, CellsWithContentAreCountedAgainstTheWorkbooksBound) {
   EXPECT_EQ(rows(csv), kBound / 4);  // the bound itself
   EXPECT_EQ(wb::testing::refusalFrom([&] { rows(csv + ",,\"\"\n1\n"); }),
             "The file \"weather.csv\" holds more than 400000 cells with content, more than a workbook of these data.");
+}
+
+// The text of the cells counts against the workbook's bound as it is read
+// (here a bound of 1000 bytes): a number by the text of its cell, empty
+// fields and separators not at all.
+TEST(CsvBounds, TextInCellsIsCountedAgainstTheWorkbooksBound) {
+  constexpr std::size_t kBound = 1000;
+  std::string csv = "Note,,Rain\n";                            // 8 bytes of text
+  for (int k = 0; k < 90; ++k) csv += "abcdefgh,\"\",1.50\n";  // 11 each: "1.50" is held as "1.5"
+  csv += "ab\n";
+  const auto rows = [&](const std::string& text) {
+    return detail::readCsv("notes.csv", text, detail::kMaxCells, kBound).sheets.at(0).rowCount();
+  };
+  EXPECT_EQ(rows(csv), 92u);  // the bound itself
+  EXPECT_EQ(wb::testing::refusalFrom([&] { rows(csv + ",,x\n"); }),
+            "The file \"notes.csv\" holds more than 1000 bytes of text in its cells, more than a workbook of these "
+            "data.");
+}
+
+// A row is held in the room its cells take: a thousand rows whose one cell
+// stands in the last column (about 0.9 GB of cells) read within 1.5 GiB of
+// address space.
+TEST(CsvBounds, AWideSparseCsvIsHeldInTheRoomItsCellsTake) {
+  if (detail::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves terabytes of address space";
+  constexpr rlim_t kCeiling = rlim_t{3} << 29;
+  constexpr std::size_t kRows = 1000;
+  const std::string line = std::string(detail::kMaxColumns - 1, ',') + "1\n";
+  std::string csv;
+  csv.reserve(kRows * line.size());
+  for (std::size_t k = 0; k < kRows; ++k) csv += line;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit ceiling{kCeiling, kCeiling};
+    if (::setrlimit(RLIMIT_AS, &ceiling) != 0) std::_Exit(2);
+    try {
+      const wb::Workbook book = detail::readCsv("wide.csv", csv);
+      const wb::Sheet& sheet = book.sheets.at(0);
+      std::_Exit(sheet.rowCount() == kRows && sheet.columnCount() == detail::kMaxColumns ? 0 : 3);
+    } catch (const std::bad_alloc&) {
+      std::_Exit(4);
+    } catch (...) {
+      std::_Exit(5);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no ceiling, 3: other cells, 4: out of memory, 5: refused";
 }
 
 // The limits of a sheet hold for a .csv's content exactly, as for a

@@ -3,6 +3,7 @@
 // cells generators write in their own ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -396,6 +397,57 @@ TEST_F(PackageNumbers, EmptyTextsInMoreThanTheBoundsSeparatePlacesAreRefused) {
             "The file \"" + (dir / "apart.ods").string() +
                 "\" holds formulas giving an empty text in more than 4000000 separate places, more than a workbook "
                 "of these data.");
+}
+
+// Cells that share one long text hold it each, as do the texts of formulas
+// to compute: a small file whose cells hold more than 100,000,000 bytes of
+// text (640,000,000 here, 20,000 cells of 32,000 characters) is refused as
+// soon as they pass the bound, before it is held.
+TEST_F(PackageNumbers, TextInCellsPastTheBoundIsRefusedBeforeItIsHeld) {
+  const std::string text(32'000, 'x');
+  // An .xlsx whose cells A1 to A`cells` share one string, and whose column B
+  // holds `formulas` formulas of a 25,000-character text, without a result.
+  const auto sharing = [&](std::size_t cells, std::size_t formulas) {
+    std::string data;
+    for (std::size_t r = 1; r <= std::max(cells, formulas); ++r) {
+      const std::string n = std::to_string(r);
+      data += "<row r=\"" + n + "\">";
+      if (r <= cells) data += "<c r=\"A" + n + "\" t=\"s\"><v>0</v></c>";
+      if (r <= formulas) data += "<c r=\"B" + n + "\"><f>&quot;" + std::string(24'998, 'y') + "&quot;</f></c>";
+      data += "</row>";
+    }
+    auto parts = wb::testing::xlsxParts({{"Notes", {}, data}});
+    for (auto& [name, content] : parts)
+      if (name == "xl/_rels/workbook.xml.rels")
+        content.insert(content.find("</Relationships>"),
+                       "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                       "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+    parts.emplace_back("xl/sharedStrings.xml",
+                       "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                       "main\"><si><t>" +
+                           text + "</t></si></sst>");
+    return wb::testing::storedZip(parts);
+  };
+  const std::string ods = wb::testing::odsOfContent(
+      "<table:table-row table:number-rows-repeated=\"20000\"><table:table-cell office:value-type=\"string\">"
+      "<text:p>" +
+          text + "</text:p></table:table-cell></table:table-row>",
+      "Notes");
+  const struct {
+    const char* name;
+    std::string package;
+  } cases[] = {
+      {"shared.xlsx", sharing(20'000, 0)},
+      {"repeated.ods", ods},
+      {"formulas.xlsx", sharing(3'000, 200)},  // 96,000,000 bytes in cells, 5,000,000 in formulas
+  };
+  for (const auto& c : cases) {
+    spit(dir / c.name, c.package);
+    EXPECT_EQ(wb::testing::refusalOf(dir / c.name),
+              "The file \"" + (dir / c.name).string() +
+                  "\" holds more than 100000000 bytes of text in its cells, more than a workbook of these data.")
+        << c.name;
+  }
 }
 
 // Rows and cells an .ods file repeats are set out where they hold something;

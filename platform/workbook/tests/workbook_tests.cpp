@@ -419,6 +419,23 @@ TEST_F(WorkbookFiles, CsvLineEndsOfEveryKindEndRows) {
   EXPECT_EQ(wb::readWorkbook(dir / "ends.csv"), expected);
 }
 
+// Blank lines before the first row are rows that hold nothing, as office
+// suites read them; the header line is the first with content.
+TEST_F(WorkbookFiles, CsvBlankLinesBeforeTheHeaderAreEmptyRows) {
+  const struct {
+    const char* content;
+    wb::Sheet expected;
+  } cases[] = {
+      {"\n\na,b\n1,2\n", {"c", {{}, {}, {T("a"), T("b")}, {N(1), N(2)}}}},
+      {"\r\n,,\r\nDOY,Rain\r\n1,0.5\r\n", {"c", {{}, {}, {T("DOY"), T("Rain")}, {N(1), N(0.5)}}}},
+      {"\n\nDOY;Rain\n1;0,5\n", {"c", {{}, {}, {T("DOY"), T("Rain")}, {N(1), N(0.5)}}}},
+  };
+  for (const auto& c : cases) {
+    spit(dir / "c.csv", c.content);
+    EXPECT_EQ(wb::readWorkbook(dir / "c.csv"), wb::Workbook{{c.expected}}) << c.content;
+  }
+}
+
 // Office suites of regions with a decimal comma save CSV with ";" (or a tab)
 // between fields: the separator comes from the header line, and with it
 // numbers read with a decimal comma.
@@ -460,6 +477,8 @@ TEST_F(WorkbookFiles, DecimalCommasInACommaSeparatedCsvAreRefused) {
       {"DOY,Rain(mm),Tmax(C)\n1,0,\"5,7\"\n", ""},             // a quoted decimal comma stays text
       {"DOY;Rain(mm);Tmax(C)\n1;0;5,7\n", ""},                 // the comma is no separator here
       {"a\n3,x\n", ""},                                        // a longer line that is no split number
+      {"\n\nDOY,Rain(mm)\n1,0,5\n", "line 4 holds 3 numbers where its header line has 2 fields"},
+      {"\n,,,\nDOY,Rain(mm)\n1,0,5\n", "line 4 holds 3 numbers where its header line has 2 fields"},
   };
   for (const auto& c : cases) {
     spit(dir / "c.csv", c.content);
