@@ -150,7 +150,7 @@ TEST(PackageFiles, APartWhoseBytesDoNotMatchItsChecksumIsDamaged) {
   const std::string& damaged = kDamaged;
   const std::vector<wb::Sheet>& written = kWritten;
   const std::string deflated = writtenPackage();
-  const std::string stored = detail::storedZip(partsOf(deflated));  // the same parts stored
+  const std::string stored = wb::testing::storedZip(partsOf(deflated));  // the same parts stored
   ASSERT_EQ(damagedMessageOf(deflated, written), "read as written");
   ASSERT_EQ(damagedMessageOf(stored, written), "read as written");
 
@@ -211,7 +211,7 @@ std::string zip64Of(const std::string& zip, std::uint64_t entriesDeclared) {
 TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
   const std::string deflated = writtenPackage();
   const auto parts = partsOf(deflated);
-  const std::string stored = detail::storedZip(parts);
+  const std::string stored = wb::testing::storedZip(parts);
   const std::size_t end = stored.rfind("PK\x05\x06");
   const std::uint16_t count = detail::le16(stored, end + 10);
   const std::uint32_t size = detail::le32(stored, end + 12), offset = detail::le32(stored, end + 16);
@@ -223,7 +223,7 @@ TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
   const auto without = [&](const std::string& name) {
     auto kept = parts;
     std::erase_if(kept, [&](const auto& part) { return part.first == name; });
-    return detail::storedZip(kept);
+    return wb::testing::storedZip(kept);
   };
   // An entry of the directory: its signature's third byte, its name's length.
   const std::size_t second = offset + 46 + detail::le16(stored, offset + 28) + detail::le16(stored, offset + 30) +
@@ -253,7 +253,7 @@ TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
       {"a zip64 end", zip64Of(stored, count), "read as written"},
       {"a zip64 end declaring one entry more", zip64Of(stored, count + 1u), kDamaged},
       {"an .ods without its content",
-       detail::storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}), kDamaged},
+       wb::testing::storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}), kDamaged},
   };
   for (const auto& c : cases) EXPECT_EQ(damagedMessageOf(c.package, kWritten), c.read) << c.name;
 }
