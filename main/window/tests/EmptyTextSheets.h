@@ -99,6 +99,23 @@ inline void WriteWeatherWithANoteFilledDown(const std::filesystem::path& example
   std::ofstream(file, std::ios::binary) << wb::testing::xlsxOf({{example.name, {}, data}});
 }
 
+// The example's weather as an office suite saves it (every row with its
+// attributes, every formula in full), as .xlsx or .ods after `file`'s
+// extension; with a note column Z filled down to row `noteLastRow` (none for
+// 0): "Note", then =IF(Bn="","",Bn*2), each result stored, the empty text
+// below the season's days. Written as it goes: hundreds of megabytes of
+// markup to the last row, a few in the file.
+inline void WriteWeatherAsAnOfficeSuiteSavesIt(const std::filesystem::path& exampleWeather,
+                                               const std::filesystem::path& file, std::size_t noteLastRow) {
+  namespace wb = platform::workbook;
+  const wb::Sheet example = wb::readWorkbook(exampleWeather).sheets.at(0);
+  const wb::testing::OfficeSheet sheet{example.name, PackageCellsOf(example), noteLastRow};
+  if (file.extension() == ".ods")
+    wb::testing::writeOfficeOds(file, sheet);
+  else
+    wb::testing::writeOfficeXlsx(file, sheet);
+}
+
 // A soil sheet (one layer a row, no title row) whose thickness in sheet row
 // `row` (from 1) is =IF(Nn="","",Nn) over the empty column N: the grid shows
 // an empty thickness there, the other values of that layer as they were.

@@ -1,12 +1,17 @@
 // Hand-written .xlsx and .ods packages for tests: each sheet's cells as the
 // file holds them, formulas with or without the result a spreadsheet program
-// stores. What a library would write differently (its own placeholders, its
+// stores; and sheets as an office suite saves them, written to the file as
+// they go. What a library would write differently (its own placeholders, its
 // request to recalculate) stays out of the way.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -150,27 +155,29 @@ void writeFilledDownColumn(const Write& write, std::size_t days, std::size_t las
   }
 }
 
-// An .ods package whose content holds the tables as written.
-inline std::string odsOfTables(const std::string& tables) {
-  const std::string content =
-      "<?xml version=\"1.0\"?><office:document-content "
-      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-      "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
-      "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\">"
-      "<office:body><office:spreadsheet>" +
-      tables + "</office:spreadsheet></office:body></office:document-content>";
-  return storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                    {"META-INF/manifest.xml",
-                     "<?xml version=\"1.0\"?><manifest:manifest "
-                     "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-                     "<manifest:file-entry manifest:full-path=\"/\" "
-                     "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
-                     "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-                     "</manifest:manifest>"},
-                    {"content.xml", content}});
+// The parts of an .ods package whose content holds the tables as written.
+inline std::vector<std::pair<std::string, std::string>> odsParts(const std::string& tables) {
+  return {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+          {"META-INF/manifest.xml",
+           "<?xml version=\"1.0\"?><manifest:manifest "
+           "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+           "<manifest:file-entry manifest:full-path=\"/\" "
+           "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+           "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+           "</manifest:manifest>"},
+          {"content.xml",
+           "<?xml version=\"1.0\"?><office:document-content "
+           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+           "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+           "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\">"
+           "<office:body><office:spreadsheet>" +
+               tables + "</office:spreadsheet></office:body></office:document-content>"}};
 }
+
+// The same as a package.
+inline std::string odsOfTables(const std::string& tables) { return storedZip(odsParts(tables)); }
 
 // An .ods package of one table "name" of the rows as written.
 inline std::string odsOfContent(const std::string& rows, const std::string& name = "Numbers") {
@@ -205,6 +212,194 @@ inline std::string odsOf(const std::vector<PackageSheet>& sheets) {
     tables += "</table:table>";
   }
   return odsOfTables(tables);
+}
+
+// The parts written deflated into `file` at zlib's `level`, `pieces` in
+// place of `placeholder` in the one part that holds it: a sheet of hundreds
+// of megabytes goes to the file as it is written.
+inline void writeDeflatedPackage(const std::filesystem::path& file,
+                                 const std::vector<std::pair<std::string, std::string>>& parts,
+                                 std::string_view placeholder, const PieceWriter& pieces,
+                                 int level = Z_BEST_COMPRESSION) {
+  DeflatedZip zip(file, level);
+  for (const auto& [name, content] : parts) {
+    const auto at = content.find(placeholder);
+    if (at == std::string::npos) {
+      zip.add(name, content);
+      continue;
+    }
+    zip.add(name, [&](const PieceSink& write) {
+      write(std::string_view(content).substr(0, at));
+      pieces(write);
+      write(std::string_view(content).substr(at + placeholder.size()));
+    });
+  }
+}
+
+// A sheet as an office suite saves it: `rows` of values (numbers and texts,
+// from A1; a cell's formula is not written) and, when `noteLastRow` is not 0,
+// a note column its user filled down: "Note" in Z1, then IF(Bn="","",Bn*2)
+// to row `noteLastRow`, each result stored: twice B's number, else the empty
+// text (so B below its title holds numbers or nothing).
+struct OfficeSheet {
+  std::string name;
+  std::vector<std::vector<PackageCell>> rows;
+  std::size_t noteLastRow = 0;
+};
+
+inline constexpr std::size_t kNoteColumn = 25;  // Z
+
+// The note column's cell in `row` (from 0): its title, the formula (in the
+// file's own notation) and the result stored with it; nullopt below the fill.
+struct OfficeNote {
+  std::string formula;  // escaped for the markup; empty for the title
+  Cell value;
+};
+inline std::optional<OfficeNote> officeNote(const OfficeSheet& sheet, std::size_t row, bool ods) {
+  if (row >= sheet.noteLastRow) return std::nullopt;
+  if (row == 0) return OfficeNote{{}, Cell::fromText("Note")};
+  const std::string b = ods ? "[.B" + std::to_string(row + 1) + "]" : "B" + std::to_string(row + 1);
+  const std::string formula = ods ? "of:=IF(" + b + "=&quot;&quot;;&quot;&quot;;" + b + "*2)"
+                                  : "IF(" + b + "=&quot;&quot;,&quot;&quot;," + b + "*2)";
+  const PackageCell* cell = row < sheet.rows.size() && sheet.rows[row].size() > 1 ? &sheet.rows[row][1] : nullptr;
+  const bool number = cell && cell->value && cell->value->number;
+  return OfficeNote{formula, number ? Cell::fromNumber(2 * *cell->value->number) : Cell::fromEmptyText()};
+}
+
+// The texts of the sheet an office suite shares in an .xlsx: each once, in
+// the order they first appear.
+inline std::vector<std::string> officeSharedTexts(const OfficeSheet& sheet) {
+  std::vector<std::string> texts;
+  std::map<std::string, std::size_t, std::less<>> seen;
+  const auto add = [&](const Cell& cell) {
+    if (!cell.number && !cell.text.empty() && seen.emplace(cell.text, texts.size()).second) texts.push_back(cell.text);
+  };
+  for (const auto& row : sheet.rows)
+    for (const PackageCell& cell : row)
+      if (cell.value) add(*cell.value);
+  if (const auto note = officeNote(sheet, 0, false)) add(note->value);
+  return texts;
+}
+
+// The row attributes an office suite writes on every row of an .xlsx sheet.
+inline constexpr std::string_view kOfficeXlsxRowAttributes =
+    "customFormat=\"false\" ht=\"12.8\" hidden=\"false\" customHeight=\"false\" outlineLevel=\"0\" "
+    "collapsed=\"false\"";
+
+// The <sheetData> rows of the sheet as an office suite writes them in an
+// .xlsx, one row at a time to `write`: every row with its attributes, every
+// cell with its style, texts shared, each note formula written in full
+// (none shared) and its empty-text result as t="str" with an empty <v>.
+template <class Write>
+void writeOfficeXlsxRows(const Write& write, const OfficeSheet& sheet) {
+  std::map<std::string, std::size_t, std::less<>> shared;
+  for (const std::string& text : officeSharedTexts(sheet)) shared.emplace(text, shared.size());
+  const auto valueCell = [&](const std::string& at, const Cell& value, const std::string& formula) {
+    const std::string f = formula.empty() ? "" : "<f aca=\"false\">" + formula + "</f>";
+    if (value.number)
+      return "<c r=\"" + at + "\" s=\"0\"" + (f.empty() ? " t=\"n\">" : ">") + f + "<v>" + value.text + "</v></c>";
+    if (value.text.empty()) return "<c r=\"" + at + "\" s=\"0\" t=\"str\">" + f + "<v></v></c>";
+    return "<c r=\"" + at + "\" s=\"0\" t=\"s\">" + f + "<v>" + std::to_string(shared.at(value.text)) + "</v></c>";
+  };
+  const std::size_t last = std::max(sheet.rows.size(), sheet.noteLastRow);
+  std::string cells;
+  for (std::size_t r = 0; r < last; ++r) {
+    cells.clear();
+    if (r < sheet.rows.size())
+      for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
+        if (const auto& value = sheet.rows[r][c].value; value && !value->isEmpty())
+          cells += valueCell(detail::cellAddress(r, c), *value, {});
+    if (const auto note = officeNote(sheet, r, false))
+      cells += valueCell(detail::cellAddress(r, kNoteColumn), note->value, note->formula);
+    if (cells.empty()) continue;  // a row without content is not written
+    write("<row r=\"" + std::to_string(r + 1) + "\" " + std::string(kOfficeXlsxRowAttributes) + ">" + cells + "</row>");
+  }
+}
+
+// The table's rows of the sheet as an office suite writes them in an .ods's
+// content, one row at a time to `write`: every row with its style, the empty
+// cells before a cell as one repeated cell, each note formula written in full
+// with its stored result.
+template <class Write>
+void writeOfficeOdsRows(const Write& write, const OfficeSheet& sheet) {
+  const auto valueCell = [](const Cell& value, const std::string& formula) {
+    const std::string f = formula.empty() ? "" : " table:formula=\"" + formula + "\"";
+    if (value.number)
+      return "<table:table-cell" + f + " office:value-type=\"float\" office:value=\"" + value.text +
+             "\" calcext:value-type=\"float\"><text:p>" + value.text + "</text:p></table:table-cell>";
+    if (value.text.empty())
+      return "<table:table-cell" + f +
+             " office:value-type=\"string\" office:string-value=\"\" calcext:value-type=\"string\"><text:p/>"
+             "</table:table-cell>";
+    return "<table:table-cell" + f + " office:value-type=\"string\" calcext:value-type=\"string\"><text:p>" +
+           xmlEscaped(value.text) + "</text:p></table:table-cell>";
+  };
+  const std::size_t last = std::max(sheet.rows.size(), sheet.noteLastRow);
+  std::string row;
+  for (std::size_t r = 0; r < last; ++r) {
+    row = "<table:table-row table:style-name=\"ro1\">";
+    std::size_t column = 0;  // the next column the row writes
+    const auto skipTo = [&](std::size_t c) {
+      if (c == column + 1) row += "<table:table-cell/>";
+      if (c > column + 1)
+        row += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(c - column) + "\"/>";
+      column = c + 1;
+    };
+    if (r < sheet.rows.size())
+      for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
+        if (const auto& value = sheet.rows[r][c].value; value && !value->isEmpty()) {
+          skipTo(c);
+          row += valueCell(*value, {});
+        }
+    if (const auto note = officeNote(sheet, r, true)) {
+      skipTo(kNoteColumn);
+      row += valueCell(note->value, note->formula);
+    }
+    if (column == 0) row += "<table:table-cell/>";  // the rows are counted, an empty one written too
+    write(row + "</table:table-row>");
+  }
+}
+
+// The sheet as an office suite saves it, an .xlsx written to `file`,
+// deflated at the fastest level: a sheet filled to the last row (230 MB of
+// rows) is written in about two seconds.
+inline void writeOfficeXlsx(const std::filesystem::path& file, const OfficeSheet& sheet, int level = Z_BEST_SPEED) {
+  auto parts = xlsxParts({{sheet.name, {}, "<row/>"}});
+  if (const auto texts = officeSharedTexts(sheet); !texts.empty()) {
+    std::string strings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><sst "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+        std::to_string(texts.size()) + "\" uniqueCount=\"" + std::to_string(texts.size()) + "\">";
+    for (const std::string& text : texts) strings += "<si><t xml:space=\"preserve\">" + xmlEscaped(text) + "</t></si>";
+    parts.emplace_back("xl/sharedStrings.xml", strings + "</sst>");
+    const auto insertBefore = [&](const std::string& part, const std::string& end, const std::string& text) {
+      for (auto& [name, content] : parts)
+        if (name == part) content.insert(content.rfind(end), text);
+    };
+    insertBefore("[Content_Types].xml", "</Types>",
+                 "<Override PartName=\"/xl/sharedStrings.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
+    insertBefore("xl/_rels/workbook.xml.rels", "</Relationships>",
+                 "<Relationship Id=\"rIdTexts\" "
+                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+                 "Target=\"sharedStrings.xml\"/>");
+  }
+  writeDeflatedPackage(
+      file, parts, "<row/>", [&](const PieceSink& write) { writeOfficeXlsxRows(write, sheet); }, level);
+}
+
+// The same as an .ods.
+inline void writeOfficeOds(const std::filesystem::path& file, const OfficeSheet& sheet, int level = Z_BEST_SPEED) {
+  std::size_t columns = sheet.noteLastRow > 0 ? kNoteColumn + 1 : 1;
+  for (const auto& row : sheet.rows) columns = std::max(columns, row.size());
+  const std::string rows = "<table:table-row/>";
+  const auto parts =
+      odsParts("<table:table table:name=\"" + xmlEscaped(sheet.name) +
+               "\" table:style-name=\"ta1\"><table:table-column table:style-name=\"co1\" "
+               "table:number-columns-repeated=\"" +
+               std::to_string(columns) + "\" table:default-cell-style-name=\"Default\"/>" + rows + "</table:table>");
+  writeDeflatedPackage(
+      file, parts, rows, [&](const PieceSink& write) { writeOfficeOdsRows(write, sheet); }, level);
 }
 
 }  // namespace qelm::platform::workbook::testing

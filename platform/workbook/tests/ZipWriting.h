@@ -1,10 +1,16 @@
+// Zip archives written for tests and benchmarks: whole, of stored entries,
+// for small hand-written packages; or deflated to a file, an entry's content
+// coming in pieces, so a part of hundreds of megabytes is never held.
 #pragma once
-
-// Zip archives written for tests.
 
 #include <zlib.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,7 +22,7 @@ namespace qelm::platform::workbook::testing {
 inline std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
   using detail::put16;
   using detail::put32;
-  std::string out, directory;
+  // The fields a local header and a directory entry share.
   const auto header = [](std::string& s, const std::string& name, const std::string& data, std::uint32_t crc) {
     put16(s, 20);    // version needed
     put16(s, 0);     // flags
@@ -29,9 +35,10 @@ inline std::string storedZip(const std::vector<std::pair<std::string, std::strin
     put16(s, static_cast<std::uint16_t>(name.size()));
     put16(s, 0);  // extra field length
   };
+  std::string out, directory;
   for (const auto& [name, data] : entries) {
     const auto crc = static_cast<std::uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+        ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
     const auto offset = static_cast<std::uint32_t>(out.size());
     put32(out, 0x04034b50);
     header(out, name, data, crc);
@@ -40,15 +47,18 @@ inline std::string storedZip(const std::vector<std::pair<std::string, std::strin
     put32(directory, 0x02014b50);
     put16(directory, 20);  // made by
     header(directory, name, data, crc);
-    for (int k = 0; k < 3; ++k) put16(directory, 0);  // comment length, disk number, internal attributes
-    put32(directory, 0);                              // external attributes
+    put16(directory, 0);  // comment length
+    put16(directory, 0);  // disk number
+    put16(directory, 0);  // internal attributes
+    put32(directory, 0);  // external attributes
     put32(directory, offset);
     directory += name;
   }
   const auto directoryOffset = static_cast<std::uint32_t>(out.size());
   out += directory;
   put32(out, 0x06054b50);
-  put32(out, 0);
+  put16(out, 0);
+  put16(out, 0);
   put16(out, static_cast<std::uint16_t>(entries.size()));
   put16(out, static_cast<std::uint16_t>(entries.size()));
   put32(out, static_cast<std::uint32_t>(directory.size()));
@@ -56,5 +66,112 @@ inline std::string storedZip(const std::vector<std::pair<std::string, std::strin
   put16(out, 0);
   return out;
 }
+
+// Where a part's content goes, piece by piece.
+using PieceSink = std::function<void(std::string_view)>;
+// What writes a part's content, in pieces, to the sink it is given.
+using PieceWriter = std::function<void(const PieceSink&)>;
+
+// A zip archive whose entries are deflated as spreadsheet programs write
+// them; an entry's content comes in pieces from `write`, so a part of
+// gigabytes is never held. The archive is complete when the writer goes.
+// An .ods's "mimetype" entry may be deflated too: the reader takes it as any
+// other entry.
+class DeflatedZip {
+ public:
+  // `level`: zlib's, from Z_BEST_SPEED to Z_BEST_COMPRESSION. The fastest
+  // saves a third of the time on a sheet filled to the last row, for a file
+  // a few percent larger.
+  explicit DeflatedZip(const std::filesystem::path& file, int level = Z_BEST_COMPRESSION)
+      : out_(file, std::ios::binary), level_(level) {}
+  DeflatedZip(const DeflatedZip&) = delete;
+  DeflatedZip& operator=(const DeflatedZip&) = delete;
+
+  void add(const std::string& name, const PieceWriter& write) {
+    using detail::put16;
+    using detail::put32;
+    z_stream z{};
+    deflateInit2(&z, level_, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::string compressed;
+    std::uint32_t crc = ::crc32(0, nullptr, 0);
+    std::uint64_t size = 0;
+    const auto pump = [&](std::string_view piece, int flush) {
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+      z.avail_in = static_cast<uInt>(piece.size());
+      char buffer[1 << 16];
+      do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        deflate(&z, flush);
+        compressed.append(buffer, sizeof buffer - z.avail_out);
+      } while (z.avail_out == 0);
+    };
+    write([&](std::string_view piece) {
+      crc = ::crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size()));
+      size += piece.size();
+      pump(piece, Z_NO_FLUSH);
+    });
+    pump({}, Z_FINISH);
+    deflateEnd(&z);
+    const auto offset = static_cast<std::uint32_t>(written_);
+    std::string local;
+    put32(local, 0x04034b50);
+    header(local, name, crc, compressed.size(), size);
+    emit(local + name + compressed);
+    put32(directory_, 0x02014b50);
+    put16(directory_, 20);
+    header(directory_, name, crc, compressed.size(), size);
+    for (int k = 0; k < 3; ++k) put16(directory_, 0);  // comment, disk, internal attributes
+    put32(directory_, 0);                              // external attributes
+    put32(directory_, offset);
+    directory_ += name;
+    ++count_;
+  }
+
+  void add(const std::string& name, const std::string& content) {
+    add(name, [&](const PieceSink& write) { write(content); });
+  }
+
+  ~DeflatedZip() {
+    using detail::put16;
+    using detail::put32;
+    const auto at = static_cast<std::uint32_t>(written_);
+    std::string end;
+    put32(end, 0x06054b50);
+    put32(end, 0);
+    put16(end, static_cast<std::uint16_t>(count_));
+    put16(end, static_cast<std::uint16_t>(count_));
+    put32(end, static_cast<std::uint32_t>(directory_.size()));
+    put32(end, at);
+    put16(end, 0);
+    emit(directory_ + end);
+  }
+
+ private:
+  static void header(std::string& s, const std::string& name, std::uint32_t crc, std::uint64_t stored,
+                     std::uint64_t size) {
+    using detail::put16;
+    using detail::put32;
+    put16(s, 20);
+    put16(s, 0);
+    put16(s, 8);  // deflated
+    put16(s, 0);
+    put16(s, 0x21);
+    put32(s, crc);
+    put32(s, static_cast<std::uint32_t>(stored));
+    put32(s, static_cast<std::uint32_t>(size));
+    put16(s, static_cast<std::uint16_t>(name.size()));
+    put16(s, 0);
+  }
+  void emit(const std::string& bytes) {
+    out_ << bytes;
+    written_ += bytes.size();
+  }
+
+  std::ofstream out_;
+  int level_;
+  std::string directory_;
+  std::size_t written_ = 0, count_ = 0;
+};
 
 }  // namespace qelm::platform::workbook::testing

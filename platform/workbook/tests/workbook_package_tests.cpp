@@ -347,6 +347,45 @@ TEST_F(PackageNumbers, EmptyTextsBelowTheDataAreNoContent) {
   EXPECT_EQ(ods.rows[365], std::vector<wb::Cell>{N(366)});
 }
 
+// The same fill as an office suite saves it beside a column of numbers:
+// every row with its attributes and every formula in full, hundreds of
+// megabytes of markup to the last row (or to row 500,000 of an .ods). The
+// sheet ends with the data, each note read as its stored result; day 4's
+// empty rain leaves its note an empty text, at the row's end no content.
+TEST_F(PackageNumbers, AColumnFilledDownAsAnOfficeSuiteSavesItEndsWithTheData) {
+  using wb::testing::PackageCell;
+  constexpr std::size_t kNote = wb::testing::kNoteColumn;
+  wb::testing::OfficeSheet sheet{"Data", {{PackageCell::of(T("Day")), PackageCell::of(T("Rain"))}}, 0};
+  std::vector<std::vector<wb::Cell>> expected{{T("Day"), T("Rain")}};
+  expected[0].resize(kNote + 1);
+  expected[0][kNote] = T("Note");
+  for (int day = 1; day <= 366; ++day) {
+    const double rain = day * 0.3;
+    sheet.rows.push_back({PackageCell::of(N(day)), day == 4 ? PackageCell{} : PackageCell::of(N(rain))});
+    expected.push_back({N(day)});
+    if (day == 4) continue;
+    expected.back().resize(kNote + 1);
+    expected.back()[1] = N(rain);
+    expected.back()[kNote] = N(2 * rain);
+  }
+  const struct {
+    const char* file;
+    std::size_t lastRow;
+  } cases[] = {{"filled.xlsx", 1048576}, {"filled.ods", 1048576}, {"half.ods", 500000}};  // 1048576: the last row
+  for (const auto& c : cases) {
+    sheet.noteLastRow = c.lastRow;
+    const fs::path file = dir / c.file;
+    if (file.extension() == ".ods")
+      wb::testing::writeOfficeOds(file, sheet);
+    else
+      wb::testing::writeOfficeXlsx(file, sheet);
+    wb::Workbook book;
+    EXPECT_EQ(wb::testing::refusalFrom([&] { book = wb::readWorkbook(file); }), "read") << c.file;
+    fs::remove(file);
+    EXPECT_EQ(book.sheets, (std::vector<wb::Sheet>{{"Data", expected}})) << c.file;
+  }
+}
+
 // The issue of a filled-down formula as users meet it: A1:A3 numbers,
 // B1:B1000 =IF(An="","",An*2); C1 =B900+1 and D1 =B900="" see the empty
 // text of B900, and the sheet ends with the numbers. The formulas' results

@@ -408,6 +408,36 @@ TEST_F(ExampleWindow, AWeatherWithANoteFilledDownToTheLastRowOpensAndRuns) {
   EXPECT_EQ(run(), report);
 }
 
+// The same note as an office suite saves it, every row with its attributes
+// and every formula in full (hundreds of megabytes of markup), as .xlsx and
+// as .ods: the weather opens without a word, the grid ends with the season's
+// days, and the season runs as with the weather saved the same way without
+// the note, which runs as the example.
+TEST_F(ExampleWindow, AWeatherWithANoteFilledDownAsAnOfficeSuiteSavesItOpensAndRuns) {
+  ScratchFolder folder("qelm-weather-office-note-");
+  const Report example = run();
+  for (const std::string extension : {".xlsx", ".ods"}) {
+    const fs::path plain = folder.path / ("weather" + extension), noted = folder.path / ("weather-note" + extension);
+    WriteWeatherAsAnOfficeSuiteSavesIt(kExamples / "example-weather.xlsx", plain, 0);
+    WriteWeatherAsAnOfficeSuiteSavesIt(kExamples / "example-weather.xlsx", noted, 1048576);  // the last row
+    doubles.dialogs.messages.clear();
+    form.sprWeather.clearData();
+    openWeather(plain);
+    EXPECT_EQ(messages(), std::vector<std::string>{}) << plain;
+    const Report report = run();
+    EXPECT_EQ(report, example) << plain;
+    doubles.dialogs.messages.clear();
+    form.sprWeather.clearData();
+    openWeather(noted);
+    fs::remove(noted);
+    EXPECT_EQ(messages(), std::vector<std::string>{}) << noted;
+    EXPECT_EQ(form.sprWeather.lastDataRow(), 366) << noted;  // the titles and the season's 365 days
+    EXPECT_EQ(form.sprWeather.text(26, 1), "Note") << noted;
+    EXPECT_EQ(form.sprWeather.value(26, 366), 16.6) << noted;  // twice day 365's rain
+    EXPECT_EQ(run(), report) << noted;
+  }
+}
+
 // ---- a damaged table of contents: refused, the window keeps what it held ----
 
 // A copy of a package damaged in its table of contents (one bit of a
