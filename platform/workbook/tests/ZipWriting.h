@@ -92,26 +92,30 @@ class DeflatedZip {
     using detail::put32;
     z_stream z{};
     deflateInit2(&z, level_, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    std::string compressed;
+    std::string compressed, pending, out(1 << 16, '\0');
     std::uint32_t crc = ::crc32(0, nullptr, 0);
     std::uint64_t size = 0;
     const auto pump = [&](std::string_view piece, int flush) {
       z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
       z.avail_in = static_cast<uInt>(piece.size());
-      char buffer[1 << 16];
       do {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
         deflate(&z, flush);
-        compressed.append(buffer, sizeof buffer - z.avail_out);
+        compressed.append(out.data(), out.size() - z.avail_out);
       } while (z.avail_out == 0);
     };
+    // Rows come a few hundred bytes at a time: deflated a megabyte at a time.
+    constexpr std::size_t kBatch = 1 << 20;
     write([&](std::string_view piece) {
       crc = ::crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size()));
       size += piece.size();
-      pump(piece, Z_NO_FLUSH);
+      pending += piece;
+      if (pending.size() < kBatch) return;
+      pump(pending, Z_NO_FLUSH);
+      pending.clear();
     });
-    pump({}, Z_FINISH);
+    pump(pending, Z_FINISH);
     deflateEnd(&z);
     const auto offset = static_cast<std::uint32_t>(written_);
     std::string local;

@@ -230,13 +230,6 @@ TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
     std::erase_if(kept, [&](const auto& part) { return part.first == name; });
     return wb::testing::storedZip(kept);
   };
-  // The end record's counts, size and offset left to the zip64 record, as
-  // some writers leave them for every file.
-  const auto placeholders = [](std::string zip) {
-    const std::size_t at = zip.rfind("PK\x05\x06");
-    zip.replace(at + 8, 12, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
-    return zip;
-  };
   // An entry of the directory: its signature's third byte, its name's length.
   const std::size_t second = offset + 46 + detail::le16(stored, offset + 28) + detail::le16(stored, offset + 30) +
                              detail::le16(stored, offset + 32);
@@ -264,11 +257,20 @@ TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
       {"no relationships of the workbook", without("xl/_rels/workbook.xml.rels"), kDamaged},
       {"a zip64 end", zip64Of(stored, count), "read as written"},
       {"a zip64 end declaring one entry more", zip64Of(stored, count + 1u), kDamaged},
-      {"a zip64 end, the end record holding placeholders", placeholders(zip64Of(stored, count)), "read as written"},
       {"an .ods without its content",
        wb::testing::storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}), kDamaged},
   };
   for (const auto& c : cases) EXPECT_EQ(damagedMessageOf(c.package, kWritten), c.read) << c.name;
+}
+
+// A package whose end record leaves its counts, size and offset to the
+// zip64 end record (placeholders of all ones), as some writers leave them for
+// every file, reads as written.
+TEST(PackageFiles, AnEndRecordOfZip64PlaceholdersIsRead) {
+  const std::string stored = wb::testing::storedZip(partsOf(writtenPackage()));
+  std::string package = zip64Of(stored, detail::le16(stored, stored.rfind("PK\x05\x06") + 10));
+  package.replace(package.rfind("PK\x05\x06") + 8, 12, std::string(12, '\xFF'));
+  EXPECT_EQ(damagedMessageOf(package, kWritten), "read as written");
 }
 
 // Every bit of a package's directory and end record flipped in turn, in a
