@@ -95,18 +95,21 @@ class ContentHandler : public XmlHandler {
     inParagraph_ = false;
     text_.clear();
     repeat_ = count(attributes.get("number-columns-repeated", kTable));
-    const auto get = [&](std::string_view space, std::string_view name) {
-      return std::string(attributes.get(name, space).value_or(""));
+    // Assigned, not built anew: a sheet of a million cells reuses the same
+    // few strings.
+    const auto get = [&](std::string& into, std::string_view space, std::string_view name) {
+      const auto value = attributes.get(name, space);
+      into.assign(value.value_or(""));
+      return value.has_value();
     };
-    formula_ = get(kTable, "formula");
-    hasFormula_ = attributes.get("formula", kTable).has_value();
-    valueType_ = get(kOffice, "value-type");
-    calcType_ = get(kCalcExt, "value-type");
-    value_ = get(kOffice, "value");
-    dateValue_ = get(kOffice, "date-value");
-    timeValue_ = get(kOffice, "time-value");
-    booleanValue_ = get(kOffice, "boolean-value");
-    stringValue_ = attributes.get("string-value", kOffice) ? std::optional(get(kOffice, "string-value")) : std::nullopt;
+    hasFormula_ = get(formula_, kTable, "formula");
+    get(valueType_, kOffice, "value-type");
+    get(calcType_, kCalcExt, "value-type");
+    get(value_, kOffice, "value");
+    get(dateValue_, kOffice, "date-value");
+    get(timeValue_, kOffice, "time-value");
+    get(booleanValue_, kOffice, "boolean-value");
+    hasStringValue_ = get(stringValue_, kOffice, "string-value");
   }
 
   void startInCell(std::string_view ns, std::string_view name, const XmlAttributes& attributes) {
@@ -146,7 +149,7 @@ class ContentHandler : public XmlHandler {
       return Cell::fromText(text_);
     }
     if (valueType_ == "boolean") return Cell::fromLogical(booleanValue_ == "true" || booleanValue_ == "1");
-    if (valueType_ == "string" && stringValue_) return Cell::fromText(*stringValue_);
+    if (valueType_ == "string" && hasStringValue_) return Cell::fromText(stringValue_);
     if (!valueType_.empty() || paragraphs_ > 0) return Cell::fromText(text_);
     return std::nullopt;
   }
@@ -200,11 +203,10 @@ class ContentHandler : public XmlHandler {
   SheetsBuilder& sheets_;
   double nullDate_ = 0;  // serial day of the day the workbook counts from
   int tables_ = 0, ignored_ = 0;
-  bool inRow_ = false, inCell_ = false, inParagraph_ = false, hasFormula_ = false;
+  bool inRow_ = false, inCell_ = false, inParagraph_ = false, hasFormula_ = false, hasStringValue_ = false;
   std::size_t row_ = 0, rowRepeat_ = 1, column_ = 0, repeat_ = 1, paragraphs_ = 0;
   std::vector<RowCell> cells_;
-  std::string text_, formula_, valueType_, calcType_, value_, dateValue_, timeValue_, booleanValue_;
-  std::optional<std::string> stringValue_;
+  std::string text_, formula_, valueType_, calcType_, value_, dateValue_, timeValue_, booleanValue_, stringValue_;
 };
 
 }  // namespace
