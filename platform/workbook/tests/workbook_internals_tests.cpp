@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -259,6 +260,42 @@ TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
       {"a zip64 end declaring one entry more", zip64Of(stored, count + 1u), kDamaged},
       {"an .ods without its content",
        wb::testing::storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}), kDamaged},
+  };
+  for (const auto& c : cases) EXPECT_EQ(damagedMessageOf(c.package, kWritten), c.read) << c.name;
+}
+
+// A part's size as both its directory entry and its own header declare it:
+// one past the bound, or past what its stored bytes can unpack to, is
+// refused before a byte is unpacked; one that unpacks to more or fewer bytes
+// than declared is damaged, the surplus refused as it arrives.
+TEST(PackageFiles, APartIsHeldToTheSizeItDeclaresAndToTheBound) {
+  const std::string deflated = writtenPackage();
+  const std::size_t end = deflated.rfind("PK\x05\x06");
+  const auto declaring = [&](const std::function<std::uint32_t(std::uint32_t)>& size) {
+    std::string out = deflated;
+    for (std::size_t at = detail::le32(out, end + 16); at < end;
+         at += 46 + detail::le16(out, at + 28) + detail::le16(out, at + 30) + detail::le16(out, at + 32)) {
+      if (out.compare(at + 46, 24, "xl/worksheets/sheet1.xml") != 0) continue;
+      const std::size_t local = detail::le32(out, at + 42);
+      std::string field;
+      detail::put32(field, size(detail::le32(out, at + 24)));
+      out.replace(at + 24, 4, field);
+      out.replace(local + 22, 4, field);
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string package, read;
+  } cases[] = {
+      {"past the bound", declaring([](std::uint32_t) { return 1'600'000'000u; }),
+       "The file \"x.xlsx\" holds a part (xl/worksheets/sheet1.xml) that unpacks to 1525 MB, more than the 1488 MB "
+       "this program reads from one part of a workbook."},
+      {"past what its stored bytes give", declaring([](std::uint32_t) { return 100'000'000u; }),
+       "The file \"x.xlsx\" is damaged: its table of contents declares impossible sizes."},
+      {"a byte fewer", declaring([](std::uint32_t size) { return size - 1; }), kDamaged},
+      {"a byte more", declaring([](std::uint32_t size) { return size + 1; }), kDamaged},
+      {"as written", declaring([](std::uint32_t size) { return size; }), "read as written"},
   };
   for (const auto& c : cases) EXPECT_EQ(damagedMessageOf(c.package, kWritten), c.read) << c.name;
 }
