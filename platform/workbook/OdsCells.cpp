@@ -125,12 +125,7 @@ class ContentHandler : public XmlHandler {
     if (name == "line-break") append("\n");
   }
 
-  // One cell's text is held to the bound on the workbook's text as it
-  // arrives, before it is set.
-  void append(std::string_view text) {
-    if (text.size() > kMaxTextBytes - std::min(text_.size(), kMaxTextBytes)) throw tooMuchText(package_.file());
-    text_ += text;
-  }
+  void append(std::string_view text) { appendCellText(text_, text, package_.file()); }
 
   // The value the cell stores, if any: its typed value, else the text it
   // shows (an empty paragraph included).

@@ -53,15 +53,14 @@ void SheetsBuilder::addSheet(std::string name) {
 
 // An .ods row or cell repeated many times is set out cell by cell: each
 // counts.
-void SheetsBuilder::grow(std::size_t row, std::size_t column) {
-  bounds_.add(column, std::max(content_.sheets.back().rowCount(), addCounts(row, 1)));
+void SheetsBuilder::grow(std::size_t row, std::size_t column, std::size_t textBytes) {
+  bounds_.add(column, std::max(content_.sheets.back().rowCount(), addCounts(row, 1)), textBytes);
 }
 
 void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
   if (cell.emptyText) return addEmptyTexts(row, column, 1, 1);
   if (cell.holdsNothing()) return;
-  grow(row, column);
-  bounds_.addText(cell.text.size());  // a shared string is held by each cell
+  grow(row, column, cell.text.size());  // a shared string is held by each cell
   content_.sheets.back().setCell(row, column, std::move(cell));
 }
 
@@ -111,6 +110,11 @@ PackageContent SheetsBuilder::finish() {
   // Only formulas still to compute may refer to the others.
   if (!content_.formulas.cells.empty()) content_.formulas.emptyTexts = std::move(runs);
   return std::move(content_);
+}
+
+void appendCellText(std::string& text, std::string_view piece, const std::filesystem::path& file) {
+  if (piece.size() > kMaxTextBytes - std::min(text.size(), kMaxTextBytes)) throw tooMuchText(file);
+  text += piece;
 }
 
 Cell formulaResult(Cell stored) { return stored.isEmpty() ? Cell::fromEmptyText() : stored; }

@@ -64,9 +64,10 @@ class SheetsBuilder {
   PackageContent finish();
 
  private:
-  // Counts a cell with content at (row, column) of the last sheet; throws
-  // when the workbook or the sheet has grown past what is read.
-  void grow(std::size_t row, std::size_t column);
+  // Counts a cell with content at (row, column) of the last sheet, holding
+  // `textBytes` of text; throws when the workbook or the sheet has grown past
+  // what is read.
+  void grow(std::size_t row, std::size_t column, std::size_t textBytes = 0);
 
   // Empty texts of rows firstRow to lastRow, columns firstColumn to
   // lastColumn of a sheet.
@@ -80,6 +81,11 @@ class SheetsBuilder {
   std::map<std::pair<std::size_t, std::size_t>, std::size_t> lastEmptyBlock_;  // by columns, of the last sheet
   std::size_t emptyRuns_ = 0;                                                  // the column runs the blocks make
 };
+
+// Appends a piece of one cell's text as the parser hands it over, refusing
+// the file once that text alone passes the bound on a workbook's text
+// (kMaxTextBytes), before it is held.
+void appendCellText(std::string& text, std::string_view piece, const std::filesystem::path& file);
 
 // A formula's stored text or value as its cell: an empty one is the empty
 // text the formula gave (Cell::fromEmptyText), not a cell holding nothing.

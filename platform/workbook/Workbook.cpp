@@ -117,14 +117,9 @@ Workbook readWorkbook(const std::filesystem::path& file) {
 }
 
 std::vector<std::string> sheetNames(const std::filesystem::path& file) {
-  const Workbook book = readWorkbook(file);
-  try {
-    std::vector<std::string> names;
-    for (const auto& sheet : book.sheets) names.push_back(sheet.name);
-    return names;
-  } catch (const std::bad_alloc&) {
-    throw detail::outOfMemory(file);
-  }
+  std::vector<std::string> names;
+  for (const auto& sheet : readWorkbook(file).sheets) names.push_back(sheet.name);
+  return names;
 }
 
 bool isWorkbook(const std::filesystem::path& file) noexcept {

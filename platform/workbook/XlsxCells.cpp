@@ -4,7 +4,6 @@
 // values; formulas without one (or all, when the file asks to be
 // recalculated) are handed to the evaluator.
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -177,11 +176,7 @@ class WorksheetHandler : public XmlHandler {
                         : inValue_                        ? &value_
                         : inInlineText_ && phonetic_ == 0 ? &inline_
                                                           : nullptr;
-    if (!into) return;
-    // One cell's text is held to the bound on the workbook's text as it
-    // arrives, before it is set.
-    if (text.size() > kMaxTextBytes - std::min(into->size(), kMaxTextBytes)) throw tooMuchText(package_.file());
-    *into += text;
+    if (into) appendCellText(*into, text, package_.file());
   }
 
  private:

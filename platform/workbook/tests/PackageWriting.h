@@ -130,6 +130,29 @@ inline std::vector<std::pair<std::string, std::string>> xlsxParts(const std::vec
   return parts;
 }
 
+// The parts of an .xlsx package given a shared string table of `texts`
+// (indices from 0, in their order), linked from the workbook.
+inline void withSharedStrings(std::vector<std::pair<std::string, std::string>>& parts,
+                              const std::vector<std::string>& texts) {
+  std::string strings =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><sst "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+      std::to_string(texts.size()) + "\" uniqueCount=\"" + std::to_string(texts.size()) + "\">";
+  for (const std::string& text : texts) strings += "<si><t xml:space=\"preserve\">" + xmlEscaped(text) + "</t></si>";
+  parts.emplace_back("xl/sharedStrings.xml", strings + "</sst>");
+  const auto insertBefore = [&](const std::string& part, const std::string& end, const std::string& text) {
+    for (auto& [name, content] : parts)
+      if (name == part) content.insert(content.rfind(end), text);
+  };
+  insertBefore("[Content_Types].xml", "</Types>",
+               "<Override PartName=\"/xl/sharedStrings.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
+  insertBefore("xl/_rels/workbook.xml.rels", "</Relationships>",
+               "<Relationship Id=\"rIdTexts\" "
+               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+               "Target=\"sharedStrings.xml\"/>");
+}
+
 // The same as a package.
 inline std::string xlsxOf(const std::vector<PackageSheet>& sheets, const std::string& calculation = "") {
   return storedZip(xlsxParts(sheets, calculation));
@@ -365,25 +388,7 @@ void writeOfficeOdsRows(const Write& write, const OfficeSheet& sheet) {
 // rows) is written in about two seconds.
 inline void writeOfficeXlsx(const std::filesystem::path& file, const OfficeSheet& sheet, int level = Z_BEST_SPEED) {
   auto parts = xlsxParts({{sheet.name, {}, "<row/>"}});
-  if (const auto texts = officeSharedTexts(sheet); !texts.empty()) {
-    std::string strings =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><sst "
-        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
-        std::to_string(texts.size()) + "\" uniqueCount=\"" + std::to_string(texts.size()) + "\">";
-    for (const std::string& text : texts) strings += "<si><t xml:space=\"preserve\">" + xmlEscaped(text) + "</t></si>";
-    parts.emplace_back("xl/sharedStrings.xml", strings + "</sst>");
-    const auto insertBefore = [&](const std::string& part, const std::string& end, const std::string& text) {
-      for (auto& [name, content] : parts)
-        if (name == part) content.insert(content.rfind(end), text);
-    };
-    insertBefore("[Content_Types].xml", "</Types>",
-                 "<Override PartName=\"/xl/sharedStrings.xml\" "
-                 "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
-    insertBefore("xl/_rels/workbook.xml.rels", "</Relationships>",
-                 "<Relationship Id=\"rIdTexts\" "
-                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-                 "Target=\"sharedStrings.xml\"/>");
-  }
+  if (const auto texts = officeSharedTexts(sheet); !texts.empty()) withSharedStrings(parts, texts);
   writeDeflatedPackage(
       file, parts, "<row/>", [&](const PieceSink& write) { writeOfficeXlsxRows(write, sheet); }, level);
 }

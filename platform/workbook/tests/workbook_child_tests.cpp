@@ -100,21 +100,38 @@ void takeAddressSpace(std::size_t bytes) {
   for (std::size_t k = 0; k < bytes / kPiece; ++k) taken.push_back(std::make_unique_for_overwrite<char[]>(kPiece));
 }
 
-// A child that takes more address space than its ceiling allows ends as out
-// of memory, whether its std::bad_alloc leaves the work or ends the program.
+// A child whose work runs out of memory ends as out of memory, whether its
+// std::bad_alloc leaves the work or ends the program.
+TEST(ChildProcess, AChildThatRunsOutOfMemoryEndsAsOutOfMemory) {
+  const struct {
+    const char* what;
+    void (*work)(int fd);
+  } cases[] = {
+      {"throws std::bad_alloc", [](int) { throw std::bad_alloc(); }},
+      {"terminates on std::bad_alloc", [](int) { throughNoexcept([] { throw std::bad_alloc(); }); }},
+  };
+  for (const auto& c : cases)
+    EXPECT_STREQ(outcomeName(detail::runInChild(c.work, {kAmpleTime, 1024}).outcome), "OutOfMemory") << c.what;
+}
+
+// A child that takes more address space than its ceiling allows runs out of
+// memory. The address sanitizer reserves terabytes of address space for its
+// shadow, so its builds set no ceiling: there the same child takes what it
+// asks for and finishes.
 TEST(ChildProcess, AChildPastItsAddressSpaceCeilingEndsAsOutOfMemory) {
-  if (detail::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves terabytes of address space";
   constexpr std::size_t kCeiling = std::size_t{256} << 20;
+  const auto past = detail::kAddressSanitizer ? detail::ChildOutcome::Finished : detail::ChildOutcome::OutOfMemory;
   const struct {
     const char* what;
     void (*work)(int fd);
     std::size_t extraAddressSpace;
     detail::ChildOutcome outcome;
   } cases[] = {
-      {"throws std::bad_alloc", [](int) { takeAddressSpace(kCeiling * 2); }, kCeiling,
-       detail::ChildOutcome::OutOfMemory},
-      {"terminates on std::bad_alloc", [](int) { throughNoexcept([] { takeAddressSpace(kCeiling * 2); }); }, kCeiling,
-       detail::ChildOutcome::OutOfMemory},
+      {"takes past its ceiling", [](int fd) { takeAddressSpace(kCeiling * 2), detail::writeAll(fd, "done"); }, kCeiling,
+       past},
+      {"takes past it through a noexcept function",
+       [](int fd) { throughNoexcept([] { takeAddressSpace(kCeiling * 2); }), detail::writeAll(fd, "done"); }, kCeiling,
+       past},
       {"stays below its ceiling", [](int fd) { takeAddressSpace(kCeiling / 2), detail::writeAll(fd, "done"); },
        kCeiling, detail::ChildOutcome::Finished},
       {"has no ceiling", [](int fd) { takeAddressSpace(kCeiling * 2), detail::writeAll(fd, "done"); }, 0,
@@ -134,7 +151,7 @@ TEST(XlsReply, AChildThatHangsOrRunsOutOfMemoryIsNoDamagedFile) {
     const char* what;
     std::function<detail::XlsReply()> read;
     std::optional<detail::ChildLimits> limits;
-    bool needsCeiling;
+    bool needsCeiling;  // the reader's own ceiling, which builds with the address sanitizer do not set
     std::string refusal;
   } cases[] = {
       {"hangs", [] { return std::this_thread::sleep_for(60s), detail::XlsReply{}; }, detail::ChildLimits{3s, 1024},
@@ -153,7 +170,9 @@ TEST(XlsReply, AChildThatHangsOrRunsOutOfMemoryIsNoDamagedFile) {
          return detail::XlsReply{{{std::string(100, 'x'), {}}}, {}, {}, {}};
        },
        detail::ChildLimits{kAmpleTime, 64}, false, "The file \"a.xls\" is too large to import."},
-      {"runs out of memory",
+      {"runs out of memory", []() -> detail::XlsReply { throw std::bad_alloc(); }, std::nullopt, false,
+       "The file \"a.xls\" is too large to read in the memory available."},
+      {"takes past the reader's ceiling of 4 GiB",
        [] {
          takeAddressSpace(std::size_t{5} << 30);
          return detail::XlsReply{};
@@ -161,6 +180,7 @@ TEST(XlsReply, AChildThatHangsOrRunsOutOfMemoryIsNoDamagedFile) {
        std::nullopt, true, "The file \"a.xls\" is too large to read in the memory available."},
   };
   for (const auto& c : cases) {
+    // No ceiling in that build: AChildPastItsAddressSpaceCeilingEndsAsOutOfMemory tells.
     if (c.needsCeiling && detail::kAddressSanitizer) continue;
     EXPECT_EQ(wb::testing::refusalFrom([&] { detail::readInChild("a.xls", c.read, damaged, c.limits); }), c.refusal)
         << c.what;

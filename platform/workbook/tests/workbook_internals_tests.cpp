@@ -94,10 +94,10 @@ TEST(PackageFiles, ContentThatIsNoZipOrNoWellFormedXmlIsRefusedAsDamaged) {
 }
 
 // An entry of a zip package: its name, where its bytes start and how many
-// it stores.
+// it stores, where its directory entry and its own header stand.
 struct ZipEntry {
   std::string name;
-  std::size_t data = 0, stored = 0;
+  std::size_t data = 0, stored = 0, directory = 0, local = 0;
 };
 
 std::vector<ZipEntry> zipEntries(const std::string& zip) {
@@ -108,7 +108,7 @@ std::vector<ZipEntry> zipEntries(const std::string& zip) {
     const std::size_t local = detail::le32(zip, at + 42);
     out.push_back({zip.substr(at + 46, detail::le16(zip, at + 28)),
                    local + 30 + detail::le16(zip, local + 26) + detail::le16(zip, local + 28),
-                   detail::le32(zip, at + 20)});
+                   detail::le32(zip, at + 20), at, local});
   }
   return out;
 }
@@ -270,17 +270,14 @@ TEST(PackageFiles, ADamagedTableOfContentsOrAMissingPartIsRefused) {
 // than declared is damaged, the surplus refused as it arrives.
 TEST(PackageFiles, APartIsHeldToTheSizeItDeclaresAndToTheBound) {
   const std::string deflated = writtenPackage();
-  const std::size_t end = deflated.rfind("PK\x05\x06");
   const auto declaring = [&](const std::function<std::uint32_t(std::uint32_t)>& size) {
     std::string out = deflated;
-    for (std::size_t at = detail::le32(out, end + 16); at < end;
-         at += 46 + detail::le16(out, at + 28) + detail::le16(out, at + 30) + detail::le16(out, at + 32)) {
-      if (out.compare(at + 46, 24, "xl/worksheets/sheet1.xml") != 0) continue;
-      const std::size_t local = detail::le32(out, at + 42);
+    for (const ZipEntry& e : zipEntries(deflated)) {
+      if (e.name != "xl/worksheets/sheet1.xml") continue;
       std::string field;
-      detail::put32(field, size(detail::le32(out, at + 24)));
-      out.replace(at + 24, 4, field);
-      out.replace(local + 22, 4, field);
+      detail::put32(field, size(detail::le32(out, e.directory + 24)));
+      out.replace(e.directory + 24, 4, field);
+      out.replace(e.local + 22, 4, field);
     }
     return out;
   };
@@ -340,9 +337,10 @@ TEST(PackageFiles, APackageWithTwoDirectoriesIsReadByOne) {
   const std::size_t end = stored.rfind("PK\x05\x06");
   const std::uint32_t size = detail::le32(stored, end + 12), offset = detail::le32(stored, end + 16);
   std::string copy = stored.substr(offset, size);
-  for (std::size_t at = copy.find("PK\x01\x02"); at != std::string::npos; at = copy.find("PK\x01\x02", at + 4))
-    if (copy.compare(at + 46, 24, "xl/worksheets/sheet1.xml") == 0)
-      for (const std::size_t field : {20, 24}) copy.replace(at + field, 4, std::string("\x00\x10\x0F\x8F", 4));
+  for (const ZipEntry& e : zipEntries(stored))
+    if (e.name == "xl/worksheets/sheet1.xml")
+      for (const std::size_t field : {20, 24})
+        copy.replace(e.directory - offset + field, 4, std::string("\x00\x10\x0F\x8F", 4));
   // [parts][directory][copy] and the ends: zip64 (the directory), classic (the copy).
   std::string package = stored.substr(0, end) + copy;
   const std::string zip64End = zip64Of(stored, detail::le16(stored, end + 10)).substr(end, 56 + 20);
@@ -478,23 +476,31 @@ TEST(CsvBounds, TextInCellsIsCountedAgainstTheWorkbooksBound) {
 
 // A row is held in the room its cells take: a thousand rows whose one cell
 // stands in the last column (about 0.9 GB of cells) read within 1.5 GiB of
-// address space.
+// address space. The address sanitizer reserves terabytes of address space
+// for its shadow and cannot run under such a ceiling: there the 1.5 GiB hold
+// the memory the reading adds to the child's peak resident set.
 TEST(CsvBounds, AWideSparseCsvIsHeldInTheRoomItsCellsTake) {
-  if (detail::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves terabytes of address space";
   constexpr rlim_t kCeiling = rlim_t{3} << 29;
   constexpr std::size_t kRows = 1000;
   const std::string line = std::string(detail::kMaxColumns - 1, ',') + "1\n";
   std::string csv;
   csv.reserve(kRows * line.size());
   for (std::size_t k = 0; k < kRows; ++k) csv += line;
+  const auto peakBytes = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<rlim_t>(usage.ru_maxrss) * 1024;
+  };
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     const rlimit ceiling{kCeiling, kCeiling};
-    if (::setrlimit(RLIMIT_AS, &ceiling) != 0) std::_Exit(2);
+    if (!detail::kAddressSanitizer && ::setrlimit(RLIMIT_AS, &ceiling) != 0) std::_Exit(2);
+    const rlim_t before = peakBytes();
     try {
       const wb::Workbook book = detail::readCsv("wide.csv", csv);
       const wb::Sheet& sheet = book.sheets.at(0);
+      if (peakBytes() - before > kCeiling) std::_Exit(4);
       std::_Exit(sheet.rowCount() == kRows && sheet.columnCount() == detail::kMaxColumns ? 0 : 3);
     } catch (const std::bad_alloc&) {
       std::_Exit(4);

@@ -456,15 +456,7 @@ TEST_F(PackageNumbers, TextInCellsPastTheBoundIsRefusedBeforeItIsHeld) {
       data += "</row>";
     }
     auto parts = wb::testing::xlsxParts({{"Notes", {}, data}});
-    for (auto& [name, content] : parts)
-      if (name == "xl/_rels/workbook.xml.rels")
-        content.insert(content.find("</Relationships>"),
-                       "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                       "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
-    parts.emplace_back("xl/sharedStrings.xml",
-                       "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
-                       "main\"><si><t>" +
-                           text + "</t></si></sst>");
+    wb::testing::withSharedStrings(parts, {text});
     return wb::testing::storedZip(parts);
   };
   const std::string ods = wb::testing::odsOfContent(
