@@ -39,7 +39,7 @@ constexpr auto kReapPause = std::chrono::milliseconds(2);
 // write findings of its own): the child just fails.
 void detachFromParentHandlers() {
   if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(endChildAsFailed);
-  for (const int signal : {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGPIPE, SIGALRM, SIGTERM, SIGINT})
+  for (const int signal : {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGPIPE, SIGALRM, SIGTERM, SIGINT, SIGXCPU})
     std::signal(signal, SIG_DFL);
 }
 
@@ -76,6 +76,23 @@ void limitAddressSpace(std::size_t extra) {
   ::setrlimit(RLIMIT_AS, &limit);
 }
 
+// The system ends the child with SIGXCPU once it has used `time` of the
+// processor itself, and with SIGKILL a second later should the signal be
+// caught; no core is written for it.
+void limitProcessorTime(std::chrono::milliseconds time) {
+  const auto seconds =
+      static_cast<rlim_t>(std::max<long long>(std::chrono::ceil<std::chrono::seconds>(time).count(), 1));
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_CPU, &limit) == 0) {
+    const rlim_t hard = limit.rlim_max;
+    limit.rlim_cur = std::min(seconds, hard);
+    limit.rlim_max = hard == RLIM_INFINITY ? seconds + 1 : std::min(seconds + 1, hard);
+    ::setrlimit(RLIMIT_CPU, &limit);
+  }
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
 std::terminate_handler parentTerminate = nullptr;
 
 // A std::bad_alloc that reaches std::terminate (out of a noexcept function
@@ -97,6 +114,7 @@ std::terminate_handler parentTerminate = nullptr;
 [[noreturn]] void runChild(const std::function<void(int)>& work, int fd, const ChildLimits& limits) {
   detachFromParentHandlers();
   limitAddressSpace(limits.extraAddressSpace);
+  limitProcessorTime(limits.time);
   parentTerminate = std::set_terminate(terminateChild);
   int status = kChildFailed;
   try {
@@ -130,16 +148,29 @@ ChildOutcome collect(int fd, const ChildLimits& limits, Clock::time_point deadli
   }
 }
 
+struct Exit {
+  int status;
+  std::chrono::microseconds processorTime;  // the child's own, user and system
+};
+
+std::chrono::microseconds processorTime(const rusage& usage) {
+  const auto of = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  return of(usage.ru_utime) + of(usage.ru_stime);
+}
+
 // Waits for the child's exit until the deadline, then kills it. Returns its
 // wait status, or nothing when it had to be killed. A program that ignores
 // SIGCHLD has its children reaped for it: their status is unknown, and the
 // reply's own end marks whether the work finished.
-std::optional<int> reap(pid_t pid, Clock::time_point deadline) {
+std::optional<Exit> reap(pid_t pid, Clock::time_point deadline) {
   int status = 0;
+  rusage usage{};
   for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return status;
-    if (done < 0 && errno == ECHILD) return 0;
+    const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) return Exit{status, processorTime(usage)};
+    if (done < 0 && errno == ECHILD) return Exit{0, {}};
     if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(kReapPause);
   }
@@ -147,6 +178,13 @@ std::optional<int> reap(pid_t pid, Clock::time_point deadline) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return std::nullopt;
+}
+
+// SIGXCPU, or SIGKILL at the hard limit a second later.
+bool usedUpProcessorTime(int status, std::chrono::microseconds used, std::chrono::milliseconds time) {
+  if (!WIFSIGNALED(status)) return false;
+  return WTERMSIG(status) == SIGXCPU ||
+         (WTERMSIG(status) == SIGKILL && used >= std::chrono::ceil<std::chrono::seconds>(time));
 }
 
 }  // namespace
@@ -164,7 +202,7 @@ bool writeAll(int fd, std::string_view data) {
 ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimits& limits) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
-  const auto deadline = Clock::now() + limits.time;
+  const auto deadline = Clock::now() + limits.wall();
   const pid_t pid = ::fork();
   if (pid < 0) {
     const int err = errno;
@@ -180,13 +218,16 @@ ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimit
   ChildResult result{ChildOutcome::Finished, {}};
   result.outcome = collect(fds[0], limits, deadline, result.reply);
   ::close(fds[0]);
-  const auto status = reap(pid, result.outcome == ChildOutcome::Finished ? deadline : Clock::now());
+  const auto exit = reap(pid, result.outcome == ChildOutcome::Finished ? deadline : Clock::now());
   if (result.outcome == ChildOutcome::Finished) {
-    if (!status)
+    const int status = exit ? exit->status : 0;
+    if (!exit)
       result.outcome = ChildOutcome::TimedOut;
-    else if (WIFEXITED(*status) && WEXITSTATUS(*status) == kChildOutOfMemory)
+    else if (usedUpProcessorTime(status, exit->processorTime, limits.time))
+      result.outcome = ChildOutcome::TooSlow;
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildOutOfMemory)
       result.outcome = ChildOutcome::OutOfMemory;
-    else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
       result.outcome = ChildOutcome::Failed;
   }
   if (result.outcome != ChildOutcome::Finished) result.reply.clear();

@@ -27,19 +27,36 @@ inline constexpr bool kAddressSanitizer = false;
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
+// How many times slower the checked builds (address sanitizer) run the same
+// work: their time bounds are scaled by it, so that no test hangs on it.
+inline constexpr int kCheckedBuildSlowdown = kAddressSanitizer ? 4 : 1;
+
+// A child that stops using the processor (waits on something that never
+// comes) is ended by the clock, this many times its processor time after the
+// fork unless a wall time is given.
+inline constexpr int kWallTimesProcessorTime = 4;
+
 struct ChildLimits {
-  std::chrono::milliseconds time;  // from the fork to the child's end
-  std::size_t replyBytes;          // the most the child may write
+  // The processor time the child may use itself (RLIMIT_CPU, in whole seconds
+  // rounded up): the work it does, not how busy the machine is.
+  std::chrono::milliseconds time;
+  std::size_t replyBytes;  // the most the child may write
   // The address space the child may take beyond what it has at the fork
   // (RLIMIT_AS); 0 for no ceiling. Not applied in builds with the address
   // sanitizer or for fuzzing.
   std::size_t extraAddressSpace = 0;
+  // From the fork to the child's end; 0 for kWallTimesProcessorTime times
+  // `time`.
+  std::chrono::milliseconds wallTime{0};
+
+  std::chrono::milliseconds wall() const { return wallTime.count() > 0 ? wallTime : time * kWallTimesProcessorTime; }
 };
 
 enum class ChildOutcome {
   Finished,     // wrote its reply, closed it and exited with 0
   Failed,       // any other exit: an error, a signal, a sanitizer report
-  TimedOut,     // still running at the time limit (killed)
+  TimedOut,     // still running at the wall time limit (killed)
+  TooSlow,      // used up its processor time (ended by the system)
   TooLarge,     // wrote more than the limit (killed)
   OutOfMemory,  // std::bad_alloc ended the work, thrown out of it or into std::terminate
 };

@@ -86,6 +86,7 @@ class ContentHandler : public XmlHandler {
     rowRepeat_ = count(attributes.get("number-rows-repeated", kTable));
     column_ = 0;
     cells_.clear();
+    rowCells_ = rowTextBytes_ = 0;
   }
 
   void startCell(const XmlAttributes& attributes) {
@@ -168,7 +169,17 @@ class ContentHandler : public XmlHandler {
     } else {
       return;
     }
+    admit(cell);
     cells_.push_back(std::move(cell));
+  }
+
+  // A row's cells are counted against the bounds as each ends, before the
+  // row is set out: one row of millions of cells, or of long texts, is
+  // refused rather than collected.
+  void admit(const RowCell& cell) {
+    rowCells_ = addCounts(rowCells_, cell.repeat);
+    if (!cell.formula) rowTextBytes_ = addCounts(rowTextBytes_, multiplyCounts(cell.value.text.size(), cell.repeat));
+    sheets_.check(row_, addCounts(cell.column, cell.repeat - 1), rowCells_, rowTextBytes_);
   }
 
   // The formula in A1 notation: OpenFormula ("of:=[.A1]*2") translated, an
@@ -200,6 +211,7 @@ class ContentHandler : public XmlHandler {
   int tables_ = 0, ignored_ = 0;
   bool inRow_ = false, inCell_ = false, inParagraph_ = false, hasFormula_ = false, hasStringValue_ = false;
   std::size_t row_ = 0, rowRepeat_ = 1, column_ = 0, repeat_ = 1, paragraphs_ = 0;
+  std::size_t rowCells_ = 0, rowTextBytes_ = 0;  // of one copy of the row being read
   std::vector<RowCell> cells_;
   std::string text_, formula_, valueType_, calcType_, value_, dateValue_, timeValue_, booleanValue_, stringValue_;
 };

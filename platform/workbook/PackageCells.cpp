@@ -57,6 +57,10 @@ void SheetsBuilder::grow(std::size_t row, std::size_t column, std::size_t textBy
   bounds_.add(column, std::max(content_.sheets.back().rowCount(), addCounts(row, 1)), textBytes);
 }
 
+void SheetsBuilder::check(std::size_t row, std::size_t lastColumn, std::size_t cells, std::size_t textBytes) const {
+  bounds_.check(lastColumn, std::max(content_.sheets.back().rowCount(), addCounts(row, 1)), cells, textBytes);
+}
+
 void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
   if (cell.emptyText) return addEmptyTexts(row, column, 1, 1);
   if (cell.holdsNothing()) return;

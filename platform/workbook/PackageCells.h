@@ -55,6 +55,11 @@ class SheetsBuilder {
   // while the rows below repeat it. Throws WorkbookError past kMaxCells
   // separate cells of a column.
   void addEmptyTexts(std::size_t row, std::size_t column, std::size_t rows, std::size_t columns);
+  // Whether `cells` more cells with content up to `lastColumn` of `row` of
+  // the last sheet added, holding `textBytes` between them, would be
+  // admitted; throws as set, counting nothing (a row's cells are read before
+  // the row, which may stand for many, is set out).
+  void check(std::size_t row, std::size_t lastColumn, std::size_t cells, std::size_t textBytes) const;
   // A formula of the last sheet added to compute, its text given or an
   // index into the texts already added.
   void addFormula(std::size_t row, std::size_t column, std::size_t text, std::size_t originRow,

@@ -14,6 +14,9 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <stdexcept>
+
+#include "platform/workbook/LittleEndian.h"
 
 namespace qelm::platform::workbook::detail {
 
@@ -68,21 +71,82 @@ struct ClosePart {
   void operator()(zip_file_t* part) const { zip_fclose(part); }
 };
 
+// The archive over `content` read with `flags`, or null with libzip's error
+// code in `code`.
+zip* openArchive(std::string_view content, int flags, int& code) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip* archive = nullptr;
+  if (zip_source_t* source = zip_source_buffer_create(content.data(), content.size(), 0, &error)) {
+    archive = zip_open_from_source(source, flags, &error);
+    if (!archive) zip_source_free(source);
+  }
+  code = archive ? ZIP_ER_OK : zip_error_code_zip(&error);
+  zip_error_fini(&error);
+  return archive;
+}
+
+struct DiscardArchive {
+  void operator()(zip* archive) const { zip_discard(archive); }
+};
+
+// A zip written to a pipe marks its entries with data descriptors (their
+// checksum and sizes follow the data) and, as Info-ZIP's zip writes it, may
+// leave a true size in the local header where the format has zero. libzip's
+// consistency check takes that for a disagreement with the directory. The
+// package's bytes with those local fields cleared wherever each is zero or
+// the directory's own value, so that the check passes on them and on
+// nothing else; empty when there is nothing to clear.
+std::string streamedHeadersCleared(std::string_view content) {
+  int code = 0;
+  const std::unique_ptr<zip, DiscardArchive> archive(openArchive(content, ZIP_RDONLY, code));
+  if (!archive) return {};
+  struct Declared {
+    std::uint64_t crc, compressed, size;
+  };
+  std::map<std::string, Declared, std::less<>> byName;
+  for (zip_int64_t k = 0, n = zip_get_num_entries(archive.get(), 0); k < n; ++k) {
+    zip_stat_t stat;
+    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(k), ZIP_FL_ENC_RAW, &stat) != 0 || !stat.name)
+      return {};
+    byName[stat.name] = {stat.crc, stat.comp_size, stat.size};
+  }
+  constexpr std::string_view kLocalHeader = "PK\x03\x04";
+  constexpr std::uint16_t kDataDescriptor = 0x0008;
+  constexpr std::size_t kFixedBytes = 30, kCrcAt = 14;
+  const auto agrees = [](std::uint64_t local, std::uint64_t declared) {
+    return local == 0 || local == declared || (local == 0xFFFFFFFF && declared >= 0xFFFFFFFF);  // zip64
+  };
+  std::string out;
+  for (std::size_t at = content.find(kLocalHeader); at != std::string_view::npos && at + kFixedBytes <= content.size();
+       at = content.find(kLocalHeader, at + 1)) {
+    if (!(le16(content, at + 6) & kDataDescriptor)) continue;
+    const std::size_t nameBytes = le16(content, at + 26);
+    if (at + kFixedBytes + nameBytes > content.size()) continue;
+    const auto it = byName.find(content.substr(at + kFixedBytes, nameBytes));
+    if (it == byName.end()) continue;
+    const std::uint32_t crc = le32(content, at + kCrcAt), compressed = le32(content, at + 18),
+                        size = le32(content, at + 22);
+    if ((crc | compressed | size) == 0 || !agrees(crc, it->second.crc) || !agrees(compressed, it->second.compressed) ||
+        !agrees(size, it->second.size))
+      continue;
+    if (out.empty()) out.assign(content);
+    std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at + kCrcAt), 12, '\0');
+  }
+  return out;
+}
+
 }  // namespace
 
 Package::Package(const std::filesystem::path& file, std::string_view content) : file_(file) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(content.data(), content.size(), 0, &error);
-  if (!source) refuse(file, zip_error_code_zip(&error));
-  archive_.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!archive_) {
-    zip_source_free(source);
-    const int code = zip_error_code_zip(&error);
-    zip_error_fini(&error);
-    refuse(file, code);
+  constexpr int kFlags = ZIP_RDONLY | ZIP_CHECKCONS;
+  int code = 0;
+  archive_.reset(openArchive(content, kFlags, code));
+  if (!archive_ && code == ZIP_ER_INCONS) {
+    normalised_ = streamedHeadersCleared(content);
+    if (!normalised_.empty()) archive_.reset(openArchive(normalised_, kFlags, code));
   }
-  zip_error_fini(&error);
+  if (!archive_) refuse(file, code);
   const zip_int64_t entries = zip_get_num_entries(archive_.get(), 0);
   for (zip_int64_t k = 0; k < entries; ++k) {
     const char* name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(k), ZIP_FL_ENC_RAW);
@@ -121,6 +185,12 @@ bool Package::read(std::string_view name, const std::function<void(std::string_v
                         " MB this program reads from one part of a workbook.");
   if (stat.size > std::max<std::uint64_t>(stat.comp_size, 1) * kMaxDeflateRatio)
     throw WorkbookError("The file " + quoted(file_) + " is damaged: its table of contents declares impossible sizes.");
+  // Counted as declared: the bytes are held to it as they arrive.
+  if (stat.size > kMaxPackageBytes - unpacked_)
+    throw WorkbookError("The file " + quoted(file_) + " holds parts that unpack to more than " +
+                        std::to_string(kMaxPackageBytes >> 20) +
+                        " MB together, more than this program reads from one workbook.");
+  unpacked_ += stat.size;
   const std::unique_ptr<zip_file_t, ClosePart> part(
       zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0));
   if (!part) refuse(file_, zip_error_code_zip(zip_get_error(archive_.get())));

@@ -28,7 +28,12 @@ namespace qelm::platform::workbook::detail {
 // content as a workbook may hold, each with its markup. A part of that size
 // takes expat some 15 s; memory follows the cells, not the markup.
 inline constexpr std::uint64_t kRowMarkupBytes = 512, kCellMarkupBytes = 256;
-inline constexpr std::uint64_t kMaxPartBytes = kMaxRows * kRowMarkupBytes + kMaxCells * kCellMarkupBytes;
+inline constexpr std::uint64_t kMaxPartBytes =
+    (kMaxRows * kRowMarkupBytes + kMaxCells * kFuzzingDivisor * kCellMarkupBytes) / kFuzzingDivisor;
+
+// The most all the parts read from one package may unpack to together: the
+// work of reading a workbook, however many of its sheets name the same part.
+inline constexpr std::uint64_t kMaxPackageBytes = kMaxPartBytes;
 
 // The most deflate can give from one stored byte: a part declared larger
 // than that is declared wrongly.
@@ -48,9 +53,10 @@ class Package {
   // false when the package holds no part of that name. Part names compare
   // without regard to ASCII case, as the package rules have it. Throws
   // WorkbookError for a part declared larger than kMaxPartBytes or than its
-  // stored bytes can unpack to, one that unpacks to other bytes than it
-  // declares (their size, their checksum) or not at all, and whatever `take`
-  // throws; std::bad_alloc when unpacking runs out of memory.
+  // stored bytes can unpack to, one that would take the parts read from the
+  // package past kMaxPackageBytes together, one that unpacks to other bytes
+  // than it declares (their size, their checksum) or not at all, and
+  // whatever `take` throws; std::bad_alloc when unpacking runs out of memory.
   bool read(std::string_view name, const std::function<void(std::string_view)>& take) const;
 
   const std::filesystem::path& file() const { return file_; }
@@ -64,7 +70,10 @@ class Package {
   };
 
   std::filesystem::path file_;
+  // A streamed package (streamedHeadersCleared) is read from this copy.
+  std::string normalised_;
   std::unique_ptr<zip, Discard> archive_;
+  mutable std::uint64_t unpacked_ = 0;                                           // by all the parts read so far
   std::map<std::string, std::vector<std::uint64_t>, std::less<>> byFoldedName_;  // entries by ASCII-lowered name
 };
 

@@ -20,14 +20,24 @@ namespace qelm::platform::workbook::detail {
 // read into memory. Throws WorkbookError.
 Workbook readPackage(const std::filesystem::path& file, std::string_view content);
 
+// A fuzz target reads each input in its own process, under checks that make
+// it several times slower, and has seconds for it: there the bounds on what
+// a workbook may hold stand this many times lower, the same code guarding
+// them.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr std::size_t kFuzzingDivisor = 16;
+#else
+inline constexpr std::size_t kFuzzingDivisor = 1;
+#endif
+
 // The most cells with content one workbook may hand over: a season's weather
 // holds a few thousand (ReadBounds counts them).
-inline constexpr std::size_t kMaxCells = 4'000'000;
+inline constexpr std::size_t kMaxCells = 4'000'000 / kFuzzingDivisor;
 
 // The most bytes of text the cells of one workbook may hold: a season's
 // weather holds a few hundred kilobytes, and a text shared by many cells is
 // held by each (ReadBounds counts them).
-inline constexpr std::size_t kMaxTextBytes = 100'000'000;
+inline constexpr std::size_t kMaxTextBytes = 100'000'000 / kFuzzingDivisor;
 
 // Parses CSV text into one sheet named after the file, refusing more than
 // `maxCells` cells with content or more than `maxTextBytes` bytes of text in
@@ -64,11 +74,26 @@ void trimSheet(Sheet& sheet);
 // rectangle of a sheet may span here.
 inline constexpr std::size_t kMaxRows = 1048576, kMaxColumns = 16384, kMaxSheetArea = 20'000'000;
 
+// The most cells the used rectangles of a workbook's sheets may span
+// together: the program lays each row out to its last cell, so that is the
+// memory a workbook takes whatever its number of sheets.
+inline constexpr std::size_t kMaxWorkbookArea = kMaxSheetArea / kFuzzingDivisor;
+
+// The most sheets a workbook may hold: far more than any workbook of these
+// data, far fewer than would fill memory with empty sheets.
+inline constexpr std::size_t kMaxSheets = 65536;
+
 // A place or a count a file gives plus another, held at the largest value
 // where the sum would wrap: a cell that far out is then refused by the
 // sheet's bounds, never placed back near the start.
 inline std::size_t addCounts(std::size_t a, std::size_t b) {
   return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
+}
+
+// A count a file gives times another, held at the largest value where the
+// product would wrap.
+inline std::size_t multiplyCounts(std::size_t a, std::size_t b) {
+  return a != 0 && b > std::numeric_limits<std::size_t>::max() / a ? std::numeric_limits<std::size_t>::max() : a * b;
 }
 
 // Refuses a sheet of `file` whose used rectangle passes the formats' largest
@@ -77,16 +102,40 @@ inline std::size_t addCounts(std::size_t a, std::size_t b) {
 void checkSheetSize(const std::filesystem::path& file, const std::string& sheetName, std::size_t rows,
                     std::size_t columns);
 
+// The used rectangles of a workbook's sheets, counted as they grow so that a
+// workbook is refused past kMaxSheets sheets or kMaxWorkbookArea cells
+// together before its rows are laid out.
+class WorkbookArea {
+ public:
+  explicit WorkbookArea(std::filesystem::path file) : file_(std::move(file)) {}
+  // A new sheet; throws WorkbookError past kMaxSheets.
+  void startSheet(const std::string& name);
+  // The sheet started last spans `rows` x `columns` at least. Throws
+  // WorkbookError past checkSheetSize or past kMaxWorkbookArea.
+  void grow(std::size_t rows, std::size_t columns);
+  // Whether `rows` x `columns` of the sheet started last would be admitted;
+  // throws as grow, counting nothing.
+  void check(std::size_t rows, std::size_t columns) const;
+
+ private:
+  std::filesystem::path file_;
+  std::string sheet_;
+  std::size_t sheets_ = 0;
+  std::size_t earlier_ = 0;  // the area of the sheets before the last
+  std::size_t rows_ = 0, columns_ = 0;
+};
+
 // The cells a reader sets out, counted as it reads them so that it refuses a
 // file before holding more than it reads: more than `maxCells` cells with
 // content in the workbook, more than `maxTextBytes` bytes of text in them, a
-// cell beyond the largest sheet the formats allow (kMaxRows, kMaxColumns), or
-// a sheet too large to import (checkSheetSize).
+// cell beyond the largest sheet the formats allow (kMaxRows, kMaxColumns), a
+// sheet too large to import (checkSheetSize), or sheets too many or too
+// large together (WorkbookArea).
 class ReadBounds {
  public:
   explicit ReadBounds(std::filesystem::path file, std::size_t maxCells = kMaxCells,
                       std::size_t maxTextBytes = kMaxTextBytes)
-      : file_(std::move(file)), maxCells_(maxCells), maxTextBytes_(maxTextBytes) {}
+      : file_(file), maxCells_(maxCells), maxTextBytes_(maxTextBytes), area_(std::move(file)) {}
 
   void startSheet(std::string name);
   const std::filesystem::path& file() const { return file_; }
@@ -94,6 +143,10 @@ class ReadBounds {
   // `rows` rows long with it and holds `textBytes` bytes of text. Throws
   // WorkbookError past a bound.
   void add(std::size_t column, std::size_t rows, std::size_t textBytes = 0);
+  // Whether `cells` more cells with content, up to `lastColumn` of a sheet
+  // `rows` long and holding `textBytes` between them, would be admitted;
+  // throws as add, counting nothing (cells read before they are set out).
+  void check(std::size_t lastColumn, std::size_t rows, std::size_t cells, std::size_t textBytes) const;
   // Bytes of text counted apart from add (a formula's text). Throws
   // WorkbookError past the bound.
   void addText(std::size_t bytes);
@@ -101,10 +154,9 @@ class ReadBounds {
  private:
   std::filesystem::path file_;
   std::size_t maxCells_, maxTextBytes_;
-  std::string sheet_;
+  WorkbookArea area_;
   std::size_t cells_ = 0;      // in the workbook so far
   std::size_t textBytes_ = 0;  // in the workbook so far
-  std::size_t columns_ = 0;    // of the sheet's longest row so far
 };
 
 // The error for a package whose parts do not read as a workbook's.
@@ -112,6 +164,9 @@ WorkbookError damagedWorkbook(const std::filesystem::path& file);
 
 // The error for a workbook whose cells hold more than `bound` bytes of text.
 WorkbookError tooMuchText(const std::filesystem::path& file, std::size_t bound = kMaxTextBytes);
+
+// The error for a workbook of more than kMaxSheets sheets.
+WorkbookError tooManySheets(const std::filesystem::path& file);
 
 // The error for a file whose reading ran out of memory (std::bad_alloc).
 WorkbookError outOfMemory(const std::filesystem::path& file);

@@ -160,20 +160,47 @@ void checkSheetSize(const std::filesystem::path& file, const std::string& sheetN
                         "its rows and columns span more than " + std::to_string(kMaxSheetArea) + " cells");
 }
 
-void ReadBounds::startSheet(std::string name) {
-  sheet_ = std::move(name);
-  columns_ = 0;
+void WorkbookArea::startSheet(const std::string& name) {
+  if (++sheets_ > kMaxSheets) throw tooManySheets(file_);
+  earlier_ += rows_ * columns_;
+  sheet_ = name;
+  rows_ = columns_ = 0;
 }
 
-void ReadBounds::add(std::size_t column, std::size_t rows, std::size_t textBytes) {
-  if (++cells_ > maxCells_)
+void WorkbookArea::check(std::size_t rows, std::size_t columns) const {
+  rows = std::max(rows_, rows);
+  columns = std::max(columns_, columns);
+  checkSheetSize(file_, sheet_, rows, columns);
+  // Each sheet within its own bound, so no product wraps.
+  if (earlier_ + rows * columns > kMaxWorkbookArea)
+    throw WorkbookError("The file " + quoted(file_) +
+                        " is too large to import: its sheets' rows and columns span more than " +
+                        std::to_string(kMaxWorkbookArea) + " cells together.");
+}
+
+void WorkbookArea::grow(std::size_t rows, std::size_t columns) {
+  check(rows, columns);
+  rows_ = std::max(rows_, rows);
+  columns_ = std::max(columns_, columns);
+}
+
+void ReadBounds::startSheet(std::string name) { area_.startSheet(name); }
+
+void ReadBounds::check(std::size_t lastColumn, std::size_t rows, std::size_t cells, std::size_t textBytes) const {
+  if (cells > maxCells_ - std::min(cells_, maxCells_))
     throw WorkbookError("The file " + quoted(file_) + " holds more than " + std::to_string(maxCells_) +
                         " cells with content, more than a workbook of these data.");
   // Refused before the rows are made (an .ods row repeated millions of times
   // before one cell).
-  columns_ = std::max(columns_, addCounts(column, 1));
-  checkSheetSize(file_, sheet_, rows, columns_);
-  addText(textBytes);
+  area_.check(rows, addCounts(lastColumn, 1));
+  if (textBytes > maxTextBytes_ - textBytes_) throw tooMuchText(file_, maxTextBytes_);
+}
+
+void ReadBounds::add(std::size_t column, std::size_t rows, std::size_t textBytes) {
+  check(column, rows, 1, textBytes);
+  ++cells_;
+  area_.grow(rows, addCounts(column, 1));
+  textBytes_ += textBytes;
 }
 
 // A text shared by many cells is held by each: a small file whose cells
@@ -190,6 +217,11 @@ WorkbookError damagedWorkbook(const std::filesystem::path& file) {
 WorkbookError tooMuchText(const std::filesystem::path& file, std::size_t bound) {
   return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(bound) +
                        " bytes of text in its cells, more than a workbook of these data.");
+}
+
+WorkbookError tooManySheets(const std::filesystem::path& file) {
+  return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(kMaxSheets) +
+                       " sheets, more than a workbook of these data.");
 }
 
 WorkbookError outOfMemory(const std::filesystem::path& file) {

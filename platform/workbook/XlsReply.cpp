@@ -102,9 +102,9 @@ class ReplyRecords {
   std::string_view rest_;
 };
 
-// `columns` is the widest row of the sheet so far (counting it each time
-// would take a pass over the rows per cell).
-void readCell(const std::filesystem::path& file, std::string_view payload, Sheet& sheet, std::size_t& columns) {
+// `area` counts the sheets' used rectangles (counting them from the rows
+// each time would take a pass over the rows per cell).
+void readCell(std::string_view payload, Sheet& sheet, WorkbookArea& area) {
   if (payload.size() < kCellFixedBytes) throw std::runtime_error("cell record too short");
   const std::size_t row = ReplyRecords::take<std::uint32_t>(payload);
   const std::size_t column = ReplyRecords::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
@@ -121,13 +121,12 @@ void readCell(const std::filesystem::path& file, std::string_view payload, Sheet
   }
   cell.text = std::string(payload);
   cell.emptyText = kind == kTextCell && cell.text.empty();  // no other empty cell is sent
-  columns = std::max(columns, column + 1);
-  checkSheetSize(file, sheet.name, std::max(sheet.rowCount(), row + 1), columns);
+  area.grow(row + 1, column + 1);
   sheet.setCell(row, column, std::move(cell));
 }
 
-FormulaCell readFormula(const std::filesystem::path& file, std::string_view payload, const Sheet& sheet,
-                        std::size_t sheetIndex, std::size_t columns, std::size_t texts) {
+// A formula's result is laid out in its sheet: it counts as a cell.
+FormulaCell readFormula(std::string_view payload, std::size_t sheetIndex, std::size_t texts, WorkbookArea& area) {
   if (payload.size() < kFormulaFixedBytes) throw std::runtime_error("formula record too short");
   FormulaCell formula;
   formula.sheet = sheetIndex;
@@ -141,7 +140,7 @@ FormulaCell readFormula(const std::filesystem::path& file, std::string_view payl
   formula.text = number(4);
   if (formula.text >= texts) throw std::runtime_error("formula text not sent");
   formula.arrayPart = payload[5 * sizeof(std::uint32_t)] != 0;
-  checkSheetSize(file, sheet.name, std::max(sheet.rowCount(), formula.row + 1), std::max(columns, formula.column + 1));
+  area.grow(formula.row + 1, formula.column + 1);
   return formula;
 }
 
@@ -205,22 +204,22 @@ std::string encodeXlsReply(const XlsReply& reply) {
 XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes) {
   XlsReply reply;
   ReplyRecords records(bytes);
-  std::size_t columns = 0;
+  WorkbookArea area(file);
   for (;;) {
     const auto [tag, payload] = records.next();
     switch (tag) {
       case kSheetRecord:
+        area.startSheet(std::string(payload));
         reply.sheets.push_back(Sheet{std::string(payload), {}});
-        columns = 0;
         break;
       case kCellRecord:
         if (reply.sheets.empty()) throw std::runtime_error("cell before any sheet");
-        readCell(file, payload, reply.sheets.back(), columns);
+        readCell(payload, reply.sheets.back(), area);
         break;
       case kFormulaRecord:
         if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
-        reply.formulas.cells.push_back(readFormula(file, payload, reply.sheets.back(), reply.sheets.size() - 1, columns,
-                                                   reply.formulas.texts.size()));
+        reply.formulas.cells.push_back(
+            readFormula(payload, reply.sheets.size() - 1, reply.formulas.texts.size(), area));
         break;
       case kEmptyTextsRecord:
         if (reply.sheets.empty()) throw std::runtime_error("empty texts before any sheet");
@@ -248,10 +247,11 @@ XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view byte
 namespace {
 
 // A library may be asked for every cell of the area a sheet declares, so a
-// small file declaring millions of rows takes it seconds (more on a busy machine):
-// the bound leaves room for that and grows with the file, so that only a hang
-// reaches it. The child's memory has a ceiling above what the read bounds let
-// a workbook take, so that only a runaway reading reaches it.
+// small file declaring millions of rows takes it seconds: the bound on the
+// child's own processor time leaves room for that and grows with the file,
+// so that only a runaway reading reaches it, however busy the machine. The
+// child's memory has a ceiling above what the read bounds let a workbook
+// take, for the same reason.
 ChildLimits limitsFor(const std::filesystem::path& file) {
   constexpr auto kBaseTime = std::chrono::seconds(60);
   constexpr auto kTimePerMegabyte = std::chrono::seconds(2);
@@ -261,7 +261,15 @@ ChildLimits limitsFor(const std::filesystem::path& file) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
   const auto megabytes = ec ? 0 : static_cast<long>(size / kMegabyte);
-  return {kBaseTime + kTimePerMegabyte * megabytes, kMaxReplyBytes, kExtraAddressSpace};
+  return {(kBaseTime + kTimePerMegabyte * megabytes) * kCheckedBuildSlowdown, kMaxReplyBytes, kExtraAddressSpace};
+}
+
+// "The file "x" took more than 72 seconds to read, ...": a slow reading is
+// no sign of damage.
+WorkbookError tooSlow(const std::filesystem::path& file, std::chrono::milliseconds time) {
+  return WorkbookError("The file " + quoted(file) + " took more than " +
+                       std::to_string(std::chrono::ceil<std::chrono::seconds>(time).count()) +
+                       " seconds to read, more than a workbook of these data.");
 }
 
 }  // namespace
@@ -286,11 +294,10 @@ XlsReply readInChild(const std::filesystem::path& file, const std::function<XlsR
       throw WorkbookError("The file " + quoted(file) + " is too large to import.");
     case ChildOutcome::OutOfMemory:
       throw outOfMemory(file);
+    case ChildOutcome::TooSlow:
+      throw tooSlow(file, limits.time);
     case ChildOutcome::TimedOut:
-      // A slow reading is no sign of damage.
-      throw WorkbookError("The file " + quoted(file) + " took more than " +
-                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits.time).count()) +
-                          " seconds to read, more than a workbook of these data.");
+      throw tooSlow(file, limits.wall());
     case ChildOutcome::Failed:
       throw damaged;
   }

@@ -85,6 +85,7 @@ WorkbookPart workbookPart(const Package& package) {
     if (element != "sheet") return;
     const auto sheetName = a.get("name");
     if (!sheetName) return;
+    if (workbook.sheets.size() >= kMaxSheets) throw tooManySheets(package.file());
     std::string part;
     if (const auto id = a.get("id"))  // r:id, whatever the prefix
       if (const auto it = rels.find(std::string(*id)); it != rels.end()) part = it->second.part;
@@ -101,7 +102,7 @@ class SharedStringsHandler : public XmlHandler {
   explicit SharedStringsHandler(const Package& package) : package_(package) {}
   std::vector<std::string> items;
   void startElement(const XmlName& name, const XmlAttributes&) override {
-    if (name.local == "si") items.emplace_back();
+    if (name.local == "si") addItem();
     if (name.local == "rPh") ++phonetic_;
     if (name.local == "t") inText_ = true;
   }
@@ -117,6 +118,15 @@ class SharedStringsHandler : public XmlHandler {
   }
 
  private:
+  // No workbook needs more shared texts than the cells it may hold: even
+  // empty ones would fill memory.
+  void addItem() {
+    if (items.size() >= kMaxCells)
+      throw WorkbookError("The file " + quoted(package_.file()) + " holds more than " + std::to_string(kMaxCells) +
+                          " shared texts, more than a workbook of these data.");
+    items.emplace_back();
+  }
+
   const Package& package_;
   std::size_t held_ = 0;  // bytes of text in the table
   int phonetic_ = 0;

@@ -17,6 +17,17 @@ namespace {
 // can stand in no XML 1.0 name or URI, so no name can be split wrongly.
 constexpr char kSeparator = '\x01';
 
+// The parts of both formats nest a few dozen levels at most; expat holds
+// every level open, so a part nested deeper is refused as damaged at once.
+constexpr int kMaxDepth = 256;
+
+// expat holds one token (a start tag with its attributes, a comment) whole
+// until it ends, and reads it again from its start as each piece arrives.
+// The formats write a few hundred kilobytes in one at most (a long text in
+// an attribute): a part that goes on this far without handing anything over
+// is refused as damaged.
+constexpr std::size_t kMaxTokenBytes = (std::size_t{4} << 20) / kFuzzingDivisor;
+
 XmlName splitName(const char* name) {
   const std::string_view whole(name);
   const auto at = whole.find(kSeparator);
@@ -29,7 +40,8 @@ XmlName splitName(const char* name) {
 // exception thrown again once expat has returned.
 class ExpatParser {
  public:
-  explicit ExpatParser(XmlHandler& handler) : handler_(handler), parser_(XML_ParserCreateNS(nullptr, kSeparator)) {
+  ExpatParser(const Package& package, XmlHandler& handler)
+      : package_(package), handler_(handler), parser_(XML_ParserCreateNS(nullptr, kSeparator)) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &ExpatParser::onStart, &ExpatParser::onEnd);
@@ -39,30 +51,34 @@ class ExpatParser {
   ExpatParser(const ExpatParser&) = delete;
   ExpatParser& operator=(const ExpatParser&) = delete;
 
-  void feed(const Package& package, std::string_view bytes, bool last) {
+  void feed(std::string_view bytes, bool last) {
     // expat takes an int length: a piece larger than that goes in parts.
     constexpr std::size_t kMaxPiece = std::numeric_limits<int>::max() / 2;
     do {
       const std::size_t piece = std::min(bytes.size(), kMaxPiece);
       const bool final = last && piece == bytes.size();
-      if (XML_Parse(parser_, bytes.data(), static_cast<int>(piece), final) != XML_STATUS_OK) fail(package);
+      // Any callback while parsing the piece sets the count back to 0.
+      unreported_ += piece;
+      if (XML_Parse(parser_, bytes.data(), static_cast<int>(piece), final) != XML_STATUS_OK) fail();
+      if (unreported_ > kMaxTokenBytes) throw damagedWorkbook(package_.file());
       bytes.remove_prefix(piece);
     } while (!bytes.empty());
   }
 
  private:
-  [[noreturn]] void fail(const Package& package) {
+  [[noreturn]] void fail() {
     if (failure_) std::rethrow_exception(failure_);
     if (XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
-    throw damagedWorkbook(package.file());
+    throw damagedWorkbook(package_.file());
   }
 
   template <class Call>
   static void guarded(void* self, Call call) {
     auto& parser = *static_cast<ExpatParser*>(self);
+    parser.unreported_ = 0;
     if (parser.failure_) return;  // expat may still report what it had read
     try {
-      call(parser.handler_);
+      call(parser);
     } catch (...) {
       parser.failure_ = std::current_exception();
       XML_StopParser(parser.parser_, XML_FALSE);
@@ -70,18 +86,28 @@ class ExpatParser {
   }
 
   static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
-    guarded(self, [&](XmlHandler& h) { h.startElement(splitName(name), XmlAttributes(attributes)); });
+    guarded(self, [&](ExpatParser& p) {
+      if (++p.depth_ > kMaxDepth) throw damagedWorkbook(p.package_.file());
+      p.handler_.startElement(splitName(name), XmlAttributes(attributes));
+    });
   }
   static void XMLCALL onEnd(void* self, const XML_Char* name) {
-    guarded(self, [&](XmlHandler& h) { h.endElement(splitName(name)); });
+    guarded(self, [&](ExpatParser& p) {
+      --p.depth_;
+      p.handler_.endElement(splitName(name));
+    });
   }
   static void XMLCALL onCharacters(void* self, const XML_Char* text, int length) {
-    guarded(self, [&](XmlHandler& h) { h.characters(std::string_view(text, static_cast<std::size_t>(length))); });
+    guarded(self,
+            [&](ExpatParser& p) { p.handler_.characters(std::string_view(text, static_cast<std::size_t>(length))); });
   }
 
+  const Package& package_;
   XmlHandler& handler_;
   XML_Parser parser_;
   std::exception_ptr failure_;
+  int depth_ = 0;
+  std::size_t unreported_ = 0;  // bytes fed since expat last handed something over
 };
 
 }  // namespace
@@ -96,9 +122,9 @@ std::optional<std::string_view> XmlAttributes::get(std::string_view local,
 }
 
 bool parseXmlPart(const Package& package, std::string_view name, XmlHandler& handler) {
-  ExpatParser parser(handler);
-  const bool held = package.read(name, [&](std::string_view bytes) { parser.feed(package, bytes, false); });
-  if (held) parser.feed(package, {}, true);
+  ExpatParser parser(package, handler);
+  const bool held = package.read(name, [&](std::string_view bytes) { parser.feed(bytes, false); });
+  if (held) parser.feed({}, true);
   return held;
 }
 

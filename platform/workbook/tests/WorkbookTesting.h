@@ -2,6 +2,9 @@
 // T("DOY") and L(true) (error cells print as E(#N/A)), and files written whole.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -14,6 +17,20 @@ namespace qelm::platform::workbook::testing {
 inline Cell N(double v) { return Cell::fromNumber(v); }
 inline Cell T(const char* s) { return Cell::fromText(s); }
 inline Cell L(bool b) { return Cell::fromLogical(b); }
+
+// Tests that write files: each has a folder of its own under the system's
+// temporary folder, removed after it.
+class TestFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("qelm-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "-" +
+           std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
 
 inline void spit(const std::filesystem::path& file, const std::string& content) {
   std::ofstream(file, std::ios::binary) << content;

@@ -31,6 +31,12 @@ using namespace std::chrono_literals;
 // limit.
 constexpr auto kAmpleTime = 120s, kHangTime = 2s;
 
+// Spins on the processor without end.
+void spin() {
+  volatile unsigned long k = 0;
+  for (;;) k = k + 1;
+}
+
 const char* outcomeName(detail::ChildOutcome outcome) {
   switch (outcome) {
     case detail::ChildOutcome::Finished:
@@ -39,6 +45,8 @@ const char* outcomeName(detail::ChildOutcome outcome) {
       return "Failed";
     case detail::ChildOutcome::TimedOut:
       return "TimedOut";
+    case detail::ChildOutcome::TooSlow:
+      return "TooSlow";
     case detail::ChildOutcome::TooLarge:
       return "TooLarge";
     case detail::ChildOutcome::OutOfMemory:
@@ -66,27 +74,38 @@ TEST(ChildProcess, EveryFaultOfTheChildEndsOnlyTheChild) {
   const struct {
     const char* what;
     void (*work)(int fd);
-    std::chrono::milliseconds time;
+    detail::ChildLimits limits;
     detail::ChildOutcome outcome;
   } cases[] = {
-      {"throws", [](int) { throw std::runtime_error("refused"); }, kAmpleTime, detail::ChildOutcome::Failed},
-      {"terminates", [](int) { throughNoexcept([] { throw std::runtime_error("refused"); }); }, kAmpleTime,
+      {"throws", [](int) { throw std::runtime_error("refused"); }, {kAmpleTime, 1024}, detail::ChildOutcome::Failed},
+      {"terminates",
+       [](int) { throughNoexcept([] { throw std::runtime_error("refused"); }); },
+       {kAmpleTime, 1024},
        detail::ChildOutcome::Failed},
-      {"exits with an error", [](int) { std::_Exit(3); }, kAmpleTime, detail::ChildOutcome::Failed},
-      {"aborts", [](int fd) { detail::writeAll(fd, "part"), std::abort(); }, kAmpleTime, detail::ChildOutcome::Failed},
-      {"is killed by a signal", [](int) { std::raise(SIGSEGV); }, kAmpleTime, detail::ChildOutcome::Failed},
-      {"hangs", [](int) { std::this_thread::sleep_for(60s); }, kHangTime, detail::ChildOutcome::TimedOut},
-      {"hangs after closing its reply", [](int fd) { ::close(fd), std::this_thread::sleep_for(60s); }, kHangTime,
+      {"exits with an error", [](int) { std::_Exit(3); }, {kAmpleTime, 1024}, detail::ChildOutcome::Failed},
+      {"aborts",
+       [](int fd) { detail::writeAll(fd, "part"), std::abort(); },
+       {kAmpleTime, 1024},
+       detail::ChildOutcome::Failed},
+      {"is killed by a signal", [](int) { std::raise(SIGSEGV); }, {kAmpleTime, 1024}, detail::ChildOutcome::Failed},
+      {"hangs",
+       [](int) { std::this_thread::sleep_for(60s); },
+       {kAmpleTime, 1024, 0, kHangTime},
+       detail::ChildOutcome::TimedOut},
+      {"hangs after closing its reply",
+       [](int fd) { ::close(fd), std::this_thread::sleep_for(60s); },
+       {kAmpleTime, 1024, 0, kHangTime},
        detail::ChildOutcome::TimedOut},
       {"writes without end",
        [](int fd) {
          while (detail::writeAll(fd, std::string(4096, 'x'))) {
          }
        },
-       kAmpleTime, detail::ChildOutcome::TooLarge},
+       {kAmpleTime, 1024},
+       detail::ChildOutcome::TooLarge},
   };
   for (const auto& c : cases) {
-    const auto result = detail::runInChild(c.work, {c.time, 1024});
+    const auto result = detail::runInChild(c.work, c.limits);
     EXPECT_STREQ(outcomeName(result.outcome), outcomeName(c.outcome)) << c.what;
     EXPECT_TRUE(result.reply.empty()) << c.what;
   }
@@ -154,8 +173,11 @@ TEST(XlsReply, AChildThatHangsOrRunsOutOfMemoryIsNoDamagedFile) {
     bool needsCeiling;  // the reader's own ceiling, which builds with the address sanitizer do not set
     std::string refusal;
   } cases[] = {
-      {"hangs", [] { return std::this_thread::sleep_for(60s), detail::XlsReply{}; }, detail::ChildLimits{3s, 1024},
-       false, "The file \"a.xls\" took more than 3 seconds to read, more than a workbook of these data."},
+      {"hangs", [] { return std::this_thread::sleep_for(60s), detail::XlsReply{}; },
+       detail::ChildLimits{kAmpleTime, 1024, 0, 3s}, false,
+       "The file \"a.xls\" took more than 3 seconds to read, more than a workbook of these data."},
+      {"spins", [] { return spin(), detail::XlsReply{}; }, detail::ChildLimits{2s, 1024, 0, kAmpleTime}, false,
+       "The file \"a.xls\" took more than 2 seconds to read, more than a workbook of these data."},
       {"crashes", [] { return std::raise(SIGSEGV), detail::XlsReply{}; }, std::nullopt, false, damaged.what()},
       {"answers malformed",
        [] {

@@ -122,15 +122,7 @@ std::size_t exact(const wb::Sheet& sheet, const std::vector<std::string>& texts,
   return same;
 }
 
-class PackageNumbers : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("qelm-numbers-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
-};
+class PackageNumbers : public wb::testing::TestFolder {};
 
 TEST_F(PackageNumbers, EveryNumberReadsAsTheTextTheFileWritesIt) {
   const std::vector<std::string> texts = tableTexts();

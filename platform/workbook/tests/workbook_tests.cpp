@@ -679,6 +679,28 @@ TEST(PackageShapes, ZipShapesOfOtherWritersAreRead) {
     EXPECT_EQ(wb::readWorkbook(fixtures / name), written) << name;
 }
 
+// A package zip writes to a pipe marks its entries with data descriptors and
+// leaves each true size in the local header where the format has zero: it
+// reads as the package it was packed from. A local value that is neither
+// zero nor the directory's still refuses it.
+TEST(PackageShapes, StreamedPackagesReadAsTheirSource) {
+  for (const auto& [source, streamed] : {std::pair{"sample.ods", "streamed-sample.ods"},
+                                         std::pair{"inline-and-shared.xlsx", "streamed-inline-and-shared.xlsx"}}) {
+    EXPECT_EQ(wb::readWorkbook(fixtures / streamed), wb::readWorkbook(fixtures / source)) << streamed;
+    const std::string bytes = slurp(fixtures / streamed);
+    constexpr std::size_t kCrc = 14, kSize = 22;  // in the first local header
+    for (const std::size_t field : {kCrc, kSize}) {
+      std::string changed = bytes;
+      changed[field] = static_cast<char>(changed[field] ^ 0x01);
+      const fs::path file = fs::temp_directory_path() / ("qelm-streamed-" + std::to_string(::getpid()) + streamed);
+      wb::testing::spit(file, changed);
+      EXPECT_EQ(wb::testing::refusalOf(file), "The file \"" + file.string() + "\" is damaged or not a valid workbook.")
+          << streamed << " at " << field;
+      fs::remove(file);
+    }
+  }
+}
+
 // Found by fuzzing: a damaged package on which an earlier XML parser stopped
 // the process on an assertion of its own while reading the workbook part.
 // Packages are read in a child process, so a fault ends the child only: the

@@ -1,0 +1,194 @@
+// Small packages that ask the reader for much: each is refused by the bound
+// it passes, as that bound names it, before the memory or time it asks for
+// is taken, in the reading child or in the program itself.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/workbook/PackageFiles.h"
+#include "platform/workbook/Readers.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/PackageWriting.h"
+#include "platform/workbook/tests/WorkbookTesting.h"
+
+namespace fs = std::filesystem;
+namespace wb = qelm::platform::workbook;
+namespace detail = wb::detail;
+
+namespace {
+
+using Parts = std::vector<std::pair<std::string, std::string>>;
+using wb::testing::PieceSink;
+
+class SmallFilesThatAskMuch : public wb::testing::TestFolder {
+ protected:
+  // The parts written deflated as `name`, `pieces` in place of "@" in the
+  // one part that holds it; the file's path.
+  fs::path deflated(const std::string& name, const Parts& parts, const wb::testing::PieceWriter& pieces = {}) {
+    const fs::path file = dir / name;
+    wb::testing::writeDeflatedPackage(
+        file, parts, "@", pieces ? pieces : [](const PieceSink&) {}, Z_BEST_SPEED);
+    return file;
+  }
+
+  std::string fileNamed(const fs::path& file) const { return "The file \"" + file.string() + "\""; }
+};
+
+// `text` written `times` times.
+wb::testing::PieceWriter repeated(std::string text, std::size_t times) {
+  return [text = std::move(text), times](const PieceSink& write) {
+    std::string batch;
+    for (std::size_t k = 0; k < times; ++k) {
+      batch += text;
+      if (batch.size() < (1u << 20)) continue;
+      write(batch);
+      batch.clear();
+    }
+    write(batch);
+  };
+}
+
+// The parts with "@" put into the part `name` before the last `end`.
+Parts placed(Parts parts, const std::string& name, const std::string& end) {
+  for (auto& [part, content] : parts)
+    if (part == name) content.insert(content.rfind(end), "@");
+  return parts;
+}
+
+// `open` written `times` times, then `close` as many.
+wb::testing::PieceWriter nestedIn(std::string open, std::string close, std::size_t times) {
+  return [=](const PieceSink& write) {
+    repeated(open, times)(write);
+    repeated(close, times)(write);
+  };
+}
+
+// An .xlsx of `sheets` sheets whose rows 1 to `rows` each hold `cell` (its
+// "#" standing for the row's number) in the last column.
+Parts lastColumnSheets(std::size_t sheets, std::size_t rows, const std::string& cell) {
+  std::string data;
+  for (std::size_t r = 1; r <= rows; ++r) {
+    std::string c = cell;
+    c.replace(c.find('#'), 1, std::to_string(r));
+    data += "<row r=\"" + std::to_string(r) + "\">" + c + "</row>";
+  }
+  std::vector<wb::testing::PackageSheet> all;
+  for (std::size_t s = 0; s < sheets; ++s) all.push_back({"S" + std::to_string(s + 1), {}, data});
+  return wb::testing::xlsxParts(all);
+}
+
+// Sheets that each stay within a sheet's bound hold more cells together than
+// the program lays out: the last column of rows 1 to 1,220 spans 19,988,480
+// cells a sheet. A formula's result is laid out in the program itself,
+// where no child's ceiling guards it.
+TEST_F(SmallFilesThatAskMuch, SheetsSpanningMoreThanAWorkbooksCellsTogetherAreRefused) {
+  const struct {
+    const char* name;
+    std::size_t sheets;
+    std::string cell;
+  } cases[] = {
+      {"formulas-in-4-sheets.xlsx", 4, "<c r=\"XFD#\"><f>1</f></c>"},
+      {"formulas-in-8-sheets.xlsx", 8, "<c r=\"XFD#\"><f>1</f></c>"},
+      {"numbers-in-3-sheets.xlsx", 3, "<c r=\"XFD#\"><v>1</v></c>"},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = deflated(c.name, lastColumnSheets(c.sheets, 1220, c.cell));
+    EXPECT_EQ(wb::testing::refusalOf(file),
+              fileNamed(file) +
+                  " is too large to import: its sheets' rows and columns span more than 20000000 cells "
+                  "together.")
+        << c.name;
+  }
+  // Sheets as wide within the bound together read.
+  const fs::path within = deflated("within.xlsx", lastColumnSheets(4, 10, "<c r=\"XFD#\"><f>1</f></c>"));
+  const wb::Workbook book = wb::readWorkbook(within);
+  ASSERT_EQ(book.sheets.size(), 4u);
+  EXPECT_EQ(book.sheets.at(3).cell(9, detail::kMaxColumns - 1), wb::testing::N(1));
+}
+
+// An .ods row's cells count against the bounds as each ends: a row of long
+// texts, or of more cells than a sheet's columns, is refused before it ends.
+TEST_F(SmallFilesThatAskMuch, AnOdsRowIsCountedAsItsCellsArrive) {
+  const auto row = [](const wb::testing::PieceWriter& cells) {
+    return [cells](const PieceSink& write) {
+      write("<table:table-row>");
+      cells(write);
+      write("</table:table-row>");
+    };
+  };
+  // 200 cells of 20,000,000 blanks each.
+  const std::string spaces = "<text:s text:c=\"4096\"/>";
+  const std::string longCell = "<table:table-cell office:value-type=\"string\"><text:p>";
+  const auto longTexts = [&](const PieceSink& write) {
+    for (int k = 0; k < 200; ++k) {
+      write(longCell);
+      repeated(spaces, 20'000'000 / 4096)(write);
+      write("</text:p></table:table-cell>");
+    }
+  };
+  const fs::path texts = deflated(
+      "long-texts.ods", wb::testing::odsParts("<table:table table:name=\"Data\">@</table:table>"), row(longTexts));
+  EXPECT_EQ(wb::testing::refusalOf(texts),
+            fileNamed(texts) +
+                " holds more than 100000000 bytes of text in its cells, more than a workbook of these "
+                "data.");
+  const fs::path wide = deflated(
+      "wide-row.ods", wb::testing::odsParts("<table:table table:name=\"Data\">@</table:table>"),
+      row(repeated("<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/>", 30'000)));
+  EXPECT_EQ(wb::testing::refusalOf(wide), "The sheet \"Data\" of the" + fileNamed(wide).substr(3) +
+                                              " is too large to import: it has more than 16384 columns.");
+}
+
+// Shared texts, sheets, nesting, one token and the work of unpacking are
+// bounded as they arrive, whatever little the file holds besides.
+TEST_F(SmallFilesThatAskMuch, EveryCountAFileGivesIsBounded) {
+  const std::string kTooMany = " more than a workbook of these data.";
+  Parts strings = wb::testing::xlsxParts({{"S", {}, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}});
+  wb::testing::withSharedStrings(strings, {});
+  strings = placed(strings, "xl/sharedStrings.xml", "</sst>");
+  const Parts sheets = placed(wb::testing::xlsxParts({{"S", {}, ""}}), "xl/workbook.xml", "</sheets>");
+  const Parts nested = wb::testing::xlsxParts({{"S", {}, "@"}});
+  const Parts token = wb::testing::xlsxParts({{"S", {}, "<row r=\"1\"><c r=\"A1\" t=\"@\"><v>1</v></c></row>"}});
+  // The first sheet's part is small, the second's declares the bound on one
+  // part: together with the parts read before they pass the bound on all
+  // parts, refused before the second unpacks.
+  const Parts twoParts = wb::testing::xlsxParts({{"Small", {}, ""}, {"Large", {}, "@"}});
+  const std::size_t largeMarkup = twoParts.back().second.size() - 1;
+  const std::size_t blanks = detail::kMaxPartBytes - largeMarkup;
+  const auto megabyte = std::string(1 << 20, ' ');
+
+  const struct {
+    const char* name;
+    Parts parts;
+    wb::testing::PieceWriter pieces;
+    std::string refusal;  // after "The file "…""
+  } cases[] = {
+      {"shared-texts.xlsx", strings, repeated("<si/>", detail::kMaxCells + 1),
+       " holds more than 4000000 shared texts," + kTooMany},
+      {"sheets.xlsx", sheets, repeated("<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>", detail::kMaxSheets + 1),
+       " holds more than 65536 sheets," + kTooMany},
+      {"tables.ods", wb::testing::odsParts("@"), repeated("<table:table table:name=\"T\"/>", detail::kMaxSheets + 1),
+       " holds more than 65536 sheets," + kTooMany},
+      {"nested.xlsx", nested, nestedIn("<a>", "</a>", 100'000), " is damaged or not a valid workbook."},
+      {"long-attribute.xlsx", token, repeated(std::string(1 << 20, 'x'), 40), " is damaged or not a valid workbook."},
+      {"long-comment.ods", wb::testing::odsParts("<!--@-->"), repeated(std::string(1 << 20, 'x'), 40),
+       " is damaged or not a valid workbook."},
+      {"parts-together.xlsx", twoParts,
+       [&](const PieceSink& write) {
+         repeated(megabyte, blanks >> 20)(write);
+         write(megabyte.substr(0, blanks % (1 << 20)));
+       },
+       " holds parts that unpack to more than 1488 MB together, more than this program reads from one workbook."},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = deflated(c.name, c.parts, c.pieces);
+    EXPECT_EQ(wb::testing::refusalOf(file), fileNamed(file) + c.refusal) << c.name;
+  }
+}
+
+}  // namespace
