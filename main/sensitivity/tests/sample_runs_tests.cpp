@@ -140,6 +140,10 @@ TEST_F(SampleRuns, StopsWithAReasonAndWritesNothing) {
   } cases[] = {
       {"columns", [] {}, {writeSample(rows), {1, 2, 3}, "lhs", "1 2"}, "The sample has 2 columns, but 3"},
       {"missing sample", [] {}, {folder / "none.txt", {1, 2}, "lhs", "1 2"}, "does not exist"},
+      {"a date in the radiation",
+       [this] { form.sprWeather.setText(5, 151, "45076"); },
+       {writeSample(rows), {1, 2}, "lhs", "1 2"},
+       "Weather, day 150 (row 151): the radiation 45076 is above 50"},
       {"incomplete inputs", [this] { form.txtInitialDate.setText(""); }, {writeSample(rows), {1, 2}, "lhs", "1 2"}, ""},
   };
   for (const auto& c : cases) {

@@ -1,12 +1,44 @@
 #include "main/window/readers/clsInputWeather.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "main/engine/clsRH.h"
 #include "main/window/GridTitles.h"
 #include "main/window/readers/FieldNumbers.h"
 
 namespace qelm::window {
+
+namespace {
+
+// What a column's values may be, its name in a message, and why a value
+// beyond each bound cannot be weather (empty where "below 0" says it all).
+struct ValueRange {
+  const char* name;
+  float low, high;
+  const char* belowWhy;
+  const char* aboveWhy;
+};
+
+// Columns 2 to 7, rain to minimum humidity.
+constexpr ValueRange kRanges[] = {
+    {"the rain", kMinRain, kMaxRain, "", ", more than has ever fallen anywhere in a day"},
+    {"the maximum temperature", kMinTemperature, kMaxTemperature, ", colder than ever measured on earth",
+     ", hotter than ever measured on earth"},
+    {"the minimum temperature", kMinTemperature, kMaxTemperature, ", colder than ever measured on earth",
+     ", hotter than ever measured on earth"},
+    {"the radiation", kMinRadiation, kMaxRadiation, "", ", more than reaches the top of the atmosphere in a day"},
+    {"the maximum relative humidity", kMinHumidity, kMaxHumidity, "", ", the humidity of saturated air"},
+    {"the minimum relative humidity", kMinHumidity, kMaxHumidity, "", ", the humidity of saturated air"},
+};
+static_assert(std::size(kRanges) == std::size(kWeatherTitles) - 1);
+
+}  // namespace
+
+engine::DayArray<float>& clsInputWeather::Table(int col) {
+  engine::DayArray<float>* tables[] = {&Rain_, &Tmax_, &Tmin_, &Rad_, &RHmax_, &RHmin_};
+  return *tables[col - 2];
+}
 
 void clsInputWeather::Fail(const std::string& message) {
   services_.dialogs.show(message);
@@ -17,7 +49,6 @@ void clsInputWeather::Fail(const std::string& message) {
 // Columns firstCol..lastCol of rows 2..366; stops at the first cell that is
 // not a number.
 bool clsInputWeather::ReadColumns(const platform::Grid& grid, int firstCol, int lastCol) {
-  engine::DayArray<float>* tables[] = {nullptr, nullptr, &Rain_, &Tmax_, &Tmin_, &Rad_, &RHmax_, &RHmin_};
   for (int d = 1; d <= engine::LastDayOfYear; ++d) {
     for (int c = firstCol; c <= lastCol; ++c) {
       const auto v = grid.value(c, d + 1);
@@ -32,32 +63,54 @@ bool clsInputWeather::ReadColumns(const platform::Grid& grid, int firstCol, int 
                  : readers::NoValueMessage(field, text, grid.numberFormat(), kSingle));
         return false;
       }
-      (*tables[c])[static_cast<std::size_t>(d)] = static_cast<float>(*v);
+      Table(c)[static_cast<std::size_t>(d)] = static_cast<float>(*v);
     }
   }
   return true;
 }
 
+bool clsInputWeather::Refuse(int day, const std::string& problem) {
+  Fail("Weather, day " + std::to_string(day) + " (row " + std::to_string(day + 1) + "): " + problem);
+  return false;
+}
+
+// The first value of columns firstCol..lastCol of a day that no weather
+// gives, as the end of its message; empty when there is none.
+std::string clsInputWeather::BeyondEarth(const platform::Grid& grid, int day, int firstCol, int lastCol) {
+  const auto& numbers = grid.numberFormat();
+  for (int c = firstCol; c <= lastCol; ++c) {
+    const ValueRange& range = kRanges[c - 2];
+    const float v = Table(c)[static_cast<std::size_t>(day)];
+    const std::string value = std::string(range.name) + " " + grid.text(c, day + 1);
+    if (v < range.low) return value + " is below " + numbers.formatSingle(range.low) + range.belowWhy + ".";
+    if (v > range.high) return value + " is above " + numbers.formatSingle(range.high) + range.aboveWhy + ".";
+  }
+  return {};
+}
+
 // Rows the model cannot take: a day-of-year cell that is not the row's day,
-// a minimum temperature above the maximum, or negative radiation. Stops at
-// the first, naming its row.
+// a minimum temperature above the maximum, or a rain, temperature or
+// radiation beyond its bounds. Stops at the first, naming its row.
 bool clsInputWeather::CheckDays(const platform::Grid& grid) {
   for (int d = 1; d <= engine::LastDayOfYear; ++d) {
     const int row = d + 1;
     const auto i = static_cast<std::size_t>(d);
-    const std::string where = "Weather, day " + std::to_string(d) + " (row " + std::to_string(row) + "): ";
     std::string problem;
     if (grid.value(1, row) != static_cast<double>(d))
       problem = "the day of year reads \"" + grid.text(1, row) + "\", but this row is day " + std::to_string(d) + ".";
     else if (Tmin_[i] > Tmax_[i])
       problem = "the minimum temperature " + grid.text(4, row) + " is above the maximum " + grid.text(3, row) + ".";
-    else if (Rad_[i] < 0)
-      problem = "the radiation " + grid.text(5, row) + " is below 0.";
-    if (!problem.empty()) {
-      Fail(where + problem);
-      return false;
-    }
+    else
+      problem = BeyondEarth(grid, d, 2, 5);
+    if (!problem.empty()) return Refuse(d, problem);
   }
+  return true;
+}
+
+// The humidities a weather gives, each within 0 to 100 %.
+bool clsInputWeather::CheckHumidities(const platform::Grid& grid) {
+  for (int d = 1; d <= engine::LastDayOfYear; ++d)
+    if (const auto problem = BeyondEarth(grid, d, 6, 7); !problem.empty()) return Refuse(d, problem);
   return true;
 }
 
@@ -70,7 +123,7 @@ void clsInputWeather::ReadWeatherData(platform::Grid& grid) {
   }
   if (!ReadColumns(grid, 2, 5) || !CheckDays(grid)) return;
   if (!grid.text(6, 1).empty()) {
-    ReadColumns(grid, 6, 7);
+    if (ReadColumns(grid, 6, 7)) CheckHumidities(grid);
     return;
   }
   platform::Grid::Batch batch(grid);

@@ -4,8 +4,8 @@
 // both humidities are estimated from the temperatures and written back into
 // the grid. An empty grid, a cell that is not a number, or a row the model
 // cannot take (its day of year not the row's, a minimum temperature above the
-// maximum, negative radiation) gets a message naming the row, clears the flag
-// and leaves every table at 0.
+// maximum, a value beyond the bounds below) gets a message naming the row,
+// clears the flag and leaves every table at 0.
 #include <string>
 
 #include "main/engine/DayArray.h"
@@ -13,6 +13,20 @@
 #include "platform/services/Services.h"
 
 namespace qelm::window {
+
+// Daily weather no place on earth gives: a value beyond is a slip, such as a
+// date typed into the radiation column, which reads as its serial day (45076
+// for 30.05.2023) and runs a season of nonsense. Each bound is the extreme
+// rounded outwards:
+// - about 48 MJ/m2 reach the top of the atmosphere at a pole on midsummer
+//   day, the most sunlight any day brings;
+// - relative humidity runs from 0 % (dry air) to 100 % (saturated air);
+// - the most rain measured in a day is 1825 mm (La Réunion, 1966);
+// - the air temperature records are 56.7 °C and -89.2 °C.
+inline constexpr float kMinRadiation = 0, kMaxRadiation = 50;        // MJ/m2 a day
+inline constexpr float kMinHumidity = 0, kMaxHumidity = 100;         // %
+inline constexpr float kMinRain = 0, kMaxRain = 1900;                // mm a day
+inline constexpr float kMinTemperature = -90, kMaxTemperature = 60;  // °C
 
 class clsInputWeather {
  public:
@@ -34,7 +48,11 @@ class clsInputWeather {
 
  private:
   bool ReadColumns(const platform::Grid& grid, int firstCol, int lastCol);
+  engine::DayArray<float>& Table(int col);
   bool CheckDays(const platform::Grid& grid);
+  bool CheckHumidities(const platform::Grid& grid);
+  std::string BeyondEarth(const platform::Grid& grid, int day, int firstCol, int lastCol);
+  bool Refuse(int day, const std::string& problem);
   void Fail(const std::string& message);
 
   platform::Services& services_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main/window/GridTitles.h"
 #include "main/window/frmMain.h"
 
 namespace qelm::window::testing {
@@ -26,6 +27,15 @@ inline std::vector<ImpossibleInput> ImpossibleSeasonInputs() {
   const auto weather = [](int day, int col, const char* text) {
     return [=](frmMain& f) { f.sprWeather.setText(col, day + 1, text); };
   };
+  // The same with humidity columns given (90 and 50 % every day).
+  const auto humid = [=](int day, int col, const char* text) {
+    return [=](frmMain& f) {
+      SetWeatherTitles(f.sprWeather, 1);
+      for (int row = 2; row <= 366; ++row) f.sprWeather.setText(6, row, "90"), f.sprWeather.setText(7, row, "50");
+      weather(day, col, text)(f);
+    };
+  };
+  const auto day150 = [](const std::string& problem) { return "Weather, day 150 (row 151): " + problem; };
   const auto inYear = [](const char* day) {
     return "The sowing date must be a day of the year from 1 to 365 (it is " + std::string(day) + ")";
   };
@@ -44,6 +54,21 @@ inline std::vector<ImpossibleInput> ImpossibleSeasonInputs() {
        "Weather, day 200 (row 201): the minimum temperature 25 is above the maximum 20."},
       {"DayOfYearNotTheRow", weather(100, 1, "101"),
        "Weather, day 100 (row 101): the day of year reads \"101\", but this row is day 100."},
+      // 30.05.2023 typed as radiation: a workbook gives its serial day.
+      {"DateInRadiation", weather(150, 5, "45076"),
+       day150("the radiation 45076 is above 50, more than reaches the top of the atmosphere in a day.")},
+      {"RadiationAboveTheTopOfTheAtmosphere", weather(150, 5, "50.1"),
+       day150("the radiation 50.1 is above 50, more than reaches the top of the atmosphere in a day.")},
+      {"NegativeRain", weather(150, 2, "-0.1"), day150("the rain -0.1 is below 0.")},
+      {"RainAboveTheRecord", weather(150, 2, "1900.1"),
+       day150("the rain 1900.1 is above 1900, more than has ever fallen anywhere in a day.")},
+      {"MaximumAboveTheRecord", weather(150, 3, "60.1"),
+       day150("the maximum temperature 60.1 is above 60, hotter than ever measured on earth.")},
+      {"MinimumBelowTheRecord", weather(150, 4, "-90.1"),
+       day150("the minimum temperature -90.1 is below -90, colder than ever measured on earth.")},
+      {"HumidityAboveSaturation", humid(150, 6, "100.1"),
+       day150("the maximum relative humidity 100.1 is above 100, the humidity of saturated air.")},
+      {"NegativeHumidity", humid(150, 7, "-0.1"), day150("the minimum relative humidity -0.1 is below 0.")},
   };
 }
 

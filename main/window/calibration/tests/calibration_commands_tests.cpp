@@ -388,7 +388,8 @@ TEST_F(CalibrationCommandsTest, SeveralExperimentsCalibrateAndShowEachObjective)
 }
 
 // A multi-experiment calibration without an experiment, or without the main
-// window's inputs, once reported success.
+// window's inputs, once reported success; an experiment's weather is checked
+// as the main window's is.
 TEST_F(CalibrationCommandsTest, SeveralExperimentsWithSomethingMissingSayWhatAndWriteNothing) {
   struct Case {
     const char* name;
@@ -429,6 +430,14 @@ TEST_F(CalibrationCommandsTest, SeveralExperimentsWithSomethingMissingSayWhatAnd
          commands.multi().txtSowingDate(0).setText("180.5");
        },
        "Data set 1, Sowing date (DOY): \"180.5\" is not a whole number."},
+      {"a date in the radiation of data set 2",
+       [this] {
+         ExampleDataSet(0, "45.2");
+         ExampleDataSet(1, "44.6");
+         commands.multi().sprMeteoMPAC(1).setText(5, 151, "45076");
+       },
+       "Weather, day 150 (row 151): the radiation 45076 is above 50, more than reaches the top of the atmosphere in "
+       "a day."},
   };
   for (const auto& c : cases) {
     form.mnuMPAC.click();

@@ -92,12 +92,24 @@ TEST_F(WeatherReaderTest, ARefusedCellIsNamedAndNothingIsKept) {
     std::string message;
   };
   const std::string beyond = "which is beyond the range a value can hold (from -3.4E+38 to 3.4E+38).";
-  for (const Case& c : {Case{4, 41, "n/a", "Weather, day 40 (row 41), Tmin(°C) holds \"n/a\", which is not a number."},
-                        Case{4, 41, "1e39", "Weather, day 40 (row 41), Tmin(°C) holds \"1e39\", " + beyond},
-                        Case{4, 41, "-1e400", "Weather, day 40 (row 41), Tmin(°C) holds \"-1e400\", " + beyond},
-                        Case{5, 366, "-0.5", "Weather, day 365 (row 366): the radiation -0.5 is below 0."}}) {
+  const std::string day10 = "Weather, day 10 (row 11): ";
+  const std::string hotter = ", hotter than ever measured on earth.", colder = ", colder than ever measured on earth.";
+  const std::string saturated = ", the humidity of saturated air.";
+  for (const Case& c :
+       {Case{4, 41, "n/a", "Weather, day 40 (row 41), Tmin(°C) holds \"n/a\", which is not a number."},
+        Case{4, 41, "1e39", "Weather, day 40 (row 41), Tmin(°C) holds \"1e39\", " + beyond},
+        Case{4, 41, "-1e400", "Weather, day 40 (row 41), Tmin(°C) holds \"-1e400\", " + beyond},
+        Case{5, 366, "-0.5", "Weather, day 365 (row 366): the radiation -0.5 is below 0."},
+        Case{5, 11, "50.1",
+             day10 + "the radiation 50.1 is above 50, more than reaches the top of the atmosphere in a day."},
+        Case{2, 11, "-0.1", day10 + "the rain -0.1 is below 0."},
+        Case{2, 11, "1900.1", day10 + "the rain 1900.1 is above 1900, more than has ever fallen anywhere in a day."},
+        Case{3, 11, "60.1", day10 + "the maximum temperature 60.1 is above 60" + hotter},
+        Case{4, 11, "-90.1", day10 + "the minimum temperature -90.1 is below -90" + colder},
+        Case{6, 11, "100.1", day10 + "the maximum relative humidity 100.1 is above 100" + saturated},
+        Case{7, 11, "-0.1", day10 + "the minimum relative humidity -0.1 is below 0."}}) {
     doubles.dialogs.messages.clear();
-    fill(5);
+    fill(7);
     form.sprWeather.setText(c.col, c.row, c.text);
     const auto w = read();
     EXPECT_FALSE(w.GetWeatherCorrectlyOpen());
@@ -135,13 +147,25 @@ TEST_F(WeatherReaderTest, AMissingDayIsNamed) {
   EXPECT_EQ(messages(), std::vector<std::string>{"Weather, day 365 (row 366), Rain(mm) is empty: a number is needed."});
 }
 
-TEST_F(WeatherReaderTest, EqualTemperaturesAndNoRadiationAreDaysTheModelTakes) {
-  fill(5, 12, 12);
-  form.sprWeather.setNumber(5, 101, 0);
+// Equal temperatures, and every value at a bound of what the earth gives.
+TEST_F(WeatherReaderTest, ValuesAtTheBoundsAreDaysTheModelTakes) {
+  fill(7, 12, 12);
+  struct Cell {
+    int day, col;
+    const char* text;
+    float (clsInputWeather::*read)(int) const;
+    float value;
+  };
+  const Cell cells[] = {
+      {100, 2, "0", &clsInputWeather::GetRain, 0},      {101, 2, "1900", &clsInputWeather::GetRain, 1900},
+      {102, 3, "60", &clsInputWeather::GetTmax, 60},    {103, 4, "-90", &clsInputWeather::GetTmin, -90},
+      {104, 5, "0", &clsInputWeather::GetRad, 0},       {105, 5, "50", &clsInputWeather::GetRad, 50},
+      {106, 6, "100", &clsInputWeather::GetRHmax, 100}, {107, 7, "0", &clsInputWeather::GetRHmin, 0}};
+  for (const Cell& c : cells) form.sprWeather.setText(c.col, c.day + 1, c.text);
   const auto w = read();
   EXPECT_TRUE(w.GetWeatherCorrectlyOpen());
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(w.GetRad(100), 0.0f);
+  for (const Cell& c : cells) EXPECT_EQ((w.*c.read)(c.day), c.value) << c.day;
 }
 
 }  // namespace
