@@ -21,8 +21,14 @@ namespace qelm::platform::workbook::detail {
 Workbook readPackage(const std::filesystem::path& file, std::string_view content);
 
 // The most cells with content one workbook may hand over: a season's weather
-// holds a few thousand (ReadBounds counts them).
+// holds a few thousand (ReadBounds counts them). A fuzzing build reads a
+// tenth: its instrumented code takes about as long over those as this build
+// over all, within the time the fuzzer allows one input.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr std::size_t kMaxCells = 400'000;
+#else
 inline constexpr std::size_t kMaxCells = 4'000'000;
+#endif
 
 // The most bytes of text the cells of one workbook may hold: a season's
 // weather holds a few hundred kilobytes, and a text shared by many cells is
