@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/support/InputFile.h"
@@ -61,7 +62,7 @@ std::size_t walk(const wb::Workbook& book) {
         formulas.cells.push_back({s, r, c, formulas.texts.size() - 1, r, c, false});
         cell = {};
       }
-  wb::detail::computeFormulas(book, formulas, std::string(kName));
+  wb::detail::computeFormulas(book, std::move(formulas), std::string(kName));
   volatile std::size_t characters = walk(book);
   (void)characters;
 }
@@ -74,7 +75,7 @@ std::size_t walk(const wb::Workbook& book) {
     return;
   }
   wb::Workbook book{std::move(read.sheets)};
-  wb::detail::computeFormulas(book, read.formulas, std::string(kName));
+  wb::detail::computeFormulas(book, std::move(read.formulas), std::string(kName));
   volatile std::size_t characters = walk(book);
   (void)characters;
 }

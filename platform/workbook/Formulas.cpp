@@ -460,12 +460,80 @@ Cell cellOf(Value v) {
 // ---- the workbook's formulas --------------------------------------------------
 
 // Why a formula was left without a value.
-enum class Failure { None, CannotCompute, Circular, TooMuchWork };
+enum class Failure : unsigned char { None, CannotCompute, Circular, TooMuchWork };
+
+// A formula left without a value: its index in the cells, and why.
+struct Failed {
+  std::uint32_t formula;
+  Failure why;
+};
+
+// The place of a formula cell, in reading order: sheet, row, column.
+std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> placeOf(const FormulaCell& f) {
+  return {f.sheet, f.row, f.column};
+}
+
+// The formula cells of a set one by one, by index in reading order, from
+// runs that come in reading order without overlapping: a run of millions of
+// cells is looked up as one.
+class FormulaCells {
+ public:
+  explicit FormulaCells(const std::vector<FormulaCell>& runs) : runs_(runs) {
+    first_.reserve(runs.size() + 1);
+    std::uint32_t total = 0;
+    for (const FormulaCell& run : runs) first_.push_back(total), total += run.count;
+    first_.push_back(total);
+  }
+
+  std::size_t size() const { return first_.back(); }
+  const std::vector<FormulaCell>& runs() const { return runs_; }
+  std::size_t first(std::size_t run) const { return first_[run]; }
+  FormulaCell operator[](std::size_t i) const {
+    const std::size_t r = runIndex(i);
+    return runs_[r].cell(static_cast<std::uint32_t>(i - first_[r]));
+  }
+  // The run of cell i: its sheet, row and text are the cell's.
+  const FormulaCell& runOf(std::size_t i) const { return runs_[runIndex(i)]; }
+  std::size_t column(std::size_t i) const {
+    const std::size_t r = runIndex(i);
+    return runs_[r].column + (i - first_[r]);
+  }
+
+  // The cell at a place, if any. A formula mostly refers to cells of the
+  // run it or its neighbour is in: the run found last is tried first.
+  std::optional<std::size_t> at(std::size_t sheet, std::size_t row, std::size_t column) const {
+    const auto holds = [&](const FormulaCell& run) {
+      return run.sheet == sheet && run.row == row && run.column <= column && column - run.column < run.count;
+    };
+    if (!runs_.empty() && holds(runs_[lastAt_])) return first_[lastAt_] + (column - runs_[lastAt_].column);
+    const auto it = std::partition_point(runs_.begin(), runs_.end(), [&](const FormulaCell& run) {
+      if (run.sheet != sheet) return run.sheet < sheet;
+      if (run.row != row) return run.row < row;
+      return run.column + std::size_t{run.count} <= column;
+    });
+    if (it == runs_.end() || !holds(*it)) return std::nullopt;
+    lastAt_ = static_cast<std::size_t>(it - runs_.begin());
+    return first_[lastAt_] + (column - it->column);
+  }
+
+ private:
+  // Cells are mostly looked up along their run: the run found last is tried first.
+  std::size_t runIndex(std::size_t i) const {
+    if (i < first_[last_] || i >= first_[last_ + 1])
+      last_ = static_cast<std::size_t>(std::upper_bound(first_.begin(), first_.end(), i) - first_.begin()) - 1;
+    return last_;
+  }
+
+  const std::vector<FormulaCell>& runs_;
+  std::vector<std::uint32_t> first_;  // of each run, its first cell's index; then the number of cells
+  mutable std::size_t last_ = 0, lastAt_ = 0;
+};
 
 class Evaluator {
  public:
-  Evaluator(Workbook& book, const std::vector<std::string>& texts, const std::vector<FormulaCell>& cells,
-            const EmptyTextIndex& emptyTexts, const FormulaLimits& limits)
+  // The cells come in reading order (placeOf).
+  Evaluator(Workbook& book, const std::vector<std::string>& texts, const std::vector<FormulaCell>& runs,
+            const FormulaCells& cells, const EmptyTextIndex& emptyTexts, const FormulaLimits& limits)
       : limits_(limits),
         book_(book),
         texts_(texts),
@@ -477,43 +545,138 @@ class Evaluator {
       sheets_.emplace(foldedText(book.sheets[s].name), s);
       extent_.emplace_back(book.sheets[s].rowCount(), book.sheets[s].columnCount());
     }
-    for (std::size_t i = 0; i < cells.size(); ++i) enlist(i);
+    for (std::size_t r = 0; r < runs.size(); ++r) enlist(r);
+    placeFormulas();
+    makeRoom(runs);
   }
 
   // Computes every formula; gives back those left without a value, in the
   // order given, with their reasons.
-  std::vector<std::pair<std::size_t, Failure>> run() {
+  std::vector<Failed> run() {
     for (std::size_t i = 0; i < cells_.size(); ++i)
       if (state_[i] == State::Waiting) visit(i);
-    std::vector<std::pair<std::size_t, Failure>> failed;
+    std::vector<Failed> failed;
     for (std::size_t i = 0; i < cells_.size(); ++i)
-      if (state_[i] == State::Failed) failed.emplace_back(i, failure_[i]);
+      if (state_[i] == State::Failed) failed.push_back({static_cast<std::uint32_t>(i), failure_[i]});
     return failed;
   }
 
  private:
-  enum class State : unsigned char { Waiting, Visiting, Done, Failed };
+  // Stored: an array formula's part whose result the sheet holds, neither
+  // computed nor found at its place.
+  enum class State : unsigned char { Waiting, Visiting, Done, Failed, Stored };
   using Tree = std::shared_ptr<const FormulaTree>;  // none: a text that reads as no formula
 
-  void enlist(std::size_t i) {
-    const FormulaCell& f = cells_[i];
-    if (f.sheet >= book_.sheets.size()) throw WorkbookError("A formula names a sheet the workbook does not hold.");
-    if (f.text >= texts_.size()) throw WorkbookError("A formula names a text the workbook does not hold.");
-    extent_[f.sheet].first = std::max(extent_[f.sheet].first, f.row + 1);
-    extent_[f.sheet].second = std::max(extent_[f.sheet].second, f.column + 1);
-    if (f.arrayPart && !book_.sheets[f.sheet].cell(f.row, f.column).holdsNothing()) return;  // its stored result
-    at_[key(f.sheet, f.row, f.column)] = i;
-    if (f.arrayPart) {
-      state_[i] = State::Failed;
-      failure_[i] = Failure::CannotCompute;
+  void enlist(std::size_t r) {
+    const FormulaCell& run = cells_.runs()[r];
+    if (run.sheet >= book_.sheets.size()) throw WorkbookError("A formula names a sheet the workbook does not hold.");
+    if (run.text >= texts_.size()) throw WorkbookError("A formula names a text the workbook does not hold.");
+    extent_[run.sheet].first = std::max<std::size_t>(extent_[run.sheet].first, std::size_t{run.row} + 1);
+    extent_[run.sheet].second = std::max<std::size_t>(extent_[run.sheet].second, std::size_t{run.column} + run.count);
+    const std::size_t first = cells_.first(r);
+    if (!run.arrayPart) {
+      std::fill_n(state_.begin() + static_cast<std::ptrdiff_t>(first), run.count, State::Waiting);
       return;
     }
-    byColumn_[{f.sheet, f.column}].push_back({f.row, i});  // rows rise: the formulas come in reading order
-    state_[i] = State::Waiting;
+    for (std::uint32_t k = 0; k < run.count; ++k) {
+      if (!book_.sheets[run.sheet].cell(run.row, run.column + k).holdsNothing()) {
+        state_[first + k] = State::Stored;
+        continue;
+      }
+      state_[first + k] = State::Failed;
+      failure_[first + k] = Failure::CannotCompute;
+    }
   }
 
-  static std::uint64_t key(std::size_t sheet, std::size_t row, std::size_t column) {
-    return (static_cast<std::uint64_t>(sheet) << 40) | (static_cast<std::uint64_t>(row) << 14) | column;
+  // The formulas found at their places: of several at one place the last
+  // (a file may write a cell twice). Only a workbook with such places, or
+  // with stored array parts, needs the list; the others search the cells.
+  void placeFormulas() {
+    const auto& runs = cells_.runs();
+    bool every = std::find(state_.begin(), state_.end(), State::Stored) == state_.end();
+    // Runs in reading order overlap only where they were taken cell by cell.
+    for (std::size_t r = 1; r < runs.size() && every; ++r) every = placeOf(runs[r - 1]) != placeOf(runs[r]);
+    if (every) return;
+    const auto same = [&](std::size_t i, std::size_t j) {
+      const FormulaCell &a = cells_.runOf(i), &b = cells_.runOf(j);
+      return a.sheet == b.sheet && a.row == b.row && cells_.column(i) == cells_.column(j);
+    };
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      if (state_[i] == State::Stored) continue;
+      if (!placed_.empty() && same(placed_.back(), i))
+        placed_.back() = static_cast<std::uint32_t>(i);
+      else
+        placed_.push_back(static_cast<std::uint32_t>(i));
+    }
+    searchPlaced_ = true;
+  }
+
+  // The formula found at a place, if any.
+  std::optional<std::size_t> formulaAt(std::size_t sheet, std::size_t row, std::size_t column) const {
+    if (!searchPlaced_) return cells_.at(sheet, row, column);
+    using Place = std::tuple<std::size_t, std::size_t, std::size_t>;
+    const auto it = std::partition_point(placed_.begin(), placed_.end(), [&](std::uint32_t i) {
+      const FormulaCell& run = cells_.runOf(i);
+      return Place(run.sheet, run.row, cells_.column(i)) < Place(sheet, row, column);
+    });
+    if (it == placed_.end()) return std::nullopt;
+    const FormulaCell& run = cells_.runOf(*it);
+    if (run.sheet != sheet || run.row != row || cells_.column(*it) != column) return std::nullopt;
+    return *it;
+  }
+
+  // The formulas to compute by sheet and column, each column's in rising
+  // rows (the cells come in reading order), and where each column starts.
+  // The formulas to compute (all but array parts) of each sheet by column,
+  // a counting sort within the largest sheet: the cells come in reading
+  // order, so each column's come in rising rows. Made when a formula first
+  // refers to a range.
+  void orderByColumn() {
+    ordered_ = true;
+    const auto computed = [&](std::size_t i) { return !cells_.runOf(i).arrayPart; };
+    std::vector<std::uint32_t> starts, sorted;
+    for (std::size_t begin = 0, end = 0; begin < cells_.size(); begin = end) {
+      const std::uint32_t sheet = cells_.runOf(begin).sheet;
+      std::size_t columns = 0;
+      for (end = begin; end < cells_.size() && cells_.runOf(end).sheet == sheet; ++end)
+        if (computed(end)) columns = std::max(columns, cells_.column(end) + 1);
+      const auto base = static_cast<std::uint32_t>(byColumn_.size());
+      for (std::size_t i = begin; i < end; ++i)
+        if (computed(i)) byColumn_.push_back(static_cast<std::uint32_t>(i));
+      if (columns <= kMaxColumns) {
+        starts.assign(columns + 1, 0);
+        for (std::size_t k = base; k < byColumn_.size(); ++k) ++starts[cells_.column(byColumn_[k]) + 1];
+        for (std::size_t c = 0; c < columns; ++c) starts[c + 1] += starts[c];
+        sorted.resize(byColumn_.size() - base);
+        for (std::size_t k = base; k < byColumn_.size(); ++k)
+          sorted[starts[cells_.column(byColumn_[k])]++] = byColumn_[k];
+        std::copy(sorted.begin(), sorted.end(), byColumn_.begin() + base);
+      } else {
+        std::stable_sort(byColumn_.begin() + base, byColumn_.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return cells_.column(a) < cells_.column(b); });
+      }
+    }
+    rowByColumn_.reserve(byColumn_.size());
+    for (std::size_t k = 0; k < byColumn_.size(); ++k) {
+      const FormulaCell& run = cells_.runOf(byColumn_[k]);
+      const auto column = static_cast<std::uint32_t>(cells_.column(byColumn_[k]));
+      rowByColumn_.push_back(run.row);
+      if (columns_.empty() || columns_.back().sheet != run.sheet || columns_.back().column != column)
+        columns_.push_back({run.sheet, column, static_cast<std::uint32_t>(k)});
+    }
+  }
+
+  // Each formula's row made as long as its last formula needs, once, rather
+  // than grown cell by cell.
+  void makeRoom(const std::vector<FormulaCell>& runs) {
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const FormulaCell& run = runs[r];
+      if (r + 1 < runs.size() && runs[r + 1].sheet == run.sheet && runs[r + 1].row == run.row) continue;
+      Sheet& sheet = book_.sheets[run.sheet];
+      if (run.row >= sheet.rows.size()) sheet.rows.resize(std::size_t{run.row} + 1);
+      auto& row = sheet.rows[run.row];
+      if (std::size_t{run.column} + run.count > row.size()) row.resize(std::size_t{run.column} + run.count);
+    }
   }
 
   Cell& cellAt(const FormulaCell& f) {
@@ -522,11 +685,14 @@ class Evaluator {
     return sheet.rows[f.row][f.column];
   }
 
-  // The tree of a text, read once while it is among the texts used last.
-  Tree tree(std::size_t text) {
+  // The tree of a text, read once while it is among the texts used last;
+  // held until another text is read.
+  const FormulaTree* tree(std::size_t text) {
+    // Cells sharing a text come one after the other: the latest needs no search.
+    if (!recent_.empty() && recent_.front().text == text) return recent_.front().tree.get();
     if (const auto it = cached_.find(text); it != cached_.end()) {
       recent_.splice(recent_.begin(), recent_, it->second);
-      return it->second->tree;
+      return it->second->tree.get();
     }
     const std::string& written = texts_[text];
     work(written.size());
@@ -540,12 +706,12 @@ class Evaluator {
       cached_.erase(recent_.back().text);
       recent_.pop_back();
     }
-    return read;
+    return recent_.front().tree.get();
   }
 
   // Where a formula is in going through the formula cells it refers to: the
-  // reference, then the column from which on, then the place in that
-  // column's list of formulas.
+  // reference, then the column from which on, then the place in the list of
+  // formulas by column.
   struct Cursor {
     std::size_t reference = 0;
     std::size_t column = 0;
@@ -553,28 +719,63 @@ class Evaluator {
     bool inReference = false;
   };
 
-  // The next formula cell that formula i refers to, none after the last. The
-  // formula's tree is looked up again each time, so a deep chain of formulas
-  // holds few trees.
-  std::optional<std::size_t> nextDependency(std::size_t i, Cursor& c) {
+  // The first column of `sheet` from `column` on that holds formulas to
+  // compute: its number, and where its formulas start and end in byColumn_.
+  struct ColumnFormulas {
+    std::size_t column, begin, end;
+  };
+  std::optional<ColumnFormulas> columnFrom(std::size_t sheet, std::size_t column) const {
+    const auto it = std::partition_point(columns_.begin(), columns_.end(), [&](const ColumnStart& c) {
+      return std::pair<std::size_t, std::size_t>(c.sheet, c.column) < std::pair(sheet, column);
+    });
+    if (it == columns_.end() || it->sheet != sheet) return std::nullopt;
+    const std::size_t end = it + 1 == columns_.end() ? byColumn_.size() : std::next(it)->begin;
+    return ColumnFormulas{it->column, it->begin, end};
+  }
+
+  // The next formula cell that formula i refers to, none after the last or
+  // once the work passes the limit (`tooMuch`: told without an exception,
+  // which would cost more than the formula once the limit is passed for the
+  // millions after). The formula's tree is looked up again each time, so a
+  // deep chain of formulas holds few trees.
+  std::optional<std::size_t> nextDependency(std::size_t i, Cursor& c, bool& tooMuch) {
     constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
-    const Tree read = tree(cells_[i].text);
+    const FormulaCell f = cells_[i];
+    const FormulaTree* read = tree(f.text);
     if (!read) return std::nullopt;
     for (; c.reference < read->references.size(); ++c.reference, c.inReference = false) {
-      const std::optional<Range> whole = resolved(cells_[i], read->references[c.reference]);
+      const std::optional<Range> whole = resolved(f, read->references[c.reference]);
       const std::optional<Range> r = whole ? used(*whole) : std::nullopt;
       if (!r) continue;
       if (!c.inReference) c.inReference = true, c.column = r->firstColumn, c.position = kUnplaced;
+      if (!searchPlaced_ && r->firstRow == r->lastRow && r->firstColumn == r->lastColumn) {
+        // One cell, the most common reference: the formula at its place, if
+        // any, with as many steps as the search by column below takes.
+        if (!spend(1)) {
+          tooMuch = true;
+          return std::nullopt;
+        }
+        if (c.position != kUnplaced) continue;
+        c.position = 0;
+        const auto at = cells_.at(r->sheet, r->firstRow, r->firstColumn);
+        if (at && !cells_.runOf(*at).arrayPart) return *at;
+        continue;
+      }
+      if (!ordered_) orderByColumn();
       while (c.column <= r->lastColumn) {
-        work(1);
-        const auto it = byColumn_.lower_bound({r->sheet, c.column});
-        if (it == byColumn_.end() || it->first.first != r->sheet || it->first.second > r->lastColumn) break;
-        if (it->first.second != c.column) c.column = it->first.second, c.position = kUnplaced;
-        const auto& rows = it->second;
+        if (!spend(1)) {
+          tooMuch = true;
+          return std::nullopt;
+        }
+        const auto found = columnFrom(r->sheet, c.column);
+        if (!found || found->column > r->lastColumn) break;
+        if (found->column != c.column) c.column = found->column, c.position = kUnplaced;
         if (c.position == kUnplaced)
           c.position = static_cast<std::size_t>(
-              std::lower_bound(rows.begin(), rows.end(), std::pair{r->firstRow, std::size_t{0}}) - rows.begin());
-        if (c.position < rows.size() && rows[c.position].first <= r->lastRow) return rows[c.position++].second;
+              std::lower_bound(rowByColumn_.begin() + static_cast<std::ptrdiff_t>(found->begin),
+                               rowByColumn_.begin() + static_cast<std::ptrdiff_t>(found->end), r->firstRow) -
+              rowByColumn_.begin());
+        if (c.position < found->end && rowByColumn_[c.position] <= r->lastRow) return byColumn_[c.position++];
         ++c.column, c.position = kUnplaced;
       }
     }
@@ -584,11 +785,8 @@ class Evaluator {
   // Computes formula `root` after the formulas it refers to, depth first,
   // on a stack of its own.
   void visit(std::size_t root) {
-    struct Frame {
-      std::size_t formula;
-      Cursor cursor;
-    };
-    std::vector<Frame> stack;
+    auto& stack = stack_;  // kept from formula to formula: most need one frame
+    stack.clear();
     const auto push = [&](std::size_t i) {
       state_[i] = State::Visiting;
       stack.push_back({i, {}});
@@ -598,11 +796,13 @@ class Evaluator {
       Frame& top = stack.back();
       std::optional<std::size_t> need;
       if (failure_[top.formula] != Failure::TooMuchWork) {
+        bool tooMuch = false;
         try {
-          need = nextDependency(top.formula, top.cursor);
+          need = nextDependency(top.formula, top.cursor, tooMuch);
         } catch (const TooMuchWork&) {
-          failure_[top.formula] = Failure::TooMuchWork;
+          tooMuch = true;
         }
+        if (tooMuch) failure_[top.formula] = Failure::TooMuchWork;
       }
       if (!need) {
         compute(top.formula);
@@ -615,6 +815,11 @@ class Evaluator {
     }
   }
 
+  struct Frame {
+    std::size_t formula;
+    Cursor cursor;
+  };
+
   // The formulas on the stack from `start` up refer to each other in a circle.
   template <class Stack>
   void markCircle(const Stack& stack, std::size_t start) {
@@ -625,16 +830,21 @@ class Evaluator {
   }
 
   void compute(std::size_t i) {
-    const FormulaCell& f = cells_[i];
+    const FormulaCell f = cells_[i];
     state_[i] = State::Failed;
     if (failure_[i] == Failure::TooMuchWork) return;
     try {
-      const Tree read = tree(f.text);
+      const FormulaTree* read = tree(f.text);
       if (!read) {
         failure_[i] = Failure::CannotCompute;
         return;
       }
-      current_ = &f;
+      if (!spend(1)) {  // evaluate's first step, past the limit: no need to throw
+        failure_[i] = Failure::TooMuchWork;
+        return;
+      }
+      work_ -= 1;
+      current_ = f;
       cellAt(f) = cellOf(scalar(evaluate(*read, read->root)));
       state_[i] = State::Done;
       failure_[i] = Failure::None;  // a circle only through branches not taken
@@ -645,9 +855,14 @@ class Evaluator {
     }
   }
 
-  void work(std::size_t amount) {
+  // Counts work; false once it passes the limit.
+  bool spend(std::size_t amount) {
     work_ += amount;
-    if (work_ > limits_.work) throw TooMuchWork{};
+    return work_ <= limits_.work;
+  }
+
+  void work(std::size_t amount) {
+    if (!spend(amount)) throw TooMuchWork{};
   }
 
   void produced(std::size_t characters) {
@@ -667,10 +882,9 @@ class Evaluator {
 
   Value cellValue(std::size_t sheet, std::size_t row, std::size_t column) {
     work(1);
-    if (const auto it = at_.find(key(sheet, row, column)); it != at_.end()) {
-      const std::size_t i = it->second;
-      if (state_[i] != State::Done) throw CannotCompute{};
-      return valueOf(cellAt(cells_[i]));
+    if (const auto i = formulaAt(sheet, row, column)) {
+      if (state_[*i] != State::Done) throw CannotCompute{};
+      return valueOf(cellAt(cells_[*i]));
     }
     const Cell& cell = book_.sheets[sheet].cell(row, column);
     if (cell.holdsNothing() && emptyTexts_.holds(sheet, row, column)) return Value::textOf({});
@@ -745,7 +959,7 @@ class Evaluator {
       case NodeKind::Error:
         return {Value::error(node.text), {}};
       case NodeKind::Reference: {
-        const auto range = resolved(*current_, tree.references[node.reference]);
+        const auto range = resolved(current_, tree.references[node.reference]);
         if (!range) return {Value::error("#REF!"), {}};
         return {{}, range};
       }
@@ -889,10 +1103,15 @@ class Evaluator {
     Tree tree;
   };
 
+  // Where the formulas of a column start in byColumn_.
+  struct ColumnStart {
+    std::uint32_t sheet, column, begin;
+  };
+
   const FormulaLimits limits_;
   Workbook& book_;
   const std::vector<std::string>& texts_;
-  const std::vector<FormulaCell>& cells_;
+  const FormulaCells& cells_;
   const EmptyTextIndex& emptyTexts_;  // stored results beside the sheets' cells
   std::vector<State> state_;
   std::vector<Failure> failure_;
@@ -901,10 +1120,14 @@ class Evaluator {
   std::size_t cachedText_ = 0;
   std::unordered_map<std::string, std::size_t> sheets_;      // by folded name
   std::vector<std::pair<std::size_t, std::size_t>> extent_;  // rows, columns holding cells or formulas
-  std::unordered_map<std::uint64_t, std::size_t> at_;        // formulas to compute, by place
-  std::map<std::pair<std::size_t, std::size_t>, std::vector<std::pair<std::size_t, std::size_t>>>
-      byColumn_;  // (sheet, column): (row, formula) of the formulas to compute there
-  const FormulaCell* current_ = nullptr;
+  std::vector<std::uint32_t> placed_;       // with searchPlaced_: the formulas found at their places, in reading order
+  bool searchPlaced_ = false;               // else every formula is found at its place
+  std::vector<std::uint32_t> byColumn_;     // the formulas to compute, by sheet and column, then row
+  std::vector<std::uint32_t> rowByColumn_;  // the row of each
+  bool ordered_ = false;                    // byColumn_ made
+  std::vector<ColumnStart> columns_;        // by sheet and column
+  std::vector<Frame> stack_;
+  FormulaCell current_;  // the formula computed
   std::size_t work_ = 0, computedText_ = 0;
 };
 
@@ -935,8 +1158,8 @@ std::string named(const Workbook& book, const std::vector<std::string>& texts, c
 }
 
 // The formulas named in a message: the first two, and how many more.
-std::string namedFormulas(const Workbook& book, const std::vector<std::string>& texts,
-                          const std::vector<FormulaCell>& cells, const std::vector<std::size_t>& which) {
+std::string namedFormulas(const Workbook& book, const std::vector<std::string>& texts, const FormulaCells& cells,
+                          const std::vector<std::size_t>& which) {
   std::string out = named(book, texts, cells[which[0]]);
   if (which.size() == 2) out += " and " + named(book, texts, cells[which[1]]);
   if (which.size() > 2)
@@ -944,10 +1167,9 @@ std::string namedFormulas(const Workbook& book, const std::vector<std::string>& 
   return out;
 }
 
-WorkbookError failureError(const Workbook& book, const std::vector<std::string>& texts,
-                           const std::vector<FormulaCell>& cells,
-                           const std::vector<std::pair<std::size_t, Failure>>& failed,
-                           const std::filesystem::path& file, const FormulaLimits& limits) {
+WorkbookError failureError(const Workbook& book, const std::vector<std::string>& texts, const FormulaCells& cells,
+                           const std::vector<Failed>& failed, const std::filesystem::path& file,
+                           const FormulaLimits& limits) {
   std::vector<std::size_t> circular, other;
   bool tooMuch = false;
   for (const auto& [i, why] : failed) {
@@ -1011,18 +1233,57 @@ void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index) {
       }
 }
 
-void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file,
+void FormulaSet::add(const FormulaCell& cell) {
+  if (!cells.empty()) {
+    FormulaCell& run = cells.back();
+    const std::uint64_t at = run.count;
+    if (cell.sheet == run.sheet && cell.row == run.row && cell.column == run.column + at && cell.text == run.text &&
+        cell.arrayPart == run.arrayPart && cell.originRow == run.originRow &&
+        run.count < std::numeric_limits<std::uint32_t>::max()) {
+      const bool fixed = cell.originColumn == run.originColumn && (run.count == 1 || !run.originMoves);
+      const bool moving = cell.originColumn == run.originColumn + at && (run.count == 1 || run.originMoves);
+      if (fixed || moving) {
+        run.originMoves = moving;
+        ++run.count;
+        return;
+      }
+    }
+  }
+  cells.push_back(cell);
+}
+
+std::size_t FormulaSet::addText(std::string text) {
+  if (texts.empty() || texts.back() != text) texts.push_back(std::move(text));
+  return texts.size() - 1;
+}
+
+void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem::path& file,
                      const FormulaLimits& limits) {
-  if (formulas.cells.empty()) return;
-  std::vector<FormulaCell> ordered = formulas.cells;
-  std::stable_sort(ordered.begin(), ordered.end(), [](const FormulaCell& a, const FormulaCell& b) {
-    return std::tie(a.sheet, a.row, a.column) < std::tie(b.sheet, b.row, b.column);
-  });
-  const EmptyTextIndex emptyTexts(formulas.emptyTexts);
-  const auto failed = Evaluator(book, formulas.texts, ordered, emptyTexts, limits).run();
+  std::vector<FormulaCell>& runs = formulas.cells;
+  // The readers hand the runs over in reading order, none overlapping
+  // another; any others are taken cell by cell, in reading order.
+  const auto endsBefore = [](const FormulaCell& a, const FormulaCell& b) {
+    return std::tuple<std::size_t, std::size_t, std::size_t>(a.sheet, a.row, std::size_t{a.column} + a.count - 1) <
+           std::tuple<std::size_t, std::size_t, std::size_t>(b.sheet, b.row, b.column);
+  };
+  bool ordered = true;
+  for (std::size_t r = 0; r < runs.size() && ordered; ++r)
+    ordered = runs[r].count > 0 && (r == 0 || endsBefore(runs[r - 1], runs[r]));
+  if (!ordered) {
+    std::vector<FormulaCell> cells;
+    for (const FormulaCell& run : runs)
+      for (std::uint32_t k = 0; k < run.count; ++k) cells.push_back(run.cell(k));
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const FormulaCell& a, const FormulaCell& b) { return placeOf(a) < placeOf(b); });
+    runs = std::move(cells);
+  }
+  if (runs.empty()) return;
+  const FormulaCells cells(runs);
+  const EmptyTextIndex emptyTexts(std::move(formulas.emptyTexts));
+  const auto failed = Evaluator(book, formulas.texts, runs, cells, emptyTexts, limits).run();
   for (auto& sheet : book.sheets) trimSheet(sheet);
   placeEmptyTexts(book.sheets, emptyTexts);
-  if (!failed.empty()) throw failureError(book, formulas.texts, ordered, failed, file, limits);
+  if (!failed.empty()) throw failureError(book, formulas.texts, cells, failed, file, limits);
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -17,8 +17,9 @@
 // text to the formulas that refer to it, an empty cell reads as 0 or "". The
 // work is bounded: every formula is computed once, the cells it refers to
 // first, without recursion from cell to cell; a text shared by many cells is
-// read once; every part of a formula computed, cell read and character read
-// or produced counts against limits.
+// read once, and cells repeating a formula along a row are held as one run
+// (a few bytes for each cell of millions); every part of a formula computed,
+// cell read and character read or produced counts against limits.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,20 +32,50 @@
 namespace qelm::platform::workbook::detail {
 
 // A formula cell whose value is to be computed (the reader hands over only
-// formulas without a usable stored result). Its text is in A1 notation as the
-// file writes it ("AVERAGE(E150:E152)", no leading "="; an .ods formula
-// translated, FormulaSyntax.h) and was written for the origin cell: the first
-// cell of a shared formula, whose relative references move with each cell
-// that shares it; the cell itself otherwise.
+// formulas without a usable stored result), or a run of `count` such cells
+// along its row, from `column` on, sharing its text. The text is in A1
+// notation as the file writes it ("AVERAGE(E150:E152)", no leading "="; an
+// .ods formula translated, FormulaSyntax.h) and was written for the origin
+// cell: the first cell of a shared formula, whose relative references move
+// with each cell that shares it; the cell itself otherwise. In a run the
+// origin is the same for every cell, or (`originMoves`) each cell's is as
+// far along the row as the cell: a formula written alike in each cell. A
+// formula repeated across millions of cells is so held in a few runs.
 struct FormulaCell {
-  std::size_t sheet = 0;  // index in the workbook's sheets
-  std::size_t row = 0, column = 0;
-  std::size_t text = 0;                         // index into FormulaSet::texts
-  std::size_t originRow = 0, originColumn = 0;  // the cell the text was written for (a shared formula's first cell)
-  bool arrayPart = false;  // part of a multi-cell array formula: not computed, refused when it has no stored result
+  FormulaCell() = default;
+  FormulaCell(std::size_t sheet, std::size_t row, std::size_t column, std::size_t text, std::size_t originRow,
+              std::size_t originColumn, bool arrayPart = false)
+      : sheet(static_cast<std::uint32_t>(sheet)),
+        arrayPart(arrayPart),
+        row(static_cast<std::uint32_t>(row)),
+        column(static_cast<std::uint32_t>(column)),
+        text(static_cast<std::uint32_t>(text)),
+        originRow(static_cast<std::uint32_t>(originRow)),
+        originColumn(static_cast<std::uint32_t>(originColumn)) {}
+
+  // Every place fits 32 bits: a sheet's within kMaxRows and kMaxColumns.
+  std::uint32_t sheet : 30 = 0;  // index in the workbook's sheets
+  // Part of a multi-cell array formula: not computed, refused when it has no stored result.
+  std::uint32_t arrayPart : 1 = 0;
+  std::uint32_t originMoves : 1 = 0;  // the origin of the run's cells moves with them
+  std::uint32_t row = 0, column = 0;
+  std::uint32_t text = 0;                         // index into FormulaSet::texts
+  std::uint32_t originRow = 0, originColumn = 0;  // the cell the text was written for (a shared formula's first cell)
+  std::uint32_t count = 1;                        // cells of the run
+
+  // The run's cell `k` (from 0) as a cell of its own.
+  FormulaCell cell(std::uint32_t k) const {
+    FormulaCell one = *this;
+    one.column += k;
+    if (originMoves) one.originColumn += k;
+    one.originMoves = 0;
+    one.count = 1;
+    return one;
+  }
 
   bool operator==(const FormulaCell&) const = default;
 };
+static_assert(sizeof(FormulaCell) == 28);
 
 // Cells of one column, firstRow to lastRow, whose formulas' stored result is
 // the empty text. They are no content of the sheet (office suites store a
@@ -59,9 +90,16 @@ struct EmptyTexts {
 // The formulas of a workbook to compute; cells sharing a text are computed
 // from one reading of it.
 struct FormulaSet {
-  std::vector<std::string> texts;  // A1 notation without "=", each shared formula's text once
-  std::vector<FormulaCell> cells;
+  std::vector<std::string> texts;      // A1 notation without "=", each shared formula's text once
+  std::vector<FormulaCell> cells;      // cells and runs of cells
   std::vector<EmptyTexts> emptyTexts;  // what the formulas may refer to beside the sheets' cells
+
+  // Adds a formula cell (count 1), as a run with the cells before it where
+  // it continues them along their row.
+  void add(const FormulaCell& cell);
+  // Adds a text, giving its index; a text written alike in the cell before
+  // (a formula filled in cell by cell) is held once.
+  std::size_t addText(std::string text);
 
   bool operator==(const FormulaSet&) const = default;
 };
@@ -85,8 +123,14 @@ void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index);
 // The most work computing a workbook's formulas may take, so that ranges
 // over whole columns, long formulas in many cells or formulas that copy long
 // texts over and over cannot take minutes.
+// A fuzzing build allows a tenth of the work, as it reads a tenth of the
+// cells (kMaxCells).
 struct FormulaLimits {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  std::size_t work = 2'000'000;
+#else
   std::size_t work = 20'000'000;  // parts computed, characters of formula text read, cells read, references followed
+#endif
   std::size_t computedText = std::size_t{64} << 20;  // characters of texts produced, each concatenation step whole
 };
 
@@ -94,8 +138,10 @@ struct FormulaLimits {
 // formula left without a value refuses the file: the WorkbookError names the
 // sheet, the cell and the formula as the user wrote it (its first 100
 // characters), and says when formulas refer to each other in a circle or ask
-// for more work than the limits allow, naming them.
-void computeFormulas(Workbook& book, const FormulaSet& formulas, const std::filesystem::path& file,
+// for more work than the limits allow, naming them. The set is taken whole
+// (moved in by the readers): its cells are put in reading order where they
+// stand rather than in a copy.
+void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem::path& file,
                      const FormulaLimits& limits = {});
 
 }  // namespace qelm::platform::workbook::detail

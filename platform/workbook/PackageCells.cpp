@@ -71,14 +71,12 @@ void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
 void SheetsBuilder::addFormula(std::size_t row, std::size_t column, std::size_t text, std::size_t originRow,
                                std::size_t originColumn, bool arrayPart) {
   grow(row, column);
-  content_.formulas.cells.push_back(
-      {content_.sheets.size() - 1, row, column, text, originRow, originColumn, arrayPart});
+  content_.formulas.add({content_.sheets.size() - 1, row, column, text, originRow, originColumn, arrayPart});
 }
 
 std::size_t SheetsBuilder::addText(std::string text) {
   bounds_.addText(text.size());
-  content_.formulas.texts.push_back(std::move(text));
-  return content_.formulas.texts.size() - 1;
+  return content_.formulas.addText(std::move(text));
 }
 
 void SheetsBuilder::addEmptyTexts(std::size_t row, std::size_t column, std::size_t rows, std::size_t columns) {

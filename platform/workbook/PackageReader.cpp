@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/workbook/Formulas.h"
 #include "platform/workbook/PackageCells.h"
@@ -61,7 +62,7 @@ Workbook readPackage(const std::filesystem::path& file, std::string_view package
   Workbook book;
   book.sheets = std::move(reply.sheets);
   if (book.sheets.empty()) throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
-  computeFormulas(book, reply.formulas, file);
+  computeFormulas(book, std::move(reply.formulas), file);
   return book;
 }
 

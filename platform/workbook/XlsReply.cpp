@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -16,10 +17,13 @@ namespace qelm::platform::workbook::detail {
 namespace {
 
 // Record tags.
-constexpr char kSheetRecord = 'S';    // the sheet's name; its cells follow
-constexpr char kCellRecord = 'C';     // row, column, kind, [number], text
-constexpr char kTextRecord = 'T';     // a formula text, numbered in order
-constexpr char kFormulaRecord = 'F';  // row, column, origin row and column, text number, array part: of the last sheet
+constexpr char kSheetRecord = 'S';  // the sheet's name; its cells follow
+constexpr char kCellRecord = 'C';   // row, column, kind, [number], text
+constexpr char kTextRecord = 'T';   // a formula text, numbered in order
+// Of the last sheet: a formula cell, or a run of cells along a row sharing a
+// text (FormulaCell): row, column, origin row and column, text number,
+// flags, cells.
+constexpr char kFormulaRecord = 'F';
 constexpr char kEmptyTextsRecord = 'X';    // column, first and last row: of the last sheet
 constexpr char kOpeningErrorRecord = 'O';  // the message
 constexpr char kSheetErrorRecord = 'E';    // the message
@@ -27,8 +31,12 @@ constexpr char kEndRecord = 'Z';           // nothing; the reply is whole
 
 constexpr std::size_t kHeaderBytes = 1 + sizeof(std::uint32_t);
 constexpr std::size_t kCellFixedBytes = 2 * sizeof(std::uint32_t) + 1;
-constexpr std::size_t kFormulaFixedBytes = 5 * sizeof(std::uint32_t) + 1;
+constexpr std::size_t kFormulaBytes = 6 * sizeof(std::uint32_t) + 1;
 constexpr std::size_t kEmptyTextsBytes = 3 * sizeof(std::uint32_t);
+
+// A formula run's flags.
+constexpr char kArrayPart = 1;    // its cells are parts of an array formula
+constexpr char kOriginMoves = 2;  // FormulaCell::originMoves
 
 // A cell's kind byte.
 enum CellKind : char { kTextCell = 0, kNumberCell = 1, kLogicalCell = 2, kErrorCell = 3 };
@@ -56,15 +64,16 @@ std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
   return payload;
 }
 
-std::string formulaPayload(const FormulaCell& formula) {
-  std::string payload;
-  put(payload, static_cast<std::uint32_t>(formula.row));
-  put(payload, static_cast<std::uint32_t>(formula.column));
-  put(payload, static_cast<std::uint32_t>(formula.originRow));
-  put(payload, static_cast<std::uint32_t>(formula.originColumn));
-  put(payload, static_cast<std::uint32_t>(formula.text));
-  payload += static_cast<char>(formula.arrayPart ? 1 : 0);
-  return payload;
+// The formula cells of one sheet, in their order, a record for each run.
+void putFormulas(std::string& out, const std::vector<FormulaCell>& cells, std::span<const std::size_t> order) {
+  for (const std::size_t k : order) {
+    const FormulaCell& run = cells[k];
+    out += kFormulaRecord;
+    put(out, static_cast<std::uint32_t>(kFormulaBytes));
+    for (const std::uint32_t n : {run.row, run.column, run.originRow, run.originColumn, run.text}) put(out, n);
+    out += static_cast<char>((run.arrayPart ? kArrayPart : 0) | (run.originMoves ? kOriginMoves : 0));
+    put(out, run.count);
+  }
 }
 
 std::string emptyTextsPayload(const EmptyTexts& texts) {
@@ -125,23 +134,29 @@ void readCell(std::string_view payload, Sheet& sheet, WorkbookArea& area) {
   sheet.setCell(row, column, std::move(cell));
 }
 
-// A formula's result is laid out in its sheet: it counts as a cell.
-FormulaCell readFormula(std::string_view payload, std::size_t sheetIndex, std::size_t texts, WorkbookArea& area) {
-  if (payload.size() < kFormulaFixedBytes) throw std::runtime_error("formula record too short");
-  FormulaCell formula;
-  formula.sheet = sheetIndex;
+// A run of formula cells, appended to `into`; `cells` counts the cells of
+// the runs taken so far, at most kMaxCells in all. A formula's result is laid
+// out in its sheet: each cell of the run counts in the sheets' area.
+void readFormulaRun(std::string_view payload, std::size_t sheetIndex, std::size_t texts, std::vector<FormulaCell>& into,
+                    std::size_t& cells, WorkbookArea& area) {
+  if (payload.size() != kFormulaBytes) throw std::runtime_error("formula record of another size");
   const auto number = [&](std::size_t k) {
-    return static_cast<std::size_t>(ReplyRecords::take<std::uint32_t>(payload.substr(k * sizeof(std::uint32_t))));
+    return ReplyRecords::take<std::uint32_t>(payload.substr(k * sizeof(std::uint32_t)));
   };
-  formula.row = number(0);
-  formula.column = number(1);
-  formula.originRow = number(2);
-  formula.originColumn = number(3);
-  formula.text = number(4);
-  if (formula.text >= texts) throw std::runtime_error("formula text not sent");
-  formula.arrayPart = payload[5 * sizeof(std::uint32_t)] != 0;
-  area.grow(formula.row + 1, formula.column + 1);
-  return formula;
+  FormulaCell run(sheetIndex, number(0), number(1), number(4), number(2), number(3));
+  const char flags = payload[5 * sizeof(std::uint32_t)];
+  run.count = ReplyRecords::take<std::uint32_t>(payload.substr(5 * sizeof(std::uint32_t) + 1));
+  run.arrayPart = (flags & kArrayPart) != 0;
+  run.originMoves = (flags & kOriginMoves) != 0;
+  if (run.text >= texts) throw std::runtime_error("formula text not sent");
+  if ((flags & ~(kArrayPart | kOriginMoves)) != 0) throw std::runtime_error("unknown formula flags");
+  if (run.count == 0 || run.count > kMaxCells - std::min(cells, kMaxCells))
+    throw std::runtime_error("too many formulas");
+  if (run.originMoves && std::uint64_t{run.originColumn} + run.count - 1 > std::numeric_limits<std::uint32_t>::max())
+    throw std::runtime_error("formula origin past any sheet");
+  area.grow(std::size_t{run.row} + 1, std::size_t{run.column} + run.count);
+  cells += run.count;
+  into.push_back(run);
 }
 
 EmptyTexts readEmptyTexts(std::string_view payload, std::size_t sheetIndex) {
@@ -192,7 +207,7 @@ std::string encodeXlsReply(const XlsReply& reply) {
     for (std::size_t r = 0; r < sheet.rowCount(); ++r)
       for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
         if (!sheet.rows[r][c].holdsNothing()) putRecord(out, kCellRecord, cellPayload(r, c, sheet.rows[r][c]));
-    for (const std::size_t k : formulas.of(s)) putRecord(out, kFormulaRecord, formulaPayload(reply.formulas.cells[k]));
+    putFormulas(out, reply.formulas.cells, formulas.of(s));
     for (const std::size_t k : emptyTexts.of(s))
       putRecord(out, kEmptyTextsRecord, emptyTextsPayload(reply.formulas.emptyTexts[k]));
   }
@@ -205,6 +220,7 @@ XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view byte
   XlsReply reply;
   ReplyRecords records(bytes);
   WorkbookArea area(file);
+  std::size_t formulaCells = 0;
   for (;;) {
     const auto [tag, payload] = records.next();
     switch (tag) {
@@ -218,8 +234,8 @@ XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view byte
         break;
       case kFormulaRecord:
         if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
-        reply.formulas.cells.push_back(
-            readFormula(payload, reply.sheets.size() - 1, reply.formulas.texts.size(), area));
+        readFormulaRun(payload, reply.sheets.size() - 1, reply.formulas.texts.size(), reply.formulas.cells,
+                       formulaCells, area);
         break;
       case kEmptyTextsRecord:
         if (reply.sheets.empty()) throw std::runtime_error("empty texts before any sheet");

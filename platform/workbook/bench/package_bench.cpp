@@ -1,7 +1,8 @@
 // Time and peak memory of reading packages that ask much of the reader: long
 // formulas with their stored results, a long formula shared by many cells, a
 // shared chain of texts, a formula filled down to the sheet's end (bare, and
-// as an office suite writes it), and a sheet of blanks, beside a column of plain
+// as an office suite writes it), a formula repeated over the most cells a
+// workbook may hold, and a sheet of blanks, beside a column of plain
 // numbers (workbook_bench.cpp's BM_ReadColumnOfNumbers) for scale. A package
 // the reader refuses is timed up to its refusal, whose message is the
 // benchmark's label.
@@ -11,6 +12,7 @@
 #include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/ZipWriting.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -131,5 +133,51 @@ void BM_ReadSheetOfBlanks(benchmark::State& state) {
   wb::bench::readRepeatedly(state, file);
 }
 BENCHMARK(BM_ReadSheetOfBlanks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 4,000,000 formulas without stored results (the most cells a workbook may
+// hold), 1,000 rows of 4,000: "=1" in an .ods row repeated with its cell
+// repeated along it (a file of 500 bytes), and in each cell of an .xlsx; and
+// each cell its left neighbour plus 1 (a number in A), repeated in an .ods or
+// shared in an .xlsx, which asks more work than is allowed: refused.
+void readOds(benchmark::State& state, const char* name, const std::string& cells) {
+  const fs::path file = packageFile(name);
+  std::ofstream(file, std::ios::binary) << wb::testing::odsOfContent(
+      "<table:table-row table:number-rows-repeated=\"1000\">" + cells + "</table:table-row>");
+  wb::bench::readRepeatedly(state, file);
+}
+void BM_ReadRepeatedFormulaOds(benchmark::State& state) {
+  readOds(state, "repeated.ods", "<table:table-cell table:formula=\"of:=1\" table:number-columns-repeated=\"4000\"/>");
+}
+BENCHMARK(BM_ReadRepeatedFormulaOds)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ReadRepeatedNeighboursOds(benchmark::State& state) {
+  readOds(state, "neighbours.ods",
+          "<table:table-cell office:value-type=\"float\" office:value=\"1\"/><table:table-cell "
+          "table:formula=\"of:=[.A1]+1\" table:number-columns-repeated=\"3999\"/>");
+}
+BENCHMARK(BM_ReadRepeatedNeighboursOds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadFormulaInEachCellXlsx(benchmark::State& state) {
+  const fs::path file = packageFile("each-cell.xlsx");
+  std::string row = "<row>";
+  for (int c = 0; c < 4000; ++c) row += "<c><f>1</f></c>";
+  row += "</row>";
+  writeXlsx(file, [&](const auto& write) {
+    for (int r = 0; r < 1000; ++r) write(row);
+  });
+  wb::bench::readRepeatedly(state, file);
+}
+BENCHMARK(BM_ReadFormulaInEachCellXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadSharedNeighboursXlsx(benchmark::State& state) {
+  const fs::path file = packageFile("shared-neighbours.xlsx");
+  std::string cells;
+  for (int c = 1; c < 3999; ++c) cells += "<c><f t=\"shared\" si=\"0\"/></c>";
+  writeXlsx(file, [&](const auto& write) {
+    write("<row><c><v>1</v></c><c><f t=\"shared\" ref=\"B1:EXV1000\" si=\"0\">A1+1</f></c>" + cells + "</row>");
+    for (int r = 1; r < 1000; ++r) write("<row><c><v>1</v></c><c><f t=\"shared\" si=\"0\"/></c>" + cells + "</row>");
+  });
+  wb::bench::readRepeatedly(state, file);
+}
+BENCHMARK(BM_ReadSharedNeighboursXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/workbook/ChildProcess.h"
+#include "platform/workbook/Readers.h"
 #include "platform/workbook/XlsReply.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
 
@@ -320,6 +321,36 @@ TEST(XlsReply, EmptyTextsOutsideTheSheetAreRefused) {
     EXPECT_THROW(detail::decodeXlsReply("a.xls", bytes), std::runtime_error) << run[0] << "," << run[1];
     EXPECT_THROW(detail::decodeXlsReply("a.xls", record + bytes), std::runtime_error);  // before any sheet
   }
+}
+
+// Formula cells come back in the runs they were sent in (a formula repeated
+// along a row is one record); a run past the sheet's last column, and runs
+// of more cells than a workbook may hand over, are refused before a cell of
+// them is made.
+TEST(XlsReply, RunsOfFormulaCellsComeBackAsSentWithinTheBounds) {
+  const auto runsOf = [](std::uint32_t rows, std::uint32_t count) {
+    detail::XlsReply reply;
+    reply.sheets = {{"Runs", {}}};
+    reply.formulas.texts = {"A1+1"};
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      const std::uint32_t originRow = r % 3 == 0 ? 0 : r, originColumn = r % 3 == 2 ? 1 : 2;
+      detail::FormulaCell run{0, r, 1, 0, originRow, originColumn, r % 5 == 4};
+      run.count = count;
+      run.originMoves = r % 2;
+      reply.formulas.cells.push_back(run);
+    }
+    return reply;
+  };
+  const detail::XlsReply sent = runsOf(10, 16383);
+  EXPECT_EQ(detail::decodeXlsReply("a.ods", detail::encodeXlsReply(sent)).formulas, sent.formulas);
+
+  const std::string pastTheLastColumn =
+      wb::testing::refusalFrom([&] { detail::decodeXlsReply("a.ods", detail::encodeXlsReply(runsOf(1, 16384))); });
+  EXPECT_EQ(pastTheLastColumn,
+            "The sheet \"Runs\" of the file \"a.ods\" is too large to import: it has more than 16384 columns.");
+  const auto rows = static_cast<std::uint32_t>(detail::kMaxCells / 16383 + 1);
+  EXPECT_THROW(detail::decodeXlsReply("a.ods", detail::encodeXlsReply(runsOf(rows, 16383))), std::runtime_error);
+  EXPECT_NO_THROW(detail::decodeXlsReply("a.ods", detail::encodeXlsReply(runsOf(rows - 1, 16383))));
 }
 
 }  // namespace

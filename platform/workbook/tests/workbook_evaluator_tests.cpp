@@ -320,4 +320,106 @@ TEST(FormulaEvaluator, DeepChainsAndManySmallFormulasAreComputed) {
   }
 }
 
+// The cells of a formula repeated over rows and columns, in reading order,
+// each named with its text and origin.
+struct Repeated {
+  const char* what;
+  std::vector<std::string> texts;
+  std::vector<detail::FormulaCell> cells;
+  std::size_t runs = 20;  // as FormulaSet::add makes them: one a row
+};
+
+// 20 rows of formulas from B to AD (beside a number in A); `text` and
+// `origin` give each cell's text and origin.
+template <class Text, class Origin>
+Repeated repeated(const char* what, std::vector<std::string> texts, Text text, Origin origin, std::size_t runs = 20) {
+  Repeated out{what, std::move(texts), {}, runs};
+  for (std::size_t r = 0; r < 20; ++r)
+    for (std::size_t c = 1; c < 30; ++c) {
+      const auto [originRow, originColumn] = origin(r, c);
+      out.cells.push_back({0, r, c, text(r, c), originRow, originColumn});
+    }
+  return out;
+}
+
+TEST(FormulaEvaluator, RunsOfCellsGiveTheValuesAndRefusalsOfTheCellsOneByOne) {
+  const auto first = [](std::size_t, std::size_t) { return std::size_t{0}; };
+  const auto fromB1 = [](std::size_t, std::size_t) { return std::pair<std::size_t, std::size_t>(0, 1); };
+  const auto itself = [](std::size_t r, std::size_t c) { return std::pair(r, c); };
+  const std::vector<Repeated> shapes = {
+      // As an .ods row repeated and an .xlsx shared formula write them.
+      repeated("each cell its left neighbour plus 1", {"A1+1"}, first, fromB1),
+      repeated("each cell the sum of the row to its left", {"SUM($A1:A1)"}, first, fromB1),
+      repeated("each cell the one above it", {"B1+1"}, first,
+               [](std::size_t, std::size_t c) { return std::pair<std::size_t, std::size_t>(1, c); }),
+      // Written alike in each cell: every cell refers to A1.
+      repeated("each cell A1 plus 1, written in each", {"A1+1"}, first, itself),
+      repeated(
+          "two texts by turns", {"1", "A1*2"}, [](std::size_t, std::size_t c) { return c % 2; }, itself, 20 * 29),
+      repeated("each cell itself", {"B1"}, first, fromB1),
+  };
+  const std::vector<std::size_t> works = {20'000'000, 50, 1000, 2500};
+  for (const Repeated& shape : shapes)
+    for (const std::size_t work : works) {
+      wb::Workbook byCell = bookWith(std::vector<wb::Cell>(20, N(1))), byRun = byCell;
+      const detail::FormulaSet cells{shape.texts, shape.cells, {}};
+      detail::FormulaSet runs{shape.texts, {}, {}};
+      for (const auto& cell : shape.cells) runs.add(cell);
+      EXPECT_EQ(runs.cells.size(), shape.runs) << shape.what;
+      const detail::FormulaLimits limits{work, std::size_t{64} << 20};
+      EXPECT_EQ(refusal(byRun, runs, limits), refusal(byCell, cells, limits)) << shape.what << ", work " << work;
+      EXPECT_EQ(byRun, byCell) << shape.what << ", work " << work;
+    }
+  // Where the work runs out, as before runs: the same cells are named.
+  wb::Workbook book = bookWith(std::vector<wb::Cell>(20, N(1)));
+  detail::FormulaSet runs{{"A1+1"}, {}, {}};
+  for (const auto& cell : shapes[0].cells) runs.add(cell);
+  EXPECT_EQ(refusal(book, runs, {1000, std::size_t{64} << 20}),
+            "The file \"book.xlsx\" holds more formula work than can be computed here (0 million steps, 64 MB of "
+            "computed text): cell X6 of the sheet \"Data\" (=W6+1), cell Y6 of the sheet \"Data\" (=X6+1) and 411 "
+            "more. Open it in a spreadsheet program, let it calculate and save it again.");
+  wb::Workbook computedBook = bookWith(std::vector<wb::Cell>(20, N(1)));
+  EXPECT_EQ(refusal(computedBook, runs), "computed");
+  EXPECT_EQ(computedBook.sheets[0].cell(19, 29), N(30));
+}
+
+TEST(FormulaEvaluator, CellsAddedAlongARowSharingATextMakeOneRun) {
+  using Cells = std::vector<detail::FormulaCell>;
+  // B1 and the cells after it as a run of `count`, its origin moving or not.
+  const auto run = [](detail::FormulaCell first, std::uint32_t count, bool originMoves) {
+    first.count = count;
+    first.originMoves = originMoves;
+    return first;
+  };
+  const detail::FormulaCell b1{0, 0, 1, 0, 0, 1};
+  const struct {
+    const char* what;
+    Cells added;
+    Cells runs;
+  } cases[] = {
+      {"a shared formula", {b1, {0, 0, 2, 0, 0, 1}, {0, 0, 3, 0, 0, 1}}, {run(b1, 3, false)}},
+      {"a formula written in each cell", {b1, {0, 0, 2, 0, 0, 2}, {0, 0, 3, 0, 0, 3}}, {run(b1, 3, true)}},
+      {"a cell left out", {b1, {0, 0, 3, 0, 0, 1}}, {b1, {0, 0, 3, 0, 0, 1}}},
+      {"another text", {b1, {0, 0, 2, 1, 0, 1}}, {b1, {0, 0, 2, 1, 0, 1}}},
+      {"another row", {b1, {0, 1, 2, 0, 0, 1}}, {b1, {0, 1, 2, 0, 0, 1}}},
+      {"another sheet", {b1, {1, 0, 2, 0, 0, 1}}, {b1, {1, 0, 2, 0, 0, 1}}},
+      {"an array part", {b1, {0, 0, 2, 0, 0, 1, true}}, {b1, {0, 0, 2, 0, 0, 1, true}}},
+      {"an origin moving, then fixed",
+       {b1, {0, 0, 2, 0, 0, 2}, {0, 0, 3, 0, 0, 2}},
+       {run(b1, 2, true), {0, 0, 3, 0, 0, 2}}},
+  };
+  for (const auto& c : cases) {
+    detail::FormulaSet set;
+    for (const auto& cell : c.added) set.add(cell);
+    EXPECT_EQ(set.cells, c.runs) << c.what;
+  }
+  // A text written alike in the cell before is held once.
+  detail::FormulaSet set;
+  EXPECT_EQ(set.addText("A1+1"), 0u);
+  EXPECT_EQ(set.addText("A1+1"), 0u);
+  EXPECT_EQ(set.addText("1"), 1u);
+  EXPECT_EQ(set.addText("A1+1"), 2u);
+  EXPECT_EQ(set.texts, (std::vector<std::string>{"A1+1", "1", "A1+1"}));
+}
+
 }  // namespace

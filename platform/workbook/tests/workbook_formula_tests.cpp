@@ -275,4 +275,77 @@ TEST(WorkbookFormulasOfScripts, PlaceholdersOfAFileThatAsksToBeRecalculatedAreNe
   fs::remove(file);
 }
 
+// A formula repeated over 30 rows and, from B, 39 columns without stored
+// results, as the files write it (column A holds 1): an .ods row repeated
+// with its cell repeated along it, .xlsx cells sharing one formula or each
+// with its own text. Every cell has its value: a repeated or shared formula's
+// references move with the cell, a text written in each cell refers where it
+// says.
+TEST(WorkbookRepeatedFormulas, EveryCellOfAFormulaRepeatedOverRowsAndColumnsHasItsValue) {
+  constexpr int kRows = 30, kColumns = 40;
+  const auto odsRows = [](const std::string& cells) {
+    return "<table:table-row table:number-rows-repeated=\"" + std::to_string(kRows) +
+           "\"><table:table-cell office:value-type=\"float\" office:value=\"1\"/>" + cells + "</table:table-row>";
+  };
+  const auto odsRepeated = [&](const std::string& formula) {
+    return wb::testing::odsOfContent(odsRows("<table:table-cell table:formula=\"" + formula +
+                                             "\" table:number-columns-repeated=\"" + std::to_string(kColumns - 1) +
+                                             "\"/>"));
+  };
+  std::string eachOwn;  // "of:=[.A1]+1" written in each cell
+  for (int c = 1; c < kColumns; ++c) eachOwn += "<table:table-cell table:formula=\"of:=[.A1]+1\"/>";
+  // .xlsx rows of a number in A and `cell(row, column)` from B on, none with
+  // its place written.
+  const auto xlsxRows = [](const auto& cell) {
+    std::string data;
+    for (int r = 0; r < kRows; ++r) {
+      data += "<row><c><v>1</v></c>";
+      for (int c = 1; c < kColumns; ++c) data += cell(r, c);
+      data += "</row>";
+    }
+    return wb::testing::xlsxOf({{"Weather", {}, data}});
+  };
+  const auto shared = [](int r, int c) {
+    return r == 0 && c == 1 ? std::string("<c><f t=\"shared\" ref=\"B1:AN30\" si=\"0\">A1+1</f></c>")
+                            : std::string("<c><f t=\"shared\" si=\"0\"/></c>");
+  };
+  const struct {
+    const char* what;
+    std::string package;
+    const char* extension;
+    double (*value)(int column);  // of the cell in `column` of any row
+  } cases[] = {
+      {"an .ods row of =1 repeated", odsRepeated("of:=1"), "ods", [](int) { return 1.0; }},
+      {"an .ods row of its left neighbour plus 1 repeated", odsRepeated("of:=[.A1]+1"), "ods",
+       [](int c) { return c + 1.0; }},
+      {"an .ods row of =[.A1]+1 in each cell", wb::testing::odsOfContent(odsRows(eachOwn)), "ods",
+       [](int) { return 2.0; }},
+      {"an .xlsx of \"1\" in each cell", xlsxRows([](int, int) { return std::string("<c><f>1</f></c>"); }), "xlsx",
+       [](int) { return 1.0; }},
+      {"an .xlsx of A1+1 in each cell", xlsxRows([](int, int) { return std::string("<c><f>A1+1</f></c>"); }), "xlsx",
+       [](int) { return 2.0; }},
+      {"an .xlsx of \"1\" and \"2\" by turns",
+       xlsxRows([](int, int c) { return "<c><f>" + std::to_string(1 + c % 2) + "</f></c>"; }), "xlsx",
+       [](int c) { return 1.0 + c % 2; }},
+      {"an .xlsx formula of its left neighbour plus 1 shared", xlsxRows(shared), "xlsx", [](int c) { return c + 1.0; }},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("qelm-repeated-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const auto& c : cases) {
+    const fs::path file = dir / (std::string("book.") + c.extension);
+    spit(file, c.package);
+    const wb::Workbook book = wb::readWorkbook(file);
+    ASSERT_EQ(book.sheets.size(), 1u) << c.what;
+    const wb::Sheet& sheet = book.sheets[0];
+    ASSERT_EQ(sheet.rowCount(), std::size_t{kRows}) << c.what;
+    for (int r = 0; r < kRows; ++r) {
+      ASSERT_EQ(sheet.rows[r].size(), std::size_t{kColumns}) << c.what << ", row " << r;
+      EXPECT_EQ(sheet.cell(r, 0), N(1)) << c.what;
+      for (int col = 1; col < kColumns; ++col)
+        EXPECT_EQ(sheet.cell(r, col), N(c.value(col))) << c.what << ", row " << r << ", column " << col;
+    }
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
