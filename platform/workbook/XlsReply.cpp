@@ -20,9 +20,9 @@ namespace {
 constexpr char kSheetRecord = 'S';  // the sheet's name; its cells follow
 constexpr char kCellRecord = 'C';   // row, column, kind, [number], text
 constexpr char kTextRecord = 'T';   // a formula text, numbered in order
-// Of the last sheet: a formula cell, or a run of cells along a row sharing a
-// text (FormulaCell): row, column, origin row and column, text number,
-// flags, cells.
+// Of the last sheet: a formula cell, or a run of cells along a row
+// (FormulaCell): row, column, origin row and column, text number, flags,
+// cells, and the text number of each cell where they vary.
 constexpr char kFormulaRecord = 'F';
 constexpr char kEmptyTextsRecord = 'X';    // column, first and last row: of the last sheet
 constexpr char kOpeningErrorRecord = 'O';  // the message
@@ -37,6 +37,7 @@ constexpr std::size_t kEmptyTextsBytes = 3 * sizeof(std::uint32_t);
 // A formula run's flags.
 constexpr char kArrayPart = 1;    // its cells are parts of an array formula
 constexpr char kOriginMoves = 2;  // FormulaCell::originMoves
+constexpr char kTextsVary = 4;    // each cell's text number follows
 
 // A cell's kind byte.
 enum CellKind : char { kTextCell = 0, kNumberCell = 1, kLogicalCell = 2, kErrorCell = 3 };
@@ -65,14 +66,17 @@ std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
 }
 
 // The formula cells of one sheet, in their order, a record for each run.
-void putFormulas(std::string& out, const std::vector<FormulaCell>& cells, std::span<const std::size_t> order) {
+void putFormulas(std::string& out, const FormulaSet& formulas, std::span<const std::size_t> order) {
   for (const std::size_t k : order) {
-    const FormulaCell& run = cells[k];
+    const FormulaCell& run = formulas.cells[k];
+    const std::size_t texts = run.textsVary ? run.count : 0;
     out += kFormulaRecord;
-    put(out, static_cast<std::uint32_t>(kFormulaBytes));
+    put(out, static_cast<std::uint32_t>(kFormulaBytes + texts * sizeof(std::uint32_t)));
     for (const std::uint32_t n : {run.row, run.column, run.originRow, run.originColumn, run.text}) put(out, n);
-    out += static_cast<char>((run.arrayPart ? kArrayPart : 0) | (run.originMoves ? kOriginMoves : 0));
+    out += static_cast<char>((run.arrayPart ? kArrayPart : 0) | (run.originMoves ? kOriginMoves : 0) |
+                             (run.textsVary ? kTextsVary : 0));
     put(out, run.count);
+    for (std::size_t t = 0; t < texts; ++t) put(out, formulas.cellTexts[run.text + t]);
   }
 }
 
@@ -138,9 +142,8 @@ void readCell(const std::filesystem::path& file, std::string_view payload, Sheet
 // A run of formula cells, appended to `into`; `cells` counts the cells of
 // the runs taken so far, at most kMaxCells in all.
 void readFormulaRun(const std::filesystem::path& file, std::string_view payload, const Sheet& sheet,
-                    std::size_t sheetIndex, std::size_t columns, std::size_t texts, std::vector<FormulaCell>& into,
-                    std::size_t& cells) {
-  if (payload.size() != kFormulaBytes) throw std::runtime_error("formula record of another size");
+                    std::size_t sheetIndex, std::size_t columns, FormulaSet& into, std::size_t& cells) {
+  if (payload.size() < kFormulaBytes) throw std::runtime_error("formula record too short");
   const auto number = [&](std::size_t k) {
     return ReplyRecords::take<std::uint32_t>(payload.substr(k * sizeof(std::uint32_t)));
   };
@@ -149,16 +152,29 @@ void readFormulaRun(const std::filesystem::path& file, std::string_view payload,
   run.count = ReplyRecords::take<std::uint32_t>(payload.substr(5 * sizeof(std::uint32_t) + 1));
   run.arrayPart = (flags & kArrayPart) != 0;
   run.originMoves = (flags & kOriginMoves) != 0;
-  if (run.text >= texts) throw std::runtime_error("formula text not sent");
-  if ((flags & ~(kArrayPart | kOriginMoves)) != 0) throw std::runtime_error("unknown formula flags");
+  run.textsVary = (flags & kTextsVary) != 0;
+  if ((flags & ~(kArrayPart | kOriginMoves | kTextsVary)) != 0) throw std::runtime_error("unknown formula flags");
   if (run.count == 0 || run.count > kMaxCells - std::min(cells, kMaxCells))
     throw std::runtime_error("too many formulas");
+  const std::size_t texts = run.textsVary ? run.count : 0;
+  if (payload.size() != kFormulaBytes + texts * sizeof(std::uint32_t))
+    throw std::runtime_error("formula record of another size");
   if (run.originMoves && std::uint64_t{run.originColumn} + run.count - 1 > std::numeric_limits<std::uint32_t>::max())
     throw std::runtime_error("formula origin past any sheet");
   checkSheetSize(file, sheet.name, std::max<std::size_t>(sheet.rowCount(), std::size_t{run.row} + 1),
                  std::max<std::size_t>(columns, std::size_t{run.column} + run.count));
+  if (run.textsVary) {
+    run.text = static_cast<std::uint32_t>(into.cellTexts.size());
+    for (std::size_t t = 0; t < texts; ++t) {
+      const std::uint32_t text = ReplyRecords::take<std::uint32_t>(payload.substr(kFormulaBytes + t * 4));
+      if (text >= into.texts.size()) throw std::runtime_error("formula text not sent");
+      into.cellTexts.push_back(text);
+    }
+  } else if (run.text >= into.texts.size()) {
+    throw std::runtime_error("formula text not sent");
+  }
   cells += run.count;
-  into.push_back(run);
+  into.cells.push_back(run);
 }
 
 EmptyTexts readEmptyTexts(std::string_view payload, std::size_t sheetIndex) {
@@ -209,7 +225,7 @@ std::string encodeXlsReply(const XlsReply& reply) {
     for (std::size_t r = 0; r < sheet.rowCount(); ++r)
       for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
         if (!sheet.rows[r][c].holdsNothing()) putRecord(out, kCellRecord, cellPayload(r, c, sheet.rows[r][c]));
-    putFormulas(out, reply.formulas.cells, formulas.of(s));
+    putFormulas(out, reply.formulas, formulas.of(s));
     for (const std::size_t k : emptyTexts.of(s))
       putRecord(out, kEmptyTextsRecord, emptyTextsPayload(reply.formulas.emptyTexts[k]));
   }
@@ -235,8 +251,8 @@ XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view byte
         break;
       case kFormulaRecord:
         if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
-        readFormulaRun(file, payload, reply.sheets.back(), reply.sheets.size() - 1, columns,
-                       reply.formulas.texts.size(), reply.formulas.cells, formulaCells);
+        readFormulaRun(file, payload, reply.sheets.back(), reply.sheets.size() - 1, columns, reply.formulas,
+                       formulaCells);
         break;
       case kEmptyTextsRecord:
         if (reply.sheets.empty()) throw std::runtime_error("empty texts before any sheet");
