@@ -698,8 +698,9 @@ class Evaluator {
   }
 
   // The tree of a text, read once while it is among the texts used last;
-  // held until another text is read.
-  const FormulaTree* tree(std::size_t text) {
+  // held until another text is read. Reading it past the work allowed sets
+  // `tooMuch` (no exception: millions of formulas may meet the limit).
+  const FormulaTree* tree(std::size_t text, bool& tooMuch) {
     // Cells sharing a text come one after the other: the latest needs no search.
     if (!recent_.empty() && recent_.front().text == text) return recent_.front().tree.get();
     if (const auto it = cached_.find(text); it != cached_.end()) {
@@ -707,7 +708,10 @@ class Evaluator {
       return it->second->tree.get();
     }
     const std::string& written = texts_[text];
-    work(written.size());
+    if (!spend(written.size())) {
+      tooMuch = true;
+      return nullptr;
+    }
     ParsedFormula parsed = parseFormula(written);
     Tree read = parsed.tree ? std::make_shared<const FormulaTree>(std::move(*parsed.tree)) : nullptr;
     recent_.push_front({text, read});
@@ -747,13 +751,12 @@ class Evaluator {
 
   // The next formula cell that formula i refers to, none after the last or
   // once the work passes the limit (`tooMuch`: told without an exception,
-  // which would cost more than the formula once the limit is passed for the
-  // millions after). The formula's tree is looked up again each time, so a
+  // which would cost more than the formula for each of the millions after). The formula's tree is looked up again each time, so a
   // deep chain of formulas holds few trees.
   std::optional<std::size_t> nextDependency(std::size_t i, Cursor& c, bool& tooMuch) {
     constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
     const FormulaCell f = cells_[i];
-    const FormulaTree* read = tree(f.text);
+    const FormulaTree* read = tree(f.text, tooMuch);
     if (!read) return std::nullopt;
     for (; c.reference < read->references.size(); ++c.reference, c.inReference = false) {
       const std::optional<Range> whole = resolved(f, read->references[c.reference]);
@@ -809,11 +812,7 @@ class Evaluator {
       std::optional<std::size_t> need;
       if (failure_[top.formula] != Failure::TooMuchWork) {
         bool tooMuch = false;
-        try {
-          need = nextDependency(top.formula, top.cursor, tooMuch);
-        } catch (const TooMuchWork&) {
-          tooMuch = true;
-        }
+        need = nextDependency(top.formula, top.cursor, tooMuch);
         if (tooMuch) failure_[top.formula] = Failure::TooMuchWork;
       }
       if (!need) {
@@ -846,7 +845,12 @@ class Evaluator {
     state_[i] = State::Failed;
     if (failure_[i] == Failure::TooMuchWork) return;
     try {
-      const FormulaTree* read = tree(f.text);
+      bool tooMuch = false;
+      const FormulaTree* read = tree(f.text, tooMuch);
+      if (tooMuch) {
+        failure_[i] = Failure::TooMuchWork;
+        return;
+      }
       if (!read) {
         failure_[i] = Failure::CannotCompute;
         return;

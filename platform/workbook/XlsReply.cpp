@@ -213,8 +213,33 @@ class BySheet {
 
 }  // namespace
 
+namespace {
+
+// The bytes the reply takes, so that it is written into memory taken once: a
+// reply of millions of formulas would otherwise be copied as it grows.
+std::size_t replyBytes(const XlsReply& reply) {
+  std::size_t bytes = kHeaderBytes;  // the end
+  const auto record = [&](std::size_t payload) { bytes += kHeaderBytes + payload; };
+  if (reply.openingError) record(reply.openingError->size());
+  if (reply.sheetError) record(reply.sheetError->size());
+  for (const auto& text : reply.formulas.texts) record(text.size());
+  for (const FormulaCell& run : reply.formulas.cells)
+    record(kFormulaBytes + (run.textsVary ? run.count * sizeof(std::uint32_t) : 0));
+  bytes += reply.formulas.emptyTexts.size() * (kHeaderBytes + kEmptyTextsBytes);
+  for (const Sheet& sheet : reply.sheets) {
+    record(sheet.name.size());
+    for (const auto& row : sheet.rows)
+      for (const Cell& cell : row)
+        if (!cell.holdsNothing()) record(kCellFixedBytes + (cell.number ? sizeof(double) : 0) + cell.text.size());
+  }
+  return bytes;
+}
+
+}  // namespace
+
 std::string encodeXlsReply(const XlsReply& reply) {
   std::string out;
+  out.reserve(replyBytes(reply));
   if (reply.openingError) putRecord(out, kOpeningErrorRecord, *reply.openingError);
   for (const auto& text : reply.formulas.texts) putRecord(out, kTextRecord, text);
   const BySheet formulas(reply.formulas.cells, reply.sheets.size());
@@ -236,6 +261,18 @@ std::string encodeXlsReply(const XlsReply& reply) {
 
 XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes) {
   XlsReply reply;
+  // The texts and formulas counted first, each list then taken once; a
+  // malformed reply is told below, where it is read.
+  std::size_t texts = 0, runs = 0;
+  for (std::string_view rest = bytes; rest.size() >= kHeaderBytes;) {
+    const auto length = ReplyRecords::take<std::uint32_t>(rest.substr(1));
+    texts += rest[0] == kTextRecord;
+    runs += rest[0] == kFormulaRecord;
+    if (length > rest.size() - kHeaderBytes) break;
+    rest.remove_prefix(kHeaderBytes + length);
+  }
+  reply.formulas.texts.reserve(texts);
+  reply.formulas.cells.reserve(runs);
   ReplyRecords records(bytes);
   std::size_t columns = 0, formulaCells = 0;
   for (;;) {
