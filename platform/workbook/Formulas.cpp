@@ -751,8 +751,8 @@ class Evaluator {
 
   // The next formula cell that formula i refers to, none after the last or
   // once the work passes the limit (`tooMuch`: told without an exception,
-  // which would cost more than the formula for each of the millions after). The formula's tree is looked up again each time, so a
-  // deep chain of formulas holds few trees.
+  // which would cost more than the formula for each of the millions after). The formula's tree is looked up again each
+  // time, so a deep chain of formulas holds few trees.
   std::optional<std::size_t> nextDependency(std::size_t i, Cursor& c, bool& tooMuch) {
     constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
     const FormulaCell f = cells_[i];
