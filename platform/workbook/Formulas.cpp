@@ -478,7 +478,8 @@ std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> placeOf(const FormulaCel
 // cells is looked up as one.
 class FormulaCells {
  public:
-  explicit FormulaCells(const std::vector<FormulaCell>& runs) : runs_(runs) {
+  FormulaCells(const std::vector<FormulaCell>& runs, const std::vector<std::uint32_t>& cellTexts)
+      : runs_(runs), cellTexts_(cellTexts) {
     first_.reserve(runs.size() + 1);
     std::uint32_t total = 0;
     for (const FormulaCell& run : runs) first_.push_back(total), total += run.count;
@@ -490,9 +491,9 @@ class FormulaCells {
   std::size_t first(std::size_t run) const { return first_[run]; }
   FormulaCell operator[](std::size_t i) const {
     const std::size_t r = runIndex(i);
-    return runs_[r].cell(static_cast<std::uint32_t>(i - first_[r]));
+    return runs_[r].cell(static_cast<std::uint32_t>(i - first_[r]), cellTexts_);
   }
-  // The run of cell i: its sheet, row and text are the cell's.
+  // The run of cell i: its sheet and row are the cell's.
   const FormulaCell& runOf(std::size_t i) const { return runs_[runIndex(i)]; }
   std::size_t column(std::size_t i) const {
     const std::size_t r = runIndex(i);
@@ -525,6 +526,7 @@ class FormulaCells {
   }
 
   const std::vector<FormulaCell>& runs_;
+  const std::vector<std::uint32_t>& cellTexts_;
   std::vector<std::uint32_t> first_;  // of each run, its first cell's index; then the number of cells
   mutable std::size_t last_ = 0, lastAt_ = 0;
 };
@@ -533,10 +535,12 @@ class Evaluator {
  public:
   // The cells come in reading order (placeOf).
   Evaluator(Workbook& book, const std::vector<std::string>& texts, const std::vector<FormulaCell>& runs,
-            const FormulaCells& cells, const EmptyTextIndex& emptyTexts, const FormulaLimits& limits)
+            const std::vector<std::uint32_t>& cellTexts, const FormulaCells& cells, const EmptyTextIndex& emptyTexts,
+            const FormulaLimits& limits)
       : limits_(limits),
         book_(book),
         texts_(texts),
+        cellTexts_(cellTexts),
         cells_(cells),
         emptyTexts_(emptyTexts),
         state_(cells.size(), State::Done),
@@ -570,7 +574,7 @@ class Evaluator {
   void enlist(std::size_t r) {
     const FormulaCell& run = cells_.runs()[r];
     if (run.sheet >= book_.sheets.size()) throw WorkbookError("A formula names a sheet the workbook does not hold.");
-    if (run.text >= texts_.size()) throw WorkbookError("A formula names a text the workbook does not hold.");
+    if (!holdsTexts(run)) throw WorkbookError("A formula names a text the workbook does not hold.");
     extent_[run.sheet].first = std::max<std::size_t>(extent_[run.sheet].first, std::size_t{run.row} + 1);
     extent_[run.sheet].second = std::max<std::size_t>(extent_[run.sheet].second, std::size_t{run.column} + run.count);
     const std::size_t first = cells_.first(r);
@@ -586,6 +590,14 @@ class Evaluator {
       state_[first + k] = State::Failed;
       failure_[first + k] = Failure::CannotCompute;
     }
+  }
+
+  bool holdsTexts(const FormulaCell& run) const {
+    if (!run.textsVary) return run.text < texts_.size();
+    const std::vector<std::uint32_t>& each = cellTexts_;
+    if (std::size_t{run.text} + run.count > each.size()) return false;
+    return std::all_of(each.begin() + run.text, each.begin() + run.text + run.count,
+                       [&](std::uint32_t text) { return text < texts_.size(); });
   }
 
   // The formulas found at their places: of several at one place the last
@@ -686,8 +698,9 @@ class Evaluator {
   }
 
   // The tree of a text, read once while it is among the texts used last;
-  // held until another text is read.
-  const FormulaTree* tree(std::size_t text) {
+  // held until another text is read. Reading it past the work allowed sets
+  // `tooMuch` (no exception: millions of formulas may meet the limit).
+  const FormulaTree* tree(std::size_t text, bool& tooMuch) {
     // Cells sharing a text come one after the other: the latest needs no search.
     if (!recent_.empty() && recent_.front().text == text) return recent_.front().tree.get();
     if (const auto it = cached_.find(text); it != cached_.end()) {
@@ -695,7 +708,10 @@ class Evaluator {
       return it->second->tree.get();
     }
     const std::string& written = texts_[text];
-    work(written.size());
+    if (!spend(written.size())) {
+      tooMuch = true;
+      return nullptr;
+    }
     ParsedFormula parsed = parseFormula(written);
     Tree read = parsed.tree ? std::make_shared<const FormulaTree>(std::move(*parsed.tree)) : nullptr;
     recent_.push_front({text, read});
@@ -735,13 +751,12 @@ class Evaluator {
 
   // The next formula cell that formula i refers to, none after the last or
   // once the work passes the limit (`tooMuch`: told without an exception,
-  // which would cost more than the formula once the limit is passed for the
-  // millions after). The formula's tree is looked up again each time, so a
-  // deep chain of formulas holds few trees.
+  // which would cost more than the formula for each of the millions after). The formula's tree is looked up again each
+  // time, so a deep chain of formulas holds few trees.
   std::optional<std::size_t> nextDependency(std::size_t i, Cursor& c, bool& tooMuch) {
     constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
     const FormulaCell f = cells_[i];
-    const FormulaTree* read = tree(f.text);
+    const FormulaTree* read = tree(f.text, tooMuch);
     if (!read) return std::nullopt;
     for (; c.reference < read->references.size(); ++c.reference, c.inReference = false) {
       const std::optional<Range> whole = resolved(f, read->references[c.reference]);
@@ -797,11 +812,7 @@ class Evaluator {
       std::optional<std::size_t> need;
       if (failure_[top.formula] != Failure::TooMuchWork) {
         bool tooMuch = false;
-        try {
-          need = nextDependency(top.formula, top.cursor, tooMuch);
-        } catch (const TooMuchWork&) {
-          tooMuch = true;
-        }
+        need = nextDependency(top.formula, top.cursor, tooMuch);
         if (tooMuch) failure_[top.formula] = Failure::TooMuchWork;
       }
       if (!need) {
@@ -834,7 +845,12 @@ class Evaluator {
     state_[i] = State::Failed;
     if (failure_[i] == Failure::TooMuchWork) return;
     try {
-      const FormulaTree* read = tree(f.text);
+      bool tooMuch = false;
+      const FormulaTree* read = tree(f.text, tooMuch);
+      if (tooMuch) {
+        failure_[i] = Failure::TooMuchWork;
+        return;
+      }
       if (!read) {
         failure_[i] = Failure::CannotCompute;
         return;
@@ -1111,6 +1127,7 @@ class Evaluator {
   const FormulaLimits limits_;
   Workbook& book_;
   const std::vector<std::string>& texts_;
+  const std::vector<std::uint32_t>& cellTexts_;
   const FormulaCells& cells_;
   const EmptyTextIndex& emptyTexts_;  // stored results beside the sheets' cells
   std::vector<State> state_;
@@ -1234,32 +1251,47 @@ void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index) {
 }
 
 void FormulaSet::add(const FormulaCell& cell) {
+  // A text other than the run's joins it when the run's texts vary already,
+  // or when the run is short: a few formulas by turns along a row.
+  constexpr std::uint32_t kFewCells = 8;
   if (!cells.empty()) {
     FormulaCell& run = cells.back();
     const std::uint64_t at = run.count;
-    if (cell.sheet == run.sheet && cell.row == run.row && cell.column == run.column + at && cell.text == run.text &&
-        cell.arrayPart == run.arrayPart && cell.originRow == run.originRow &&
-        run.count < std::numeric_limits<std::uint32_t>::max()) {
-      const bool fixed = cell.originColumn == run.originColumn && (run.count == 1 || !run.originMoves);
-      const bool moving = cell.originColumn == run.originColumn + at && (run.count == 1 || run.originMoves);
-      if (fixed || moving) {
-        run.originMoves = moving;
-        ++run.count;
-        return;
+    const bool fixed = cell.originColumn == run.originColumn && (run.count == 1 || !run.originMoves);
+    const bool moving = cell.originColumn == run.originColumn + at && (run.count == 1 || run.originMoves);
+    const bool sameText = !run.textsVary && cell.text == run.text;
+    if (cell.sheet == run.sheet && cell.row == run.row && cell.column == run.column + at &&
+        cell.arrayPart == run.arrayPart && cell.originRow == run.originRow && (fixed || moving) &&
+        (sameText || run.textsVary || run.count < kFewCells) && run.count < std::numeric_limits<std::uint32_t>::max()) {
+      if (!sameText && !run.textsVary) {
+        const auto first = static_cast<std::uint32_t>(cellTexts.size());
+        cellTexts.insert(cellTexts.end(), run.count, run.text);
+        run.text = first;
+        run.textsVary = 1;
       }
+      if (run.textsVary) cellTexts.push_back(cell.text);
+      run.originMoves = moving;
+      ++run.count;
+      return;
     }
   }
   cells.push_back(cell);
 }
 
 std::size_t FormulaSet::addText(std::string text) {
-  if (texts.empty() || texts.back() != text) texts.push_back(std::move(text));
+  constexpr std::size_t kLastTexts = 8;
+  for (std::size_t k = texts.size(); k > 0 && k + kLastTexts > texts.size(); --k)
+    if (texts[k - 1] == text) return k - 1;
+  texts.push_back(std::move(text));
   return texts.size() - 1;
 }
 
 void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem::path& file,
                      const FormulaLimits& limits) {
   std::vector<FormulaCell>& runs = formulas.cells;
+  for (const FormulaCell& run : runs)
+    if (run.textsVary && std::size_t{run.text} + run.count > formulas.cellTexts.size())
+      throw WorkbookError("A formula names a text the workbook does not hold.");
   // The readers hand the runs over in reading order, none overlapping
   // another; any others are taken cell by cell, in reading order.
   const auto endsBefore = [](const FormulaCell& a, const FormulaCell& b) {
@@ -1272,15 +1304,15 @@ void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem:
   if (!ordered) {
     std::vector<FormulaCell> cells;
     for (const FormulaCell& run : runs)
-      for (std::uint32_t k = 0; k < run.count; ++k) cells.push_back(run.cell(k));
+      for (std::uint32_t k = 0; k < run.count; ++k) cells.push_back(run.cell(k, formulas.cellTexts));
     std::stable_sort(cells.begin(), cells.end(),
                      [](const FormulaCell& a, const FormulaCell& b) { return placeOf(a) < placeOf(b); });
     runs = std::move(cells);
   }
   if (runs.empty()) return;
-  const FormulaCells cells(runs);
+  const FormulaCells cells(runs, formulas.cellTexts);
   const EmptyTextIndex emptyTexts(std::move(formulas.emptyTexts));
-  const auto failed = Evaluator(book, formulas.texts, runs, cells, emptyTexts, limits).run();
+  const auto failed = Evaluator(book, formulas.texts, runs, formulas.cellTexts, cells, emptyTexts, limits).run();
   for (auto& sheet : book.sheets) trimSheet(sheet);
   placeEmptyTexts(book.sheets, emptyTexts);
   if (!failed.empty()) throw failureError(book, formulas.texts, cells, failed, file, limits);

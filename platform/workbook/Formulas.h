@@ -33,14 +33,15 @@ namespace qelm::platform::workbook::detail {
 
 // A formula cell whose value is to be computed (the reader hands over only
 // formulas without a usable stored result), or a run of `count` such cells
-// along its row, from `column` on, sharing its text. The text is in A1
-// notation as the file writes it ("AVERAGE(E150:E152)", no leading "="; an
-// .ods formula translated, FormulaSyntax.h) and was written for the origin
-// cell: the first cell of a shared formula, whose relative references move
-// with each cell that shares it; the cell itself otherwise. In a run the
-// origin is the same for every cell, or (`originMoves`) each cell's is as
-// far along the row as the cell: a formula written alike in each cell. A
-// formula repeated across millions of cells is so held in a few runs.
+// along its row, from `column` on. The text is in A1 notation as the file
+// writes it ("AVERAGE(E150:E152)", no leading "="; an .ods formula
+// translated, FormulaSyntax.h) and was written for the origin cell: the first
+// cell of a shared formula, whose relative references move with each cell
+// that shares it; the cell itself otherwise. In a run the origin is the same
+// for every cell, or (`originMoves`) each cell's is as far along the row as
+// the cell: a formula written in each cell. The cells of a run share its
+// text, or (`textsVary`) each has its own, listed in FormulaSet::cellTexts.
+// A formula repeated across millions of cells is so held in a few runs.
 struct FormulaCell {
   FormulaCell() = default;
   FormulaCell(std::size_t sheet, std::size_t row, std::size_t column, std::size_t text, std::size_t originRow,
@@ -54,21 +55,24 @@ struct FormulaCell {
         originColumn(static_cast<std::uint32_t>(originColumn)) {}
 
   // Every place fits 32 bits: a sheet's within kMaxRows and kMaxColumns.
-  std::uint32_t sheet : 30 = 0;  // index in the workbook's sheets
+  std::uint32_t sheet : 29 = 0;  // index in the workbook's sheets
   // Part of a multi-cell array formula: not computed, refused when it has no stored result.
   std::uint32_t arrayPart : 1 = 0;
   std::uint32_t originMoves : 1 = 0;  // the origin of the run's cells moves with them
+  std::uint32_t textsVary : 1 = 0;    // `text` is where the cells' texts start in FormulaSet::cellTexts
   std::uint32_t row = 0, column = 0;
   std::uint32_t text = 0;                         // index into FormulaSet::texts
   std::uint32_t originRow = 0, originColumn = 0;  // the cell the text was written for (a shared formula's first cell)
   std::uint32_t count = 1;                        // cells of the run
 
-  // The run's cell `k` (from 0) as a cell of its own.
-  FormulaCell cell(std::uint32_t k) const {
+  // The run's cell `k` (from 0) as a cell of its own; `cellTexts` are the set's.
+  FormulaCell cell(std::uint32_t k, const std::vector<std::uint32_t>& cellTexts) const {
     FormulaCell one = *this;
     one.column += k;
     if (originMoves) one.originColumn += k;
+    if (textsVary) one.text = cellTexts[std::size_t{text} + k];
     one.originMoves = 0;
+    one.textsVary = 0;
     one.count = 1;
     return one;
   }
@@ -90,15 +94,17 @@ struct EmptyTexts {
 // The formulas of a workbook to compute; cells sharing a text are computed
 // from one reading of it.
 struct FormulaSet {
-  std::vector<std::string> texts;      // A1 notation without "=", each shared formula's text once
-  std::vector<FormulaCell> cells;      // cells and runs of cells
-  std::vector<EmptyTexts> emptyTexts;  // what the formulas may refer to beside the sheets' cells
+  std::vector<std::string> texts;             // A1 notation without "=", each shared formula's text once
+  std::vector<FormulaCell> cells;             // cells and runs of cells
+  std::vector<EmptyTexts> emptyTexts;         // what the formulas may refer to beside the sheets' cells
+  std::vector<std::uint32_t> cellTexts = {};  // of the runs whose texts vary, each cell's, in order
 
   // Adds a formula cell (count 1), as a run with the cells before it where
   // it continues them along their row.
   void add(const FormulaCell& cell);
-  // Adds a text, giving its index; a text written alike in the cell before
-  // (a formula filled in cell by cell) is held once.
+  // Adds a text, giving its index; a text written alike in one of the last
+  // few added (a formula filled in cell by cell, or a few by turns) is held
+  // once.
   std::size_t addText(std::string text);
 
   bool operator==(const FormulaSet&) const = default;

@@ -20,9 +20,9 @@ namespace {
 constexpr char kSheetRecord = 'S';  // the sheet's name; its cells follow
 constexpr char kCellRecord = 'C';   // row, column, kind, [number], text
 constexpr char kTextRecord = 'T';   // a formula text, numbered in order
-// Of the last sheet: a formula cell, or a run of cells along a row sharing a
-// text (FormulaCell): row, column, origin row and column, text number,
-// flags, cells.
+// Of the last sheet: a formula cell, or a run of cells along a row
+// (FormulaCell): row, column, origin row and column, text number, flags,
+// cells, and the text number of each cell where they vary.
 constexpr char kFormulaRecord = 'F';
 constexpr char kEmptyTextsRecord = 'X';    // column, first and last row: of the last sheet
 constexpr char kOpeningErrorRecord = 'O';  // the message
@@ -37,6 +37,7 @@ constexpr std::size_t kEmptyTextsBytes = 3 * sizeof(std::uint32_t);
 // A formula run's flags.
 constexpr char kArrayPart = 1;    // its cells are parts of an array formula
 constexpr char kOriginMoves = 2;  // FormulaCell::originMoves
+constexpr char kTextsVary = 4;    // each cell's text number follows
 
 // A cell's kind byte.
 enum CellKind : char { kTextCell = 0, kNumberCell = 1, kLogicalCell = 2, kErrorCell = 3 };
@@ -65,14 +66,17 @@ std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
 }
 
 // The formula cells of one sheet, in their order, a record for each run.
-void putFormulas(std::string& out, const std::vector<FormulaCell>& cells, std::span<const std::size_t> order) {
+void putFormulas(std::string& out, const FormulaSet& formulas, std::span<const std::size_t> order) {
   for (const std::size_t k : order) {
-    const FormulaCell& run = cells[k];
+    const FormulaCell& run = formulas.cells[k];
+    const std::size_t texts = run.textsVary ? run.count : 0;
     out += kFormulaRecord;
-    put(out, static_cast<std::uint32_t>(kFormulaBytes));
+    put(out, static_cast<std::uint32_t>(kFormulaBytes + texts * sizeof(std::uint32_t)));
     for (const std::uint32_t n : {run.row, run.column, run.originRow, run.originColumn, run.text}) put(out, n);
-    out += static_cast<char>((run.arrayPart ? kArrayPart : 0) | (run.originMoves ? kOriginMoves : 0));
+    out += static_cast<char>((run.arrayPart ? kArrayPart : 0) | (run.originMoves ? kOriginMoves : 0) |
+                             (run.textsVary ? kTextsVary : 0));
     put(out, run.count);
+    for (std::size_t t = 0; t < texts; ++t) put(out, formulas.cellTexts[run.text + t]);
   }
 }
 
@@ -137,9 +141,9 @@ void readCell(std::string_view payload, Sheet& sheet, WorkbookArea& area) {
 // A run of formula cells, appended to `into`; `cells` counts the cells of
 // the runs taken so far, at most kMaxCells in all. A formula's result is laid
 // out in its sheet: each cell of the run counts in the sheets' area.
-void readFormulaRun(std::string_view payload, std::size_t sheetIndex, std::size_t texts, std::vector<FormulaCell>& into,
-                    std::size_t& cells, WorkbookArea& area) {
-  if (payload.size() != kFormulaBytes) throw std::runtime_error("formula record of another size");
+void readFormulaRun(std::string_view payload, std::size_t sheetIndex, FormulaSet& into, std::size_t& cells,
+                    WorkbookArea& area) {
+  if (payload.size() < kFormulaBytes) throw std::runtime_error("formula record too short");
   const auto number = [&](std::size_t k) {
     return ReplyRecords::take<std::uint32_t>(payload.substr(k * sizeof(std::uint32_t)));
   };
@@ -148,15 +152,28 @@ void readFormulaRun(std::string_view payload, std::size_t sheetIndex, std::size_
   run.count = ReplyRecords::take<std::uint32_t>(payload.substr(5 * sizeof(std::uint32_t) + 1));
   run.arrayPart = (flags & kArrayPart) != 0;
   run.originMoves = (flags & kOriginMoves) != 0;
-  if (run.text >= texts) throw std::runtime_error("formula text not sent");
-  if ((flags & ~(kArrayPart | kOriginMoves)) != 0) throw std::runtime_error("unknown formula flags");
+  run.textsVary = (flags & kTextsVary) != 0;
+  if ((flags & ~(kArrayPart | kOriginMoves | kTextsVary)) != 0) throw std::runtime_error("unknown formula flags");
   if (run.count == 0 || run.count > kMaxCells - std::min(cells, kMaxCells))
     throw std::runtime_error("too many formulas");
+  const std::size_t texts = run.textsVary ? run.count : 0;
+  if (payload.size() != kFormulaBytes + texts * sizeof(std::uint32_t))
+    throw std::runtime_error("formula record of another size");
   if (run.originMoves && std::uint64_t{run.originColumn} + run.count - 1 > std::numeric_limits<std::uint32_t>::max())
     throw std::runtime_error("formula origin past any sheet");
   area.grow(std::size_t{run.row} + 1, std::size_t{run.column} + run.count);
+  if (run.textsVary) {
+    run.text = static_cast<std::uint32_t>(into.cellTexts.size());
+    for (std::size_t t = 0; t < texts; ++t) {
+      const std::uint32_t text = ReplyRecords::take<std::uint32_t>(payload.substr(kFormulaBytes + t * 4));
+      if (text >= into.texts.size()) throw std::runtime_error("formula text not sent");
+      into.cellTexts.push_back(text);
+    }
+  } else if (run.text >= into.texts.size()) {
+    throw std::runtime_error("formula text not sent");
+  }
   cells += run.count;
-  into.push_back(run);
+  into.cells.push_back(run);
 }
 
 EmptyTexts readEmptyTexts(std::string_view payload, std::size_t sheetIndex) {
@@ -195,8 +212,33 @@ class BySheet {
 
 }  // namespace
 
+namespace {
+
+// The bytes the reply takes, so that it is written into memory taken once: a
+// reply of millions of formulas would otherwise be copied as it grows.
+std::size_t replyBytes(const XlsReply& reply) {
+  std::size_t bytes = kHeaderBytes;  // the end
+  const auto record = [&](std::size_t payload) { bytes += kHeaderBytes + payload; };
+  if (reply.openingError) record(reply.openingError->size());
+  if (reply.sheetError) record(reply.sheetError->size());
+  for (const auto& text : reply.formulas.texts) record(text.size());
+  for (const FormulaCell& run : reply.formulas.cells)
+    record(kFormulaBytes + (run.textsVary ? run.count * sizeof(std::uint32_t) : 0));
+  bytes += reply.formulas.emptyTexts.size() * (kHeaderBytes + kEmptyTextsBytes);
+  for (const Sheet& sheet : reply.sheets) {
+    record(sheet.name.size());
+    for (const auto& row : sheet.rows)
+      for (const Cell& cell : row)
+        if (!cell.holdsNothing()) record(kCellFixedBytes + (cell.number ? sizeof(double) : 0) + cell.text.size());
+  }
+  return bytes;
+}
+
+}  // namespace
+
 std::string encodeXlsReply(const XlsReply& reply) {
   std::string out;
+  out.reserve(replyBytes(reply));
   if (reply.openingError) putRecord(out, kOpeningErrorRecord, *reply.openingError);
   for (const auto& text : reply.formulas.texts) putRecord(out, kTextRecord, text);
   const BySheet formulas(reply.formulas.cells, reply.sheets.size());
@@ -207,7 +249,7 @@ std::string encodeXlsReply(const XlsReply& reply) {
     for (std::size_t r = 0; r < sheet.rowCount(); ++r)
       for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
         if (!sheet.rows[r][c].holdsNothing()) putRecord(out, kCellRecord, cellPayload(r, c, sheet.rows[r][c]));
-    putFormulas(out, reply.formulas.cells, formulas.of(s));
+    putFormulas(out, reply.formulas, formulas.of(s));
     for (const std::size_t k : emptyTexts.of(s))
       putRecord(out, kEmptyTextsRecord, emptyTextsPayload(reply.formulas.emptyTexts[k]));
   }
@@ -218,6 +260,19 @@ std::string encodeXlsReply(const XlsReply& reply) {
 
 XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes) {
   XlsReply reply;
+  // The texts and formulas counted first, each list then taken once; a
+  // malformed reply is told below, where it is read.
+  std::size_t texts = 0, runs = 0;
+  for (std::string_view rest = bytes; rest.size() >= kHeaderBytes;) {
+    const auto length = ReplyRecords::take<std::uint32_t>(rest.substr(1));
+    texts += rest[0] == kTextRecord;
+    runs += rest[0] == kFormulaRecord;
+    if (length > rest.size() - kHeaderBytes) break;
+    rest.remove_prefix(kHeaderBytes + length);
+  }
+  // No more than a workbook may hold, whatever a damaged reply counts.
+  reply.formulas.texts.reserve(std::min(texts, kMaxCells));
+  reply.formulas.cells.reserve(std::min(runs, kMaxCells));
   ReplyRecords records(bytes);
   WorkbookArea area(file);
   std::size_t formulaCells = 0;
@@ -234,8 +289,7 @@ XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view byte
         break;
       case kFormulaRecord:
         if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
-        readFormulaRun(payload, reply.sheets.size() - 1, reply.formulas.texts.size(), reply.formulas.cells,
-                       formulaCells, area);
+        readFormulaRun(payload, reply.sheets.size() - 1, reply.formulas, formulaCells, area);
         break;
       case kEmptyTextsRecord:
         if (reply.sheets.empty()) throw std::runtime_error("empty texts before any sheet");

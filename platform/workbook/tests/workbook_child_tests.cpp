@@ -331,18 +331,26 @@ TEST(XlsReply, RunsOfFormulaCellsComeBackAsSentWithinTheBounds) {
   const auto runsOf = [](std::uint32_t rows, std::uint32_t count) {
     detail::XlsReply reply;
     reply.sheets = {{"Runs", {}}};
-    reply.formulas.texts = {"A1+1"};
+    reply.formulas.texts = {"A1+1", "1"};
     for (std::uint32_t r = 0; r < rows; ++r) {
       const std::uint32_t originRow = r % 3 == 0 ? 0 : r, originColumn = r % 3 == 2 ? 1 : 2;
-      detail::FormulaCell run{0, r, 1, 0, originRow, originColumn, r % 5 == 4};
+      detail::FormulaCell run{0, r, 1, r % 2, originRow, originColumn, r % 5 == 4};
       run.count = count;
       run.originMoves = r % 2;
+      if (r % 4 == 3 && rows < 100) {  // each cell its own text, by turns
+        run.textsVary = 1;
+        run.text = static_cast<std::uint32_t>(reply.formulas.cellTexts.size());
+        for (std::uint32_t c = 0; c < count; ++c) reply.formulas.cellTexts.push_back(c % 2);
+      }
       reply.formulas.cells.push_back(run);
     }
     return reply;
   };
   const detail::XlsReply sent = runsOf(10, 16383);
   EXPECT_EQ(detail::decodeXlsReply("a.ods", detail::encodeXlsReply(sent)).formulas, sent.formulas);
+  detail::XlsReply unsent = sent;
+  unsent.formulas.cellTexts.back() = 2;  // of a text not sent
+  EXPECT_THROW(detail::decodeXlsReply("a.ods", detail::encodeXlsReply(unsent)), std::runtime_error);
 
   const std::string pastTheLastColumn =
       wb::testing::refusalFrom([&] { detail::decodeXlsReply("a.ods", detail::encodeXlsReply(runsOf(1, 16384))); });

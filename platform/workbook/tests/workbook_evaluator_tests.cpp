@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -326,7 +327,7 @@ struct Repeated {
   const char* what;
   std::vector<std::string> texts;
   std::vector<detail::FormulaCell> cells;
-  std::size_t runs = 20;  // as FormulaSet::add makes them: one a row
+  std::size_t runs = 20;  // as FormulaSet::add makes them: one a row, its texts varying or not
 };
 
 // 20 rows of formulas from B to AD (beside a number in A); `text` and
@@ -355,7 +356,10 @@ TEST(FormulaEvaluator, RunsOfCellsGiveTheValuesAndRefusalsOfTheCellsOneByOne) {
       // Written alike in each cell: every cell refers to A1.
       repeated("each cell A1 plus 1, written in each", {"A1+1"}, first, itself),
       repeated(
-          "two texts by turns", {"1", "A1*2"}, [](std::size_t, std::size_t c) { return c % 2; }, itself, 20 * 29),
+          "two texts by turns", {"1", "A1*2"}, [](std::size_t, std::size_t c) { return c % 2; }, itself),
+      repeated(
+          "ten texts in turn, shared", {"1", "A1*2", "B1+1", "C1", "D1*E1", "F1-1", "G1", "H1", "I1", "J1"},
+          [](std::size_t, std::size_t c) { return c % 10; }, fromB1),
       repeated("each cell itself", {"B1"}, first, fromB1),
   };
   const std::vector<std::size_t> works = {20'000'000, 50, 1000, 2500};
@@ -385,41 +389,61 @@ TEST(FormulaEvaluator, RunsOfCellsGiveTheValuesAndRefusalsOfTheCellsOneByOne) {
 
 TEST(FormulaEvaluator, CellsAddedAlongARowSharingATextMakeOneRun) {
   using Cells = std::vector<detail::FormulaCell>;
-  // B1 and the cells after it as a run of `count`, its origin moving or not.
-  const auto run = [](detail::FormulaCell first, std::uint32_t count, bool originMoves) {
+  using Texts = std::vector<std::uint32_t>;
+  // B1 and the cells after it as a run of `count`, its origin moving or not,
+  // its texts listed from `texts` on in the set's cellTexts.
+  const auto run = [](detail::FormulaCell first, std::uint32_t count, bool originMoves,
+                      std::optional<std::uint32_t> texts = std::nullopt) {
     first.count = count;
     first.originMoves = originMoves;
+    if (texts) first.text = *texts, first.textsVary = 1;
     return first;
   };
   const detail::FormulaCell b1{0, 0, 1, 0, 0, 1};
+  Cells eightShared, twelveShared, texts;
+  for (std::uint32_t c = 1; c <= 12; ++c) {
+    (c <= 8 ? eightShared : twelveShared).push_back({0, 0, c, 0, 0, 1});
+    texts.push_back({0, 0, c, c == 9 ? 1u : 0u, 0, 1});
+  }
+  twelveShared.insert(twelveShared.begin(), eightShared.begin(), eightShared.end());
   const struct {
     const char* what;
     Cells added;
     Cells runs;
+    Texts cellTexts;
   } cases[] = {
-      {"a shared formula", {b1, {0, 0, 2, 0, 0, 1}, {0, 0, 3, 0, 0, 1}}, {run(b1, 3, false)}},
-      {"a formula written in each cell", {b1, {0, 0, 2, 0, 0, 2}, {0, 0, 3, 0, 0, 3}}, {run(b1, 3, true)}},
-      {"a cell left out", {b1, {0, 0, 3, 0, 0, 1}}, {b1, {0, 0, 3, 0, 0, 1}}},
-      {"another text", {b1, {0, 0, 2, 1, 0, 1}}, {b1, {0, 0, 2, 1, 0, 1}}},
-      {"another row", {b1, {0, 1, 2, 0, 0, 1}}, {b1, {0, 1, 2, 0, 0, 1}}},
-      {"another sheet", {b1, {1, 0, 2, 0, 0, 1}}, {b1, {1, 0, 2, 0, 0, 1}}},
-      {"an array part", {b1, {0, 0, 2, 0, 0, 1, true}}, {b1, {0, 0, 2, 0, 0, 1, true}}},
+      {"a shared formula", {b1, {0, 0, 2, 0, 0, 1}, {0, 0, 3, 0, 0, 1}}, {run(b1, 3, false)}, {}},
+      {"a formula written in each cell", {b1, {0, 0, 2, 0, 0, 2}, {0, 0, 3, 0, 0, 3}}, {run(b1, 3, true)}, {}},
+      {"two texts by turns",
+       {b1, {0, 0, 2, 1, 0, 2}, {0, 0, 3, 0, 0, 3}, {0, 0, 4, 1, 0, 4}},
+       {run(b1, 4, true, 0)},
+       {0, 1, 0, 1}},
+      {"another text after a long run", texts, {run(b1, 8, false), run({0, 0, 9, 1, 0, 1}, 4, false, 0)}, {1, 0, 0, 0}},
+      {"a cell left out", {b1, {0, 0, 3, 0, 0, 1}}, {b1, {0, 0, 3, 0, 0, 1}}, {}},
+      {"another row", {b1, {0, 1, 2, 0, 0, 1}}, {b1, {0, 1, 2, 0, 0, 1}}, {}},
+      {"another sheet", {b1, {1, 0, 2, 0, 0, 1}}, {b1, {1, 0, 2, 0, 0, 1}}, {}},
+      {"an array part", {b1, {0, 0, 2, 0, 0, 1, true}}, {b1, {0, 0, 2, 0, 0, 1, true}}, {}},
       {"an origin moving, then fixed",
        {b1, {0, 0, 2, 0, 0, 2}, {0, 0, 3, 0, 0, 2}},
-       {run(b1, 2, true), {0, 0, 3, 0, 0, 2}}},
+       {run(b1, 2, true), {0, 0, 3, 0, 0, 2}},
+       {}},
+      {"twelve cells sharing a formula", twelveShared, {run(b1, 12, false)}, {}},
   };
   for (const auto& c : cases) {
     detail::FormulaSet set;
     for (const auto& cell : c.added) set.add(cell);
     EXPECT_EQ(set.cells, c.runs) << c.what;
+    EXPECT_EQ(set.cellTexts, c.cellTexts) << c.what;
   }
-  // A text written alike in the cell before is held once.
+  // A text written alike in one of the last eight added is held once.
   detail::FormulaSet set;
   EXPECT_EQ(set.addText("A1+1"), 0u);
   EXPECT_EQ(set.addText("A1+1"), 0u);
   EXPECT_EQ(set.addText("1"), 1u);
-  EXPECT_EQ(set.addText("A1+1"), 2u);
-  EXPECT_EQ(set.texts, (std::vector<std::string>{"A1+1", "1", "A1+1"}));
+  EXPECT_EQ(set.addText("A1+1"), 0u);
+  for (int k = 2; k <= 8; ++k) EXPECT_EQ(set.addText(std::to_string(k)), std::size_t(k));
+  EXPECT_EQ(set.addText("A1+1"), 9u);  // nine texts on
+  EXPECT_EQ(set.texts.size(), 10u);
 }
 
 }  // namespace
