@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
 
 namespace qelm::platform::workbook::detail {
@@ -129,14 +130,11 @@ void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index);
 // The most work computing a workbook's formulas may take, so that ranges
 // over whole columns, long formulas in many cells or formulas that copy long
 // texts over and over cannot take minutes.
-// A fuzzing build allows a tenth of the work, as it reads a tenth of the
-// cells (kMaxCells).
+// A fuzzing build allows less, as it reads fewer cells (kFuzzingDivisor).
 struct FormulaLimits {
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  std::size_t work = 2'000'000;
-#else
-  std::size_t work = 20'000'000;  // parts computed, characters of formula text read, cells read, references followed
-#endif
+  // Parts computed, characters of formula text read, cells read, references
+  // followed.
+  std::size_t work = 20'000'000 / kFuzzingDivisor;
   std::size_t computedText = std::size_t{64} << 20;  // characters of texts produced, each concatenation step whole
 };
 
