@@ -81,7 +81,7 @@ inline constexpr std::size_t kMaxWorkbookArea = kMaxSheetArea / kFuzzingDivisor;
 
 // The most sheets a workbook may hold: far more than any workbook of these
 // data, far fewer than would fill memory with empty sheets.
-inline constexpr std::size_t kMaxSheets = 65536;
+inline constexpr std::size_t kMaxSheets = 65536 / kFuzzingDivisor;
 
 // A place or a count a file gives plus another, held at the largest value
 // where the sum would wrap: a cell that far out is then refused by the
