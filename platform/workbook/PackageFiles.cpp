@@ -86,10 +86,6 @@ zip* openArchive(std::string_view content, int flags, int& code) {
   return archive;
 }
 
-struct DiscardArchive {
-  void operator()(zip* archive) const { zip_discard(archive); }
-};
-
 // A zip written to a pipe marks its entries with data descriptors (their
 // checksum and sizes follow the data) and, as Info-ZIP's zip writes it, may
 // leave a true size in the local header where the format has zero. libzip's
@@ -99,7 +95,7 @@ struct DiscardArchive {
 // nothing else; empty when there is nothing to clear.
 std::string streamedHeadersCleared(std::string_view content) {
   int code = 0;
-  const std::unique_ptr<zip, DiscardArchive> archive(openArchive(content, ZIP_RDONLY, code));
+  const std::unique_ptr<zip, decltype(&zip_discard)> archive(openArchive(content, ZIP_RDONLY, code), &zip_discard);
   if (!archive) return {};
   struct Declared {
     std::uint64_t crc, compressed, size;

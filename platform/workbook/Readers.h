@@ -152,6 +152,9 @@ class ReadBounds {
   void addText(std::size_t bytes);
 
  private:
+  void checkCells(std::size_t cells) const;
+  void checkText(std::size_t bytes) const;
+
   std::filesystem::path file_;
   std::size_t maxCells_, maxTextBytes_;
   WorkbookArea area_;

@@ -186,27 +186,37 @@ void WorkbookArea::grow(std::size_t rows, std::size_t columns) {
 
 void ReadBounds::startSheet(std::string name) { area_.startSheet(name); }
 
-void ReadBounds::check(std::size_t lastColumn, std::size_t rows, std::size_t cells, std::size_t textBytes) const {
+void ReadBounds::checkCells(std::size_t cells) const {
   if (cells > maxCells_ - std::min(cells_, maxCells_))
     throw WorkbookError("The file " + quoted(file_) + " holds more than " + std::to_string(maxCells_) +
                         " cells with content, more than a workbook of these data.");
-  // Refused before the rows are made (an .ods row repeated millions of times
-  // before one cell).
-  area_.check(rows, addCounts(lastColumn, 1));
-  if (textBytes > maxTextBytes_ - textBytes_) throw tooMuchText(file_, maxTextBytes_);
 }
 
+void ReadBounds::checkText(std::size_t bytes) const {
+  if (bytes > maxTextBytes_ - textBytes_) throw tooMuchText(file_, maxTextBytes_);
+}
+
+// Refused before the rows are made (an .ods row repeated millions of times
+// before one cell).
+void ReadBounds::check(std::size_t lastColumn, std::size_t rows, std::size_t cells, std::size_t textBytes) const {
+  checkCells(cells);
+  area_.check(rows, addCounts(lastColumn, 1));
+  checkText(textBytes);
+}
+
+// The same checks as check, each once: this runs for every cell.
 void ReadBounds::add(std::size_t column, std::size_t rows, std::size_t textBytes) {
-  check(column, rows, 1, textBytes);
-  ++cells_;
+  checkCells(1);
   area_.grow(rows, addCounts(column, 1));
+  checkText(textBytes);
+  ++cells_;
   textBytes_ += textBytes;
 }
 
 // A text shared by many cells is held by each: a small file whose cells
 // share one long text would otherwise fill memory.
 void ReadBounds::addText(std::size_t bytes) {
-  if (bytes > maxTextBytes_ - textBytes_) throw tooMuchText(file_, maxTextBytes_);
+  checkText(bytes);
   textBytes_ += bytes;
 }
 
