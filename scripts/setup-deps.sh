@@ -29,6 +29,32 @@ quietly() {
   fi
 }
 
+# The package manager's locks are often held by another process for a while,
+# such as the system's automatic updates after boot or another build's
+# set-up: wait for them, up to APT_LOCK_WAIT seconds, then fail as any other
+# failure does. apt waits for the dpkg lock itself; for the lists lock of
+# "apt-get update" it does not, so the command is tried again.
+lock_wait=${APT_LOCK_WAIT:-600}
+retry_every=${APT_LOCK_RETRY:-5}
+held_lock() { grep -qE "Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock" "$log"; }
+with_apt_lock() {
+  local start=$SECONDS said=""
+  until "$@" -o DPkg::Lock::Timeout=$((lock_wait - (SECONDS - start))) >"$log" 2>&1; do
+    if ! held_lock || [ $((SECONDS - start + retry_every)) -gt "$lock_wait" ]; then
+      cat "$log" >&2
+      echo "setup failed: $*" >&2
+      exit 1
+    fi
+    if [ -z "$said" ]; then
+      local limit="$lock_wait seconds"
+      [ "$lock_wait" -ge 120 ] && limit="$((lock_wait / 60)) minutes"
+      echo "Waiting for the package manager, which another process holds (at most $limit)"
+      said=1
+    fi
+    sleep "$retry_every"
+  done
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -38,8 +64,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  quietly $SUDO apt-get update -qq
-  quietly $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  with_apt_lock $SUDO apt-get update -qq
+  with_apt_lock $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 if ! locale -a 2>/dev/null | grep -qix "de_DE.utf8"; then

@@ -168,6 +168,10 @@ WorkbookError damagedWorkbook(const std::filesystem::path& file);
 // The error for a workbook whose cells hold more than `bound` bytes of text.
 WorkbookError tooMuchText(const std::filesystem::path& file, std::size_t bound = kMaxTextBytes);
 
+// The error for a part that goes on for more than `bound` bytes in one
+// token (a tag with its attributes, a comment) before it ends.
+WorkbookError tooLongMarkup(const std::filesystem::path& file, std::size_t bound);
+
 // The error for a workbook of more than kMaxSheets sheets.
 WorkbookError tooManySheets(const std::filesystem::path& file);
 

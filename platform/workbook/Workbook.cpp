@@ -229,6 +229,11 @@ WorkbookError tooMuchText(const std::filesystem::path& file, std::size_t bound) 
                        " bytes of text in its cells, more than a workbook of these data.");
 }
 
+WorkbookError tooLongMarkup(const std::filesystem::path& file, std::size_t bound) {
+  return WorkbookError("The file " + quoted(file) + " holds a tag or other markup of more than " +
+                       std::to_string(bound) + " bytes in one piece, more than a workbook of these data.");
+}
+
 WorkbookError tooManySheets(const std::filesystem::path& file) {
   return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(kMaxSheets) +
                        " sheets, more than a workbook of these data.");

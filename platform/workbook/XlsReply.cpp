@@ -262,16 +262,19 @@ XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view byte
   XlsReply reply;
   // The texts and formulas counted first, each list then taken once; a
   // malformed reply is told below, where it is read.
-  std::size_t texts = 0, runs = 0;
+  std::size_t texts = 0, textBytes = 0, runs = 0;
   for (std::string_view rest = bytes; rest.size() >= kHeaderBytes;) {
     const auto length = ReplyRecords::take<std::uint32_t>(rest.substr(1));
-    texts += rest[0] == kTextRecord;
+    if (rest[0] == kTextRecord) ++texts, textBytes += length;
     runs += rest[0] == kFormulaRecord;
     if (length > rest.size() - kHeaderBytes) break;
     rest.remove_prefix(kHeaderBytes + length);
   }
-  // No more than a workbook may hold, whatever a damaged reply counts.
-  reply.formulas.texts.reserve(std::min(texts, kMaxCells));
+  // The child counts formula texts with the cells' texts and sends each once
+  // (one per formula cell at most): more is no reply of a working child, and
+  // would be held before any other count could stop it.
+  if (texts > kMaxCells || textBytes > kMaxTextBytes) throw std::runtime_error("more formula texts than a workbook");
+  reply.formulas.texts.reserve(texts);
   reply.formulas.cells.reserve(std::min(runs, kMaxCells));
   ReplyRecords records(bytes);
   WorkbookArea area(file);

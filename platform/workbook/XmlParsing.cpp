@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
@@ -20,13 +21,6 @@ constexpr char kSeparator = '\x01';
 // The parts of both formats nest a few dozen levels at most; expat holds
 // every level open, so a part nested deeper is refused as damaged at once.
 constexpr int kMaxDepth = 256;
-
-// expat holds one token (a start tag with its attributes, a comment) whole
-// until it ends, and reads it again from its start as each piece arrives.
-// The formats write a few hundred kilobytes in one at most (a long text in
-// an attribute): a part that goes on this far without handing anything over
-// is refused as damaged.
-constexpr std::size_t kMaxTokenBytes = (std::size_t{4} << 20) / kFuzzingDivisor;
 
 XmlName splitName(const char* name) {
   const std::string_view whole(name);
@@ -51,21 +45,42 @@ class ExpatParser {
   ExpatParser(const ExpatParser&) = delete;
   ExpatParser& operator=(const ExpatParser&) = delete;
 
+  // expat reads a token that has not ended again from its start with every
+  // piece it is given: while it holds more of one than has come since, the
+  // pieces are held back, so that a long token is read a few times at most,
+  // not once per 64 KB piece.
   void feed(std::string_view bytes, bool last) {
+    const std::size_t coming = pending_.size() + bytes.size();
+    if (!last && coming < held() && held() + coming <= kMaxTokenBytes) {
+      pending_.append(bytes);
+      return;
+    }
+    if (pending_.empty()) {
+      parse(bytes, last);
+    } else {
+      pending_.append(bytes);
+      parse(pending_, last);
+      pending_.clear();
+    }
+    if (held() > kMaxTokenBytes) throw tooLongMarkup(package_.file(), kMaxTokenBytes);
+  }
+
+ private:
+  // Bytes expat holds that it has handed nothing over from.
+  std::size_t held() const { return fed_ - reported_; }
+
+  void parse(std::string_view bytes, bool last) {
     // expat takes an int length: a piece larger than that goes in parts.
     constexpr std::size_t kMaxPiece = std::numeric_limits<int>::max() / 2;
     do {
       const std::size_t piece = std::min(bytes.size(), kMaxPiece);
       const bool final = last && piece == bytes.size();
-      // Any callback while parsing the piece sets the count back to 0.
-      unreported_ += piece;
+      fed_ += piece;
       if (XML_Parse(parser_, bytes.data(), static_cast<int>(piece), final) != XML_STATUS_OK) fail();
-      if (unreported_ > kMaxTokenBytes) throw damagedWorkbook(package_.file());
       bytes.remove_prefix(piece);
     } while (!bytes.empty());
   }
 
- private:
   [[noreturn]] void fail() {
     if (failure_) std::rethrow_exception(failure_);
     if (XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
@@ -75,9 +90,16 @@ class ExpatParser {
   template <class Call>
   static void guarded(void* self, Call call) {
     auto& parser = *static_cast<ExpatParser*>(self);
-    parser.unreported_ = 0;
+    // What expat hands over ends here. (The end of an empty element has no
+    // bytes of its own: it starts back at its tag.)
+    const auto end = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser.parser_)) +
+                     static_cast<std::size_t>(XML_GetCurrentByteCount(parser.parser_));
+    const std::size_t unreported = end - std::min(end, parser.reported_);
+    parser.reported_ = std::max(parser.reported_, end);
     if (parser.failure_) return;  // expat may still report what it had read
     try {
+      // A token that ended within the piece it was fed is counted here.
+      if (unreported > kMaxTokenBytes) throw tooLongMarkup(parser.package_.file(), kMaxTokenBytes);
       call(parser);
     } catch (...) {
       parser.failure_ = std::current_exception();
@@ -107,7 +129,9 @@ class ExpatParser {
   XML_Parser parser_;
   std::exception_ptr failure_;
   int depth_ = 0;
-  std::size_t unreported_ = 0;  // bytes fed since expat last handed something over
+  std::size_t fed_ = 0;       // bytes given to expat
+  std::size_t reported_ = 0;  // of them, up to the end of what it last handed over
+  std::string pending_;       // bytes held back
 };
 
 }  // namespace

@@ -11,9 +11,18 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/workbook/Readers.h"
+
 namespace qelm::platform::workbook::detail {
 
 class Package;
+
+// expat holds one token (a start tag with its attributes, a comment) whole
+// until it ends. A cell's text may stand in one attribute, so a token may be
+// as long as the text bound admits, with room for the tag around it; a part
+// that goes on further without handing anything over is refused, naming the
+// figure.
+inline constexpr std::size_t kMaxTokenBytes = kMaxTextBytes + 4'000'000 / kFuzzingDivisor;
 
 // An element's or attribute's name: the namespace URI ("" for none) and the
 // local name.

@@ -230,7 +230,7 @@ std::optional<calibration::Experiment> CalibrationCommands::ReadExperiment(int k
   const auto latitude = number(w.txtLatitude(k).text(), dataSetField("Latitude (degrees)", k));
   if (!latitude) return std::nullopt;
   e.latitude = *latitude;
-  auto weather = calibration::ReadExperimentWeather(w.sprMeteoMPAC(k), services_);
+  auto weather = calibration::ReadExperimentWeather(w.sprMeteoMPAC(k), k, services_);
   if (!weather) return std::nullopt;  // the weather reader has said why
   e.weather = *weather;
   e.measuredAGB = calibration::ReadMeasuredGrid(w.sprAGBmeasuredMPAC(k));
@@ -261,13 +261,13 @@ std::optional<CalibrationSettings> CalibrationCommands::MultiSettings(bool genet
   return s;
 }
 
-bool CalibrationCommands::ReadMainWindow() {
+bool CalibrationCommands::ReadMainWindow(const char* weatherName) {
   // Every season of the calibration starts its blast epidemic afresh, so what
   // earlier runs left in the copy does not matter. The diseases settings are
   // taken here once: changed in the diseases window while the calibration
   // yields, they would score the points of one search differently.
   calibrationState_ = std::make_unique<window::RunState>(mainState_);
-  return window::ReadAllInputs(form_, *calibrationState_);
+  return window::ReadAllInputs(form_, *calibrationState_, weatherName);
 }
 
 void CalibrationCommands::ShowObjectives(CalibrationWindow& window, const calibration::CalibrationProgress& progress) {
@@ -362,8 +362,9 @@ bool CalibrationCommands::StartMulti() {
   const auto settings = MultiSettings(genetic);
   if (!settings) return false;
   // Incomplete main-window inputs stop the calibration too: it takes the
-  // crop and the other inputs from there (the calibration says so).
-  ReadMainWindow();
+  // crop and the other inputs from there (the calibration says so). Its
+  // weather is one of several here, so its messages say which.
+  ReadMainWindow(window::kMainWindowWeather);
   return Run(w, *settings, genetic ? Method::Genetic : Method::Simplex, Scope::Experiments);
 }
 

@@ -16,6 +16,7 @@
 #include "main/window/calibration/CalibrationGuard.h"
 #include "main/window/calibration/frmAutoCal.h"
 #include "main/window/calibration/frmMultiPointAutoCal.h"
+#include "main/window/readers/clsInputWeather.h"
 #include "main/window/run/RunState.h"
 
 namespace qelm::window {
@@ -64,7 +65,7 @@ class CalibrationCommands {
   std::optional<calibration::Experiment> ReadExperiment(int k);
   // The main window's inputs into the calibration's own run state; false
   // when they are incomplete (the readers have said what is missing).
-  bool ReadMainWindow();
+  bool ReadMainWindow(const char* weatherName = window::kOnlyWeather);
   bool Run(CalibrationWindow& window, const calibration::CalibrationSettings& settings, calibration::Method method,
            calibration::Scope scope);
   // The objectives into the window's objective boxes; ShowProgress then

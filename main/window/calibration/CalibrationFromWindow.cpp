@@ -45,8 +45,8 @@ bool WriteBackCalibratedValues(window::frmMain& form, const CalibrationResult& r
   return true;
 }
 
-std::optional<WeatherTable> ReadExperimentWeather(platform::Grid& grid, platform::Services& services) {
-  window::clsInputWeather reader(services);
+std::optional<WeatherTable> ReadExperimentWeather(platform::Grid& grid, int k, platform::Services& services) {
+  window::clsInputWeather reader(services, window::DataSetWeather(k));
   reader.ReadWeatherData(grid);
   if (!reader.GetWeatherCorrectlyOpen()) return std::nullopt;
   WeatherTable table;

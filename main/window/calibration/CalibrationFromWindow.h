@@ -27,8 +27,8 @@ CalibrationResult CalibrateFromWindow(window::frmMain& form, window::RunState& s
 bool WriteBackCalibratedValues(window::frmMain& form, const CalibrationResult& result,
                                const platform::NumberFormat& numbers);
 
-// An experiment's weather sheet (the weather grid's layout) read by the
-// weather reader, whose messages report a problem; none then.
-std::optional<WeatherTable> ReadExperimentWeather(platform::Grid& grid, platform::Services& services);
+// Data set k's weather sheet (the weather grid's layout) read by the weather
+// reader, whose messages report a problem naming the data set; none then.
+std::optional<WeatherTable> ReadExperimentWeather(platform::Grid& grid, int k, platform::Services& services);
 
 }  // namespace qelm::calibration

@@ -35,6 +35,13 @@ static_assert(std::size(kRanges) == std::size(kWeatherTitles) - 1);
 
 }  // namespace
 
+std::string DataSetWeather(int k) { return "Data set " + std::to_string(k + 1) + ", weather"; }
+
+// "Weather, day 150 (row 151)", with the weather's name.
+std::string clsInputWeather::Row(int day) const {
+  return name_ + ", day " + std::to_string(day) + " (row " + std::to_string(day + 1) + ")";
+}
+
 engine::DayArray<float>& clsInputWeather::Table(int col) {
   engine::DayArray<float>* tables[] = {&Rain_, &Tmax_, &Tmin_, &Rad_, &RHmax_, &RHmin_};
   return *tables[col - 2];
@@ -53,8 +60,7 @@ bool clsInputWeather::ReadColumns(const platform::Grid& grid, int firstCol, int 
     for (int c = firstCol; c <= lastCol; ++c) {
       const auto v = grid.value(c, d + 1);
       if (!v || !std::isfinite(static_cast<float>(*v))) {
-        const std::string field =
-            "Weather, day " + std::to_string(d) + " (row " + std::to_string(d + 1) + "), " + kWeatherTitles[c - 1];
+        const std::string field = Row(d) + ", " + kWeatherTitles[c - 1];
         // A cell's number too large for a 32-bit value is a number all the same.
         const std::string& text = grid.text(c, d + 1);
         constexpr auto kSingle = platform::ValueKind::Single;
@@ -70,7 +76,7 @@ bool clsInputWeather::ReadColumns(const platform::Grid& grid, int firstCol, int 
 }
 
 bool clsInputWeather::Refuse(int day, const std::string& problem) {
-  Fail("Weather, day " + std::to_string(day) + " (row " + std::to_string(day + 1) + "): " + problem);
+  Fail(Row(day) + ": " + problem);
   return false;
 }
 
@@ -89,8 +95,10 @@ std::string clsInputWeather::BeyondEarth(const platform::Grid& grid, int day, in
 }
 
 // Rows the model cannot take: a day-of-year cell that is not the row's day,
-// a minimum temperature above the maximum, or a rain, temperature or
-// radiation beyond its bounds. Stops at the first, naming its row.
+// a rain, temperature or radiation beyond its bounds, or a minimum
+// temperature above the maximum (after the bounds, so that a temperature
+// beyond them is named rather than the sound one beside it). Stops at the
+// first, naming its row.
 bool clsInputWeather::CheckDays(const platform::Grid& grid) {
   for (int d = 1; d <= engine::LastDayOfYear; ++d) {
     const int row = d + 1;
@@ -98,10 +106,9 @@ bool clsInputWeather::CheckDays(const platform::Grid& grid) {
     std::string problem;
     if (grid.value(1, row) != static_cast<double>(d))
       problem = "the day of year reads \"" + grid.text(1, row) + "\", but this row is day " + std::to_string(d) + ".";
-    else if (Tmin_[i] > Tmax_[i])
+    if (problem.empty()) problem = BeyondEarth(grid, d, 2, 5);
+    if (problem.empty() && Tmin_[i] > Tmax_[i])
       problem = "the minimum temperature " + grid.text(4, row) + " is above the maximum " + grid.text(3, row) + ".";
-    else
-      problem = BeyondEarth(grid, d, 2, 5);
     if (!problem.empty()) return Refuse(d, problem);
   }
   return true;
@@ -118,7 +125,8 @@ void clsInputWeather::ReadWeatherData(platform::Grid& grid) {
   engine::clsRH rh;
   WeatherCorrectlyOpen_ = true;
   if (grid.text(1, 1).empty()) {
-    Fail("I notice something wrong with your weather file...");
+    const std::string message = "I notice something wrong with your weather file...";
+    Fail(name_ == kOnlyWeather ? message : name_ + ": " + message);
     return;
   }
   if (!ReadColumns(grid, 2, 5) || !CheckDays(grid)) return;

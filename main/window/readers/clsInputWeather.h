@@ -7,6 +7,7 @@
 // maximum, a value beyond the bounds below) gets a message naming the row,
 // clears the flag and leaves every table at 0.
 #include <string>
+#include <utility>
 
 #include "main/engine/DayArray.h"
 #include "platform/grid/Grid.h"
@@ -28,9 +29,16 @@ inline constexpr float kMinHumidity = 0, kMaxHumidity = 100;         // %
 inline constexpr float kMinRain = 0, kMaxRain = 1900;                // mm a day
 inline constexpr float kMinTemperature = -90, kMaxTemperature = 60;  // °C
 
+// How a weather's messages name it: "Weather" where it is the only one read;
+// beside others (a calibration on several data sets), which one it is.
+inline constexpr const char* kOnlyWeather = "Weather";
+inline constexpr const char* kMainWindowWeather = "Main window, Weather tab";
+std::string DataSetWeather(int k);  // "Data set k + 1, weather"
+
 class clsInputWeather {
  public:
-  explicit clsInputWeather(platform::Services& services) : services_(services) {}
+  explicit clsInputWeather(platform::Services& services, std::string name = kOnlyWeather)
+      : services_(services), name_(std::move(name)) {}
 
   // Reads the given weather grid (the main window's sprWeather for a run).
   void ReadWeatherData(platform::Grid& grid);
@@ -55,7 +63,10 @@ class clsInputWeather {
   bool Refuse(int day, const std::string& problem);
   void Fail(const std::string& message);
 
+  std::string Row(int day) const;
+
   platform::Services& services_;
+  std::string name_;
   engine::DayArray<float> Rain_{}, Tmax_{}, Tmin_{}, Rad_{}, RHmax_{}, RHmin_{};
   bool WeatherCorrectlyOpen_ = false;
 };

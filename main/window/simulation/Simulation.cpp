@@ -119,11 +119,11 @@ void CopySoil(const clsInputSoil& soil, RunState& s, const platform::NumberForma
 
 }  // namespace
 
-bool ReadAllInputs(frmMain& form, RunState& state) {
+bool ReadAllInputs(frmMain& form, RunState& state, const char* weatherName) {
   clsInputControl control(form);
   clsInputCrop crop(form);
   clsInputManag manag(form);
-  clsInputWeather weather(form.services());
+  clsInputWeather weather(form.services(), weatherName);
   clsInputSoil soil(form);
 
   control.ControlInput();

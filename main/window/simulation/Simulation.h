@@ -4,6 +4,7 @@
 // two output charts, the daily report, the evaluation names).
 #include <functional>
 
+#include "main/window/readers/clsInputWeather.h"
 #include "main/window/run/OptionalSteps.h"
 #include "main/window/run/RunState.h"
 #include "platform/chart/Chart.h"
@@ -25,7 +26,8 @@ struct RunHooks {
 // Reads the window through the five readers and copies their values into
 // the run state. Returns AllInputsSpecified. Incomplete or unusable inputs
 // (each reported in a message) leave the run state as it was but this flag.
-bool ReadAllInputs(frmMain& form, RunState& state);
+// The weather's messages name it as `weatherName` says (clsInputWeather.h).
+bool ReadAllInputs(frmMain& form, RunState& state, const char* weatherName = kOnlyWeather);
 
 // The diseases settings as the window holds them now (the blast variety
 // class saved in the diseases window, the fungicide chosen) into the run

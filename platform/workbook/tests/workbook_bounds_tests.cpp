@@ -13,6 +13,7 @@
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XmlParsing.h"
 #include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
 
@@ -161,6 +162,7 @@ TEST_F(SmallFilesThatAskMuch, EveryCountAFileGivesIsBounded) {
   const std::size_t largeMarkup = twoParts.back().second.size() - 1;
   const std::size_t blanks = detail::kMaxPartBytes - largeMarkup;
   const auto megabyte = std::string(1 << 20, ' ');
+  const std::string kLongMarkup = " holds a tag or other markup of more than 104000000 bytes in one piece," + kTooMany;
 
   const struct {
     const char* name;
@@ -175,9 +177,8 @@ TEST_F(SmallFilesThatAskMuch, EveryCountAFileGivesIsBounded) {
       {"tables.ods", wb::testing::odsParts("@"), repeated("<table:table table:name=\"T\"/>", detail::kMaxSheets + 1),
        " holds more than 65536 sheets," + kTooMany},
       {"nested.xlsx", nested, nestedIn("<a>", "</a>", 100'000), " is damaged or not a valid workbook."},
-      {"long-attribute.xlsx", token, repeated(std::string(1 << 20, 'x'), 40), " is damaged or not a valid workbook."},
-      {"long-comment.ods", wb::testing::odsParts("<!--@-->"), repeated(std::string(1 << 20, 'x'), 40),
-       " is damaged or not a valid workbook."},
+      {"long-attribute.xlsx", token, repeated("x", detail::kMaxTokenBytes + 1), kLongMarkup},
+      {"long-comment.ods", wb::testing::odsParts("<!--@-->"), repeated("x", detail::kMaxTokenBytes + 1), kLongMarkup},
       {"parts-together.xlsx", twoParts,
        [&](const PieceSink& write) {
          repeated(megabyte, blanks >> 20)(write);
@@ -189,6 +190,32 @@ TEST_F(SmallFilesThatAskMuch, EveryCountAFileGivesIsBounded) {
     const fs::path file = deflated(c.name, c.parts, c.pieces);
     EXPECT_EQ(wb::testing::refusalOf(file), fileNamed(file) + c.refusal) << c.name;
   }
+}
+
+// What a spreadsheet program writes in one token reads: a formula's long
+// text result stands whole in one attribute as well as in the cell's
+// paragraph, and blanks may come before the first element.
+TEST_F(SmallFilesThatAskMuch, LongTokensWithinTheTextBoundRead) {
+  const std::size_t length = 5'000'000;
+  const auto xs = repeated("x", length);
+  const auto cell = [&](const PieceSink& write) {
+    write(
+        "<table:table table:name=\"Data\"><table:table-row><table:table-cell "
+        "table:formula=\"of:=REPT(&quot;x&quot;;5000000)\" office:value-type=\"string\" office:string-value=\"");
+    xs(write);
+    write("\" calcext:value-type=\"string\"><text:p>");
+    xs(write);
+    write("</text:p></table:table-cell></table:table-row></table:table>");
+  };
+  const fs::path rept = deflated("repeated-text.ods", wb::testing::odsParts("@"), cell);
+  const wb::Workbook book = wb::readWorkbook(rept);
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0].cell(0, 0).text, std::string(length, 'x'));
+
+  Parts blanksFirst = wb::testing::xlsxParts({{"S", {}, "<row r=\"1\"><c r=\"A1\"><v>2.5</v></c></row>"}});
+  blanksFirst = placed(blanksFirst, "xl/worksheets/sheet1.xml", "<worksheet");
+  const fs::path blanks = deflated("blanks-first.xlsx", blanksFirst, repeated(" ", 8'000'000));
+  EXPECT_EQ(wb::readWorkbook(blanks).sheets.at(0).cell(0, 0), wb::testing::N(2.5));
 }
 
 }  // namespace

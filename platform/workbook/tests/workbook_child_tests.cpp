@@ -305,6 +305,28 @@ TEST(XlsReply, ACellTooFarOutIsRefusedBeforeTheSheetGrows) {
   }
 }
 
+// A reply of more formula texts, or more bytes of them, than the child may
+// send is refused before they are held.
+TEST(XlsReply, MoreFormulaTextsThanAWorkbookHoldsAreRefused) {
+  detail::XlsReply reply;
+  reply.sheets = {{"Texts", {}}};
+  const std::string sound = detail::encodeXlsReply(reply);
+  const auto withTexts = [&](std::size_t count, std::uint32_t length) {
+    std::string record = "T";
+    record.append(reinterpret_cast<const char*>(&length), 4);
+    record.append(length, 'x');
+    std::string bytes = sound.substr(0, sound.size() - 5);
+    bytes.reserve(sound.size() + count * record.size());
+    for (std::size_t k = 0; k < count; ++k) bytes += record;
+    return bytes + sound.substr(sound.size() - 5);  // the end record
+  };
+  EXPECT_EQ(detail::decodeXlsReply("a.ods", withTexts(3, 2)).formulas.texts.size(), 3u);
+  EXPECT_THROW(detail::decodeXlsReply("a.ods", withTexts(detail::kMaxCells + 1, 0)), std::runtime_error);
+  const auto megabyte = std::uint32_t{1} << 20;
+  EXPECT_THROW(detail::decodeXlsReply("a.ods", withTexts(detail::kMaxTextBytes / megabyte + 1, megabyte)),
+               std::runtime_error);
+}
+
 // Empty texts beside the sheet's cells are taken only within the largest
 // sheet, and only after a sheet.
 TEST(XlsReply, EmptyTextsOutsideTheSheetAreRefused) {

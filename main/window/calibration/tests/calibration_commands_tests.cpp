@@ -436,8 +436,14 @@ TEST_F(CalibrationCommandsTest, SeveralExperimentsWithSomethingMissingSayWhatAnd
          ExampleDataSet(1, "44.6");
          commands.multi().sprMeteoMPAC(1).setText(5, 151, "45076");
        },
-       "Weather, day 150 (row 151): the radiation 45076 is above 50, more than reaches the top of the atmosphere in "
-       "a day."},
+       "Data set 2, weather, day 150 (row 151): the radiation 45076 is above 50, more than reaches the top of the "
+       "atmosphere in a day."},
+      {"impossible weather in the main window, beside the data sets'",
+       [this] {
+         ExampleDataSet(0, "45.2");
+         form.sprWeather.setText(5, 151, "50.01");
+       },
+       "Main window, Weather tab, day 150 (row 151): the radiation 50.01 is above 50"},
   };
   for (const auto& c : cases) {
     form.mnuMPAC.click();
@@ -658,7 +664,7 @@ TEST_F(CalibrationCommandsTest, AfterTheRunTheObjectiveBoxesShowTheValuesWritten
       e.initialDate = e.sowingDate = static_cast<int>(Value(w.txtInitialDate(k)));
       e.finalDate = static_cast<int>(Value(w.txtFinalDate(k)));
       e.latitude = Value(w.txtLatitude(k));
-      e.weather = *calibration::ReadExperimentWeather(w.sprMeteoMPAC(k), services);
+      e.weather = *calibration::ReadExperimentWeather(w.sprMeteoMPAC(k), k, services);
       e.measuredAGB = calibration::ReadMeasuredGrid(w.sprAGBmeasuredMPAC(k));
       shown.push_back(Shown(
           calibration::QELM_evalMPAC(WrittenBack(), {rue, leafLife}, calibration::ObjectiveKind::RRMSE, e, s).agb));

@@ -104,13 +104,13 @@ TEST_F(CalibrationsFromTheWindow, TheWriteBackGoesToTheBoxOfEachKey) {
 }
 
 TEST_F(CalibrationsFromTheWindow, AnExperimentsWeatherSheetIsReadByTheWeatherReader) {
-  const auto table = ReadExperimentWeather(form.sprWeather, example.services);
+  const auto table = ReadExperimentWeather(form.sprWeather, 0, example.services);
   ASSERT_TRUE(table.has_value());
   EXPECT_EQ(table->Rain, state.Rain);
   EXPECT_EQ(table->Tmax, state.TmaxAir);
   EXPECT_EQ(table->Rad, state.Rad);
   qelm::platform::Grid empty("sprMeteoMPAC", 8, 400);
-  EXPECT_FALSE(ReadExperimentWeather(empty, example.services).has_value());
+  EXPECT_FALSE(ReadExperimentWeather(empty, 0, example.services).has_value());
   EXPECT_FALSE(example.doubles.dialogs.messages.empty());
 }
 

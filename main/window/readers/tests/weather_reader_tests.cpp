@@ -26,8 +26,8 @@ class WeatherReaderTest : public WindowTest {
       if (columns == 7) g.setNumber(6, d + 1, 90), g.setNumber(7, d + 1, 40);
     }
   }
-  clsInputWeather read() {
-    clsInputWeather w(services);
+  clsInputWeather read(const std::string& name = kOnlyWeather) {
+    clsInputWeather w(services, name);
     w.ReadWeatherData(form.sprWeather);
     return w;
   }
@@ -106,6 +106,10 @@ TEST_F(WeatherReaderTest, ARefusedCellIsNamedAndNothingIsKept) {
         Case{2, 11, "1900.1", day10 + "the rain 1900.1 is above 1900, more than has ever fallen anywhere in a day."},
         Case{3, 11, "60.1", day10 + "the maximum temperature 60.1 is above 60" + hotter},
         Case{4, 11, "-90.1", day10 + "the minimum temperature -90.1 is below -90" + colder},
+        // A bound is named before the minimum is found above the maximum.
+        Case{3, 11, "-90.1", day10 + "the maximum temperature -90.1 is below -90" + colder},
+        Case{4, 11, "60.1", day10 + "the minimum temperature 60.1 is above 60" + hotter},
+        Case{4, 11, "30.1", day10 + "the minimum temperature 30.1 is above the maximum 30."},
         Case{6, 11, "100.1", day10 + "the maximum relative humidity 100.1 is above 100" + saturated},
         Case{7, 11, "-0.1", day10 + "the minimum relative humidity -0.1 is below 0."}}) {
     doubles.dialogs.messages.clear();
@@ -117,6 +121,34 @@ TEST_F(WeatherReaderTest, ARefusedCellIsNamedAndNothingIsKept) {
     EXPECT_EQ(w.GetRain(10), 0.0f);
     EXPECT_EQ(w.GetTmax(10), 0.0f);
     EXPECT_EQ(form.sprWeather.text(c.col, c.row), c.text);
+  }
+}
+
+// Read beside other weathers, each message says which weather it is about.
+TEST_F(WeatherReaderTest, ANamedWeathersMessagesNameIt) {
+  struct Case {
+    std::string name;
+    int col, row;
+    const char* text;  // none: an empty grid
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{DataSetWeather(1), 2, 151, "1900.1",
+                "Data set 2, weather, day 150 (row 151): the rain 1900.1 is above 1900, more than has ever fallen "
+                "anywhere in a day."},
+           Case{DataSetWeather(4), 4, 41, "n/a",
+                "Data set 5, weather, day 40 (row 41), Tmin(°C) holds \"n/a\", which is not a number."},
+           Case{DataSetWeather(0), 0, 0, nullptr,
+                "Data set 1, weather: I notice something wrong with your weather file..."},
+           Case{kMainWindowWeather, 5, 151, "50.01",
+                "Main window, Weather tab, day 150 (row 151): the radiation 50.01 is above 50, more than reaches the "
+                "top of the atmosphere in a day."},
+       }) {
+    doubles.dialogs.messages.clear();
+    form.sprWeather.clearAll();
+    if (c.text) fill(7), form.sprWeather.setText(c.col, c.row, c.text);
+    EXPECT_FALSE(read(c.name).GetWeatherCorrectlyOpen());
+    EXPECT_EQ(messages(), std::vector<std::string>{c.message});
   }
 }
 
