@@ -348,4 +348,61 @@ TEST(WorkbookRepeatedFormulas, EveryCellOfAFormulaRepeatedOverRowsAndColumnsHasI
   fs::remove_all(dir);
 }
 
+// The shapes of formulas that all fail make_failing_formulas.py writes with
+// millions, here of 1,200 cells: .ods rows repeated with their cells (one of
+// the circle down four columns also as .xlsx cells sharing a formula). Each
+// is refused, naming its first formulas as one of them alone would be named.
+TEST(WorkbookFailingFormulas, FormulasThatAllFailAreRefusedNamingTheFirst) {
+  constexpr int kRows = 30, kColumns = 40, kTall = kRows * kColumns / 4;
+  const auto cell = [](const std::string& formula, int repeated = 1) {
+    return "<table:table-cell table:formula=\"of:=" + wb::testing::xmlEscaped(formula) +
+           "\" table:number-columns-repeated=\"" + std::to_string(repeated) + "\"/>";
+  };
+  const auto row = [](const std::string& cells, int repeated = 1) {
+    return "<table:table-row table:number-rows-repeated=\"" + std::to_string(repeated) + "\">" + cells +
+           "</table:table-row>";
+  };
+  // "A2" shared from A1 over the rows above the last, whose own formulas close the circle.
+  const std::string sharing = R"(<c><f t="shared" si="0"/></c>)";
+  std::string down = R"(<row><c><f t="shared" ref="A1:D)" + std::to_string(kTall - 1) + R"(" si="0">A2</f></c>)" +
+                     sharing + sharing + sharing + "</row>";
+  for (int r = 1; r + 1 < kTall; ++r) down += "<row>" + sharing + sharing + sharing + sharing + "</row>";
+  down += "<row><c><f>B1</f></c><c><f>C1</f></c><c><f>D1</f></c><c><f>A1</f></c></row>";
+  const std::string circle = " holds formulas that refer to each other in a circle, so none of them has a value: ";
+  const struct {
+    const char* what;
+    std::string package;
+    const char* extension;
+    std::string named;
+  } cases[] = {
+      {"every cell itself", wb::testing::odsOfContent(row(cell("[.A1]", kColumns), kRows)), "ods",
+       circle + "cell A1 of the sheet \"Numbers\" (=A1), cell B1 of the sheet \"Numbers\" (=B1) and 1198 more."},
+      {"every cell itself joined to a text", wb::testing::odsOfContent(row(cell("[.A1]&\"x\"", kColumns), kRows)),
+       "ods",
+       circle +
+           "cell A1 of the sheet \"Numbers\" (=A1&\"x\"), cell B1 of the sheet \"Numbers\" (=B1&\"x\") and 1198 more."},
+      {"one circle down four columns",
+       wb::testing::odsOfContent(row(cell("[.A2]", 4), kTall - 1) +
+                                 row(cell("[.B1]") + cell("[.C1]") + cell("[.D1]") + cell("[.A1]"))),
+       "ods", circle + "cell A1 of the sheet \"Numbers\" (=A2), cell B1 of the sheet \"Numbers\" (=B2) and 1198 more."},
+      {"one circle down four columns, shared", wb::testing::xlsxOf({{"Numbers", {}, down}}), "xlsx",
+       circle + "cell A1 of the sheet \"Numbers\" (=A2), cell B1 of the sheet \"Numbers\" (=B2) and 1198 more."},
+      {"a chain from an unknown function",
+       wb::testing::odsOfContent(row(cell("FOO(1)") + cell("[.A1]", kColumns - 1)) +
+                                 row(cell("[.A1]") + cell("[.A2]", kColumns - 1), kRows - 1)),
+       "ods",
+       " holds formulas without a value that cannot be computed here: cell A1 of the sheet \"Numbers\" (=FOO(1)) and "
+       "1199 more."},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("qelm-failing-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const auto& c : cases) {
+    const fs::path file = dir / (std::string("book.") + c.extension);
+    spit(file, c.package);
+    const std::string message = wb::testing::refusalOf(file);
+    EXPECT_NE(message.find(c.named), std::string::npos) << c.what << ": " << message;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
