@@ -723,11 +723,13 @@ class Evaluator {
 
   // Where a formula is in going through the formula cells it refers to: the
   // reference, then the column from which on, then the place in the list of
-  // formulas by column.
+  // formulas by column. Each fits 32 bits (a column within kMaxColumns, a
+  // place among the formulas): a chain of millions holds one on the stack
+  // for each.
   struct Cursor {
-    std::size_t reference = 0;
-    std::size_t column = 0;
-    std::size_t position = 0;
+    std::uint32_t reference = 0;
+    std::uint32_t column = 0;
+    std::uint32_t position = 0;
     bool inReference = false;
   };
 
@@ -750,7 +752,7 @@ class Evaluator {
   // which would cost more than the formula for each of the millions after). The formula's tree is looked up again each
   // time, so a deep chain of formulas holds few trees.
   std::optional<std::size_t> nextDependency(std::size_t i, Cursor& c, bool& tooMuch) {
-    constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
+    constexpr std::uint32_t kUnplaced = std::numeric_limits<std::uint32_t>::max();
     const FormulaCell f = cells_[i];
     const FormulaTree* read = tree(f.text, tooMuch);
     if (!read) return std::nullopt;
@@ -758,7 +760,8 @@ class Evaluator {
       const std::optional<Range> whole = resolved(f, read->references[c.reference]);
       const std::optional<Range> r = whole ? used(*whole) : std::nullopt;
       if (!r) continue;
-      if (!c.inReference) c.inReference = true, c.column = r->firstColumn, c.position = kUnplaced;
+      if (!c.inReference)
+        c.inReference = true, c.column = static_cast<std::uint32_t>(r->firstColumn), c.position = kUnplaced;
       if (!searchPlaced_ && r->firstRow == r->lastRow && r->firstColumn == r->lastColumn) {
         // One cell, the most common reference: the formula at its place, if
         // any, with as many steps as the search by column below takes.
@@ -780,9 +783,9 @@ class Evaluator {
         }
         const auto found = columnFrom(r->sheet, c.column);
         if (!found || found->column > r->lastColumn) break;
-        if (found->column != c.column) c.column = found->column, c.position = kUnplaced;
+        if (found->column != c.column) c.column = static_cast<std::uint32_t>(found->column), c.position = kUnplaced;
         if (c.position == kUnplaced)
-          c.position = static_cast<std::size_t>(
+          c.position = static_cast<std::uint32_t>(
               std::lower_bound(rowByColumn_.begin() + static_cast<std::ptrdiff_t>(found->begin),
                                rowByColumn_.begin() + static_cast<std::ptrdiff_t>(found->end), r->firstRow) -
               rowByColumn_.begin());
@@ -800,7 +803,7 @@ class Evaluator {
     stack.clear();
     const auto push = [&](std::size_t i) {
       state_[i] = State::Visiting;
-      stack.push_back({i, {}});
+      stack.push_back({static_cast<std::uint32_t>(i), {}});
     };
     push(root);
     while (!stack.empty()) {
@@ -823,9 +826,10 @@ class Evaluator {
   }
 
   struct Frame {
-    std::size_t formula;
+    std::uint32_t formula;
     Cursor cursor;
   };
+  static_assert(sizeof(Frame) == 20);
 
   // The formulas on the stack from `start` up refer to each other in a circle.
   template <class Stack>
