@@ -926,7 +926,8 @@ class Evaluator {
   }
 
   // The range a reference of formula `f` points to; none for a corner moved
-  // off the sheet or a sheet the workbook does not hold (another workbook's).
+  // off the sheet (before A or row 1, past the last column or row the
+  // formats allow) or a sheet the workbook does not hold (another workbook's).
   std::optional<Range> resolved(const FormulaCell& f, const Reference& ref) const {
     std::size_t sheet = f.sheet;
     if (ref.sheet) {
@@ -936,15 +937,10 @@ class Evaluator {
     }
     const long rows = static_cast<long>(f.row) - static_cast<long>(f.originRow);
     const long columns = static_cast<long>(f.column) - static_cast<long>(f.originColumn);
-    const auto place = [](std::size_t at, bool absolute, long by) -> std::optional<std::size_t> {
-      const long to = static_cast<long>(at) + (absolute ? 0 : by);
-      if (to < 0) return std::nullopt;
-      return static_cast<std::size_t>(to);
-    };
-    const auto r1 = place(ref.first.row, ref.first.rowAbsolute, rows);
-    const auto r2 = place(ref.last.row, ref.last.rowAbsolute, rows);
-    const auto c1 = place(ref.first.column, ref.first.columnAbsolute, columns);
-    const auto c2 = place(ref.last.column, ref.last.columnAbsolute, columns);
+    const auto r1 = movedPlace(ref.first.row, ref.first.rowAbsolute ? 0 : rows, kMaxRows);
+    const auto r2 = movedPlace(ref.last.row, ref.last.rowAbsolute ? 0 : rows, kMaxRows);
+    const auto c1 = movedPlace(ref.first.column, ref.first.columnAbsolute ? 0 : columns, kMaxColumns);
+    const auto c2 = movedPlace(ref.last.column, ref.last.columnAbsolute ? 0 : columns, kMaxColumns);
     if (!r1 || !r2 || !c1 || !c2) return std::nullopt;
     Range r{sheet, std::min(*r1, *r2), std::max(*r1, *r2), std::min(*c1, *c2), std::max(*c1, *c2)};
     if (ref.first.wholeColumn) r.firstRow = 0, r.lastRow = std::numeric_limits<std::uint32_t>::max();

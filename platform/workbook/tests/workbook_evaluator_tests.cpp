@@ -126,6 +126,34 @@ TEST(FormulaEvaluator, AReferenceToASheetTheWorkbookDoesNotHoldGivesRef) {
   });
 }
 
+// A shared formula's relative references move with each cell sharing it: one
+// moved off the sheet, before A or row 1 or past the last column (XFD) or
+// row (1,048,576), is the error #REF!.
+TEST(FormulaEvaluator, AReferenceMovedOffTheSheetGivesRef) {
+  constexpr std::size_t kLastRow = 1048575, kLastColumn = 16383;
+  const struct {
+    const char* text;
+    std::size_t originRow, originColumn, row, column;  // written for the origin, computed in the cell
+    wb::Cell value;
+  } cases[] = {
+      {"A1+1", 0, 1, 0, 0, ErrorCell("#REF!")},
+      {"A1+1", 1, 1, 0, 1, ErrorCell("#REF!")},
+      {"B1+1", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      {"A2*1", 0, 0, kLastRow, 0, ErrorCell("#REF!")},
+      {"SUM(A1:B1)", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      // The last column and row are on the sheet; absolute references stay.
+      {"B1+1", 0, 0, 0, kLastColumn - 1, N(1)},
+      {"A2+1", 0, 0, kLastRow - 1, 0, N(1)},
+      {"$A$2+1", 0, 0, kLastRow, 0, N(3)},
+      {"IF(TRUE,1,B1)", 0, 0, 0, kLastColumn, N(1)},
+  };
+  for (const auto& c : cases) {
+    wb::Workbook book = bookWith({N(1), N(2)});
+    detail::computeFormulas(book, {{c.text}, {{0, c.row, c.column, 0, c.originRow, c.originColumn}}, {}}, "book.xlsx");
+    EXPECT_EQ(book.sheets[0].cell(c.row, c.column), c.value) << "=" << c.text << " at " << c.row << "," << c.column;
+  }
+}
+
 TEST(FormulaEvaluator, RoundRoundsHalfAwayFromZeroAtAnyNumberOfDecimals) {
   expectValues({
       {"ROUND(0.0000000000000000123,17)", N(1e-17)},

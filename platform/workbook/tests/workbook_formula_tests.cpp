@@ -348,6 +348,57 @@ TEST(WorkbookRepeatedFormulas, EveryCellOfAFormulaRepeatedOverRowsAndColumnsHasI
   fs::remove_all(dir);
 }
 
+// A formula shared from A1 (.xlsx), or repeated from the cell before the last
+// (.ods), into the sheet's last column (XFD) or row (1,048,576), referring
+// one further: that reference is #REF!, as a spreadsheet program gives it.
+TEST(WorkbookMovedFormulas, AFormulaSharedOrRepeatedPastTheSheetsEdgeGivesRef) {
+  constexpr std::size_t kLastRow = 1048575, kLastColumn = 16383;
+  const auto odsCell = [](const char* formula, const char* repeated) {
+    return std::string("<table:table-cell table:formula=\"") + formula + "\" table:number-columns-repeated=\"" +
+           repeated + "\"/>";
+  };
+  const struct {
+    const char* what;
+    std::string package;
+    const char* extension;
+    std::size_t row, column;
+  } cases[] = {
+      {"B1+1 shared from A1 into XFD1",
+       wb::testing::xlsxOf({{"Numbers",
+                             {},
+                             R"(<row r="1"><c r="A1"><f t="shared" ref="A1:XFD1" si="0">B1+1</f></c>)"
+                             R"(<c r="XFD1"><f t="shared" si="0"/></c></row>)"}}),
+       "xlsx", 0, kLastColumn},
+      {"A2*1 shared from A1 into A1048576",
+       wb::testing::xlsxOf({{"Numbers",
+                             {},
+                             R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A1048576" si="0">A2*1</f></c>)"
+                             R"(</row><row r="1048576"><c r="A1048576"><f t="shared" si="0"/></c></row>)"}}),
+       "xlsx", kLastRow, 0},
+      {"XFD1 repeated from XFC1",
+       wb::testing::odsOfContent("<table:table-row><table:table-cell table:number-columns-repeated=\"16382\"/>" +
+                                 odsCell("of:=[.XFD1]", "2") + "</table:table-row>"),
+       "ods", 0, kLastColumn},
+      {"A1048576 repeated from A1048575",
+       wb::testing::odsOfContent("<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell/>"
+                                 "</table:table-row><table:table-row table:number-rows-repeated=\"2\">" +
+                                 odsCell("of:=[.A1048576]", "1") + "</table:table-row>"),
+       "ods", kLastRow, 0},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("qelm-edge-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const auto& c : cases) {
+    const fs::path file = dir / (std::string("book.") + c.extension);
+    spit(file, c.package);
+    const wb::Sheet sheet = wb::readWorkbook(file).sheets.at(0);
+    EXPECT_EQ(sheet.cell(c.row, c.column), wb::Cell::fromError("#REF!")) << c.what;
+    if (std::string(c.extension) == "xlsx") {
+      EXPECT_EQ(sheet.cell(0, 0), N(c.row == 0 ? 1 : 0)) << c.what;
+    }
+  }
+  fs::remove_all(dir);
+}
+
 // The shapes of formulas that all fail make_failing_formulas.py writes with
 // millions, here of 1,200 cells: .ods rows repeated with their cells (one of
 // the circle down four columns also as .xlsx cells sharing a formula). Each
