@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/workbook/BiffFormulas.h"
+#include "platform/workbook/Readers.h"
 
 namespace qelm::platform::workbook::detail {
 
@@ -15,9 +16,6 @@ namespace {
 // A text that is no formula this reader can read.
 struct Unreadable {};
 struct TooDeep {};
-
-// The largest sheet a reference may point into.
-constexpr std::size_t kColumns = 16384, kRows = 1048576;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // Bytes of UTF-8 sequences too: sheet names of any alphabet stand unquoted.
@@ -33,7 +31,7 @@ std::optional<CellReference> cellReference(std::string_view word) {
   if (at < word.size() && word[at] == '$') ref.columnAbsolute = true, ++at;
   for (; at < word.size() && std::isalpha(static_cast<unsigned char>(word[at])) && letters < 3; ++at, ++letters)
     column = column * 26 + static_cast<std::size_t>(std::toupper(static_cast<unsigned char>(word[at])) - 'A' + 1);
-  if (letters == 0 || column > kColumns) return std::nullopt;
+  if (letters == 0 || column > kMaxColumns) return std::nullopt;
   ref.column = column - 1;
   if (at == word.size()) {
     ref.wholeColumn = true;
@@ -42,7 +40,7 @@ std::optional<CellReference> cellReference(std::string_view word) {
   if (word[at] == '$') ref.rowAbsolute = true, ++at;
   std::size_t row = 0;
   const auto [end, error] = std::from_chars(word.data() + at, word.data() + word.size(), row);
-  if (at == word.size() || error != std::errc() || end != word.data() + word.size() || row == 0 || row > kRows)
+  if (at == word.size() || error != std::errc() || end != word.data() + word.size() || row == 0 || row > kMaxRows)
     return std::nullopt;
   ref.row = row - 1;
   return ref;
@@ -335,18 +333,13 @@ std::string cornerText(const CellReference& ref) {
 
 // The corner moved by the given rows and columns; none when it leaves the sheet.
 std::optional<CellReference> moved(CellReference ref, long rows, long columns) {
-  const auto shift = [](std::size_t at, long by, std::size_t size) -> std::optional<std::size_t> {
-    const long to = static_cast<long>(at) + by;
-    if (to < 0 || static_cast<std::size_t>(to) >= size) return std::nullopt;
-    return static_cast<std::size_t>(to);
-  };
   if (!ref.columnAbsolute) {
-    const auto column = shift(ref.column, columns, kColumns);
+    const auto column = movedPlace(ref.column, columns, kMaxColumns);
     if (!column) return std::nullopt;
     ref.column = *column;
   }
   if (!ref.rowAbsolute && !ref.wholeColumn) {
-    const auto row = shift(ref.row, rows, kRows);
+    const auto row = movedPlace(ref.row, rows, kMaxRows);
     if (!row) return std::nullopt;
     ref.row = *row;
   }
@@ -397,6 +390,12 @@ std::string openReference(std::string_view inside) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> movedPlace(std::size_t at, long by, std::size_t size) {
+  const long to = static_cast<long>(at) + by;
+  if (to < 0 || static_cast<std::size_t>(to) >= size) return std::nullopt;
+  return static_cast<std::size_t>(to);
+}
 
 std::string upperCase(std::string_view text) {
   std::string out(text);

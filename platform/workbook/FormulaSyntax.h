@@ -98,6 +98,11 @@ ParsedFormula parseFormula(std::string_view text);
 // unbracketed, ";" as ",". Texts in quotes are copied as they are.
 std::string a1FromOpenFormula(std::string_view text);
 
+// A row or column (from 0) moved by `by`, on a sheet of `size` rows or
+// columns; none before the first or past the last: a reference moved there
+// is the error #REF!, as spreadsheet programs take it.
+std::optional<std::size_t> movedPlace(std::size_t at, long by, std::size_t size);
+
 // The formula text as it reads in a cell `rows` rows and `columns` columns
 // away from the cell it was written for (the cells of a shared formula):
 // relative references moved, everything else as written.

@@ -24,13 +24,6 @@ namespace qelm::platform::workbook::detail {
 
 namespace {
 
-// A formula this module cannot compute: an unknown function or name, a
-// range where one value is needed, a cell it needs that has no value.
-struct CannotCompute {};
-
-// The file asks for more work than any sheet of weather or crop data needs.
-struct TooMuchWork {};
-
 // The longest text a cell holds, as in spreadsheet programs.
 constexpr std::size_t kMaxTextLength = 32767;
 // Formula text whose trees are kept for the cells that share it, each text
@@ -459,7 +452,10 @@ Cell cellOf(Value v) {
 
 // ---- the workbook's formulas --------------------------------------------------
 
-// Why a formula was left without a value.
+// Why a formula was left without a value. CannotCompute: an unknown
+// function or name, a range where one value is needed, or a cell it needs
+// that has no value; TooMuchWork: more work than any sheet of weather or crop
+// data needs.
 enum class Failure : unsigned char { None, CannotCompute, Circular, TooMuchWork };
 
 // A formula left without a value: its index in the cells, and why.
@@ -727,11 +723,13 @@ class Evaluator {
 
   // Where a formula is in going through the formula cells it refers to: the
   // reference, then the column from which on, then the place in the list of
-  // formulas by column.
+  // formulas by column. Each fits 32 bits (a column within kMaxColumns, a
+  // place among the formulas): a chain of millions holds one on the stack
+  // for each.
   struct Cursor {
-    std::size_t reference = 0;
-    std::size_t column = 0;
-    std::size_t position = 0;
+    std::uint32_t reference = 0;
+    std::uint32_t column = 0;
+    std::uint32_t position = 0;
     bool inReference = false;
   };
 
@@ -754,7 +752,7 @@ class Evaluator {
   // which would cost more than the formula for each of the millions after). The formula's tree is looked up again each
   // time, so a deep chain of formulas holds few trees.
   std::optional<std::size_t> nextDependency(std::size_t i, Cursor& c, bool& tooMuch) {
-    constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
+    constexpr std::uint32_t kUnplaced = std::numeric_limits<std::uint32_t>::max();
     const FormulaCell f = cells_[i];
     const FormulaTree* read = tree(f.text, tooMuch);
     if (!read) return std::nullopt;
@@ -762,7 +760,8 @@ class Evaluator {
       const std::optional<Range> whole = resolved(f, read->references[c.reference]);
       const std::optional<Range> r = whole ? used(*whole) : std::nullopt;
       if (!r) continue;
-      if (!c.inReference) c.inReference = true, c.column = r->firstColumn, c.position = kUnplaced;
+      if (!c.inReference)
+        c.inReference = true, c.column = static_cast<std::uint32_t>(r->firstColumn), c.position = kUnplaced;
       if (!searchPlaced_ && r->firstRow == r->lastRow && r->firstColumn == r->lastColumn) {
         // One cell, the most common reference: the formula at its place, if
         // any, with as many steps as the search by column below takes.
@@ -784,9 +783,9 @@ class Evaluator {
         }
         const auto found = columnFrom(r->sheet, c.column);
         if (!found || found->column > r->lastColumn) break;
-        if (found->column != c.column) c.column = found->column, c.position = kUnplaced;
+        if (found->column != c.column) c.column = static_cast<std::uint32_t>(found->column), c.position = kUnplaced;
         if (c.position == kUnplaced)
-          c.position = static_cast<std::size_t>(
+          c.position = static_cast<std::uint32_t>(
               std::lower_bound(rowByColumn_.begin() + static_cast<std::ptrdiff_t>(found->begin),
                                rowByColumn_.begin() + static_cast<std::ptrdiff_t>(found->end), r->firstRow) -
               rowByColumn_.begin());
@@ -804,7 +803,7 @@ class Evaluator {
     stack.clear();
     const auto push = [&](std::size_t i) {
       state_[i] = State::Visiting;
-      stack.push_back({i, {}});
+      stack.push_back({static_cast<std::uint32_t>(i), {}});
     };
     push(root);
     while (!stack.empty()) {
@@ -827,9 +826,10 @@ class Evaluator {
   }
 
   struct Frame {
-    std::size_t formula;
+    std::uint32_t formula;
     Cursor cursor;
   };
+  static_assert(sizeof(Frame) == 20);
 
   // The formulas on the stack from `start` up refer to each other in a circle.
   template <class Stack>
@@ -844,30 +844,27 @@ class Evaluator {
     const FormulaCell f = cells_[i];
     state_[i] = State::Failed;
     if (failure_[i] == Failure::TooMuchWork) return;
-    try {
-      bool tooMuch = false;
-      const FormulaTree* read = tree(f.text, tooMuch);
-      if (tooMuch) {
-        failure_[i] = Failure::TooMuchWork;
-        return;
-      }
-      if (!read) {
-        failure_[i] = Failure::CannotCompute;
-        return;
-      }
-      if (!spend(1)) {  // evaluate's first step, past the limit: no need to throw
-        failure_[i] = Failure::TooMuchWork;
-        return;
-      }
-      work_ -= 1;
-      current_ = f;
-      cellAt(f) = cellOf(scalar(evaluate(*read, read->root)));
+    bool tooMuch = false;
+    const FormulaTree* read = tree(f.text, tooMuch);
+    if (tooMuch) {
+      failure_[i] = Failure::TooMuchWork;
+      return;
+    }
+    if (!read) {
+      failure_[i] = Failure::CannotCompute;
+      return;
+    }
+    current_ = f;
+    stopped_ = Failure::None;
+    Value value = scalar(evaluate(*read, read->root));
+    if (stopped_ == Failure::TooMuchWork) {
+      failure_[i] = Failure::TooMuchWork;
+    } else if (stopped_ == Failure::CannotCompute) {
+      if (failure_[i] == Failure::None) failure_[i] = Failure::CannotCompute;
+    } else {
+      cellAt(f) = cellOf(std::move(value));
       state_[i] = State::Done;
       failure_[i] = Failure::None;  // a circle only through branches not taken
-    } catch (const CannotCompute&) {
-      if (failure_[i] == Failure::None) failure_[i] = Failure::CannotCompute;
-    } catch (const TooMuchWork&) {
-      failure_[i] = Failure::TooMuchWork;
     }
   }
 
@@ -877,13 +874,31 @@ class Evaluator {
     return work_ <= limits_.work;
   }
 
-  void work(std::size_t amount) {
-    if (!spend(amount)) throw TooMuchWork{};
+  // Ends the evaluation of the formula computed, as an exception would but
+  // without its cost (a circle, or a chain from one failed formula, fails
+  // millions alike): from here on every part returns at once, with nothing
+  // (its callers look at stopped() before using what it gives), and counts
+  // no more work. The first reason stays.
+  void stop(Failure why) {
+    if (stopped_ == Failure::None) stopped_ = why;
+  }
+  bool stopped() const { return stopped_ != Failure::None; }
+
+  // Counts work of the evaluation; false, stopping it, past the limit.
+  bool work(std::size_t amount) {
+    if (stopped()) return false;
+    if (spend(amount)) return true;
+    stop(Failure::TooMuchWork);
+    return false;
   }
 
-  void produced(std::size_t characters) {
+  // Counts characters of text produced; false, stopping it, past the limit.
+  bool produced(std::size_t characters) {
+    if (stopped()) return false;
     computedText_ += characters;
-    if (computedText_ > limits_.computedText) throw TooMuchWork{};
+    if (computedText_ <= limits_.computedText) return true;
+    stop(Failure::TooMuchWork);
+    return false;
   }
 
   Value valueOf(const Cell& cell) {
@@ -892,14 +907,17 @@ class Evaluator {
     if (cell.error) return Value::error(cell.text);
     if (cell.emptyText) return Value::textOf({});
     if (cell.text.empty()) return {};
-    produced(cell.text.size());
+    if (!produced(cell.text.size())) return {};
     return Value::textOf(cell.text);
   }
 
   Value cellValue(std::size_t sheet, std::size_t row, std::size_t column) {
-    work(1);
+    if (!work(1)) return {};
     if (const auto i = formulaAt(sheet, row, column)) {
-      if (state_[*i] != State::Done) throw CannotCompute{};
+      if (state_[*i] != State::Done) {
+        stop(Failure::CannotCompute);
+        return {};
+      }
       return valueOf(cellAt(cells_[*i]));
     }
     const Cell& cell = book_.sheets[sheet].cell(row, column);
@@ -908,7 +926,8 @@ class Evaluator {
   }
 
   // The range a reference of formula `f` points to; none for a corner moved
-  // off the sheet or a sheet the workbook does not hold (another workbook's).
+  // off the sheet (before A or row 1, past the last column or row the
+  // formats allow) or a sheet the workbook does not hold (another workbook's).
   std::optional<Range> resolved(const FormulaCell& f, const Reference& ref) const {
     std::size_t sheet = f.sheet;
     if (ref.sheet) {
@@ -918,15 +937,10 @@ class Evaluator {
     }
     const long rows = static_cast<long>(f.row) - static_cast<long>(f.originRow);
     const long columns = static_cast<long>(f.column) - static_cast<long>(f.originColumn);
-    const auto place = [](std::size_t at, bool absolute, long by) -> std::optional<std::size_t> {
-      const long to = static_cast<long>(at) + (absolute ? 0 : by);
-      if (to < 0) return std::nullopt;
-      return static_cast<std::size_t>(to);
-    };
-    const auto r1 = place(ref.first.row, ref.first.rowAbsolute, rows);
-    const auto r2 = place(ref.last.row, ref.last.rowAbsolute, rows);
-    const auto c1 = place(ref.first.column, ref.first.columnAbsolute, columns);
-    const auto c2 = place(ref.last.column, ref.last.columnAbsolute, columns);
+    const auto r1 = movedPlace(ref.first.row, ref.first.rowAbsolute ? 0 : rows, kMaxRows);
+    const auto r2 = movedPlace(ref.last.row, ref.last.rowAbsolute ? 0 : rows, kMaxRows);
+    const auto c1 = movedPlace(ref.first.column, ref.first.columnAbsolute ? 0 : columns, kMaxColumns);
+    const auto c2 = movedPlace(ref.last.column, ref.last.columnAbsolute ? 0 : columns, kMaxColumns);
     if (!r1 || !r2 || !c1 || !c2) return std::nullopt;
     Range r{sheet, std::min(*r1, *r2), std::max(*r1, *r2), std::min(*c1, *c2), std::max(*c1, *c2)};
     if (ref.first.wholeColumn) r.firstRow = 0, r.lastRow = std::numeric_limits<std::uint32_t>::max();
@@ -949,7 +963,10 @@ class Evaluator {
     const Range& r = *operand.range;
     // A range where one value is needed would take the cell in the formula's
     // own row or column; such formulas are left to a spreadsheet program.
-    if (r.firstRow != r.lastRow || r.firstColumn != r.lastColumn) throw CannotCompute{};
+    if (r.firstRow != r.lastRow || r.firstColumn != r.lastColumn) {
+      stop(Failure::CannotCompute);
+      return {};
+    }
     return cellValue(r.sheet, r.firstRow, r.firstColumn);
   }
 
@@ -957,18 +974,19 @@ class Evaluator {
   // common, straight away.
   Value scalarAt(const FormulaTree& tree, std::size_t at) {
     if (tree.nodes[at].kind != NodeKind::Number) return scalar(evaluate(tree, at));
-    work(1);
+    if (!work(1)) return {};
     return Value::of(tree.nodes[at].number);
   }
 
+  // Nothing, once stopped().
   Operand evaluate(const FormulaTree& tree, std::size_t at) {
-    work(1);
+    if (!work(1)) return {};
     const Node& node = tree.nodes[at];
     switch (node.kind) {
       case NodeKind::Number:
         return {Value::of(node.number), {}};
       case NodeKind::Text:
-        produced(node.text.size());
+        if (!produced(node.text.size())) return {};
         return {Value::textOf(node.text), {}};
       case NodeKind::Logical:
         return {Value::logical(node.number != 0), {}};
@@ -979,20 +997,29 @@ class Evaluator {
         if (!range) return {Value::error("#REF!"), {}};
         return {{}, range};
       }
-      case NodeKind::Negate:
-        return {arithmetic(Operator::Subtract, Value::of(0), scalarAt(tree, node.children[0])), {}};
+      case NodeKind::Negate: {
+        const Value v = scalarAt(tree, node.children[0]);
+        if (stopped()) return {};
+        return {arithmetic(Operator::Subtract, Value::of(0), v), {}};
+      }
       case NodeKind::Percent: {
         Value v = scalarAt(tree, node.children[0]);
+        if (stopped()) return {};
         for (double k = 0; k < node.number; ++k) {
-          work(1);
+          if (!work(1)) return {};
           v = arithmetic(Operator::Divide, v, Value::of(100));
         }
         return {v, {}};
       }
       case NodeKind::Chain: {
         Value v = scalarAt(tree, node.children[0]);
-        for (std::size_t k = 0; k < node.steps.size(); ++k)
-          v = step(node.steps[k], std::move(v), scalarAt(tree, node.children[k + 1]));
+        if (stopped()) return {};
+        for (std::size_t k = 0; k < node.steps.size(); ++k) {
+          const Value next = scalarAt(tree, node.children[k + 1]);
+          if (stopped()) return {};
+          v = step(node.steps[k], std::move(v), next);
+          if (stopped()) return {};
+        }
         return {std::move(v), {}};
       }
       case NodeKind::Function:
@@ -1011,23 +1038,28 @@ class Evaluator {
     const std::string right = b.kind == Kind::Text ? std::string() : textOf(b);
     const std::string_view appended = b.kind == Kind::Text ? std::string_view(b.text) : std::string_view(right);
     if (joined.size() + appended.size() > kMaxTextLength) return Value::error("#VALUE!");
-    produced(joined.size() + appended.size());
+    if (!produced(joined.size() + appended.size())) return {};
     joined += appended;
     return Value::textOf(std::move(joined));
   }
 
+  // Nothing, once stopped().
   Value function(const FormulaTree& tree, const Node& node) {
     const std::string& name = node.text;
     const std::size_t count = node.children.size();
     const auto argument = [&](std::size_t k) { return scalarAt(tree, node.children[k]); };
     if (name == "IF" && (count == 2 || count == 3)) {
       const Value test = condition(argument(0));
+      if (stopped()) return {};
       if (test.isError()) return test;
       if (test.number != 0) return argument(1);
       return count == 3 ? argument(2) : Value::logical(false);
     }
     if (name == "SUM" || name == "AVERAGE" || name == "MIN" || name == "MAX" || name == "COUNT") {
-      if (count == 0) throw CannotCompute{};
+      if (count == 0) {
+        stop(Failure::CannotCompute);
+        return {};
+      }
       return aggregate(tree, node);
     }
     if (name == "AND" || name == "OR") return logicalAggregate(tree, node);
@@ -1036,7 +1068,10 @@ class Evaluator {
       return v.isError() ? v : Value::logical(v.number == 0);
     }
     if (name == "ROUND" && count == 2) {
-      const Value x = number(argument(0)), digits = number(argument(1));
+      const Value x = number(argument(0));
+      if (stopped()) return {};
+      const Value digits = number(argument(1));
+      if (stopped()) return {};
       if (x.isError()) return x;
       if (digits.isError()) return digits;
       return Value::of(roundDecimal(x.number, digits.number));
@@ -1046,14 +1081,16 @@ class Evaluator {
       const Value x = number(argument(0));
       return x.isError() ? x : Value::of(std::fabs(x.number));
     }
-    throw CannotCompute{};
+    stop(Failure::CannotCompute);
+    return {};
   }
 
   // Calls `take` with each value of an argument: every cell of a range, or
-  // the value given directly (`direct` true).
+  // the value given directly (`direct` true); no more once stopped().
   template <class Take>
   void eachValue(const FormulaTree& tree, std::size_t argument, Take take) {
     const Operand arg = evaluate(tree, argument);
+    if (stopped()) return;
     if (!arg.range) {
       take(arg.value, true);
       return;
@@ -1061,8 +1098,11 @@ class Evaluator {
     const auto r = used(*arg.range);
     if (!r) return;
     for (std::size_t row = r->firstRow; row <= r->lastRow; ++row)
-      for (std::size_t column = r->firstColumn; column <= r->lastColumn; ++column)
-        take(cellValue(r->sheet, row, column), false);
+      for (std::size_t column = r->firstColumn; column <= r->lastColumn; ++column) {
+        const Value v = cellValue(r->sheet, row, column);
+        if (stopped()) return;
+        take(v, false);
+      }
   }
 
   // SUM, AVERAGE, MIN, MAX and COUNT: the numbers of ranges (texts, logical
@@ -1072,7 +1112,7 @@ class Evaluator {
     double sum = 0, least = 0, most = 0;
     std::size_t count = 0;
     std::optional<Value> failure;
-    for (const std::size_t child : node.children)
+    for (const std::size_t child : node.children) {
       eachValue(tree, child, [&](const Value& given, bool direct) {
         const Value v = direct ? number(given) : given;
         if (v.isError()) {
@@ -1085,6 +1125,8 @@ class Evaluator {
         most = count == 0 ? v.number : std::max(most, v.number);
         ++count;
       });
+      if (stopped()) return {};
+    }
     if (name == "COUNT") return Value::of(static_cast<double>(count));
     if (failure) return *failure;
     if (name == "SUM") return Value::of(sum);
@@ -1095,11 +1137,14 @@ class Evaluator {
 
   // AND and OR: the logical values and numbers of ranges and arguments.
   Value logicalAggregate(const FormulaTree& tree, const Node& node) {
-    if (node.children.empty()) throw CannotCompute{};
+    if (node.children.empty()) {
+      stop(Failure::CannotCompute);
+      return {};
+    }
     const bool all = node.text == "AND";
     bool result = all, any = false;
     std::optional<Value> failure;
-    for (const std::size_t child : node.children)
+    for (const std::size_t child : node.children) {
       eachValue(tree, child, [&](const Value& given, bool direct) {
         if (!direct && given.kind != Kind::Number && given.kind != Kind::Logical && !given.isError()) return;
         const Value v = condition(given);
@@ -1110,6 +1155,8 @@ class Evaluator {
         any = true;
         result = all ? result && v.number != 0 : result || v.number != 0;
       });
+      if (stopped()) return {};
+    }
     if (failure) return *failure;
     return any ? Value::logical(result) : Value::error("#VALUE!");
   }
@@ -1144,7 +1191,8 @@ class Evaluator {
   bool ordered_ = false;                    // byColumn_ made
   std::vector<ColumnStart> columns_;        // by sheet and column
   std::vector<Frame> stack_;
-  FormulaCell current_;  // the formula computed
+  FormulaCell current_;              // the formula computed
+  Failure stopped_ = Failure::None;  // why its evaluation stopped, if it did
   std::size_t work_ = 0, computedText_ = 0;
 };
 

@@ -13,13 +13,14 @@
 // and Cyrillic letters), a text taken as a number may have blanks around it
 // and a trailing percent sign, and a text holds at most 32,767 characters.
 // An error value a formula meets is its value too; a reference to a sheet the
-// workbook does not hold gives #REF!; a formula's empty text ("") stays a
-// text to the formulas that refer to it, an empty cell reads as 0 or "". The
-// work is bounded: every formula is computed once, the cells it refers to
-// first, without recursion from cell to cell; a text shared by many cells is
-// read once, and cells repeating a formula along a row are held as one run
-// (a few bytes for each cell of millions); every part of a formula computed,
-// cell read and character read or produced counts against limits.
+// workbook does not hold, or one a shared formula moves off the sheet, gives
+// #REF!; a formula's empty text ("") stays a text to the formulas that refer
+// to it, an empty cell reads as 0 or "". The work is bounded: every formula
+// is computed once, the cells it refers to first, without recursion from
+// cell to cell; a text shared by many cells is read once, and cells repeating
+// a formula along a row are held as one run (a few bytes for each cell of
+// millions); every part of a formula computed, cell read and character read
+// or produced counts against limits.
 
 #include <cstddef>
 #include <cstdint>

@@ -126,6 +126,34 @@ TEST(FormulaEvaluator, AReferenceToASheetTheWorkbookDoesNotHoldGivesRef) {
   });
 }
 
+// A shared formula's relative references move with each cell sharing it: one
+// moved off the sheet, before A or row 1 or past the last column (XFD) or
+// row (1,048,576), is the error #REF!.
+TEST(FormulaEvaluator, AReferenceMovedOffTheSheetGivesRef) {
+  constexpr std::size_t kLastRow = 1048575, kLastColumn = 16383;
+  const struct {
+    const char* text;
+    std::size_t originRow, originColumn, row, column;  // written for the origin, computed in the cell
+    wb::Cell value;
+  } cases[] = {
+      {"A1+1", 0, 1, 0, 0, ErrorCell("#REF!")},
+      {"A1+1", 1, 1, 0, 1, ErrorCell("#REF!")},
+      {"B1+1", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      {"A2*1", 0, 0, kLastRow, 0, ErrorCell("#REF!")},
+      {"SUM(A1:B1)", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      // The last column and row are on the sheet; absolute references stay.
+      {"B1+1", 0, 0, 0, kLastColumn - 1, N(1)},
+      {"A2+1", 0, 0, kLastRow - 1, 0, N(1)},
+      {"$A$2+1", 0, 0, kLastRow, 0, N(3)},
+      {"IF(TRUE,1,B1)", 0, 0, 0, kLastColumn, N(1)},
+  };
+  for (const auto& c : cases) {
+    wb::Workbook book = bookWith({N(1), N(2)});
+    detail::computeFormulas(book, {{c.text}, {{0, c.row, c.column, 0, c.originRow, c.originColumn}}, {}}, "book.xlsx");
+    EXPECT_EQ(book.sheets[0].cell(c.row, c.column), c.value) << "=" << c.text << " at " << c.row << "," << c.column;
+  }
+}
+
 TEST(FormulaEvaluator, RoundRoundsHalfAwayFromZeroAtAnyNumberOfDecimals) {
   expectValues({
       {"ROUND(0.0000000000000000123,17)", N(1e-17)},
@@ -385,6 +413,55 @@ TEST(FormulaEvaluator, RunsOfCellsGiveTheValuesAndRefusalsOfTheCellsOneByOne) {
   wb::Workbook computedBook = bookWith(std::vector<wb::Cell>(20, N(1)));
   EXPECT_EQ(refusal(computedBook, runs), "computed");
   EXPECT_EQ(computedBook.sheets[0].cell(19, 29), N(30));
+}
+
+// Formulas that all fail, 20,000 of each shape make_failing_formulas.py
+// writes (there millions): each costs a few steps, so that the file is
+// refused for its failing formulas, every one named in the count, within six
+// steps a formula rather than for too much work.
+TEST(FormulaEvaluator, FormulasThatFailCostAFewStepsEach) {
+  constexpr std::size_t kRows = 100, kColumns = 200, kCells = kRows * kColumns, kStepsEach = 6;
+  // Texts written for A1, B1 or A2, whose references move with the cells
+  // sharing them; the last row of the circle down four columns refers to B1,
+  // C1, D1 and A1 as written.
+  const std::vector<std::string> texts = {"A1", "A1&\"x\"", "FOO(1)", "A2", "B1", "C1", "D1"};
+  const auto grid = [&](auto cell) {
+    detail::FormulaSet set{texts, {}, {}};
+    for (std::size_t r = 0; r < kRows; ++r)
+      for (std::size_t c = 0; c < kColumns; ++c) set.add(cell(r, c));
+    return set;
+  };
+  detail::FormulaSet down{texts, {}, {}};
+  for (std::size_t r = 0; r < kCells / 4; ++r)
+    for (std::size_t c = 0; c < 4; ++c)
+      down.add(r + 1 < kCells / 4 ? detail::FormulaCell{0, r, c, 3, 0, 0}
+                                  : detail::FormulaCell{0, r, c, c == 3 ? 0 : 4 + c, r, c});
+  const std::string circle = " holds formulas that refer to each other in a circle, so none of them has a value: ";
+  const std::string failed = " holds formulas without a value that cannot be computed here: ";
+  const struct {
+    const char* what;
+    detail::FormulaSet formulas;
+    std::string named;
+  } cases[] = {
+      {"every cell itself", grid([](std::size_t r, std::size_t c) { return detail::FormulaCell{0, r, c, 0, 0, 0}; }),
+       circle + "cell A1 of the sheet \"Data\" (=A1), cell B1 of the sheet \"Data\" (=B1) and 19998 more."},
+      {"every cell itself joined to a text",
+       grid([](std::size_t r, std::size_t c) { return detail::FormulaCell{0, r, c, 1, 0, 0}; }),
+       circle + "cell A1 of the sheet \"Data\" (=A1&\"x\"), cell B1 of the sheet \"Data\" (=B1&\"x\") and 19998 more."},
+      {"one circle down four columns", down,
+       circle + "cell A1 of the sheet \"Data\" (=A2), cell B1 of the sheet \"Data\" (=B2) and 19998 more."},
+      {"a chain from an unknown function", grid([](std::size_t r, std::size_t c) {
+         // The left neighbour, or the cell above for column A.
+         if (r == 0 && c == 0) return detail::FormulaCell{0, 0, 0, 2, 0, 0};
+         return c == 0 ? detail::FormulaCell{0, r, 0, 0, 1, 0} : detail::FormulaCell{0, r, c, 0, 0, 1};
+       }),
+       failed + "cell A1 of the sheet \"Data\" (=FOO(1)) and 19999 more."},
+  };
+  for (const auto& c : cases) {
+    wb::Workbook book = bookWith();
+    const std::string message = refusal(book, c.formulas, {kCells * kStepsEach, std::size_t{64} << 20});
+    EXPECT_NE(message.find(c.named), std::string::npos) << c.what << ": " << message;
+  }
 }
 
 TEST(FormulaEvaluator, CellsAddedAlongARowSharingATextMakeOneRun) {

@@ -348,4 +348,112 @@ TEST(WorkbookRepeatedFormulas, EveryCellOfAFormulaRepeatedOverRowsAndColumnsHasI
   fs::remove_all(dir);
 }
 
+// A formula shared from A1 (.xlsx), or repeated from the cell before the last
+// (.ods), into the sheet's last column (XFD) or row (1,048,576), referring
+// one further: that reference is #REF!, as a spreadsheet program gives it.
+TEST(WorkbookMovedFormulas, AFormulaSharedOrRepeatedPastTheSheetsEdgeGivesRef) {
+  constexpr std::size_t kLastRow = 1048575, kLastColumn = 16383;
+  const auto odsCell = [](const char* formula, const char* repeated) {
+    return std::string("<table:table-cell table:formula=\"") + formula + "\" table:number-columns-repeated=\"" +
+           repeated + "\"/>";
+  };
+  const struct {
+    const char* what;
+    std::string package;
+    const char* extension;
+    std::size_t row, column;
+  } cases[] = {
+      {"B1+1 shared from A1 into XFD1",
+       wb::testing::xlsxOf({{"Numbers",
+                             {},
+                             R"(<row r="1"><c r="A1"><f t="shared" ref="A1:XFD1" si="0">B1+1</f></c>)"
+                             R"(<c r="XFD1"><f t="shared" si="0"/></c></row>)"}}),
+       "xlsx", 0, kLastColumn},
+      {"A2*1 shared from A1 into A1048576",
+       wb::testing::xlsxOf({{"Numbers",
+                             {},
+                             R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A1048576" si="0">A2*1</f></c>)"
+                             R"(</row><row r="1048576"><c r="A1048576"><f t="shared" si="0"/></c></row>)"}}),
+       "xlsx", kLastRow, 0},
+      {"XFD1 repeated from XFC1",
+       wb::testing::odsOfContent("<table:table-row><table:table-cell table:number-columns-repeated=\"16382\"/>" +
+                                 odsCell("of:=[.XFD1]", "2") + "</table:table-row>"),
+       "ods", 0, kLastColumn},
+      {"A1048576 repeated from A1048575",
+       wb::testing::odsOfContent("<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell/>"
+                                 "</table:table-row><table:table-row table:number-rows-repeated=\"2\">" +
+                                 odsCell("of:=[.A1048576]", "1") + "</table:table-row>"),
+       "ods", kLastRow, 0},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("qelm-edge-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const auto& c : cases) {
+    const fs::path file = dir / (std::string("book.") + c.extension);
+    spit(file, c.package);
+    const wb::Sheet sheet = wb::readWorkbook(file).sheets.at(0);
+    EXPECT_EQ(sheet.cell(c.row, c.column), wb::Cell::fromError("#REF!")) << c.what;
+    if (std::string(c.extension) == "xlsx") {
+      EXPECT_EQ(sheet.cell(0, 0), N(c.row == 0 ? 1 : 0)) << c.what;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// The shapes of formulas that all fail make_failing_formulas.py writes with
+// millions, here of 1,200 cells: .ods rows repeated with their cells (one of
+// the circle down four columns also as .xlsx cells sharing a formula). Each
+// is refused, naming its first formulas as one of them alone would be named.
+TEST(WorkbookFailingFormulas, FormulasThatAllFailAreRefusedNamingTheFirst) {
+  constexpr int kRows = 30, kColumns = 40, kTall = kRows * kColumns / 4;
+  const auto cell = [](const std::string& formula, int repeated = 1) {
+    return "<table:table-cell table:formula=\"of:=" + wb::testing::xmlEscaped(formula) +
+           "\" table:number-columns-repeated=\"" + std::to_string(repeated) + "\"/>";
+  };
+  const auto row = [](const std::string& cells, int repeated = 1) {
+    return "<table:table-row table:number-rows-repeated=\"" + std::to_string(repeated) + "\">" + cells +
+           "</table:table-row>";
+  };
+  // "A2" shared from A1 over the rows above the last, whose own formulas close the circle.
+  const std::string sharing = R"(<c><f t="shared" si="0"/></c>)";
+  std::string down = R"(<row><c><f t="shared" ref="A1:D)" + std::to_string(kTall - 1) + R"(" si="0">A2</f></c>)" +
+                     sharing + sharing + sharing + "</row>";
+  for (int r = 1; r + 1 < kTall; ++r) down += "<row>" + sharing + sharing + sharing + sharing + "</row>";
+  down += "<row><c><f>B1</f></c><c><f>C1</f></c><c><f>D1</f></c><c><f>A1</f></c></row>";
+  const std::string circle = " holds formulas that refer to each other in a circle, so none of them has a value: ";
+  const struct {
+    const char* what;
+    std::string package;
+    const char* extension;
+    std::string named;
+  } cases[] = {
+      {"every cell itself", wb::testing::odsOfContent(row(cell("[.A1]", kColumns), kRows)), "ods",
+       circle + "cell A1 of the sheet \"Numbers\" (=A1), cell B1 of the sheet \"Numbers\" (=B1) and 1198 more."},
+      {"every cell itself joined to a text", wb::testing::odsOfContent(row(cell("[.A1]&\"x\"", kColumns), kRows)),
+       "ods",
+       circle +
+           "cell A1 of the sheet \"Numbers\" (=A1&\"x\"), cell B1 of the sheet \"Numbers\" (=B1&\"x\") and 1198 more."},
+      {"one circle down four columns",
+       wb::testing::odsOfContent(row(cell("[.A2]", 4), kTall - 1) +
+                                 row(cell("[.B1]") + cell("[.C1]") + cell("[.D1]") + cell("[.A1]"))),
+       "ods", circle + "cell A1 of the sheet \"Numbers\" (=A2), cell B1 of the sheet \"Numbers\" (=B2) and 1198 more."},
+      {"one circle down four columns, shared", wb::testing::xlsxOf({{"Numbers", {}, down}}), "xlsx",
+       circle + "cell A1 of the sheet \"Numbers\" (=A2), cell B1 of the sheet \"Numbers\" (=B2) and 1198 more."},
+      {"a chain from an unknown function",
+       wb::testing::odsOfContent(row(cell("FOO(1)") + cell("[.A1]", kColumns - 1)) +
+                                 row(cell("[.A1]") + cell("[.A2]", kColumns - 1), kRows - 1)),
+       "ods",
+       " holds formulas without a value that cannot be computed here: cell A1 of the sheet \"Numbers\" (=FOO(1)) and "
+       "1199 more."},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("qelm-failing-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const auto& c : cases) {
+    const fs::path file = dir / (std::string("book.") + c.extension);
+    spit(file, c.package);
+    const std::string message = wb::testing::refusalOf(file);
+    EXPECT_NE(message.find(c.named), std::string::npos) << c.what << ": " << message;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

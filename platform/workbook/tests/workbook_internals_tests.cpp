@@ -69,6 +69,12 @@ TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirRefe
       {"SUM(A:A)+\"A1\"&'My sheet'!A1", 1, 1, "SUM(B:B)+\"A1\"&'My sheet'!B2"},
       {"A2-1E3", -1, 0, "A1-1E3"},
       {"A1+1", -1, 0, "#REF!+1"},
+      {"A1", 0, -1, "#REF!"},
+      // Past the last column (XFD) and the last row (1,048,576) of a sheet.
+      {"B1+1", 0, 16383, "#REF!+1"},
+      {"A2*1", 1048575, 0, "#REF!*1"},
+      {"SUM(A1:B1)+$B$1", 0, 16383, "SUM(#REF!)+$B$1"},
+      {"B1+A1", 0, 16382, "XFD1+XFC1"},
       {"NOT A FORMULA(", 3, 3, "NOT A FORMULA("},
   };
   for (const auto& c : shared) EXPECT_EQ(detail::movedFormula(c.text, c.rows, c.columns), c.moved) << c.text;
