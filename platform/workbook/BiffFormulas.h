@@ -50,6 +50,21 @@ class UnreadableFormula : public std::runtime_error {
 // std::runtime_error for a damaged stream.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
 
+// A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets
+// out for it when it opens the workbook, whatever they hold: the rectangle
+// its DIMENSIONS record declares (from the first row and column), or, for a
+// sheet without one, the rectangle of its cells.
+struct DeclaredSheet {
+  std::string name;  // UTF-8
+  std::size_t cells = 0;
+};
+
+// Every sheet the stream names, worksheet or not (freexl reads each), in its
+// order. Damage ends the walk where it is, as freexl has set out what it read
+// before it. Nothing for a stream of another version, or an encrypted one,
+// whose dimensions are no rectangle (freexl refuses them).
+std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view workbookStream);
+
 // "A1" for row 0, column 0.
 std::string cellAddress(std::size_t row, std::size_t column);
 
