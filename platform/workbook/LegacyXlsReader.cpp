@@ -179,6 +179,10 @@ void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view cont
   } catch (const std::exception&) {
     return;
   }
+  checkDeclaredArea(file, stream);
+}
+
+void checkDeclaredArea(const std::filesystem::path& file, std::string_view stream) {
   WorkbookArea area(file);
   for (const auto& sheet : biffDeclaredSheets(stream)) {
     area.startSheet(sheet.name);
