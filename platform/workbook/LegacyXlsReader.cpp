@@ -241,8 +241,10 @@ XlsReply readWithFreexl(const std::filesystem::path& file) {
 
 }  // namespace
 
-// The refusals come in the order of a reading in one piece: the file and its
-// sheet count, then its formulas, then its sheets.
+// freexl sets out the sheets' declared rectangles as it opens the file, so
+// their area is counted before; the other refusals come in the order of a
+// reading in one piece: the file and its sheet count, then its formulas,
+// then its sheets.
 Workbook readLegacyXls(const std::filesystem::path& file, std::string_view content) {
   checkLegacyXlsArea(file, content);
   XlsReply reply = readInChild(
