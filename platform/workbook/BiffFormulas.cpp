@@ -26,6 +26,11 @@ constexpr std::uint16_t kBiff5 = 0x0500, kBiff8 = 0x0600;
 constexpr std::uint16_t kFilePass = 0x002F;
 constexpr std::uint16_t kDimensions = 0x0200;
 constexpr std::uint16_t kLabel = 0x0204, kLabelSst = 0x00FD;
+// Of the BIFF2 to BIFF4 formats, a file of one sheet's records.
+constexpr std::uint16_t kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409;
+constexpr std::uint16_t kDimensions2 = 0x0000;
+constexpr std::uint16_t kInteger2 = 0x0002, kNumber2 = 0x0003, kLabel2 = 0x0004, kBoolErr2 = 0x0005;
+constexpr std::uint16_t kSheetsOffset = 0x008E;  // a BIFF4 workbook, which freexl does not read
 constexpr unsigned char kWorksheet = 0;
 // Records that may stand between a formula and the text of its result.
 constexpr std::uint16_t kSharedFormula = 0x04BC, kArray = 0x0221, kTable = 0x0236;
@@ -409,6 +414,35 @@ std::vector<SheetFormulaResults> biffFormulaResults(std::string_view stream) {
   std::vector<SheetFormulaResults> out;
   for (const auto& sheet : globals.sheets)
     if (sheet.type == kWorksheet) out.push_back(sheetResults(stream, sheet, globals.version == kBiff8));
+  return out;
+}
+
+std::vector<DeclaredSheet> oldBiffDeclaredSheets(std::string_view file) {
+  std::vector<DeclaredSheet> out;
+  std::size_t rows = 0, columns = 0;
+  bool cellsFirst = false;
+  try {
+    Records records(file, 0);
+    const auto bof = records.next();
+    if (!bof || (bof->id != kBof2 && bof->id != kBof3 && bof->id != kBof4)) return {};
+    const bool biff2 = bof->id == kBof2;
+    while (const auto record = records.next()) {
+      const std::uint16_t id = record->id;
+      const std::string_view d = record->data;
+      if (id == kEof || id == kSheetsOffset) break;
+      if (id == kFilePass) return {};
+      if (id == (biff2 ? kDimensions2 : kDimensions)) {
+        out.push_back({"Worksheet", multiplyCounts(le16(d, 2), le16(d, 6))});
+      } else if (biff2 ? id == kInteger2 || id == kNumber2 || id == kLabel2 || id == kBoolErr2
+                       : id == kNumber || id == kRk || id == kLabel || id == kBoolErr) {
+        cellsFirst = cellsFirst || out.empty();
+        rows = std::max<std::size_t>(rows, le16(d, 0) + std::size_t{1});
+        columns = std::max<std::size_t>(columns, le16(d, 2) + std::size_t{1});
+      }
+    }
+  } catch (const std::runtime_error&) {
+  }
+  if (cellsFirst) out.insert(out.begin(), {"Worksheet", rows * columns});
   return out;
 }
 

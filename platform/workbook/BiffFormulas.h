@@ -65,6 +65,12 @@ struct DeclaredSheet {
 // whose dimensions are no rectangle (freexl refuses them).
 std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view workbookStream);
 
+// The same for a BIFF2, BIFF3 or BIFF4 file, a stream of one sheet's records
+// outside any compound document: freexl takes each DIMENSIONS record for a
+// sheet "Worksheet" of its own, and cells before the first for one sized to
+// all the file's cells. Nothing for another file or an encrypted one.
+std::vector<DeclaredSheet> oldBiffDeclaredSheets(std::string_view file);
+
 // "A1" for row 0, column 0.
 std::string cellAddress(std::size_t row, std::size_t column);
 

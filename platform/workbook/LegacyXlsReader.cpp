@@ -170,7 +170,8 @@ std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::files
 
 // A damaged document is left to freexl, whose refusal names the damage.
 void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content) {
-  if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return;
+  if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic)
+    return checkDeclaredArea(file, oldBiffDeclaredSheets(content));
   std::string stream;
   try {
     stream = workbookStream(content);
@@ -179,12 +180,12 @@ void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view cont
   } catch (const std::exception&) {
     return;
   }
-  checkDeclaredArea(file, stream);
+  checkDeclaredArea(file, biffDeclaredSheets(stream));
 }
 
-void checkDeclaredArea(const std::filesystem::path& file, std::string_view stream) {
+void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets) {
   WorkbookArea area(file);
-  for (const auto& sheet : biffDeclaredSheets(stream)) {
+  for (const auto& sheet : sheets) {
     area.startSheet(sheet.name);
     area.reserve(sheet.cells);
   }

@@ -67,8 +67,8 @@ std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::files
 // workbook stream cannot be found.
 void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content);
 
-// The same, given the file's BIFF5 or BIFF8 workbook stream.
-void checkDeclaredArea(const std::filesystem::path& file, std::string_view workbookStream);
+// The same, given the sheets (biffDeclaredSheets, oldBiffDeclaredSheets).
+void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets);
 
 // A plain decimal in the C locale ("12", "-1.5", ".5", "+3", "1e-05") that
 // fits a double; anything else ("0x10", "nan", " 12", "1,5") is no number.

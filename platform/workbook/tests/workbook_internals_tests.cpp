@@ -918,9 +918,86 @@ TEST(BiffFormulas, TheDeclaredCellsAreBoundByTheWorkbooksArea) {
       {"one sheet more", std::vector(detail::kMaxSheets + 1, declaring(1, 1)), tooMany},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(wb::testing::refusalFrom([&] { detail::checkDeclaredArea("x.xls", WorkbookStream(c.sheets)); }),
+    EXPECT_EQ(wb::testing::refusalFrom(
+                  [&] { detail::checkDeclaredArea("x.xls", detail::biffDeclaredSheets(WorkbookStream(c.sheets))); }),
               c.refusal)
         << c.name;
+}
+
+// A BIFF2 to BIFF4 file, outside any compound document: its BOF record
+// `bof`, `records`, its EOF.
+std::string OneSheetFile(std::uint16_t bof, const std::string& records) {
+  return BiffStream().record(bof, BiffStream::u16(0) + BiffStream::u16(0x0010)).bytes() + records +
+         BiffStream().record(kEof, "").bytes();
+}
+
+// A DIMENSIONS record of BIFF2 (`id` 0) to BIFF5 (0x0200), rows and columns
+// from 0.
+std::string OldDimensions(std::uint16_t id, std::uint16_t endRow, std::uint16_t endColumn) {
+  return BiffStream()
+      .record(id, BiffStream::u16(0) + BiffStream::u16(endRow) + BiffStream::u16(0) + BiffStream::u16(endColumn) +
+                      BiffStream::u16(0))
+      .bytes();
+}
+
+// A NUMBER record of BIFF3 to BIFF8 holding 1.
+std::string NumberOne(std::uint16_t row, std::uint16_t column) {
+  return BiffStream()
+      .record(0x0203, BiffStream::u16(row) + BiffStream::u16(column) + BiffStream::u16(0) + BiffStream::number(1))
+      .bytes();
+}
+
+std::string TwelveDimensions() {
+  std::string records;
+  for (int k = 0; k < 12; ++k) records += OldDimensions(0x0200, 65535, 256);
+  return records;
+}
+
+// A BIFF2 to BIFF4 file is one sheet's records: freexl takes each DIMENSIONS
+// record in it for a sheet of its own, and cells before the first for a
+// sheet sized to all the file's cells.
+TEST(BiffFormulas, EachDimensionsRecordOfAFileOfOneSheetIsCounted) {
+  using Declared = std::vector<std::pair<std::string, std::size_t>>;
+  const struct {
+    const char* name;
+    std::string file;
+    Declared expected;
+  } cases[] = {
+      {"BIFF3", OneSheetFile(0x0209, OldDimensions(0x0200, 65535, 256) + NumberOne(0, 0)), {{"Worksheet", 16'776'960}}},
+      {"BIFF2", OneSheetFile(0x0009, OldDimensions(0x0000, 100, 10)), {{"Worksheet", 1000}}},
+      {"twelve records, twelve sheets", OneSheetFile(0x0409, TwelveDimensions()),
+       Declared(12, {"Worksheet", 16'776'960})},
+      {"cells first",
+       OneSheetFile(0x0209, NumberOne(0, 0) + OldDimensions(0x0200, 5, 5) + NumberOne(99, 9)),
+       {{"Worksheet", 1000}, {"Worksheet", 25}}},
+      {"encrypted",
+       OneSheetFile(0x0209, BiffStream().record(0x002F, "xx").bytes() + OldDimensions(0x0200, 65535, 256)),
+       {}},
+      {"a BIFF4 workbook, which freexl refuses",
+       OneSheetFile(0x0409, BiffStream().record(0x008E, "xxxx").bytes() + OldDimensions(0x0200, 65535, 256)),
+       {}},
+      {"a BIFF8 stream outside a compound document", WorkbookStream({{"S1", OldDimensions(0x0200, 65535, 256)}}), {}},
+  };
+  for (const auto& c : cases) {
+    Declared declared;
+    for (const auto& sheet : detail::oldBiffDeclaredSheets(c.file)) declared.emplace_back(sheet.name, sheet.cells);
+    EXPECT_EQ(declared, c.expected) << c.name;
+  }
+}
+
+class OneSheetFiles : public wb::testing::TestFolder {};
+
+// Read whole, twelve records of A1 to IV65535 are refused as a compound
+// document's twelve sheets are, before freexl sets out 3 GB for them; one
+// record reads as its sheet holds.
+TEST_F(OneSheetFiles, AreBoundByTheAreaTheyDeclare) {
+  const std::filesystem::path large = dir / "twelve.xls", small = dir / "one.xls";
+  wb::testing::spit(large, OneSheetFile(0x0209, TwelveDimensions()));
+  wb::testing::spit(small, OneSheetFile(0x0209, OldDimensions(0x0200, 2, 3) + NumberOne(1, 2)));
+  EXPECT_EQ(wb::testing::refusalOf(large),
+            "The file \"" + large.string() +
+                "\" is too large to import: its sheets' rows and columns span more than 20000000 cells together.");
+  EXPECT_EQ(wb::readWorkbook(small), (wb::Workbook{{{"Worksheet", {{}, {{}, {}, wb::Cell::fromNumber(1)}}}}}));
 }
 
 // The rectangles are counted from the file's bytes before freexl opens the
