@@ -4,7 +4,8 @@
 // its error cells and its number cells, read from the BIFF records of its
 // Workbook stream. freexl hands formula cells over empty, error cells as the
 // number 1 and dates and times cut short, so the legacy reader puts these in
-// their place.
+// their place. Also the cells freexl sets out for each sheet as it opens the
+// workbook, which the reader counts before it lets freexl open it.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,8 @@ std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStr
 
 // A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets
 // out for it when it opens the workbook, whatever they hold: the rectangle
-// its DIMENSIONS record declares (from the first row and column), or, for a
-// sheet without one, the rectangle of its cells.
+// each of its DIMENSIONS records declares (from the first row and column),
+// or, for a sheet without one, the rectangle of its cells.
 struct DeclaredSheet {
   std::string name;  // UTF-8
   std::size_t cells = 0;
