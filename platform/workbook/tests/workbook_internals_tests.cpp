@@ -819,67 +819,84 @@ TEST(BiffFormulas, ADamagedStreamIsRefused) {
   EXPECT_THROW(detail::biffFormulaResults("no records"), std::runtime_error);
 }
 
+// The sheets a walk declares, by name and cells.
+using Declared = std::vector<std::pair<std::string, std::size_t>>;
+
+// A BIFF8 DIMENSIONS record: 32-bit rows, the last row and column one past
+// the end.
+std::string Dimensions8(std::uint32_t firstRow, std::uint32_t endRow, std::uint16_t firstColumn,
+                        std::uint16_t endColumn) {
+  return BiffStream()
+      .record(0x0200, BiffStream::u32(firstRow) + BiffStream::u32(endRow) + BiffStream::u16(firstColumn) +
+                          BiffStream::u16(endColumn) + BiffStream::u16(0))
+      .bytes();
+}
+
+// A BIFF2 to BIFF4 file, outside any compound document: its BOF record
+// `bof`, `records`, its EOF.
+std::string OneSheetFile(std::uint16_t bof, const std::string& records) {
+  return BiffStream().record(bof, BiffStream::u16(0) + BiffStream::u16(0x0010)).bytes() + records +
+         BiffStream().record(kEof, "").bytes();
+}
+
+// A DIMENSIONS record of BIFF2 (`id` 0) to BIFF5 (0x0200), rows and columns
+// from 0 (its last row and column one past the end).
+std::string OldDimensions(std::uint16_t id, std::uint16_t endRow, std::uint16_t endColumn) {
+  return BiffStream()
+      .record(id, BiffStream::u16(0) + BiffStream::u16(endRow) + BiffStream::u16(0) + BiffStream::u16(endColumn) +
+                      BiffStream::u16(0))
+      .bytes();
+}
+
+// A NUMBER record of BIFF3 to BIFF8 holding 1.
+std::string NumberOne(std::uint16_t row, std::uint16_t column) {
+  return BiffStream()
+      .record(0x0203, BiffStream::u16(row) + BiffStream::u16(column) + BiffStream::u16(0) + BiffStream::number(1))
+      .bytes();
+}
+
 // freexl sets out each sheet's DIMENSIONS rectangle from row and column 0 up
 // to the record's last row and column, which are one past the end (rwMac,
 // colMac: 32-bit rows in BIFF8, 16-bit in BIFF5), anew for each such record;
 // a sheet without one gets the rectangle of its cells. Sheets of every kind
 // count, as freexl reads them all.
 TEST(BiffFormulas, TheCellsFreexlSetsOutForEachSheetAreCounted) {
-  const auto dimensions8 = [](std::uint32_t firstRow, std::uint32_t endRow, std::uint16_t firstColumn,
-                              std::uint16_t endColumn) {
-    return BiffStream()
-        .record(0x0200, BiffStream::u32(firstRow) + BiffStream::u32(endRow) + BiffStream::u16(firstColumn) +
-                            BiffStream::u16(endColumn) + BiffStream::u16(0))
-        .bytes();
-  };
-  const auto dimensions5 = [](std::uint16_t endRow, std::uint16_t endColumn) {
-    return BiffStream()
-        .record(0x0200, BiffStream::u16(0) + BiffStream::u16(endRow) + BiffStream::u16(0) + BiffStream::u16(endColumn) +
-                            BiffStream::u16(0))
-        .bytes();
-  };
-  const auto number = [](std::uint16_t row, std::uint16_t column) {
-    return BiffStream()
-        .record(0x0203, BiffStream::u16(row) + BiffStream::u16(column) + BiffStream::u16(15) + BiffStream::number(1))
-        .bytes();
-  };
   const auto text = [](std::uint16_t row, std::uint16_t column) {  // LABELSST
     return BiffStream()
         .record(0x00FD, BiffStream::u16(row) + BiffStream::u16(column) + BiffStream::u16(15) + BiffStream::u32(0))
         .bytes();
   };
-  const std::string twoSheets = WorkbookStream({{"A", dimensions8(0, 10, 0, 10)}, {"B", dimensions8(0, 20, 0, 20)}});
-  using Declared = std::vector<std::pair<std::string, std::size_t>>;
+  const std::string twoSheets = WorkbookStream({{"A", Dimensions8(0, 10, 0, 10)}, {"B", Dimensions8(0, 20, 0, 20)}});
   const struct {
     const char* name;
     std::string stream;
     Declared expected;
   } cases[] = {
       {"A1 to IV65536",
-       WorkbookStream({{"S1", dimensions8(0, 65536, 0, 256) + number(0, 0) + number(65535, 255)}}),
+       WorkbookStream({{"S1", Dimensions8(0, 65536, 0, 256) + NumberOne(0, 0) + NumberOne(65535, 255)}}),
        {{"S1", 16'777'216}}},
       {"from row and column 0 whatever the first used",
-       WorkbookStream({{"S1", dimensions8(100, 200, 2, 4)}}),
+       WorkbookStream({{"S1", Dimensions8(100, 200, 2, 4)}}),
        {{"S1", 800}}},
-      {"BIFF5", WorkbookStream({{"S1", dimensions5(16384, 256)}}, kBiff5), {{"S1", 4'194'304}}},
+      {"BIFF5", WorkbookStream({{"S1", OldDimensions(0x0200, 16384, 256)}}, kBiff5), {{"S1", 4'194'304}}},
       {"a record's rows past a sheet's",
-       WorkbookStream({{"S1", dimensions8(0, 2'097'157, 0, 6)}}),
+       WorkbookStream({{"S1", Dimensions8(0, 2'097'157, 0, 6)}}),
        {{"S1", 12'582'942}}},
       {"each record anew",
-       WorkbookStream({{"S1", dimensions8(0, 10, 0, 10) + dimensions8(0, 20, 0, 5)}}),
+       WorkbookStream({{"S1", Dimensions8(0, 10, 0, 10) + Dimensions8(0, 20, 0, 5)}}),
        {{"S1", 200}}},
-      {"no record: its cells", WorkbookStream({{"S1", number(0, 0) + text(99, 9)}}), {{"S1", 1000}}},
+      {"no record: its cells", WorkbookStream({{"S1", NumberOne(0, 0) + text(99, 9)}}), {{"S1", 1000}}},
       {"no record, no cell", WorkbookStream({{"S1", ""}}), {{"S1", 0}}},
       {"sheets in order, a chart among them",
-       WorkbookStream({{"Data", dimensions8(0, 3, 0, 2)}, {"Chart", dimensions8(0, 5, 0, 5), 2}, {"Notes", ""}}),
+       WorkbookStream({{"Data", Dimensions8(0, 3, 0, 2)}, {"Chart", Dimensions8(0, 5, 0, 5), 2}, {"Notes", ""}}),
        {{"Data", 6}, {"Chart", 25}, {"Notes", 0}}},
       {"damage ends the walk where it is",
        twoSheets.substr(0, twoSheets.size() - 4) + std::string("\x01\x02\x30\x00", 4),
        {{"A", 100}, {"B", 400}}},
       {"encrypted: the dimensions are no rectangle",
-       WorkbookStream({{"S1", dimensions8(0, 65536, 0, 256)}}, kBiff8, BiffStream().record(0x002F, "xx").bytes()),
+       WorkbookStream({{"S1", Dimensions8(0, 65536, 0, 256)}}, kBiff8, BiffStream().record(0x002F, "xx").bytes()),
        {}},
-      {"no version freexl reads", WorkbookStream({{"S1", dimensions8(0, 65536, 0, 256)}}, 0x0400), {}},
+      {"no version freexl reads", WorkbookStream({{"S1", Dimensions8(0, 65536, 0, 256)}}, 0x0400), {}},
       {"no workbook stream", "no records", {}},
   };
   for (const auto& c : cases) {
@@ -894,10 +911,7 @@ TEST(BiffFormulas, TheCellsFreexlSetsOutForEachSheetAreCounted) {
 // more rows than a sheet has is refused as its cells are read, in its turn.
 TEST(BiffFormulas, TheDeclaredCellsAreBoundByTheWorkbooksArea) {
   const auto declaring = [](std::uint32_t rows, std::uint16_t columns) {
-    return StreamSheet{"S", BiffStream()
-                                .record(0x0200, BiffStream::u32(0) + BiffStream::u32(rows) + BiffStream::u16(0) +
-                                                    BiffStream::u16(columns) + BiffStream::u16(0))
-                                .bytes()};
+    return StreamSheet{"S", Dimensions8(0, rows, 0, columns)};
   };
   const std::string tooLarge =
       "The file \"x.xls\" is too large to import: its sheets' rows and columns span more than 20000000 cells "
@@ -924,29 +938,6 @@ TEST(BiffFormulas, TheDeclaredCellsAreBoundByTheWorkbooksArea) {
         << c.name;
 }
 
-// A BIFF2 to BIFF4 file, outside any compound document: its BOF record
-// `bof`, `records`, its EOF.
-std::string OneSheetFile(std::uint16_t bof, const std::string& records) {
-  return BiffStream().record(bof, BiffStream::u16(0) + BiffStream::u16(0x0010)).bytes() + records +
-         BiffStream().record(kEof, "").bytes();
-}
-
-// A DIMENSIONS record of BIFF2 (`id` 0) to BIFF5 (0x0200), rows and columns
-// from 0.
-std::string OldDimensions(std::uint16_t id, std::uint16_t endRow, std::uint16_t endColumn) {
-  return BiffStream()
-      .record(id, BiffStream::u16(0) + BiffStream::u16(endRow) + BiffStream::u16(0) + BiffStream::u16(endColumn) +
-                      BiffStream::u16(0))
-      .bytes();
-}
-
-// A NUMBER record of BIFF3 to BIFF8 holding 1.
-std::string NumberOne(std::uint16_t row, std::uint16_t column) {
-  return BiffStream()
-      .record(0x0203, BiffStream::u16(row) + BiffStream::u16(column) + BiffStream::u16(0) + BiffStream::number(1))
-      .bytes();
-}
-
 std::string TwelveDimensions() {
   std::string records;
   for (int k = 0; k < 12; ++k) records += OldDimensions(0x0200, 65535, 256);
@@ -957,7 +948,6 @@ std::string TwelveDimensions() {
 // record in it for a sheet of its own, and cells before the first for a
 // sheet sized to all the file's cells.
 TEST(BiffFormulas, EachDimensionsRecordOfAFileOfOneSheetIsCounted) {
-  using Declared = std::vector<std::pair<std::string, std::size_t>>;
   const struct {
     const char* name;
     std::string file;
