@@ -3,8 +3,8 @@
 // - .csv: the whole reader, then the formula evaluator on every cell whose
 //   text begins with "=" (taken as a formula without a stored result), every
 //   cell of the result walked;
-// - .xls: the reading of the stored formula results (compound document and
-//   workbook stream);
+// - .xls: the count of the sheets' declared rectangles, then the reading of
+//   the stored formula results (compound document and workbook stream);
 // - .xlsx and .ods: the whole cell reader (table of contents, parts, cells
 //   and formulas as handed to the evaluator), in this process rather than
 //   the child the program reads them in, then the evaluator.
@@ -80,6 +80,16 @@ std::size_t walk(const wb::Workbook& book) {
   (void)characters;
 }
 
+// Both parts on every input, as the area's refusal would end the reading
+// before the formulas.
+[[maybe_unused]] void readLegacy(std::string_view content) {
+  try {
+    wb::detail::checkLegacyXlsArea(std::string(kName), content);
+  } catch (const wb::WorkbookError&) {
+  }
+  wb::detail::legacyFormulaResults(std::string(kName), content);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if constexpr (kName.ends_with(".csv"))
       readCsv(content);
     else if constexpr (kName.ends_with(".xls"))
-      wb::detail::legacyFormulaResults(std::string(kName), content);
+      readLegacy(content);
     else
       readPackage(content);
   } catch (const wb::WorkbookError&) {

@@ -1,6 +1,7 @@
 #include "platform/workbook/BiffFormulas.h"
 
 #include "platform/workbook/LittleEndian.h"
+#include "platform/workbook/Readers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +22,15 @@ constexpr std::uint16_t kString = 0x0207;
 constexpr std::uint16_t kBoolErr = 0x0205;
 constexpr std::uint16_t kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD;
 constexpr std::uint16_t kContinue = 0x003C;
-constexpr std::uint16_t kBiff8 = 0x0600;
+constexpr std::uint16_t kBiff5 = 0x0500, kBiff8 = 0x0600;
+constexpr std::uint16_t kFilePass = 0x002F;
+constexpr std::uint16_t kDimensions = 0x0200;
+constexpr std::uint16_t kLabel = 0x0204, kLabelSst = 0x00FD;
+// Of the BIFF2 to BIFF4 formats, a file of one sheet's records.
+constexpr std::uint16_t kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409;
+constexpr std::uint16_t kDimensions2 = 0x0000;
+constexpr std::uint16_t kInteger2 = 0x0002, kNumber2 = 0x0003, kLabel2 = 0x0004, kBoolErr2 = 0x0005;
+constexpr std::uint16_t kSheetsOffset = 0x008E;  // a BIFF4 workbook, which freexl does not read
 constexpr unsigned char kWorksheet = 0;
 // Records that may stand between a formula and the text of its result.
 constexpr std::uint16_t kSharedFormula = 0x04BC, kArray = 0x0221, kTable = 0x0236;
@@ -340,6 +349,56 @@ SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& boun
   return out;
 }
 
+struct Globals {
+  std::uint16_t version = 0;  // of the workbook's header
+  bool encrypted = false;
+  std::vector<BoundSheet> sheets;
+};
+
+// The workbook's header and the sheets it names. Throws std::runtime_error at
+// damage, `read` holding what came before it.
+void readGlobals(std::string_view stream, Globals& read) {
+  Records globals(stream, 0);
+  const auto bof = globals.next();
+  if (!bof || bof->id != kBof) damagedStream("no workbook header");
+  read.version = le16(bof->data, 0);
+  while (const auto record = globals.next()) {
+    if (record->id == kEof) break;
+    if (record->id == kFilePass) read.encrypted = true;
+    if (record->id == kBoundSheet) read.sheets.push_back(boundSheet(record->data, read.version == kBiff8));
+  }
+}
+
+// The cells freexl sets out for the sheet whose substream starts at `offset`
+// when it opens the workbook: the rows and columns each DIMENSIONS record
+// declares, counted from the first (the record's last row and column are one
+// past the end), for each such record; for a sheet without one, the rectangle
+// of the cells freexl reads. What comes before damage, which freexl reads too.
+std::size_t laidOutCells(std::string_view stream, std::size_t offset, bool biff8) {
+  std::size_t declared = 0, rows = 0, columns = 0;
+  bool dimensions = false;
+  try {
+    Records records(stream, offset);
+    const auto first = records.next();
+    if (!first || first->id != kBof) return 0;  // freexl selects no sheet there
+    while (const auto record = records.next()) {
+      const std::string_view d = record->data;
+      if (record->id == kEof) break;
+      if (record->id == kDimensions) {
+        dimensions = true;
+        declared = biff8 ? addCounts(declared, multiplyCounts(le32(d, 4), le16(d, 10)))
+                         : addCounts(declared, multiplyCounts(le16(d, 2), le16(d, 6)));
+      } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk || record->id == kLabel ||
+                 record->id == kLabelSst || record->id == kBoolErr) {
+        rows = std::max<std::size_t>(rows, le16(d, 0) + std::size_t{1});
+        columns = std::max<std::size_t>(columns, le16(d, 2) + std::size_t{1});
+      }
+    }
+  } catch (const std::runtime_error&) {
+  }
+  return dimensions ? declared : rows * columns;
+}
+
 }  // namespace
 
 std::string cellAddress(std::size_t row, std::size_t column) {
@@ -350,18 +409,55 @@ std::string cellAddress(std::size_t row, std::size_t column) {
 }
 
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view stream) {
-  Records globals(stream, 0);
-  const auto bof = globals.next();
-  if (!bof || bof->id != kBof) damagedStream("no workbook header");
-  const bool biff8 = le16(bof->data, 0) == kBiff8;
-  std::vector<BoundSheet> sheets;
-  while (const auto record = globals.next()) {
-    if (record->id == kEof) break;
-    if (record->id == kBoundSheet) sheets.push_back(boundSheet(record->data, biff8));
-  }
+  Globals globals;
+  readGlobals(stream, globals);
   std::vector<SheetFormulaResults> out;
-  for (const auto& sheet : sheets)
-    if (sheet.type == kWorksheet) out.push_back(sheetResults(stream, sheet, biff8));
+  for (const auto& sheet : globals.sheets)
+    if (sheet.type == kWorksheet) out.push_back(sheetResults(stream, sheet, globals.version == kBiff8));
+  return out;
+}
+
+std::vector<DeclaredSheet> oldBiffDeclaredSheets(std::string_view file) {
+  std::vector<DeclaredSheet> out;
+  std::size_t rows = 0, columns = 0;
+  bool cellsFirst = false;
+  try {
+    Records records(file, 0);
+    const auto bof = records.next();
+    if (!bof || (bof->id != kBof2 && bof->id != kBof3 && bof->id != kBof4)) return {};
+    const bool biff2 = bof->id == kBof2;
+    while (const auto record = records.next()) {
+      const std::uint16_t id = record->id;
+      const std::string_view d = record->data;
+      if (id == kEof || id == kSheetsOffset) break;
+      if (id == kFilePass) return {};
+      if (id == (biff2 ? kDimensions2 : kDimensions)) {
+        out.push_back({"Worksheet", multiplyCounts(le16(d, 2), le16(d, 6))});
+      } else if (biff2 ? id == kInteger2 || id == kNumber2 || id == kLabel2 || id == kBoolErr2
+                       : id == kNumber || id == kRk || id == kLabel || id == kBoolErr) {
+        cellsFirst = cellsFirst || out.empty();
+        rows = std::max<std::size_t>(rows, le16(d, 0) + std::size_t{1});
+        columns = std::max<std::size_t>(columns, le16(d, 2) + std::size_t{1});
+      }
+    }
+  } catch (const std::runtime_error&) {
+  }
+  if (cellsFirst) out.insert(out.begin(), {"Worksheet", rows * columns});
+  return out;
+}
+
+std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view stream) {
+  Globals globals;
+  try {
+    readGlobals(stream, globals);
+  } catch (const std::runtime_error&) {
+    // The sheets named before the damage.
+  }
+  if ((globals.version != kBiff5 && globals.version != kBiff8) || globals.encrypted) return {};
+  std::vector<DeclaredSheet> out;
+  out.reserve(globals.sheets.size());
+  for (const auto& sheet : globals.sheets)
+    out.push_back({sheet.name, laidOutCells(stream, sheet.offset, globals.version == kBiff8)});
   return out;
 }
 

@@ -4,7 +4,8 @@
 // its error cells and its number cells, read from the BIFF records of its
 // Workbook stream. freexl hands formula cells over empty, error cells as the
 // number 1 and dates and times cut short, so the legacy reader puts these in
-// their place.
+// their place. Also the cells freexl sets out for each sheet as it opens the
+// workbook, which the reader counts before it lets freexl open it.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,27 @@ class UnreadableFormula : public std::runtime_error {
 // Throws UnreadableFormula for a result that cannot be read,
 // std::runtime_error for a damaged stream.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
+
+// A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets
+// out for it when it opens the workbook, whatever they hold: the rectangle
+// each of its DIMENSIONS records declares (from the first row and column),
+// or, for a sheet without one, the rectangle of its cells.
+struct DeclaredSheet {
+  std::string name;  // UTF-8
+  std::size_t cells = 0;
+};
+
+// Every sheet the stream names, worksheet or not (freexl reads each), in its
+// order. Damage ends the walk where it is, as freexl has set out what it read
+// before it. Nothing for a stream of another version, or an encrypted one,
+// whose dimensions are no rectangle (freexl refuses them).
+std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view workbookStream);
+
+// The same for a BIFF2, BIFF3 or BIFF4 file, a stream of one sheet's records
+// outside any compound document: freexl takes each DIMENSIONS record for a
+// sheet "Worksheet" of its own, and cells before the first for one sized to
+// all the file's cells. Nothing for another file or an encrypted one.
+std::vector<DeclaredSheet> oldBiffDeclaredSheets(std::string_view file);
 
 // "A1" for row 0, column 0.
 std::string cellAddress(std::size_t row, std::size_t column);

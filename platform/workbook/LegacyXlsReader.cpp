@@ -139,6 +139,15 @@ WorkbookError formulasUnreadable(const std::filesystem::path& file, const std::s
                        ". Open it in a spreadsheet program and save it as .xlsx or .ods.");
 }
 
+// The BIFF5 or BIFF8 workbook stream of a compound document. Throws
+// std::runtime_error when there is none.
+std::string workbookStream(std::string_view content) {
+  auto stream = compoundStream(content, "Workbook");
+  if (!stream) stream = compoundStream(content, "Book");  // BIFF5
+  if (!stream) throw std::runtime_error("no workbook stream");
+  return std::move(*stream);
+}
+
 }  // namespace
 
 // A formula is never left empty in silence: a result that cannot be read
@@ -148,10 +157,7 @@ std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::files
   std::map<std::string, SheetFormulaResults> bySheet;
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
   try {
-    auto stream = compoundStream(content, "Workbook");
-    if (!stream) stream = compoundStream(content, "Book");  // BIFF5
-    if (!stream) throw std::runtime_error("no workbook stream");
-    for (auto& sheet : biffFormulaResults(*stream)) bySheet[sheet.sheet] = std::move(sheet);
+    for (auto& sheet : biffFormulaResults(workbookStream(content))) bySheet[sheet.sheet] = std::move(sheet);
   } catch (const UnreadableFormula& e) {
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
   } catch (const std::bad_alloc&) {
@@ -160,6 +166,29 @@ std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::files
     throw formulasUnreadable(file, "");
   }
   return bySheet;
+}
+
+// A damaged document is left to freexl, whose refusal names the damage.
+void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content) {
+  if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic)
+    return checkDeclaredArea(file, oldBiffDeclaredSheets(content));
+  std::string stream;
+  try {
+    stream = workbookStream(content);
+  } catch (const std::bad_alloc&) {
+    throw;  // readWorkbook names the file
+  } catch (const std::exception&) {
+    return;
+  }
+  checkDeclaredArea(file, biffDeclaredSheets(stream));
+}
+
+void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets) {
+  WorkbookArea area(file);
+  for (const auto& sheet : sheets) {
+    area.startSheet(sheet.name);
+    area.reserve(sheet.cells);
+  }
 }
 
 namespace {
@@ -213,9 +242,12 @@ XlsReply readWithFreexl(const std::filesystem::path& file) {
 
 }  // namespace
 
-// The refusals come in the order of a reading in one piece: the file and its
-// sheet count, then its formulas, then its sheets.
+// freexl sets out the sheets' declared rectangles as it opens the file, so
+// their area is counted before; the other refusals come in the order of a
+// reading in one piece: the file and its sheet count, then its formulas,
+// then its sheets.
 Workbook readLegacyXls(const std::filesystem::path& file, std::string_view content) {
+  checkLegacyXlsArea(file, content);
   XlsReply reply = readInChild(
       file, [&file] { return readWithFreexl(file); }, damaged(file));
   if (reply.openingError) throw WorkbookError(*reply.openingError);

@@ -60,6 +60,16 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
 std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::filesystem::path& file,
                                                                 std::string_view content);
 
+// Refuses a legacy .xls file whose sheets freexl would set out past
+// kMaxWorkbookArea cells together, or that names more than kMaxSheets sheets
+// (WorkbookArea): freexl sets out each sheet's declared rectangle when it
+// opens the file, before a cell is read. Leaves to freexl a file whose
+// workbook stream cannot be found.
+void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content);
+
+// The same, given the sheets (biffDeclaredSheets, oldBiffDeclaredSheets).
+void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets);
+
 // A plain decimal in the C locale ("12", "-1.5", ".5", "+3", "1e-05") that
 // fits a double; anything else ("0x10", "nan", " 12", "1,5") is no number.
 // CSV fields and the texts formulas compute with are read by it.
@@ -116,12 +126,16 @@ class WorkbookArea {
   // Whether `rows` x `columns` of the sheet started last would be admitted;
   // throws as grow, counting nothing.
   void check(std::size_t rows, std::size_t columns) const;
+  // `cells` that a library sets out for the sheet started last whatever they
+  // hold, counted beside its rectangle. Throws WorkbookError past
+  // kMaxWorkbookArea; the sheet's own bounds are its cells' to meet.
+  void reserve(std::size_t cells);
 
  private:
   std::filesystem::path file_;
   std::string sheet_;
   std::size_t sheets_ = 0;
-  std::size_t earlier_ = 0;  // the area of the sheets before the last
+  std::size_t earlier_ = 0;  // the area of the sheets before the last, and the cells reserved
   std::size_t rows_ = 0, columns_ = 0;
 };
 

@@ -148,6 +148,12 @@ WorkbookError sheetTooLarge(const std::filesystem::path& file, const std::string
                        " is too large to import: " + why + ".");
 }
 
+WorkbookError sheetsTooLarge(const std::filesystem::path& file) {
+  return WorkbookError("The file " + quoted(file) +
+                       " is too large to import: its sheets' rows and columns span more than " +
+                       std::to_string(kMaxWorkbookArea) + " cells together.");
+}
+
 }  // namespace
 
 void checkSheetSize(const std::filesystem::path& file, const std::string& sheetName, std::size_t rows,
@@ -172,10 +178,13 @@ void WorkbookArea::check(std::size_t rows, std::size_t columns) const {
   columns = std::max(columns_, columns);
   checkSheetSize(file_, sheet_, rows, columns);
   // Each sheet within its own bound, so no product wraps.
-  if (earlier_ + rows * columns > kMaxWorkbookArea)
-    throw WorkbookError("The file " + quoted(file_) +
-                        " is too large to import: its sheets' rows and columns span more than " +
-                        std::to_string(kMaxWorkbookArea) + " cells together.");
+  if (earlier_ + rows * columns > kMaxWorkbookArea) throw sheetsTooLarge(file_);
+}
+
+void WorkbookArea::reserve(std::size_t cells) {
+  const std::size_t area = addCounts(earlier_, cells);
+  if (addCounts(area, rows_ * columns_) > kMaxWorkbookArea) throw sheetsTooLarge(file_);
+  earlier_ = area;
 }
 
 void WorkbookArea::grow(std::size_t rows, std::size_t columns) {

@@ -601,20 +601,47 @@ class BiffStream {
 constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kFormula = 0x0006, kString = 0x0207,
                         kContinue = 0x003C, kBoolErr = 0x0205;
 
+constexpr std::uint16_t kBiff8 = 0x0600, kBiff5 = 0x0500;
+
+// A sheet of a workbook stream: its name, its records between its BOF and
+// EOF, and its kind (0 a worksheet, 2 a chart).
+struct StreamSheet {
+  std::string name, records;
+  char type = 0;
+};
+
+// Globals naming the sheets, `globals` records before the names, then the
+// sheets' records, all of `version`.
+std::string WorkbookStream(const std::vector<StreamSheet>& sheets, std::uint16_t version = kBiff8,
+                           const std::string& globals = "") {
+  const auto bof = [&](std::uint16_t kind) {
+    return BiffStream::u16(version) + BiffStream::u16(kind) + std::string(12, '\0');
+  };
+  BiffStream out;
+  out.record(kBof, bof(0x0005));
+  out.bytes() += globals;
+  std::vector<std::size_t> boundAt;
+  for (const auto& sheet : sheets) {
+    boundAt.push_back(out.size());
+    const std::string count{static_cast<char>(sheet.name.size())};
+    const std::string name = version == kBiff8 ? count + '\0' + sheet.name : count + sheet.name;
+    out.record(kBoundSheet, BiffStream::u32(0) + std::string{0, sheet.type} + name);
+  }
+  out.record(kEof, "");
+  for (std::size_t k = 0; k < sheets.size(); ++k) {
+    out.bytes().replace(boundAt[k] + 4, 4, BiffStream::u32(static_cast<std::uint32_t>(out.size())));
+    out.record(kBof, bof(sheets[k].type == 2 ? 0x0020 : 0x0010));
+    out.bytes() += sheets[k].records;
+    out.record(kEof, "");
+  }
+  return out.bytes();
+}
+
 // Globals with one sheet "Data" whose records come after them.
 std::string Workbook(const std::function<void(BiffStream&)>& sheet) {
-  const std::string bof = BiffStream::u16(0x0600) + BiffStream::u16(0x0005) + std::string(12, '\0');
-  const std::string name = std::string{4, 0} + "Data";
-  BiffStream globals;
-  globals.record(kBof, bof);
-  const std::size_t boundAt = globals.size();
-  globals.record(kBoundSheet, BiffStream::u32(0) + std::string{0, 0} + name).record(kEof, "");
-  const auto sheetOffset = static_cast<std::uint32_t>(globals.size());
-  globals.bytes().replace(boundAt + 4, 4, BiffStream::u32(sheetOffset));
-  globals.record(kBof, BiffStream::u16(0x0600) + BiffStream::u16(0x0010) + std::string(12, '\0'));
-  sheet(globals);
-  globals.record(kEof, "");
-  return globals.bytes();
+  BiffStream records;
+  sheet(records);
+  return WorkbookStream({{"Data", records.bytes()}});
 }
 
 const std::string kMultiply("\x1E\x15\x00\x1E\x02\x00\x05", 7);  // 21*2
@@ -796,6 +823,188 @@ TEST(BiffFormulas, ADamagedStreamIsRefused) {
       Workbook([](BiffStream& s) { s.record(kFormula, BiffStream::formula(0, 0, BiffStream::number(1), kMultiply)); });
   EXPECT_THROW(detail::biffFormulaResults(stream.substr(0, stream.size() - 9)), std::runtime_error);
   EXPECT_THROW(detail::biffFormulaResults("no records"), std::runtime_error);
+}
+
+// The sheets a walk declares, by name and cells.
+using Declared = std::vector<std::pair<std::string, std::size_t>>;
+
+// A BIFF8 DIMENSIONS record: 32-bit rows, the last row and column one past
+// the end.
+std::string Dimensions8(std::uint32_t firstRow, std::uint32_t endRow, std::uint16_t firstColumn,
+                        std::uint16_t endColumn) {
+  return BiffStream()
+      .record(0x0200, BiffStream::u32(firstRow) + BiffStream::u32(endRow) + BiffStream::u16(firstColumn) +
+                          BiffStream::u16(endColumn) + BiffStream::u16(0))
+      .bytes();
+}
+
+// A BIFF2 to BIFF4 file, outside any compound document: its BOF record
+// `bof`, `records`, its EOF.
+std::string OneSheetFile(std::uint16_t bof, const std::string& records) {
+  return BiffStream().record(bof, BiffStream::u16(0) + BiffStream::u16(0x0010)).bytes() + records +
+         BiffStream().record(kEof, "").bytes();
+}
+
+// A DIMENSIONS record of BIFF2 (`id` 0) to BIFF5 (0x0200), rows and columns
+// from 0 (its last row and column one past the end).
+std::string OldDimensions(std::uint16_t id, std::uint16_t endRow, std::uint16_t endColumn) {
+  return BiffStream()
+      .record(id, BiffStream::u16(0) + BiffStream::u16(endRow) + BiffStream::u16(0) + BiffStream::u16(endColumn) +
+                      BiffStream::u16(0))
+      .bytes();
+}
+
+// A NUMBER record of BIFF3 to BIFF8 holding 1.
+std::string NumberOne(std::uint16_t row, std::uint16_t column) {
+  return BiffStream()
+      .record(0x0203, BiffStream::u16(row) + BiffStream::u16(column) + BiffStream::u16(0) + BiffStream::number(1))
+      .bytes();
+}
+
+// freexl sets out each sheet's DIMENSIONS rectangle from row and column 0 up
+// to the record's last row and column, which are one past the end (rwMac,
+// colMac: 32-bit rows in BIFF8, 16-bit in BIFF5), anew for each such record;
+// a sheet without one gets the rectangle of its cells. Sheets of every kind
+// count, as freexl reads them all.
+TEST(BiffFormulas, TheCellsFreexlSetsOutForEachSheetAreCounted) {
+  const auto text = [](std::uint16_t row, std::uint16_t column) {  // LABELSST
+    return BiffStream()
+        .record(0x00FD, BiffStream::u16(row) + BiffStream::u16(column) + BiffStream::u16(15) + BiffStream::u32(0))
+        .bytes();
+  };
+  const std::string twoSheets = WorkbookStream({{"A", Dimensions8(0, 10, 0, 10)}, {"B", Dimensions8(0, 20, 0, 20)}});
+  const struct {
+    const char* name;
+    std::string stream;
+    Declared expected;
+  } cases[] = {
+      {"A1 to IV65536",
+       WorkbookStream({{"S1", Dimensions8(0, 65536, 0, 256) + NumberOne(0, 0) + NumberOne(65535, 255)}}),
+       {{"S1", 16'777'216}}},
+      {"from row and column 0 whatever the first used",
+       WorkbookStream({{"S1", Dimensions8(100, 200, 2, 4)}}),
+       {{"S1", 800}}},
+      {"BIFF5", WorkbookStream({{"S1", OldDimensions(0x0200, 16384, 256)}}, kBiff5), {{"S1", 4'194'304}}},
+      {"a record's rows past a sheet's",
+       WorkbookStream({{"S1", Dimensions8(0, 2'097'157, 0, 6)}}),
+       {{"S1", 12'582'942}}},
+      {"each record anew",
+       WorkbookStream({{"S1", Dimensions8(0, 10, 0, 10) + Dimensions8(0, 20, 0, 5)}}),
+       {{"S1", 200}}},
+      {"no record: its cells", WorkbookStream({{"S1", NumberOne(0, 0) + text(99, 9)}}), {{"S1", 1000}}},
+      {"no record, no cell", WorkbookStream({{"S1", ""}}), {{"S1", 0}}},
+      {"sheets in order, a chart among them",
+       WorkbookStream({{"Data", Dimensions8(0, 3, 0, 2)}, {"Chart", Dimensions8(0, 5, 0, 5), 2}, {"Notes", ""}}),
+       {{"Data", 6}, {"Chart", 25}, {"Notes", 0}}},
+      {"damage ends the walk where it is",
+       twoSheets.substr(0, twoSheets.size() - 4) + std::string("\x01\x02\x30\x00", 4),
+       {{"A", 100}, {"B", 400}}},
+      {"encrypted: the dimensions are no rectangle",
+       WorkbookStream({{"S1", Dimensions8(0, 65536, 0, 256)}}, kBiff8, BiffStream().record(0x002F, "xx").bytes()),
+       {}},
+      {"no version freexl reads", WorkbookStream({{"S1", Dimensions8(0, 65536, 0, 256)}}, 0x0400), {}},
+      {"no workbook stream", "no records", {}},
+  };
+  for (const auto& c : cases) {
+    Declared declared;
+    for (const auto& sheet : detail::biffDeclaredSheets(c.stream)) declared.emplace_back(sheet.name, sheet.cells);
+    EXPECT_EQ(declared, c.expected) << c.name;
+  }
+}
+
+// The sheets' declared cells count against the workbook's area with its
+// message; a sheet's own bounds are left to its cells, so a sheet declaring
+// more rows than a sheet has is refused as its cells are read, in its turn.
+TEST(BiffFormulas, TheDeclaredCellsAreBoundByTheWorkbooksArea) {
+  const auto declaring = [](std::uint32_t rows, std::uint16_t columns) {
+    return StreamSheet{"S", Dimensions8(0, rows, 0, columns)};
+  };
+  const std::string tooLarge =
+      "The file \"x.xls\" is too large to import: its sheets' rows and columns span more than 20000000 cells "
+      "together.";
+  const std::string tooMany = "The file \"x.xls\" holds more than 65536 sheets, more than a workbook of these data.";
+  const struct {
+    const char* name;
+    std::vector<StreamSheet> sheets;
+    std::string refusal;
+  } cases[] = {
+      {"12 sheets of A1 to IV65536", std::vector(12, declaring(65536, 256)), tooLarge},
+      {"one of A1 to IV65536", {declaring(65536, 256)}, "read"},
+      {"20,000,000 cells", {declaring(78125, 256)}, "read"},
+      {"over 2 sheets", {declaring(78125, 128), declaring(78125, 128)}, "read"},
+      {"one cell more", {declaring(78125, 128), declaring(78125, 128), declaring(1, 1)}, tooLarge},
+      {"rows past a sheet's, within the area", {declaring(2'097'157, 6)}, "read"},
+      {"65,536 sheets", std::vector(detail::kMaxSheets, declaring(1, 1)), "read"},
+      {"one sheet more", std::vector(detail::kMaxSheets + 1, declaring(1, 1)), tooMany},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wb::testing::refusalFrom(
+                  [&] { detail::checkDeclaredArea("x.xls", detail::biffDeclaredSheets(WorkbookStream(c.sheets))); }),
+              c.refusal)
+        << c.name;
+}
+
+std::string TwelveDimensions() {
+  std::string records;
+  for (int k = 0; k < 12; ++k) records += OldDimensions(0x0200, 65535, 256);
+  return records;
+}
+
+// A BIFF2 to BIFF4 file is one sheet's records: freexl takes each DIMENSIONS
+// record in it for a sheet of its own, and cells before the first for a
+// sheet sized to all the file's cells.
+TEST(BiffFormulas, EachDimensionsRecordOfAFileOfOneSheetIsCounted) {
+  const struct {
+    const char* name;
+    std::string file;
+    Declared expected;
+  } cases[] = {
+      {"BIFF3", OneSheetFile(0x0209, OldDimensions(0x0200, 65535, 256) + NumberOne(0, 0)), {{"Worksheet", 16'776'960}}},
+      {"BIFF2", OneSheetFile(0x0009, OldDimensions(0x0000, 100, 10)), {{"Worksheet", 1000}}},
+      {"twelve records, twelve sheets", OneSheetFile(0x0409, TwelveDimensions()),
+       Declared(12, {"Worksheet", 16'776'960})},
+      {"cells first",
+       OneSheetFile(0x0209, NumberOne(0, 0) + OldDimensions(0x0200, 5, 5) + NumberOne(99, 9)),
+       {{"Worksheet", 1000}, {"Worksheet", 25}}},
+      {"encrypted",
+       OneSheetFile(0x0209, BiffStream().record(0x002F, "xx").bytes() + OldDimensions(0x0200, 65535, 256)),
+       {}},
+      {"a BIFF4 workbook, which freexl refuses",
+       OneSheetFile(0x0409, BiffStream().record(0x008E, "xxxx").bytes() + OldDimensions(0x0200, 65535, 256)),
+       {}},
+      {"a BIFF8 stream outside a compound document", WorkbookStream({{"S1", OldDimensions(0x0200, 65535, 256)}}), {}},
+  };
+  for (const auto& c : cases) {
+    Declared declared;
+    for (const auto& sheet : detail::oldBiffDeclaredSheets(c.file)) declared.emplace_back(sheet.name, sheet.cells);
+    EXPECT_EQ(declared, c.expected) << c.name;
+  }
+}
+
+class OneSheetFiles : public wb::testing::TestFolder {};
+
+// Read whole, twelve records of A1 to IV65535 are refused as a compound
+// document's twelve sheets are, before freexl sets out 3 GB for them; one
+// record reads as its sheet holds.
+TEST_F(OneSheetFiles, AreBoundByTheAreaTheyDeclare) {
+  const std::filesystem::path large = dir / "twelve.xls", small = dir / "one.xls";
+  wb::testing::spit(large, OneSheetFile(0x0209, TwelveDimensions()));
+  wb::testing::spit(small, OneSheetFile(0x0209, OldDimensions(0x0200, 2, 3) + NumberOne(1, 2)));
+  EXPECT_EQ(wb::testing::refusalOf(large),
+            "The file \"" + large.string() +
+                "\" is too large to import: its sheets' rows and columns span more than 20000000 cells together.");
+  EXPECT_EQ(wb::readWorkbook(small), (wb::Workbook{{{"Worksheet", {{}, {{}, {}, wb::Cell::fromNumber(1)}}}}}));
+}
+
+// The rectangles are counted from the file's bytes before freexl opens the
+// file: one it cannot even find is refused by the area all the same.
+TEST(BiffFormulas, TheDeclaredAreaIsCountedBeforeFreexlOpensTheFile) {
+  std::ifstream in(std::filesystem::path(QELM_WORKBOOK_FIXTURES) / "a1-and-iv65536-in-12-sheets.xls", std::ios::binary);
+  const std::string content{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(content.empty());
+  EXPECT_EQ(wb::testing::refusalFrom([&] { detail::readLegacyXls("missing.xls", content); }),
+            "The file \"missing.xls\" is too large to import: its sheets' rows and columns span more than 20000000 "
+            "cells together.");
 }
 
 }  // namespace

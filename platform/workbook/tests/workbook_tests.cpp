@@ -648,6 +648,28 @@ TEST(DamagedWorkbooks, ALegacySheetDeclaringMillionsOfRowsKeepsOnlyItsCells) {
   ExpectRefusedForItsFormulas(fixtures / "tall-dimensions.xls");
 }
 
+// Twelve sheets each holding A1 and IV65536 in 10 KB: freexl would set out
+// every cell of the rectangle each declares as it opens the file, 3 GB in
+// all, before the cells read past the workbook's area. The rectangles are
+// counted first and the file refused by that bound; the same sheets 100 rows
+// deep read as they hold (make_declared_area_fixtures.py).
+TEST(LegacyWorkbooks, SheetsDeclaringMoreThanTheWorkbooksAreaAreRefusedBeforeFreexlReadsThem) {
+  const fs::path large = fixtures / "a1-and-iv65536-in-12-sheets.xls";
+  EXPECT_EQ(wb::testing::refusalOf(large),
+            "The file \"" + large.string() +
+                "\" is too large to import: its sheets' rows and columns span more than 20000000 cells together.");
+  const wb::Workbook book = wb::readWorkbook(fixtures / "a1-and-iv100-in-12-sheets.xls");
+  ASSERT_EQ(book.sheets.size(), 12u);
+  for (std::size_t s = 0; s < book.sheets.size(); ++s) {
+    const wb::Sheet& sheet = book.sheets[s];
+    EXPECT_EQ(sheet.name, "S" + std::to_string(s + 1));
+    EXPECT_EQ(sheet.rowCount(), 100u);
+    EXPECT_EQ(sheet.columnCount(), 256u);
+    EXPECT_EQ(sheet.cell(0, 0), N(1));
+    EXPECT_EQ(sheet.cell(99, 255), N(2));
+  }
+}
+
 // Found by fuzzing: packages whose table of contents declares a member of
 // 4 GB unpacked from 626 bytes (.ods) or stored in 1.2 GB of a 6 KB file
 // (.xlsx), or, past the five entries its end counts, a member stored in
