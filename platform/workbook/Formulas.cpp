@@ -1011,21 +1011,26 @@ class Evaluator {
         }
         return {v, {}};
       }
-      case NodeKind::Chain: {
-        Value v = scalarAt(tree, node.children[0]);
-        if (stopped()) return {};
-        for (std::size_t k = 0; k < node.steps.size(); ++k) {
-          const Value next = scalarAt(tree, node.children[k + 1]);
-          if (stopped()) return {};
-          v = step(node.steps[k], std::move(v), next);
-          if (stopped()) return {};
-        }
-        return {std::move(v), {}};
-      }
+      case NodeKind::Chain:
+        return {chain(tree, node), {}};
       case NodeKind::Function:
         break;
     }
     return {function(tree, node), {}};
+  }
+
+  // Operands joined by operators of one precedence, left to right. Nothing,
+  // once stopped().
+  Value chain(const FormulaTree& tree, const Node& node) {
+    Value v = scalarAt(tree, node.children[0]);
+    if (stopped()) return {};
+    for (std::size_t k = 0; k < node.steps.size(); ++k) {
+      const Value next = scalarAt(tree, node.children[k + 1]);
+      if (stopped()) return {};
+      v = step(node.steps[k], std::move(v), next);
+      if (stopped()) return {};
+    }
+    return v;
   }
 
   Value step(const ChainStep& s, Value a, const Value& b) {
