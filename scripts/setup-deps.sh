@@ -21,12 +21,15 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 log=$(mktemp -t qelm-setup-XXXXXX.log)
 trap 'rm -f "$log"' EXIT
 
+# The package manager's own output, then what failed; ends the set-up.
+failed() {
+  cat "$log" >&2
+  echo "setup failed: $*" >&2
+  exit 1
+}
+
 quietly() {
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "setup failed: $*" >&2
-    exit 1
-  fi
+  "$@" >"$log" 2>&1 || failed "$@"
 }
 
 # The package manager's locks are often held by another process for a while,
@@ -40,11 +43,7 @@ held_lock() { grep -qE "Could not get lock|Unable to lock|Unable to acquire the 
 with_apt_lock() {
   local start=$SECONDS said=""
   until "$@" -o DPkg::Lock::Timeout=$((lock_wait - (SECONDS - start))) >"$log" 2>&1; do
-    if ! held_lock || [ $((SECONDS - start + retry_every)) -gt "$lock_wait" ]; then
-      cat "$log" >&2
-      echo "setup failed: $*" >&2
-      exit 1
-    fi
+    if ! held_lock || [ $((SECONDS - start + retry_every)) -gt "$lock_wait" ]; then failed "$@"; fi
     if [ -z "$said" ]; then
       local limit="$lock_wait seconds"
       [ "$lock_wait" -ge 120 ] && limit="$((lock_wait / 60)) minutes"

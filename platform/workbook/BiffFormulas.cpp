@@ -349,6 +349,17 @@ SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& boun
   return out;
 }
 
+// The rectangle from A1 to the farthest cell of the records added: how
+// freexl sizes a sheet that declares no dimensions.
+struct CellExtent {
+  std::size_t rows = 0, columns = 0;
+  void add(std::string_view cellRecord) {
+    rows = std::max<std::size_t>(rows, le16(cellRecord, 0) + std::size_t{1});
+    columns = std::max<std::size_t>(columns, le16(cellRecord, 2) + std::size_t{1});
+  }
+  std::size_t area() const { return rows * columns; }
+};
+
 struct Globals {
   std::uint16_t version = 0;  // of the workbook's header
   bool encrypted = false;
@@ -375,7 +386,8 @@ void readGlobals(std::string_view stream, Globals& read) {
 // past the end), for each such record; for a sheet without one, the rectangle
 // of the cells freexl reads. What comes before damage, which freexl reads too.
 std::size_t laidOutCells(std::string_view stream, std::size_t offset, bool biff8) {
-  std::size_t declared = 0, rows = 0, columns = 0;
+  std::size_t declared = 0;
+  CellExtent cells;
   bool dimensions = false;
   try {
     Records records(stream, offset);
@@ -390,13 +402,12 @@ std::size_t laidOutCells(std::string_view stream, std::size_t offset, bool biff8
                          : addCounts(declared, multiplyCounts(le16(d, 2), le16(d, 6)));
       } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk || record->id == kLabel ||
                  record->id == kLabelSst || record->id == kBoolErr) {
-        rows = std::max<std::size_t>(rows, le16(d, 0) + std::size_t{1});
-        columns = std::max<std::size_t>(columns, le16(d, 2) + std::size_t{1});
+        cells.add(d);
       }
     }
   } catch (const std::runtime_error&) {
   }
-  return dimensions ? declared : rows * columns;
+  return dimensions ? declared : cells.area();
 }
 
 }  // namespace
@@ -419,7 +430,7 @@ std::vector<SheetFormulaResults> biffFormulaResults(std::string_view stream) {
 
 std::vector<DeclaredSheet> oldBiffDeclaredSheets(std::string_view file) {
   std::vector<DeclaredSheet> out;
-  std::size_t rows = 0, columns = 0;
+  CellExtent cells;
   bool cellsFirst = false;
   try {
     Records records(file, 0);
@@ -436,13 +447,12 @@ std::vector<DeclaredSheet> oldBiffDeclaredSheets(std::string_view file) {
       } else if (biff2 ? id == kInteger2 || id == kNumber2 || id == kLabel2 || id == kBoolErr2
                        : id == kNumber || id == kRk || id == kLabel || id == kBoolErr) {
         cellsFirst = cellsFirst || out.empty();
-        rows = std::max<std::size_t>(rows, le16(d, 0) + std::size_t{1});
-        columns = std::max<std::size_t>(columns, le16(d, 2) + std::size_t{1});
+        cells.add(d);
       }
     }
   } catch (const std::runtime_error&) {
   }
-  if (cellsFirst) out.insert(out.begin(), {"Worksheet", rows * columns});
+  if (cellsFirst) out.insert(out.begin(), {"Worksheet", cells.area()});
   return out;
 }
 

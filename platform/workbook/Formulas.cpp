@@ -883,6 +883,11 @@ class Evaluator {
     if (stopped_ == Failure::None) stopped_ = why;
   }
   bool stopped() const { return stopped_ != Failure::None; }
+  // Stops it as a formula this module cannot compute; nothing.
+  Value cannotCompute() {
+    stop(Failure::CannotCompute);
+    return {};
+  }
 
   // Counts work of the evaluation; false, stopping it, past the limit.
   bool work(std::size_t amount) {
@@ -914,10 +919,7 @@ class Evaluator {
   Value cellValue(std::size_t sheet, std::size_t row, std::size_t column) {
     if (!work(1)) return {};
     if (const auto i = formulaAt(sheet, row, column)) {
-      if (state_[*i] != State::Done) {
-        stop(Failure::CannotCompute);
-        return {};
-      }
+      if (state_[*i] != State::Done) return cannotCompute();
       return valueOf(cellAt(cells_[*i]));
     }
     const Cell& cell = book_.sheets[sheet].cell(row, column);
@@ -963,10 +965,7 @@ class Evaluator {
     const Range& r = *operand.range;
     // A range where one value is needed would take the cell in the formula's
     // own row or column; such formulas are left to a spreadsheet program.
-    if (r.firstRow != r.lastRow || r.firstColumn != r.lastColumn) {
-      stop(Failure::CannotCompute);
-      return {};
-    }
+    if (r.firstRow != r.lastRow || r.firstColumn != r.lastColumn) return cannotCompute();
     return cellValue(r.sheet, r.firstRow, r.firstColumn);
   }
 
@@ -1061,10 +1060,7 @@ class Evaluator {
       return count == 3 ? argument(2) : Value::logical(false);
     }
     if (name == "SUM" || name == "AVERAGE" || name == "MIN" || name == "MAX" || name == "COUNT") {
-      if (count == 0) {
-        stop(Failure::CannotCompute);
-        return {};
-      }
+      if (count == 0) return cannotCompute();
       return aggregate(tree, node);
     }
     if (name == "AND" || name == "OR") return logicalAggregate(tree, node);
@@ -1086,8 +1082,7 @@ class Evaluator {
       const Value x = number(argument(0));
       return x.isError() ? x : Value::of(std::fabs(x.number));
     }
-    stop(Failure::CannotCompute);
-    return {};
+    return cannotCompute();
   }
 
   // Calls `take` with each value of an argument: every cell of a range, or
@@ -1142,10 +1137,7 @@ class Evaluator {
 
   // AND and OR: the logical values and numbers of ranges and arguments.
   Value logicalAggregate(const FormulaTree& tree, const Node& node) {
-    if (node.children.empty()) {
-      stop(Failure::CannotCompute);
-      return {};
-    }
+    if (node.children.empty()) return cannotCompute();
     const bool all = node.text == "AND";
     bool result = all, any = false;
     std::optional<Value> failure;
