@@ -1085,14 +1085,18 @@ class Evaluator {
     return cannotCompute();
   }
 
-  // Calls `take` with each value of an argument: every cell of a range, or
-  // the value given directly (`direct` true); no more once stopped().
+  // Where a value handed to an aggregate comes from.
+  enum class From { Given, Cell, LostReference };
+
+  // Calls `take` with each value of an argument: every cell of a range, the
+  // #REF! of a reference that left the sheet, or the value given directly;
+  // no more once stopped().
   template <class Take>
   void eachValue(const FormulaTree& tree, std::size_t argument, Take take) {
     const Operand arg = evaluate(tree, argument);
     if (stopped()) return;
     if (!arg.range) {
-      take(arg.value, true);
+      take(arg.value, tree.nodes[argument].kind == NodeKind::Reference ? From::LostReference : From::Given);
       return;
     }
     const auto r = used(*arg.range);
@@ -1101,22 +1105,26 @@ class Evaluator {
       for (std::size_t column = r->firstColumn; column <= r->lastColumn; ++column) {
         const Value v = cellValue(r->sheet, row, column);
         if (stopped()) return;
-        take(v, false);
+        take(v, From::Cell);
       }
   }
 
   // SUM, AVERAGE, MIN, MAX and COUNT: the numbers of ranges (texts, logical
   // values and empty cells in them left out) and of the values given directly.
+  // COUNT passes over error values, in cells or given, but not a reference
+  // that left the sheet: that is #REF!, as spreadsheet programs compute it.
   Value aggregate(const FormulaTree& tree, const Node& node) {
     const std::string& name = node.text;
+    const bool counting = name == "COUNT";
     double sum = 0, least = 0, most = 0;
     std::size_t count = 0;
     std::optional<Value> failure;
     for (const std::size_t child : node.children) {
-      eachValue(tree, child, [&](const Value& given, bool direct) {
-        const Value v = direct ? number(given) : given;
+      eachValue(tree, child, [&](const Value& given, From from) {
+        const Value v = from == From::Given ? number(given) : given;
         if (v.isError()) {
-          if (!failure && (!direct || name != "COUNT")) failure = v;
+          const bool counts = !counting || from == From::LostReference;
+          if (!failure && counts) failure = v;
           return;
         }
         if (v.kind != Kind::Number) return;
@@ -1127,8 +1135,8 @@ class Evaluator {
       });
       if (stopped()) return {};
     }
-    if (name == "COUNT") return Value::of(static_cast<double>(count));
     if (failure) return *failure;
+    if (counting) return Value::of(static_cast<double>(count));
     if (name == "SUM") return Value::of(sum);
     if (name == "MIN") return Value::of(least);
     if (name == "MAX") return Value::of(most);
@@ -1142,8 +1150,8 @@ class Evaluator {
     bool result = all, any = false;
     std::optional<Value> failure;
     for (const std::size_t child : node.children) {
-      eachValue(tree, child, [&](const Value& given, bool direct) {
-        if (!direct && given.kind != Kind::Number && given.kind != Kind::Logical && !given.isError()) return;
+      eachValue(tree, child, [&](const Value& given, From from) {
+        if (from == From::Cell && given.kind != Kind::Number && given.kind != Kind::Logical && !given.isError()) return;
         const Value v = condition(given);
         if (v.isError()) {
           if (!failure) failure = v;

@@ -9,6 +9,7 @@
 
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
+#include "platform/workbook/XmlNameCounter.h"
 
 namespace qelm::platform::workbook::detail {
 
@@ -34,12 +35,16 @@ XmlName splitName(const char* name) {
 // exception thrown again once expat has returned.
 class ExpatParser {
  public:
-  ExpatParser(const Package& package, XmlHandler& handler)
-      : package_(package), handler_(handler), parser_(XML_ParserCreateNS(nullptr, kSeparator)) {
+  ExpatParser(const Package& package, std::string_view part, XmlHandler& handler)
+      : package_(package),
+        handler_(handler),
+        names_(package.file(), part),
+        parser_(XML_ParserCreateNS(nullptr, kSeparator)) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &ExpatParser::onStart, &ExpatParser::onEnd);
     XML_SetCharacterDataHandler(parser_, &ExpatParser::onCharacters);
+    XML_SetStartDoctypeDeclHandler(parser_, &ExpatParser::onDoctype);
   }
   ~ExpatParser() { XML_ParserFree(parser_); }
   ExpatParser(const ExpatParser&) = delete;
@@ -50,6 +55,7 @@ class ExpatParser {
   // pieces are held back, so that a long token is read a few times at most,
   // not once per 64 KB piece.
   void feed(std::string_view bytes, bool last) {
+    names_.scan(bytes);
     const std::size_t coming = pending_.size() + bytes.size();
     if (!last && coming < held() && held() + coming <= kMaxTokenBytes) {
       pending_.append(bytes);
@@ -119,6 +125,14 @@ class ExpatParser {
       p.handler_.endElement(splitName(name));
     });
   }
+  // Neither format has a document type. One with declarations of its own
+  // would have expat keep entities, names and attributes for every element
+  // beyond what the parts' markup shows: refused as damaged.
+  static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int internalSubset) {
+    guarded(self, [&](ExpatParser& p) {
+      if (internalSubset) throw damagedWorkbook(p.package_.file());
+    });
+  }
   static void XMLCALL onCharacters(void* self, const XML_Char* text, int length) {
     guarded(self,
             [&](ExpatParser& p) { p.handler_.characters(std::string_view(text, static_cast<std::size_t>(length))); });
@@ -126,6 +140,7 @@ class ExpatParser {
 
   const Package& package_;
   XmlHandler& handler_;
+  XmlNameCounter names_;
   XML_Parser parser_;
   std::exception_ptr failure_;
   int depth_ = 0;
@@ -146,7 +161,7 @@ std::optional<std::string_view> XmlAttributes::get(std::string_view local,
 }
 
 bool parseXmlPart(const Package& package, std::string_view name, XmlHandler& handler) {
-  ExpatParser parser(package, handler);
+  ExpatParser parser(package, name, handler);
   const bool held = package.read(name, [&](std::string_view bytes) { parser.feed(bytes, false); });
   if (held) parser.feed({}, true);
   return held;

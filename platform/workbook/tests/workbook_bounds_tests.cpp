@@ -13,6 +13,7 @@
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XmlNameCounter.h"
 #include "platform/workbook/XmlParsing.h"
 #include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
@@ -59,6 +60,21 @@ Parts placed(Parts parts, const std::string& name, const std::string& end) {
   for (auto& [part, content] : parts)
     if (part == name) content.insert(content.rfind(end), "@");
   return parts;
+}
+
+// `text` written for k = 0 to `times` - 1, each "#" in it standing for k.
+wb::testing::PieceWriter numbered(std::string text, std::size_t times) {
+  return [text = std::move(text), times](const PieceSink& write) {
+    std::string batch;
+    for (std::size_t k = 0; k < times; ++k) {
+      const std::string number = std::to_string(k);
+      for (const char c : text) c == '#' ? batch += number : batch += c;
+      if (batch.size() < (1u << 20)) continue;
+      write(batch);
+      batch.clear();
+    }
+    write(batch);
+  };
 }
 
 // `open` written `times` times, then `close` as many.
@@ -190,6 +206,70 @@ TEST_F(SmallFilesThatAskMuch, EveryCountAFileGivesIsBounded) {
     const fs::path file = deflated(c.name, c.parts, c.pieces);
     EXPECT_EQ(wb::testing::refusalOf(file), fileNamed(file) + c.refusal) << c.name;
   }
+}
+
+// expat keeps every distinct name of a part, and takes memory for all the
+// attributes of a tag before the reader sees it: a tag of many attributes,
+// or a part of many names, is refused before expat is given it, naming the
+// part; so is a document type with declarations of its own.
+TEST_F(SmallFilesThatAskMuch, TheNamesExpatKeepsForAPartAreCounted) {
+  const std::string kTooMany = ", more than a workbook of these data.";
+  const std::string kSheet = "xl/worksheets/sheet1.xml";
+  const auto attributes = [&](const std::string& part) {
+    return " holds an element of more than " + std::to_string(detail::kMaxAttributes) + " attributes in its part " +
+           part + kTooMany;
+  };
+  const auto names = [&](const std::string& part) {
+    return " holds more than " + std::to_string(detail::kMaxNames) +
+           " different names of elements and attributes in its part " + part + kTooMany;
+  };
+  const auto sheet = [](const std::string& data) { return wb::testing::xlsxParts({{"S", {}, data}}); };
+  Parts strings = sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+  wb::testing::withSharedStrings(strings, {"x"});
+  strings = placed(strings, "xl/sharedStrings.xml", "><t xml:space");
+  const Parts root = placed(sheet(""), kSheet, "><sheetData");
+  const Parts odsCell = wb::testing::odsParts(
+      "<table:table table:name=\"T\"><table:table-row><table:table-cell @/>"
+      "</table:table-row></table:table>");
+  const Parts odsRows = wb::testing::odsParts("<table:table table:name=\"T\">@</table:table>");
+  const auto many = numbered(" a# = \"\"", detail::kMaxAttributes + 1);
+  const auto prefixed = numbered("<p#:c xmlns:p#=\"u\"/>", detail::kMaxNames);
+  const std::string damaged = " is damaged or not a valid workbook.";
+
+  const struct {
+    const char* name;
+    Parts parts;
+    wb::testing::PieceWriter pieces;
+    std::string refusal;  // after "The file "…""
+  } cases[] = {
+      {"cell-attributes.xlsx", sheet("<row r=\"1\"><c r=\"A1\"@><v>1</v></c></row>"), many, attributes(kSheet)},
+      {"row-attributes.xlsx", sheet("<row r=\"1\"@></row>"), many, attributes(kSheet)},
+      {"root-attributes.xlsx", root, many, attributes(kSheet)},
+      {"string-attributes.xlsx", strings, many, attributes("xl/sharedStrings.xml")},
+      {"cell-attributes.ods", odsCell, many, attributes("content.xml")},
+      {"element-names.xlsx", sheet("@"), numbered("<e#/>", detail::kMaxNames), names(kSheet)},
+      {"attribute-names.ods", odsRows, numbered("<table:table-row a#=\"\"/>", detail::kMaxNames), names("content.xml")},
+      {"prefixes.xlsx", sheet("@"), prefixed, names(kSheet)},
+      {"long-name.xlsx", sheet("<@/>"), repeated("x", detail::kMaxNameBytes + 1),
+       " holds more than " + std::to_string(detail::kMaxNameBytes) +
+           " bytes of names of elements and attributes in its part " + kSheet + kTooMany},
+      {"internal-subset.xlsx", placed(sheet(""), kSheet, "<worksheet"),
+       repeated("<!DOCTYPE worksheet [<!ATTLIST c a CDATA \"1\">]>", 1), damaged},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = deflated(c.name, c.parts, c.pieces);
+    EXPECT_EQ(wb::testing::refusalOf(file), fileNamed(file) + c.refusal) << c.name;
+  }
+
+  // At the bounds, and with a document type that declares nothing, it reads.
+  Parts edge = sheet("<row r=\"1\"><c r=\"A1\"@><v>2.5</v></c></row>");
+  for (auto& [part, content] : edge)
+    if (part == kSheet) content.insert(content.find("<worksheet"), "<!DOCTYPE worksheet SYSTEM \"sheet.dtd\">");
+  const fs::path atTheBounds = deflated("at-the-bounds.xlsx", edge, numbered(" a#=\"\"", detail::kMaxAttributes - 1));
+  EXPECT_EQ(wb::readWorkbook(atTheBounds).sheets.at(0).cell(0, 0), wb::testing::N(2.5));
+  Parts nearly = sheet("<row r=\"1\"><c r=\"A1\"><v>2.5</v></c></row>@");
+  const fs::path manyNames = deflated("many-names.xlsx", nearly, numbered("<e#/>", detail::kMaxNames - 100));
+  EXPECT_EQ(wb::readWorkbook(manyNames).sheets.at(0).cell(0, 0), wb::testing::N(2.5));
 }
 
 // What a spreadsheet program writes in one token reads: a formula's long

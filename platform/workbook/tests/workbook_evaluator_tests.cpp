@@ -100,6 +100,8 @@ TEST(FormulaEvaluator, ErrorValuesOfCellsEnterFormulasAsErrors) {
       {"A1&\"x\"", ErrorCell("#N/A"), na},
       {"MAX(A1:A2)", ErrorCell("#N/A"), na},
       {"COUNT(A1:A2)", N(1), na},
+      {"COUNT(A1,A2,1/0,\"x\",2)", N(2), na},
+      {"COUNT(Missing!A1,1)", ErrorCell("#REF!")},
       {"A2", ErrorCell("#DIV/0!"), {N(1), ErrorCell("#DIV/0!")}},
       // A text that spells an error is a text.
       {"A1&\"x\"", T("#N/Ax"), {T("#N/A")}},
@@ -146,6 +148,16 @@ TEST(FormulaEvaluator, AReferenceMovedOffTheSheetGivesRef) {
       {"A2+1", 0, 0, kLastRow - 1, 0, N(1)},
       {"$A$2+1", 0, 0, kLastRow, 0, N(3)},
       {"IF(TRUE,1,B1)", 0, 0, 0, kLastColumn, N(1)},
+      // COUNT passes over error values but not a reference that left the sheet.
+      {"COUNT(B1)", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      {"COUNT(A1:B1)", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      {"COUNT(B1,1)", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      {"COUNT(Notes!B1)", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      {"COUNT(A2)", 0, 1, kLastRow, 1, ErrorCell("#REF!")},
+      {"COUNT(A1:A2)", 0, 1, kLastRow, 1, ErrorCell("#REF!")},
+      {"COUNT(1,B1+1,#REF!)", 0, 0, 0, kLastColumn, N(1)},
+      {"COUNT(A1:B1)", 1, 0, 1, kLastColumn - 1, N(0)},
+      {"COUNT(A1:A2,1)", 0, 1, kLastRow - 1, 1, N(1)},
   };
   for (const auto& c : cases) {
     wb::Workbook book = bookWith({N(1), N(2)});

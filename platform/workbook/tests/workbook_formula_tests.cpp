@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -350,40 +351,49 @@ TEST(WorkbookRepeatedFormulas, EveryCellOfAFormulaRepeatedOverRowsAndColumnsHasI
 
 // A formula shared from A1 (.xlsx), or repeated from the cell before the last
 // (.ods), into the sheet's last column (XFD) or row (1,048,576), referring
-// one further: that reference is #REF!, as a spreadsheet program gives it.
+// one further: that reference is #REF!, as a spreadsheet program gives it,
+// under COUNT too.
 TEST(WorkbookMovedFormulas, AFormulaSharedOrRepeatedPastTheSheetsEdgeGivesRef) {
   constexpr std::size_t kLastRow = 1048575, kLastColumn = 16383;
-  const auto odsCell = [](const char* formula, const char* repeated) {
-    return std::string("<table:table-cell table:formula=\"") + formula + "\" table:number-columns-repeated=\"" +
-           repeated + "\"/>";
+  const auto pastTheLastColumn = [](const std::string& formula) {
+    return wb::testing::xlsxOf({{"Numbers",
+                                 {},
+                                 R"(<row r="1"><c r="A1"><f t="shared" ref="A1:XFD1" si="0">)" + formula +
+                                     R"(</f></c><c r="XFD1"><f t="shared" si="0"/></c></row>)"}});
+  };
+  const auto pastTheLastRow = [](const std::string& formula) {
+    return wb::testing::xlsxOf(
+        {{"Numbers",
+          {},
+          R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A1048576" si="0">)" + formula +
+              R"(</f></c></row><row r="1048576"><c r="A1048576"><f t="shared" si="0"/></c></row>)"}});
+  };
+  const auto intoTheLastColumn = [](const std::string& formula) {
+    return wb::testing::odsOfContent(
+        R"(<table:table-row><table:table-cell table:number-columns-repeated="16382"/><table:table-cell table:formula=")" +
+        formula + R"(" table:number-columns-repeated="2"/></table:table-row>)");
+  };
+  const auto intoTheLastRow = [](const std::string& formula) {
+    return wb::testing::odsOfContent(
+        R"(<table:table-row table:number-rows-repeated="1048574"><table:table-cell/></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="2"><table:table-cell table:formula=")" +
+        formula + R"("/></table:table-row>)");
   };
   const struct {
     const char* what;
     std::string package;
     const char* extension;
     std::size_t row, column;
+    std::optional<wb::Cell> first;  // what A1 of an .xlsx reads
   } cases[] = {
-      {"B1+1 shared from A1 into XFD1",
-       wb::testing::xlsxOf({{"Numbers",
-                             {},
-                             R"(<row r="1"><c r="A1"><f t="shared" ref="A1:XFD1" si="0">B1+1</f></c>)"
-                             R"(<c r="XFD1"><f t="shared" si="0"/></c></row>)"}}),
-       "xlsx", 0, kLastColumn},
-      {"A2*1 shared from A1 into A1048576",
-       wb::testing::xlsxOf({{"Numbers",
-                             {},
-                             R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A1048576" si="0">A2*1</f></c>)"
-                             R"(</row><row r="1048576"><c r="A1048576"><f t="shared" si="0"/></c></row>)"}}),
-       "xlsx", kLastRow, 0},
-      {"XFD1 repeated from XFC1",
-       wb::testing::odsOfContent("<table:table-row><table:table-cell table:number-columns-repeated=\"16382\"/>" +
-                                 odsCell("of:=[.XFD1]", "2") + "</table:table-row>"),
-       "ods", 0, kLastColumn},
-      {"A1048576 repeated from A1048575",
-       wb::testing::odsOfContent("<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell/>"
-                                 "</table:table-row><table:table-row table:number-rows-repeated=\"2\">" +
-                                 odsCell("of:=[.A1048576]", "1") + "</table:table-row>"),
-       "ods", kLastRow, 0},
+      {"B1+1 shared from A1 into XFD1", pastTheLastColumn("B1+1"), "xlsx", 0, kLastColumn, N(1)},
+      {"A2*1 shared from A1 into A1048576", pastTheLastRow("A2*1"), "xlsx", kLastRow, 0, N(0)},
+      {"COUNT(B1) shared from A1 into XFD1", pastTheLastColumn("COUNT(B1)"), "xlsx", 0, kLastColumn, N(0)},
+      {"COUNT(A2) shared from A1 into A1048576", pastTheLastRow("COUNT(A2)"), "xlsx", kLastRow, 0, N(0)},
+      {"XFD1 repeated from XFC1", intoTheLastColumn("of:=[.XFD1]"), "ods", 0, kLastColumn, {}},
+      {"A1048576 repeated from A1048575", intoTheLastRow("of:=[.A1048576]"), "ods", kLastRow, 0, {}},
+      {"COUNT of XFD1 repeated from XFC1", intoTheLastColumn("of:=COUNT([.XFD1])"), "ods", 0, kLastColumn, {}},
+      {"COUNT of A1048576 repeated from A1048575", intoTheLastRow("of:=COUNT([.A1048576];1)"), "ods", kLastRow, 0, {}},
   };
   const fs::path dir = fs::temp_directory_path() / ("qelm-edge-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -392,8 +402,8 @@ TEST(WorkbookMovedFormulas, AFormulaSharedOrRepeatedPastTheSheetsEdgeGivesRef) {
     spit(file, c.package);
     const wb::Sheet sheet = wb::readWorkbook(file).sheets.at(0);
     EXPECT_EQ(sheet.cell(c.row, c.column), wb::Cell::fromError("#REF!")) << c.what;
-    if (std::string(c.extension) == "xlsx") {
-      EXPECT_EQ(sheet.cell(0, 0), N(c.row == 0 ? 1 : 0)) << c.what;
+    if (c.first) {
+      EXPECT_EQ(sheet.cell(0, 0), *c.first) << c.what;
     }
   }
   fs::remove_all(dir);

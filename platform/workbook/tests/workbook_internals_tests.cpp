@@ -25,6 +25,7 @@
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XmlNameCounter.h"
 #include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
 
@@ -78,6 +79,47 @@ TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirRefe
       {"NOT A FORMULA(", 3, 3, "NOT A FORMULA("},
   };
   for (const auto& c : shared) EXPECT_EQ(detail::movedFormula(c.text, c.rows, c.columns), c.moved) << c.text;
+}
+
+// The counter follows the markup as it arrives in pieces of any size: what
+// stands in comments, CDATA sections, instructions, attribute values and
+// literals is not counted, and the bounds hold to the name and attribute.
+TEST(XmlNameCounter, CountsTheNamesAndAttributesOfTagsInPiecesOfAnySize) {
+  const std::string markup =
+      "<?xml version=\"1.0\"?><!-- <a b=\"1\" c=\"2\" d=\"3\"> -- --><!DOCTYPE r SYSTEM \"x>y\">"
+      "<r x = 'a>b\"c=d' y=\"1/>\">\n<![CDATA[<z e=\"1\" f=\"2\" g=\"3\">]]><?pi <w i=\"1\" j=\"2\"?>"
+      "text &amp; more<r x=\"\"/><!----></r >";
+  // Three names (r, x, y) of three bytes, two attributes on a tag.
+  const struct {
+    std::string bytes;
+    detail::NameBounds bounds;
+    std::string refusal;  // after "The file "book.xlsx" holds "; "" when it passes
+  } cases[] = {
+      {markup, {2, 3, 3}, ""},
+      {markup, {1, 3, 3}, "an element of more than 1 attributes in its part sheet.xml"},
+      {markup, {2, 2, 3}, "more than 2 different names of elements and attributes in its part sheet.xml"},
+      {markup, {2, 3, 2}, "more than 2 bytes of names of elements and attributes in its part sheet.xml"},
+      {"<long/><long/>", {1, 1, 4}, ""},
+      {"<longer/>", {1, 1, 5}, "more than 5 bytes of names of elements and attributes in its part sheet.xml"},
+      {"<a b='' c=''/><a b='' c=''/>", {2, 3, 3}, ""},
+  };
+  const std::filesystem::path file = "book.xlsx";
+  for (const auto& c : cases) {
+    for (std::size_t piece = 1; piece <= c.bytes.size(); ++piece) {
+      detail::XmlNameCounter counter(file, "sheet.xml", c.bounds);
+      std::string refusal;
+      try {
+        for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+          counter.scan(std::string_view(c.bytes).substr(at, piece));
+      } catch (const wb::WorkbookError& e) {
+        refusal = e.what();
+      }
+      const std::string expected =
+          c.refusal.empty() ? ""
+                            : "The file \"book.xlsx\" holds " + c.refusal + ", more than a workbook of these data.";
+      EXPECT_EQ(refusal, expected) << c.bytes << " in pieces of " << piece;
+    }
+  }
 }
 
 TEST(PackageFiles, ContentThatIsNoZipOrNoWellFormedXmlIsRefusedAsDamaged) {

@@ -1,0 +1,91 @@
+#pragma once
+
+// What expat keeps of a part's names, counted before expat is given the
+// bytes. expat keeps every distinct element and attribute name of a part
+// until the part ends, and takes memory for all the attributes of a start
+// tag before any handler sees the tag: a part of millions of names, or one
+// tag of millions of attributes, would fill memory from a small file. The
+// counter follows the markup of the bytes as they arrive (tags, attribute
+// values, comments, processing instructions, CDATA sections) and refuses
+// the part past its bounds, naming the file and the figure.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/workbook/Readers.h"
+
+namespace qelm::platform::workbook::detail {
+
+// The formats and the office suites write a few dozen attributes on an
+// element (the namespaces of a part's root the most) and a few hundred
+// distinct names in a part.
+inline constexpr std::size_t kMaxAttributes = 10'000 / kFuzzingDivisor;
+inline constexpr std::size_t kMaxNames = 100'000 / kFuzzingDivisor;
+inline constexpr std::size_t kMaxNameBytes = 10'000'000 / kFuzzingDivisor;
+
+struct NameBounds {
+  std::size_t attributes = kMaxAttributes;  // on one start tag
+  std::size_t names = kMaxNames;            // distinct element and attribute names in the part
+  std::size_t nameBytes = kMaxNameBytes;    // the bytes of those names
+};
+
+class XmlNameCounter {
+ public:
+  // `file` and `part` name the part in messages; both must outlive the counter.
+  XmlNameCounter(const std::filesystem::path& file, std::string_view part, NameBounds bounds = {});
+
+  // The next bytes of the part, before expat is given them. Throws
+  // WorkbookError past a bound.
+  void scan(std::string_view bytes);
+
+ private:
+  enum class State : unsigned char {
+    Text,         // character data: the next '<'
+    Open,         // after '<'
+    ElementName,  // a start tag's name
+    InTag,        // between a start tag's attributes
+    AttributeName,
+    AfterName,    // after an attribute's name: its '='
+    BeforeValue,  // after '=': the opening quote
+    Value,        // an attribute value: its closing quote
+    EndTag,       // an end tag: its '>'
+    Instruction,  // <? ... ?>
+    Bang,         // after "<!"
+    CommentOpen,  // after "<!-": its second '-'
+    Comment,      // <!-- ... -->
+    CData,        // <![CDATA[ ... ]]>
+    Declaration,  // <!DOCTYPE ... >, quotes followed
+    DeclarationValue,
+    Subset,  // a document type's internal subset, which the parser refuses
+  };
+
+  // Ends the name that ran up to `end` of the current piece (its start
+  // `from` there, or in name_ when it began in an earlier piece).
+  void endName(const char* from, const char* end);
+  void countName(std::string_view name);
+
+  [[noreturn]] void tooManyAttributes() const;
+  [[noreturn]] void tooManyNames() const;
+  [[noreturn]] void tooManyNameBytes() const;
+
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+
+  const std::filesystem::path& file_;
+  std::string_view part_;
+  NameBounds bounds_;
+  State state_ = State::Text;
+  char quote_ = 0;              // the quote an attribute value or a literal ends with
+  unsigned marks_ = 0;          // '-', ']' or '?' seen just before, for the ends of comments and the like
+  std::size_t attributes_ = 0;  // on the start tag in hand
+  std::string name_;            // a name begun in an earlier piece
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
+  std::size_t nameBytes_ = 0;
+};
+
+}  // namespace qelm::platform::workbook::detail
