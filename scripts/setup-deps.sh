@@ -34,23 +34,42 @@ quietly() {
 
 # The package manager's locks are often held by another process for a while,
 # such as the system's automatic updates after boot or another build's
-# set-up: wait for them, up to APT_LOCK_WAIT seconds, then fail as any other
-# failure does. apt waits for the dpkg lock itself; for the lists lock of
-# "apt-get update" it does not, so the command is tried again.
+# set-up. Told to wait for dpkg's lock, apt waits without a word and names
+# the holder only when it does not wait; for the lists lock of
+# "apt-get update" it never waits. So apt is told not to wait, and the
+# command is tried again while a lock is held: said once, and up to
+# APT_LOCK_WAIT seconds of waiting over the whole set-up.
 lock_wait=${APT_LOCK_WAIT:-600}
 retry_every=${APT_LOCK_RETRY:-5}
+waited=0 said="" # milliseconds waited so far, by every command
 held_lock() { grep -qE "Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock" "$log"; }
+now_ms() {
+  local us=${EPOCHREALTIME//[!0-9]/}
+  echo $((us / 1000))
+}
+# "1 minute", "2 minutes": the unit's plural unless there is one.
+count() { if [ "$1" -eq 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi; }
+# Whole minutes when the limit is some, else seconds: 150 s is not "2 minutes".
+limit_text() {
+  if [ "$lock_wait" -ge 60 ] && [ $((lock_wait % 60)) -eq 0 ]; then
+    count $((lock_wait / 60)) minute
+  else
+    count "$lock_wait" second
+  fi
+}
 with_apt_lock() {
-  local start=$SECONDS said=""
-  until "$@" -o DPkg::Lock::Timeout=$((lock_wait - (SECONDS - start))) >"$log" 2>&1; do
-    if ! held_lock || [ $((SECONDS - start + retry_every)) -gt "$lock_wait" ]; then failed "$@"; fi
+  local tried left
+  while tried=$(now_ms) && ! "$@" -o DPkg::Lock::Timeout=0 >"$log" 2>&1; do
+    held_lock || failed "$@"
+    left=$((lock_wait * 1000 - waited - ($(now_ms) - tried)))
+    if [ "$left" -le 0 ]; then failed "the wait for the package manager ran out after $(limit_text):" "$@"; fi
     if [ -z "$said" ]; then
-      local limit="$lock_wait seconds"
-      [ "$lock_wait" -ge 120 ] && limit="$((lock_wait / 60)) minutes"
-      echo "Waiting for the package manager, which another process holds (at most $limit)"
+      echo "Waiting for the package manager, which another process holds (at most $(limit_text))"
       said=1
     fi
-    sleep "$retry_every"
+    if [ "$left" -gt $((retry_every * 1000)) ]; then left=$((retry_every * 1000)); fi
+    sleep "$((left / 1000)).$(printf %03d $((left % 1000)))"
+    waited=$((waited + $(now_ms) - tried))
   done
 }
 
@@ -61,7 +80,7 @@ for p in "${packages[@]}"; do
   fi
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
+  echo "Installing $(count ${#missing[@]} "Debian package"): ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   with_apt_lock $SUDO apt-get update -qq
   with_apt_lock $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,56 +1,142 @@
 #!/usr/bin/env bash
 # The set-up's wait for a package manager another process holds, with a
-# stand-in apt-get on the PATH (and stand-ins saying one package is missing
-# and the locale is there): a lock held for a while is waited for, said on
-# one line, and the set-up goes on; a lock held past the limit, and any
-# other failure, stop it with the package manager's own output.
+# stand-in apt-get on the PATH that meets held locks as apt 2.6 does (and
+# stand-ins saying which packages are missing and that the locale is there):
+# a held lock is said on one line at once, waited for, and the set-up goes
+# on; the waits of all its commands keep to one limit, past which it stops
+# with a line saying so after apt's words on who holds the lock; any other
+# failure stops it at once.
 #   setup_deps_lock.sh <setup-deps.sh> <work folder>
 set -uo pipefail
 setup=$1 work=$2
 
-failures=0
-# expect <case> <failures before success, or "always"> <apt-get's error>
-#        <limit s> <status wanted> <text the output holds> [<text it lacks>]
-expect() {
-  local bin="$work/$1/bin"
-  rm -rf "$work/$1" && mkdir -p "$bin"
-  # apt-get fails the first $2 times (its count in a file), then succeeds.
-  cat >"$bin/apt-get" <<EOF
-#!/usr/bin/env bash
-n=\$(cat "$work/$1/calls" 2>/dev/null || echo 0)
-echo \$((n + 1)) >"$work/$1/calls"
-echo "apt-get \$*" >>"$work/$1/arguments"
-if [ "$2" = always ] || [ "\$n" -lt "$2" ]; then printf '%b\n' "$3" >&2; exit 100; fi
-EOF
-  printf '#!/usr/bin/env bash\n[ "$1" = -W ] && [ "${@: -1}" = cmake ] && exit 1\necho "install ok installed"\n' \
-    >"$bin/dpkg-query"
-  printf '#!/usr/bin/env bash\necho de_DE.utf8\n' >"$bin/locale"
-  printf '#!/usr/bin/env bash\nexec "$@"\n' >"$bin/sudo"
-  chmod +x "$bin"/*
-  local output status
-  output=$(PATH="$bin:$PATH" APT_LOCK_WAIT=$4 APT_LOCK_RETRY=1 bash "$setup" </dev/null 2>&1)
-  status=$?
-  if [ "$status" -ne "$5" ] || [[ "$output" != *"$6"* ]] || { [ -n "${7:-}" ] && [[ "$output" == *"$7"* ]]; } ||
-    [ "$(grep -c "Waiting for" <<<"$output")" -gt 1 ]; then
-    echo "$1: status $status, output:" && echo "$output" | sed 's/^/  /'
-    failures=$((failures + 1))
-  fi
+now_ms() {
+  local us=${EPOCHREALTIME//[!0-9]/}
+  echo $((us / 1000))
 }
 
-lists='E: Could not get lock /var/lib/apt/lists/lock. It is held by process 3144 (apt-get)\nE: Unable to lock directory /var/lib/apt/lists/'
-frontend='E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 3144 (apt-get)\nE: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another process using it?'
-waiting="Waiting for the package manager, which another process holds (at most 30 seconds)"
+# What apt 2.6 does with -qq: "update" never waits for the lists lock;
+# "install" waits for dpkg's front-end lock as long as DPkg::Lock::Timeout
+# says, without a word, and names the holder only when told not to wait.
+# Each lock is held from the stand-in's first call for the milliseconds in
+# <lock>-held; install fails with what install-error holds, if anything.
+stand_in_apt_get() {
+  cat <<'EOF'
+#!/usr/bin/env bash
+dir=${0%/bin/apt-get}
+now_ms() {
+  local us=${EPOCHREALTIME//[!0-9]/}
+  echo $((us / 1000))
+}
+[ -e "$dir/first-call" ] || now_ms >"$dir/first-call"
+first=$(cat "$dir/first-call")
+held() { [ $(($(now_ms) - first)) -lt "$(cat "$dir/$1-held")" ]; }
+echo "$(($(now_ms) - first)) apt-get $*" >>"$dir/calls"
+timeout=0
+for a; do case $a in DPkg::Lock::Timeout=*) timeout=${a#*=} ;; esac; done
+holder="It is held by process 3144 (apt-get)"
+case $1 in
+update)
+  if held lists; then
+    printf 'E: Could not get lock /var/lib/apt/lists/lock. %s\nE: Unable to lock directory /var/lib/apt/lists/\n' \
+      "$holder" >&2
+    exit 100
+  fi ;;
+install)
+  end=$(($(now_ms) + timeout * 1000))
+  while held frontend && [ "$(now_ms)" -lt "$end" ]; do sleep 0.1; done
+  if held frontend; then
+    [ "$timeout" -gt 0 ] || echo "E: Could not get lock /var/lib/dpkg/lock-frontend. $holder" >&2
+    echo "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another process using it?" >&2
+    exit 100
+  fi
+  if [ -s "$dir/install-error" ]; then cat "$dir/install-error" >&2 && exit 100; fi ;;
+esac
+EOF
+}
 
-expect lists-lock-released 2 "$lists" 30 0 "$waiting" "setup failed"
-expect frontend-lock-released 1 "$frontend" 30 0 "$waiting" "setup failed"
-expect lock-held-past-the-limit always "$lists" 2 1 "It is held by process 3144"
-expect other-failure always "E: Unable to locate package cmake" 30 1 "setup failed: apt-get update" "Waiting"
-
-# apt is told to wait for dpkg's lock itself, on every call.
-if grep -qv "DPkg::Lock::Timeout=" "$work/lists-lock-released/arguments"; then
-  echo "apt-get was not given its own wait:" && sed 's/^/  /' "$work/lists-lock-released/arguments"
+failures=0
+# run <case> <missing packages> <lists lock held, ms> <front-end lock held, ms>
+#     <limit, s> [<install's error>]
+# Leaves the set-up's output, its status, and when it ended and when it first
+# called apt-get (ms).
+run() {
+  case=$1 dir=$work/$1 why=()
+  rm -rf "${dir:?}" && mkdir -p "$dir/bin"
+  stand_in_apt_get >"$dir/bin/apt-get"
+  tr ' ' '\n' <<<"$2" >"$dir/missing"
+  echo "$3" >"$dir/lists-held"
+  echo "$4" >"$dir/frontend-held"
+  : >"$dir/install-error"
+  if [ -n "${6:-}" ]; then echo "$6" >"$dir/install-error"; fi
+  printf '#!/usr/bin/env bash\ngrep -qx -- "${@: -1}" %q && exit 1\necho "install ok installed"\n' \
+    "$dir/missing" >"$dir/bin/dpkg-query"
+  printf '#!/usr/bin/env bash\necho de_DE.utf8\n' >"$dir/bin/locale"
+  printf '#!/usr/bin/env bash\nexec "$@"\n' >"$dir/bin/sudo"
+  chmod +x "$dir"/bin/*
+  # Each line with the time it came.
+  PATH="$dir/bin:$PATH" APT_LOCK_WAIT=$5 APT_LOCK_RETRY=1 bash "$setup" </dev/null 2>&1 |
+    while IFS= read -r line; do echo "$(now_ms) $line"; done >"$dir/output"
+  status=${PIPESTATUS[0]}
+  ended=$(now_ms)
+  output=$(cut -d' ' -f2- "$dir/output")
+  first=$(cat "$dir/first-call" 2>/dev/null || echo "$ended")
+}
+has() { [[ "$output" == *"$1"* ]] || why+=("lacks \"$1\""); }
+lacks() { [[ "$output" != *"$1"* ]] || why+=("holds \"$1\""); }
+status_is() { [ "$status" -eq "$1" ] || why+=("status $status, not $1"); }
+# The waiting line came before the lock was let go, ms after the first call.
+said_before() {
+  local at
+  at=$(awk '/^[0-9]+ Waiting for the package manager/ { print $1; exit }' "$dir/output")
+  if [ -z "$at" ]; then
+    why+=("no waiting line")
+  elif [ $((at - first)) -ge "$1" ]; then
+    why+=("the waiting line came $((at - first)) ms after the first call, the lock let go at $1")
+  fi
+}
+# Went on soon after the lock was let go (a margin for busy machines).
+went_on_by() { [ $((ended - first)) -lt $(($1 + 10000)) ] || why+=("ended $((ended - first)) ms after the first call"); }
+# Waited the whole limit before giving up (less the time apt-get takes to start).
+waited_at_least() { [ $((ended - first)) -ge $(($1 - 500)) ] || why+=("gave up $((ended - first)) ms after the first call"); }
+report() {
+  [ "$(grep -c "Waiting for" <<<"$output")" -le 1 ] || why+=("the waiting line more than once")
+  if [ ${#why[@]} -eq 0 ]; then return; fi
+  echo "$case: $(printf '%s; ' "${why[@]}")status $status, output:"
+  sed 's/^/  /' <<<"$output"
   failures=$((failures + 1))
-fi
+}
+waiting="Waiting for the package manager, which another process holds"
+frontend_holder="E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 3144 (apt-get)"
+lists_holder="E: Could not get lock /var/lib/apt/lists/lock. It is held by process 3144 (apt-get)"
+
+run frontend-lock-released cmake 0 2000 120
+status_is 0; has "Installing 1 Debian package: cmake"; has "$waiting (at most 2 minutes)"
+said_before 2000; went_on_by 2000; lacks "setup failed"; report
+
+run lists-lock-released "cmake lld" 2000 0 150
+status_is 0; has "Installing 2 Debian packages: cmake lld"; has "$waiting (at most 150 seconds)"
+said_before 2000; went_on_by 2000; lacks "setup failed"; report
+
+run both-locks-one-after-the-other cmake 2000 4000 60
+status_is 0; has "$waiting (at most 1 minute)"; said_before 2000; went_on_by 4000; lacks "setup failed"; report
+
+# Each command's wait within the limit, both together past it.
+run one-limit-for-both-locks cmake 4000 8000 6
+status_is 1; has "$waiting (at most 6 seconds)"; has "$frontend_holder"
+has "setup failed: the wait for the package manager ran out after 6 seconds: apt-get install -y -qq"
+waited_at_least 6000; report
+
+run lock-held-past-the-limit cmake 600000 0 2
+status_is 1; has "$waiting (at most 2 seconds)"; has "$lists_holder"
+has "setup failed: the wait for the package manager ran out after 2 seconds: apt-get update -qq"
+waited_at_least 2000; report
+
+run other-failure cmake 0 0 30 "E: Unable to locate package cmake"
+status_is 1; has "E: Unable to locate package cmake"; lacks "Waiting"
+has "setup failed: apt-get install -y -qq --no-install-recommends cmake"
+[ "$(grep -c " apt-get install" "$dir/calls")" -eq 1 ] || why+=("install tried again")
+report
 
 [ "$failures" -eq 0 ] && echo "every case holds"
 exit $((failures > 0))
