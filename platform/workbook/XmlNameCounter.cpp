@@ -1,5 +1,6 @@
 #include "platform/workbook/XmlNameCounter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -19,10 +20,21 @@ constexpr std::array<bool, 256> kEndsName = [] {
 
 bool endsName(char c) { return kEndsName[static_cast<unsigned char>(c)]; }
 
-// The position of `c` in [from, end), or end.
+// The position of `c` in [from, end), or end. Most spans in a sheet's markup
+// are a few bytes long, shorter than a call of memchr pays off for.
 const char* find(const char* from, const char* end, char c) {
+  for (const char* stop = from + std::min<std::ptrdiff_t>(end - from, 16); from < stop; ++from)
+    if (*from == c) return from;
   const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
   return at ? static_cast<const char*>(at) : end;
+}
+
+// Two short names compared in line, not by a call of memcmp.
+bool same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
 }
 
 }  // namespace
@@ -37,8 +49,7 @@ void XmlNameCounter::scan(std::string_view bytes) {
     const char c = *p;
     switch (state_) {
       case State::Text:
-        p = find(p, end, '<');
-        if (p < end) ++p, state_ = State::Open;
+        p = tags(p, end);
         break;
       case State::Open:
         if (c == '/') {
@@ -60,42 +71,13 @@ void XmlNameCounter::scan(std::string_view bytes) {
           name_.append(p, q);
         } else {
           endName(p, q);
-          state_ = state_ == State::ElementName ? State::InTag : State::AfterName;
+          state_ = State::InTag;
         }
         p = q;
         break;
       }
       case State::InTag:
-        if (c == '>') {
-          ++p, state_ = State::Text;
-        } else if (c == '<') {
-          ++p, state_ = State::Open;
-        } else if (c == '"' || c == '\'') {
-          ++p, quote_ = c, state_ = State::Value;
-        } else if (isSpace(c) || c == '/' || c == '=') {
-          ++p;
-        } else {
-          if (++attributes_ > bounds_.attributes) tooManyAttributes();
-          state_ = State::AttributeName;
-        }
-        break;
-      case State::AfterName:
-        if (isSpace(c)) {
-          ++p;
-        } else if (c == '=') {
-          ++p, state_ = State::BeforeValue;
-        } else {
-          state_ = State::InTag;
-        }
-        break;
-      case State::BeforeValue:
-        if (isSpace(c)) {
-          ++p;
-        } else if (c == '"' || c == '\'') {
-          ++p, quote_ = c, state_ = State::Value;
-        } else {
-          state_ = State::InTag;
-        }
+        p = inTag(p, end);
         break;
       case State::Value:
         p = find(p, end, quote_);
@@ -150,6 +132,80 @@ void XmlNameCounter::scan(std::string_view bytes) {
   }
 }
 
+// Text, end tags and whole start tags in one loop, the markup of a sheet's
+// cells; anything else, and a tag the piece cuts, is left to the state
+// machine. The next byte to scan.
+const char* XmlNameCounter::tags(const char* p, const char* end) {
+  while (state_ == State::Text) {
+    p = find(p, end, '<');
+    if (end - p < 2) break;
+    const char first = p[1];
+    if (first == '/') {
+      p = find(p + 2, end, '>');
+      if (p == end) {
+        state_ = State::EndTag;
+        return end;
+      }
+      ++p;
+      continue;
+    }
+    if (first == '?' || first == '!') break;
+    const char* name = p + 1;
+    const char* q = name;
+    while (q < end && !endsName(*q)) ++q;
+    if (q == end) break;
+    attributes_ = 0;
+    countName(std::string_view(name, static_cast<std::size_t>(q - name)));
+    state_ = State::InTag;
+    p = inTag(q, end);
+  }
+  if (state_ != State::Text || p == end) return p;
+  state_ = State::Open;  // at a '<': the state machine goes on from here
+  return p + 1;
+}
+
+// Between a start tag's attributes, in one loop while the tag lasts: its
+// attribute names end at the '=' or blank after them, and the '=', blanks and
+// the values (even of malformed tags) are passed over. The next byte to scan.
+const char* XmlNameCounter::inTag(const char* p, const char* end) {
+  while (p < end) {
+    const char c = *p;
+    if (c == '>') {
+      state_ = State::Text;
+      return p + 1;
+    }
+    if (c == '"' || c == '\'') {
+      const char* closing = find(p + 1, end, c);
+      if (closing == end) {
+        quote_ = c, state_ = State::Value;
+        return end;
+      }
+      p = closing + 1;
+      continue;
+    }
+    if (isSpace(c) || c == '/' || c == '=') {
+      ++p;
+      continue;
+    }
+    if (c == '<') {
+      state_ = State::Open;
+      return p + 1;
+    }
+    if (++attributes_ > bounds_.attributes) tooManyAttributes();
+    const char* q = p;
+    while (q < end && !endsName(*q)) ++q;
+    if (q == end) {
+      if (static_cast<std::size_t>(q - p) > bounds_.nameBytes) tooManyNameBytes();
+      name_.assign(p, q);
+      state_ = State::AttributeName;
+      return end;
+    }
+    countName(std::string_view(p, static_cast<std::size_t>(q - p)));
+    p = q;
+  }
+  return p;
+}
+
 void XmlNameCounter::endName(const char* from, const char* end) {
   if (name_.empty()) {
     countName(std::string_view(from, static_cast<std::size_t>(end - from)));
@@ -161,11 +217,25 @@ void XmlNameCounter::endName(const char* from, const char* end) {
   name_.clear();
 }
 
+// The slot of the recent-name cache a name takes: a name of a sheet's markup
+// is told from the others by its length and its first and last bytes.
+std::size_t XmlNameCounter::slotOf(std::string_view name) {
+  const auto byte = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(name[at])); };
+  return (name.size() * 31 + byte(0) * 7 + byte(name.size() - 1)) % kRecent;
+}
+
 void XmlNameCounter::countName(std::string_view name) {
-  if (name.empty() || names_.find(name) != names_.end()) return;
+  if (name.empty()) return;
+  // The same few names come over and over: most are found in the cache.
+  std::string_view& recent = recent_[slotOf(name)];
+  if (same(recent, name)) return;
+  if (const auto known = names_.find(name); known != names_.end()) {
+    recent = *known;
+    return;
+  }
   if (names_.size() >= bounds_.names) tooManyNames();
   if (name.size() > bounds_.nameBytes - nameBytes_) tooManyNameBytes();
-  names_.emplace(name);
+  recent = *names_.emplace(name).first;
   nameBytes_ += name.size();
 }
 

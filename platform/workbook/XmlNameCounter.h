@@ -9,6 +9,7 @@
 // values, comments, processing instructions, CDATA sections) and refuses
 // the part past its bounds, naming the file and the figure.
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -48,8 +49,6 @@ class XmlNameCounter {
     ElementName,  // a start tag's name
     InTag,        // between a start tag's attributes
     AttributeName,
-    AfterName,    // after an attribute's name: its '='
-    BeforeValue,  // after '=': the opening quote
     Value,        // an attribute value: its closing quote
     EndTag,       // an end tag: its '>'
     Instruction,  // <? ... ?>
@@ -62,6 +61,8 @@ class XmlNameCounter {
     Subset,  // a document type's internal subset, which the parser refuses
   };
 
+  const char* tags(const char* p, const char* end);
+  const char* inTag(const char* p, const char* end);
   // Ends the name that ran up to `end` of the current piece (its start
   // `from` there, or in name_ when it began in an earlier piece).
   void endName(const char* from, const char* end);
@@ -84,7 +85,10 @@ class XmlNameCounter {
   unsigned marks_ = 0;          // '-', ']' or '?' seen just before, for the ends of comments and the like
   std::size_t attributes_ = 0;  // on the start tag in hand
   std::string name_;            // a name begun in an earlier piece
-  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;  // its strings stay where they are
+  static constexpr std::size_t kRecent = 64;
+  static std::size_t slotOf(std::string_view name);
+  std::array<std::string_view, kRecent> recent_{};  // names of names_, by slotOf
   std::size_t nameBytes_ = 0;
 };
 
