@@ -43,6 +43,48 @@ XmlNameCounter::XmlNameCounter(const std::filesystem::path& file, std::string_vi
     : file_(file), part_(part), bounds_(bounds) {}
 
 void XmlNameCounter::scan(std::string_view bytes) {
+  if (encoding_ == Encoding::Unknown) {
+    // The first two bytes tell UTF-16 (with its byte-order mark, or a '<'
+    // of two bytes) from the encodings of one byte to an ASCII character.
+    const std::size_t taken = std::min(bytes.size(), 2 - start_.size());
+    start_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (start_.size() < 2) return;
+    const auto first = static_cast<unsigned char>(start_[0]), second = static_cast<unsigned char>(start_[1]);
+    encoding_ = (first == 0xFF && second == 0xFE) || (first == '<' && second == 0)   ? Encoding::Utf16LittleEndian
+                : (first == 0xFE && second == 0xFF) || (first == 0 && second == '<') ? Encoding::Utf16BigEndian
+                                                                                     : Encoding::Bytes;
+    const std::string start = std::move(start_);
+    scan(start);
+  }
+  if (encoding_ == Encoding::Bytes) {
+    scanBytes(bytes);
+    return;
+  }
+  // UTF-16 as the UTF-8 expat keeps its names in: a byte of a character
+  // outside ASCII may be that of '<' or a quote, which it is not.
+  utf8_.clear();
+  for (const char byte : bytes) {
+    if (!half_) {
+      half_ = static_cast<unsigned char>(byte) | 0x100u;
+      continue;
+    }
+    const unsigned low = half_ & 0xFF, high = static_cast<unsigned char>(byte);
+    half_ = 0;
+    const unsigned unit = encoding_ == Encoding::Utf16LittleEndian ? low | high << 8 : low << 8 | high;
+    if (unit < 0x80) {
+      utf8_ += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      utf8_ += static_cast<char>(0xC0 | unit >> 6), utf8_ += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {  // a surrogate too: each half of a pair stands for part of one character
+      utf8_ += static_cast<char>(0xE0 | unit >> 12), utf8_ += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+      utf8_ += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  scanBytes(utf8_);
+}
+
+void XmlNameCounter::scanBytes(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {

@@ -61,6 +61,8 @@ class XmlNameCounter {
     Subset,  // a document type's internal subset, which the parser refuses
   };
 
+  // The bytes in an encoding of one byte to an ASCII character.
+  void scanBytes(std::string_view bytes);
   const char* tags(const char* p, const char* end);
   const char* inTag(const char* p, const char* end);
   // Ends the name that ran up to `end` of the current piece (its start
@@ -80,6 +82,11 @@ class XmlNameCounter {
   const std::filesystem::path& file_;
   std::string_view part_;
   NameBounds bounds_;
+  enum class Encoding : unsigned char { Unknown, Bytes, Utf16LittleEndian, Utf16BigEndian };
+  Encoding encoding_ = Encoding::Unknown;
+  std::string start_;  // the first bytes, until they tell the encoding
+  unsigned half_ = 0;  // 0x100 and the first byte of a UTF-16 unit the piece cut, or 0
+  std::string utf8_;   // a piece of UTF-16, converted
   State state_ = State::Text;
   char quote_ = 0;              // the quote an attribute value or a literal ends with
   unsigned marks_ = 0;          // '-', ']' or '?' seen just before, for the ends of comments and the like

@@ -41,6 +41,30 @@ struct PackageSheet {
   std::string xlsxData;  // when not empty, the .xlsx sheet data as it stands, in place of `rows`
 };
 
+// UTF-8 text (of the Basic Multilingual Plane) as UTF-16 bytes, with the
+// byte-order mark or without.
+inline std::string utf16(std::string_view utf8, bool littleEndian, bool mark) {
+  std::string bytes;
+  const auto put = [&](unsigned unit) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += littleEndian ? low : high;
+    bytes += littleEndian ? high : low;
+  };
+  if (mark) put(0xFEFF);
+  for (std::size_t k = 0; k < utf8.size();) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[at])); };
+    const unsigned lead = byte(k);
+    if (lead < 0x80) {
+      put(lead), k += 1;
+    } else if (lead < 0xE0) {
+      put((lead & 0x1F) << 6 | (byte(k + 1) & 0x3F)), k += 2;
+    } else {
+      put((lead & 0x0F) << 12 | (byte(k + 1) & 0x3F) << 6 | (byte(k + 2) & 0x3F)), k += 3;
+    }
+  }
+  return bytes;
+}
+
 inline std::string xmlEscaped(const std::string& text) {
   std::string out;
   for (const char c : text) {

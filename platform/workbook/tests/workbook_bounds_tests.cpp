@@ -261,6 +261,22 @@ TEST_F(SmallFilesThatAskMuch, TheNamesExpatKeepsForAPartAreCounted) {
     EXPECT_EQ(wb::testing::refusalOf(file), fileNamed(file) + c.refusal) << c.name;
   }
 
+  // A sheet in UTF-16 is counted as expat reads it, and reads when within the
+  // bounds: its names spelled in UTF-16, a character's byte not taken for '<'.
+  const auto inUtf16 = [&](const std::string& data) {
+    Parts parts = sheet(data);
+    for (auto& [part, content] : parts)
+      if (part == kSheet) content = wb::testing::utf16(content, true, true);
+    return parts;
+  };
+  std::string names16;
+  numbered("<e#/>", detail::kMaxNames)([&](std::string_view piece) { names16 += piece; });
+  const fs::path manyNames16 = deflated("names-in-utf-16.xlsx", inUtf16(names16));
+  EXPECT_EQ(wb::testing::refusalOf(manyNames16), fileNamed(manyNames16) + names(kSheet));
+  const fs::path text16 = deflated("text-in-utf-16.xlsx",
+                                   inUtf16("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>∀㰼</t></is></c></row>"));
+  EXPECT_EQ(wb::readWorkbook(text16).sheets.at(0).cell(0, 0), wb::testing::T("∀㰼"));
+
   // At the bounds, and with a document type that declares nothing, it reads.
   Parts edge = sheet("<row r=\"1\"><c r=\"A1\"@><v>2.5</v></c></row>");
   for (auto& [part, content] : edge)

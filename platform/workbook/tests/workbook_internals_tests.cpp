@@ -81,14 +81,16 @@ TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirRefe
   for (const auto& c : shared) EXPECT_EQ(detail::movedFormula(c.text, c.rows, c.columns), c.moved) << c.text;
 }
 
-// The counter follows the markup as it arrives in pieces of any size: what
-// stands in comments, CDATA sections, instructions, attribute values and
-// literals is not counted, and the bounds hold to the name and attribute.
+// The counter follows the markup as it arrives in pieces of any size, in
+// UTF-8 and in UTF-16 of either byte order: what stands in comments, CDATA
+// sections, instructions, attribute values and literals is not counted (a
+// byte of "∀" or "㰼" in UTF-16 is that of a quote or '<'), and the bounds
+// hold to the name and attribute.
 TEST(XmlNameCounter, CountsTheNamesAndAttributesOfTagsInPiecesOfAnySize) {
   const std::string markup =
       "<?xml version=\"1.0\"?><!-- <a b=\"1\" c=\"2\" d=\"3\"> -- --><!DOCTYPE r SYSTEM \"x>y\">"
-      "<r x = 'a>b\"c=d' y=\"1/>\">\n<![CDATA[<z e=\"1\" f=\"2\" g=\"3\">]]><?pi <w i=\"1\" j=\"2\"?>"
-      "text &amp; more<r x=\"\"/><!----></r >";
+      "<r x = 'a>b\"c=d∀㰼' y=\"1/>\">\n<![CDATA[<z e=\"1\" f=\"2\" g=\"3\">]]><?pi <w i=\"1\" j=\"2\"?>"
+      "text ∀㰼 &amp; more<r x=\"\"/><!----></r >";
   // Three names (r, x, y) of three bytes, two attributes on a tag.
   const struct {
     std::string bytes;
@@ -105,19 +107,24 @@ TEST(XmlNameCounter, CountsTheNamesAndAttributesOfTagsInPiecesOfAnySize) {
   };
   const std::filesystem::path file = "book.xlsx";
   for (const auto& c : cases) {
-    for (std::size_t piece = 1; piece <= c.bytes.size(); ++piece) {
-      detail::XmlNameCounter counter(file, "sheet.xml", c.bounds);
-      std::string refusal;
-      try {
-        for (std::size_t at = 0; at < c.bytes.size(); at += piece)
-          counter.scan(std::string_view(c.bytes).substr(at, piece));
-      } catch (const wb::WorkbookError& e) {
-        refusal = e.what();
+    const std::string expected =
+        c.refusal.empty() ? "" : "The file \"book.xlsx\" holds " + c.refusal + ", more than a workbook of these data.";
+    const std::string encodings[] = {c.bytes, wb::testing::utf16(c.bytes, true, true),
+                                     wb::testing::utf16(c.bytes, true, false), wb::testing::utf16(c.bytes, false, true),
+                                     wb::testing::utf16(c.bytes, false, false)};
+    for (std::size_t e = 0; e < std::size(encodings); ++e) {
+      const std::string& bytes = encodings[e];
+      for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
+        detail::XmlNameCounter counter(file, "sheet.xml", c.bounds);
+        std::string refusal;
+        try {
+          for (std::size_t at = 0; at < bytes.size(); at += piece)
+            counter.scan(std::string_view(bytes).substr(at, piece));
+        } catch (const wb::WorkbookError& error) {
+          refusal = error.what();
+        }
+        EXPECT_EQ(refusal, expected) << c.bytes << " in encoding " << e << ", pieces of " << piece;
       }
-      const std::string expected =
-          c.refusal.empty() ? ""
-                            : "The file \"book.xlsx\" holds " + c.refusal + ", more than a workbook of these data.";
-      EXPECT_EQ(refusal, expected) << c.bytes << " in pieces of " << piece;
     }
   }
 }
