@@ -122,12 +122,10 @@ void XmlNameCounter::scanBytes(std::string_view bytes) {
         p = inTag(p, end);
         break;
       case State::Value:
-        p = find(p, end, quote_);
-        if (p < end) ++p, state_ = State::InTag;
+        p = past(p, end, quote_, State::InTag);
         break;
       case State::EndTag:
-        p = find(p, end, '>');
-        if (p < end) ++p, state_ = State::Text;
+        p = past(p, end, '>', State::Text);
         break;
       case State::Instruction:
         ++p;
@@ -161,17 +159,24 @@ void XmlNameCounter::scanBytes(std::string_view bytes) {
         }
         break;
       case State::DeclarationValue:
-        p = find(p, end, quote_);
-        if (p < end) ++p, state_ = State::Declaration;
+        p = past(p, end, quote_, State::Declaration);
         break;
       case State::Subset:
         // The parser stops at an internal subset, so nothing past one is
         // read: no need to follow its declarations.
-        p = find(p, end, ']');
-        if (p < end) ++p, state_ = State::Declaration;
+        p = past(p, end, ']', State::Declaration);
         break;
     }
   }
+}
+
+// Past the next `c`, going on in the state `next`; the end of the piece,
+// in the same state, when it holds none.
+const char* XmlNameCounter::past(const char* p, const char* end, char c, State next) {
+  p = find(p, end, c);
+  if (p == end) return end;
+  state_ = next;
+  return p + 1;
 }
 
 // Text, end tags and whole start tags in one loop, the markup of a sheet's
@@ -183,12 +188,8 @@ const char* XmlNameCounter::tags(const char* p, const char* end) {
     if (end - p < 2) break;
     const char first = p[1];
     if (first == '/') {
-      p = find(p + 2, end, '>');
-      if (p == end) {
-        state_ = State::EndTag;
-        return end;
-      }
-      ++p;
+      state_ = State::EndTag;
+      p = past(p + 2, end, '>', State::Text);
       continue;
     }
     if (first == '?' || first == '!') break;

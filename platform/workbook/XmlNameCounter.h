@@ -63,6 +63,7 @@ class XmlNameCounter {
 
   // The bytes in an encoding of one byte to an ASCII character.
   void scanBytes(std::string_view bytes);
+  const char* past(const char* p, const char* end, char c, State next);
   const char* tags(const char* p, const char* end);
   const char* inTag(const char* p, const char* end);
   // Ends the name that ran up to `end` of the current piece (its start

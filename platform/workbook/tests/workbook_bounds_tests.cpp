@@ -39,20 +39,40 @@ class SmallFilesThatAskMuch : public wb::testing::TestFolder {
   }
 
   std::string fileNamed(const fs::path& file) const { return "The file \"" + file.string() + "\""; }
+
+  struct Refusal {
+    const char* name;
+    Parts parts;
+    wb::testing::PieceWriter pieces;
+    std::string refusal;  // after "The file "…""
+  };
+  // Each package written deflated is refused with its message.
+  void expectRefusals(const std::vector<Refusal>& cases) {
+    for (const auto& c : cases) {
+      const fs::path file = deflated(c.name, c.parts, c.pieces);
+      EXPECT_EQ(wb::testing::refusalOf(file), fileNamed(file) + c.refusal) << c.name;
+    }
+  }
 };
 
-// `text` written `times` times.
-wb::testing::PieceWriter repeated(std::string text, std::size_t times) {
-  return [text = std::move(text), times](const PieceSink& write) {
+// `text(k)` for k = 0 to `times` - 1, written in batches of about a megabyte.
+template <class Text>
+wb::testing::PieceWriter batched(std::size_t times, Text text) {
+  return [=](const PieceSink& write) {
     std::string batch;
     for (std::size_t k = 0; k < times; ++k) {
-      batch += text;
+      batch += text(k);
       if (batch.size() < (1u << 20)) continue;
       write(batch);
       batch.clear();
     }
     write(batch);
   };
+}
+
+// `text` written `times` times.
+wb::testing::PieceWriter repeated(std::string text, std::size_t times) {
+  return batched(times, [text = std::move(text)](std::size_t) -> const std::string& { return text; });
 }
 
 // The parts with "@" put into the part `name` before the last `end`.
@@ -64,17 +84,11 @@ Parts placed(Parts parts, const std::string& name, const std::string& end) {
 
 // `text` written for k = 0 to `times` - 1, each "#" in it standing for k.
 wb::testing::PieceWriter numbered(std::string text, std::size_t times) {
-  return [text = std::move(text), times](const PieceSink& write) {
-    std::string batch;
-    for (std::size_t k = 0; k < times; ++k) {
-      const std::string number = std::to_string(k);
-      for (const char c : text) c == '#' ? batch += number : batch += c;
-      if (batch.size() < (1u << 20)) continue;
-      write(batch);
-      batch.clear();
-    }
-    write(batch);
-  };
+  return batched(times, [text = std::move(text)](std::size_t k) {
+    std::string one;
+    for (const char c : text) c == '#' ? one += std::to_string(k) : one += c;
+    return one;
+  });
 }
 
 // `open` written `times` times, then `close` as many.
@@ -180,12 +194,7 @@ TEST_F(SmallFilesThatAskMuch, EveryCountAFileGivesIsBounded) {
   const auto megabyte = std::string(1 << 20, ' ');
   const std::string kLongMarkup = " holds a tag or other markup of more than 104000000 bytes in one piece," + kTooMany;
 
-  const struct {
-    const char* name;
-    Parts parts;
-    wb::testing::PieceWriter pieces;
-    std::string refusal;  // after "The file "…""
-  } cases[] = {
+  expectRefusals({
       {"shared-texts.xlsx", strings, repeated("<si/>", detail::kMaxCells + 1),
        " holds more than 4000000 shared texts," + kTooMany},
       {"sheets.xlsx", sheets, repeated("<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>", detail::kMaxSheets + 1),
@@ -201,11 +210,7 @@ TEST_F(SmallFilesThatAskMuch, EveryCountAFileGivesIsBounded) {
          write(megabyte.substr(0, blanks % (1 << 20)));
        },
        " holds parts that unpack to more than 1488 MB together, more than this program reads from one workbook."},
-  };
-  for (const auto& c : cases) {
-    const fs::path file = deflated(c.name, c.parts, c.pieces);
-    EXPECT_EQ(wb::testing::refusalOf(file), fileNamed(file) + c.refusal) << c.name;
-  }
+  });
 }
 
 // expat keeps every distinct name of a part, and takes memory for all the
@@ -236,12 +241,7 @@ TEST_F(SmallFilesThatAskMuch, TheNamesExpatKeepsForAPartAreCounted) {
   const auto prefixed = numbered("<p#:c xmlns:p#=\"u\"/>", detail::kMaxNames);
   const std::string damaged = " is damaged or not a valid workbook.";
 
-  const struct {
-    const char* name;
-    Parts parts;
-    wb::testing::PieceWriter pieces;
-    std::string refusal;  // after "The file "…""
-  } cases[] = {
+  expectRefusals({
       {"cell-attributes.xlsx", sheet("<row r=\"1\"><c r=\"A1\"@><v>1</v></c></row>"), many, attributes(kSheet)},
       {"row-attributes.xlsx", sheet("<row r=\"1\"@></row>"), many, attributes(kSheet)},
       {"root-attributes.xlsx", root, many, attributes(kSheet)},
@@ -255,11 +255,7 @@ TEST_F(SmallFilesThatAskMuch, TheNamesExpatKeepsForAPartAreCounted) {
            " bytes of names of elements and attributes in its part " + kSheet + kTooMany},
       {"internal-subset.xlsx", placed(sheet(""), kSheet, "<worksheet"),
        repeated("<!DOCTYPE worksheet [<!ATTLIST c a CDATA \"1\">]>", 1), damaged},
-  };
-  for (const auto& c : cases) {
-    const fs::path file = deflated(c.name, c.parts, c.pieces);
-    EXPECT_EQ(wb::testing::refusalOf(file), fileNamed(file) + c.refusal) << c.name;
-  }
+  });
 
   // A sheet in UTF-16 is counted as expat reads it, and reads when within the
   // bounds: its names spelled in UTF-16, a character's byte not taken for '<'.
