@@ -6,8 +6,9 @@
 // tag before any handler sees the tag: a part of millions of names, or one
 // tag of millions of attributes, would fill memory from a small file. The
 // counter follows the markup of the bytes as they arrive (tags, attribute
-// values, comments, processing instructions, CDATA sections) and refuses
-// the part past its bounds, naming the file and the figure.
+// values, comments, processing instructions, CDATA sections; a part in
+// UTF-16 as the UTF-8 expat keeps names in) and refuses the part past its
+// bounds, naming the file and the figure.
 
 #include <array>
 #include <cstddef>
