@@ -6,6 +6,28 @@
 # to a log, so the console keeps to what the build says.
 set -euo pipefail
 
+# The limits on waiting for the package manager (below) are whole seconds,
+# read as decimal ("08" is 8, not an octal error): anything else stops the
+# set-up before it does anything, since bash's arithmetic would otherwise fail
+# later, skip the install and let the build go on without the packages. At
+# most 15 digits, so that the milliseconds stay within bash's integers.
+whole_seconds() { # <variable> <least>
+  local value=${!1-} digits takes="a whole number of seconds, $2 or more"
+  if [[ "$value" =~ ^[0-9]+$ ]]; then
+    digits=${value#"${value%%[!0]*}"}
+    if [ "${#digits}" -gt 15 ]; then
+      takes+=", of 15 digits at most"
+    elif [ "$((10#${digits:-0}))" -ge "$2" ]; then
+      return
+    fi
+  fi
+  echo "setup failed: $1 is \"$value\"; it takes $takes" >&2
+  exit 1
+}
+: "${APT_LOCK_WAIT:=600}" "${APT_LOCK_RETRY:=5}"
+whole_seconds APT_LOCK_WAIT 0
+whole_seconds APT_LOCK_RETRY 1
+
 packages=(
   build-essential cmake pkg-config lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
@@ -39,8 +61,8 @@ quietly() {
 # "apt-get update" it never waits. So apt is told not to wait, and the
 # command is tried again while a lock is held: said once, and up to
 # APT_LOCK_WAIT seconds of waiting over the whole set-up.
-lock_wait=${APT_LOCK_WAIT:-600}
-retry_every=${APT_LOCK_RETRY:-5}
+lock_wait=$((10#$APT_LOCK_WAIT))
+retry_every=$((10#$APT_LOCK_RETRY))
 waited=0 said="" # milliseconds waited so far, by every command
 held_lock() { grep -qE "Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock" "$log"; }
 now_ms() {
