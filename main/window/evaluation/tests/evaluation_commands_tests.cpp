@@ -524,6 +524,21 @@ TEST_F(EvaluationTest, EachRowLeftOutIsNamedOnceForItsReason) {
   }
 }
 
+// Rows on days outside the season cost the opening in proportion to their
+// number: each row and each pair is looked at once, however many rows are
+// left out.
+TEST_F(EvaluationTest, RowsOnDaysNotSimulatedAreLookedAtOnce) {
+  RunAndPick();
+  std::vector<std::size_t> examined;
+  for (std::size_t rows : {1000u, 2000u}) {
+    Open(WriteMeasured("not simulated.csv", std::vector<std::pair<int, double>>(rows, {99999, 1.0})));
+    ASSERT_EQ(evaluation.state().PairedSeries.size(), rows);
+    examined.push_back(evaluation.measuredRowsExamined());
+    EXPECT_LE(examined.back(), 2 * rows) << rows << " rows";
+  }
+  EXPECT_EQ(examined[1], 2 * examined[0]);
+}
+
 }  // namespace
 
 namespace {
