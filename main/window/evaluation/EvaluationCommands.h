@@ -55,8 +55,9 @@ class EvaluationCommands {
   // The Click of mnuExtractFittingMatrix and the toolbar's export.
   void ExportFittingMatrix();
 
-  // The measured rows and pairs the last opening looked at to name the rows
-  // on days not simulated: its cost grows with the rows, not faster.
+  // The measured rows (each with its pair) the last opening looked at to
+  // name those on days not simulated: one look a row, however many are left
+  // out.
   std::size_t measuredRowsExamined() const { return measuredRowsExamined_; }
 
   // The output variable the measured data `rows` (as read from sprMeasured)
