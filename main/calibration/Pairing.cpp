@@ -62,6 +62,19 @@ std::vector<int> OutOfRangeRows(const std::vector<MeasuredRow>& rows) {
   return bad;
 }
 
+std::vector<int> UnsimulatedDayRows(const std::vector<MeasuredRow>& rows, const PairsTable& pairs,
+                                    std::size_t* examined) {
+  // Pair i is row i's (PairRows keeps the order, and a grid gives each of
+  // its rows once): its own cells tell whether the day was the reason,
+  // without searching the other rows for its grid row.
+  const std::size_t n = std::min(rows.size(), pairs.size());
+  std::vector<int> outside;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!pairs[i].matched && rows[i].day && rows[i].value) outside.push_back(pairs[i].gridRow);
+  if (examined) *examined += n;
+  return outside;
+}
+
 PairsTable PairRows(const std::vector<MeasuredRow>& rows, const SeriesTable& series) {
   PairsTable pairs;
   pairs.reserve(rows.size());

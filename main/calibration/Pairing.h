@@ -4,6 +4,7 @@
 // 1 and the value in column 2. Each measured row pairs with the simulated
 // value of its day; the pairs feed the agreement indices, the regression
 // and every calibration objective.
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,13 @@ std::vector<int> UnreadableRows(const std::vector<MeasuredRow>& rows);
 // The grid rows whose day or value is a number single precision cannot
 // hold (NaN, infinite, beyond its range).
 std::vector<int> OutOfRangeRows(const std::vector<MeasuredRow>& rows);
+
+// The grid rows of the pairs left unmatched although their measured row
+// holds a day and a value: days the series does not hold. `pairs` are those
+// PairRows made of `rows` as ReadMeasuredGrid reads them; `examined`, when
+// given, grows by the rows looked at.
+std::vector<int> UnsimulatedDayRows(const std::vector<MeasuredRow>& rows, const PairsTable& pairs,
+                                    std::size_t* examined = nullptr);
 
 // One pair per measured row, in order: the measured value and the
 // simulated value of the same day, searched over every row of the series.

@@ -136,12 +136,8 @@ void EvaluationCommands::OpenMeasuredData() {
         "number, infinite, or beyond 3.402823E+38 in size) and are left out: " +
         RowList(bad) + ".");
   if (!EvaluateSimulation(rows)) return;
-  std::vector<int> outside;
-  for (const auto& p : state_.PairedSeries)
-    if (!p.matched && std::none_of(rows.begin(), rows.end(), [&](const cal::MeasuredRow& m) {
-          return m.gridRow == p.gridRow && (!m.day || !m.value);
-        }))
-      outside.push_back(p.gridRow);
+  measuredRowsExamined_ = 0;
+  const auto outside = cal::UnsimulatedDayRows(rows, state_.PairedSeries, &measuredRowsExamined_);
   if (!outside.empty() && cal::MatchedCount(state_.PairedSeries) > 0)
     message("These rows of the measured data fall on days that were not simulated (days " +
             std::to_string(run_.InitialDate) + " to " + std::to_string(run_.FinalDate) +

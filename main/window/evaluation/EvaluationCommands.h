@@ -4,6 +4,7 @@
 // and one-to-one charts, regression label, agreement indices), the
 // fitting grid with its parameter combinations and the export of the
 // fitting matrix.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,11 @@ class EvaluationCommands {
   // The Click of mnuExtractFittingMatrix and the toolbar's export.
   void ExportFittingMatrix();
 
+  // The measured rows (each with its pair) the last opening looked at to
+  // name those on days not simulated: one look a row, however many are left
+  // out.
+  std::size_t measuredRowsExamined() const { return measuredRowsExamined_; }
+
   // The output variable the measured data `rows` (as read from sprMeasured)
   // were opened for; none when they are no data opened here (the grid was
   // changed since, say).
@@ -76,6 +82,7 @@ class EvaluationCommands {
   // variable are never compared with a run.
   std::string measuredVariable_;
   std::vector<calibration::MeasuredRow> measuredRows_;
+  std::size_t measuredRowsExamined_ = 0;
 };
 
 }  // namespace qelm::window

@@ -436,6 +436,109 @@ TEST_F(EvaluationTest, UnreadableMeasuredRowsAreNamed) {
   EXPECT_EQ(qelm::calibration::MatchedCount(evaluation.state().PairedSeries), 2);
 }
 
+// Rows left out of the indices are named by what keeps them out: a missing
+// or unreadable cell, a number single precision cannot hold, or a day that
+// was not simulated (only rows whose cells are numbers). Every row keeps its
+// pair, and the indices are those of the matched rows alone.
+TEST_F(EvaluationTest, EachRowLeftOutIsNamedOnceForItsReason) {
+  constexpr const char* kMixed =
+      "DOY,AGB\n150,1.5\n99999,2\nabc,2\n200,\n,3\n10,4\n,\n301,5\n250,1e39\n1e39,6\n300,7\n120,x\n150.5,1\n-5,2\n";
+  const std::string unreadable =
+      "These rows of the measured data have no number for the day or the value and are left out: ";
+  const std::string beyond =
+      "These rows of the measured data hold a number that is not finite in single precision (not a number, infinite, "
+      "or beyond 3.402823E+38 in size) and are left out: ";
+  const std::string outside =
+      "These rows of the measured data fall on days that were not simulated (days 120 to 300) and are left out of the "
+      "indices: ";
+  struct Expected {
+    int gridRow;
+    int day;  // the simulated day it pairs with; 0: unmatched
+    float measured;
+  };
+  const std::vector<Expected> mixedPairs = {{2, 150, 1.5f}, {3, 0, 2},  {4, 0, 2},  {5, 0, 0},  {6, 0, 3},
+                                            {7, 0, 4},      {9, 0, 5},  {10, 0, 0}, {11, 0, 6}, {12, 300, 7},
+                                            {13, 0, 0},     {14, 0, 1}, {15, 0, 2}};
+  const struct {
+    const char* name;
+    const char* variable;
+    const char* csv;
+    int lastRow;
+    std::vector<std::string> messages;
+    std::vector<Expected> pairs;
+  } cases[] = {
+      {"mixed, biomass",
+       kAGB,
+       kMixed,
+       15,
+       {unreadable + "4, 5, 6, 13.", beyond + "10, 11.", outside + "3, 7, 9, 14, 15."},
+       mixedPairs},
+      {"mixed, green area",
+       "GAI (m2/m2)",
+       kMixed,
+       15,
+       {unreadable + "4, 5, 6, 13.", beyond + "10, 11.", outside + "3, 7, 9, 14, 15."},
+       mixedPairs},
+      {"no day simulated",
+       kAGB,
+       "DOY,AGB\n99999,1\nabc,2\n10,3\n",
+       4,
+       {unreadable + "3.",
+        "No measured day lies within the simulated days 120 to 300: no agreement index can be computed."},
+       {{2, 0, 1}, {3, 0, 2}, {4, 0, 3}}},
+      {"outside between matched",
+       kAGB,
+       "DOY,AGB\n130,2\n400,3\n140,4\n",
+       4,
+       {outside + "3."},
+       {{2, 130, 2}, {3, 0, 3}, {4, 140, 4}}},
+      {"all simulated", kAGB, "DOY,AGB\n130,2\n140,4\n", 3, {}, {{2, 130, 2}, {3, 140, 4}}},
+  };
+  for (const auto& c : cases) {
+    RunAndPick(c.variable);
+    const fs::path file = qelm::platform::workingFolder() / "left out.csv";
+    std::ofstream(file) << c.csv;
+    doubles.dialogs.messages.clear();
+    Open(file.string());
+    EXPECT_EQ(messages(), c.messages) << c.name;
+    EXPECT_EQ(form.sprMeasured.lastDataRow(), c.lastRow) << c.name;
+    const auto& st = evaluation.state();
+    ASSERT_EQ(st.PairedSeries.size(), c.pairs.size()) << c.name;
+    std::vector<std::pair<int, double>> matched;
+    for (std::size_t i = 0; i < c.pairs.size(); ++i) {
+      const auto& p = st.PairedSeries[i];
+      const Expected& e = c.pairs[i];
+      EXPECT_EQ(p.gridRow, e.gridRow) << c.name << ", pair " << i;
+      EXPECT_EQ(p.matched, e.day != 0) << c.name << ", row " << e.gridRow;
+      EXPECT_EQ(p.measured, e.measured) << c.name << ", row " << e.gridRow;
+      if (!e.day) continue;
+      EXPECT_EQ(p.simulated, st.EvalSeries.at(static_cast<std::size_t>(e.day - 120)).simulated) << c.name;
+      matched.emplace_back(e.day, e.measured);
+    }
+    if (matched.empty()) continue;
+    std::vector<std::string> indices;
+    for (int col = 3; col <= 11; ++col) indices.push_back(form.sprFitting.text(col, 1));
+    Open(WriteMeasured("matched only.csv", matched));
+    for (int col = 3; col <= 11; ++col)
+      EXPECT_EQ(indices[col - 3], form.sprFitting.text(col, 1)) << c.name << ", " << col;
+  }
+}
+
+// Rows on days outside the season cost the opening in proportion to their
+// number: each row and each pair is looked at once, however many rows are
+// left out.
+TEST_F(EvaluationTest, RowsOnDaysNotSimulatedAreLookedAtOnce) {
+  RunAndPick();
+  std::vector<std::size_t> examined;
+  for (std::size_t rows : {1000u, 2000u}) {
+    Open(WriteMeasured("not simulated.csv", std::vector<std::pair<int, double>>(rows, {99999, 1.0})));
+    ASSERT_EQ(evaluation.state().PairedSeries.size(), rows);
+    examined.push_back(evaluation.measuredRowsExamined());
+    EXPECT_LE(examined.back(), 2 * rows) << rows << " rows";
+  }
+  EXPECT_EQ(examined[1], 2 * examined[0]);
+}
+
 }  // namespace
 
 namespace {
