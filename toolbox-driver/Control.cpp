@@ -100,13 +100,15 @@ int Control::generateSample() {
   return 1;
 }
 
-// The order of the loaded sample's design when it is a custom Sobol design, else 0.
+// The order of the loaded sample's design when it is a custom Sobol design
+// whose runs can hold its groups, else 0: the toolbox refuses a design whose
+// runs cannot before it writes an index, so no room is taken for its groups.
 int Control::loadedSobolOrder() {
   char design[PELMUX_METHOD_NAME_SIZE] = {};
   int parameters[PELMUX_METHOD_PARAMS_MAX] = {};  // count, computation, executions, order
   if (pelmux_getMethod(design, sizeof design - 1) != 1 || std::string_view(design) != "Sobol") return 0;
   if (pelmux_getMethodParams(parameters, PELMUX_METHOD_PARAMS_MAX) != 1 || parameters[1] != 3) return 0;
-  return parameters[3];
+  return sobolRunsFitOrder(parameters[3], parameters[2]) ? parameters[3] : 0;
 }
 
 // The number of model outputs loaded: the toolbox gives the counts before it

@@ -62,6 +62,23 @@ std::optional<std::size_t> indexValuesPerKind(int factorCount, int sobolOrder) {
   return static_cast<std::size_t>(groups + n);
 }
 
+bool sobolRunsFitOrder(int order, std::int64_t runs) {
+  constexpr int mostSampled = 31;
+  for (int sampled = std::max(order, 1); sampled <= mostSampled; ++sampled) {
+    const int largest = std::max(order == sampled ? sampled - 1 : order, 1);
+    std::int64_t blocks = 2;
+    std::int64_t groupsOfSize = 1;  // sampled choose s
+    for (int s = 1; s <= largest; ++s) {
+      groupsOfSize = groupsOfSize * (sampled - s + 1) / s;
+      blocks += groupsOfSize;
+    }
+    // The blocks only grow with the sampled factors.
+    if (blocks > runs) return false;
+    if (runs % blocks == 0) return true;
+  }
+  return false;
+}
+
 std::optional<int> sampleFileFactorCount(const std::string& fileName) {
   std::ifstream in(fileName);
   in.imbue(std::locale::classic());

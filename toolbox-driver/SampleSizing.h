@@ -33,6 +33,14 @@ int allocatedSampleCapacity(std::int64_t wanted);
 // Nothing when that does not fit memory.
 std::optional<std::size_t> indexValuesPerKind(int factorCount, int sobolOrder);
 
+// Whether the runs of a custom Sobol design of the given order can be its
+// blocks for some count D of sampled factors the toolbox analyses (the order
+// to 31): the base blocks A and B and one block per group of 1 to order of
+// the D factors (to D - 1 when the order is D), the same number of runs
+// each. The toolbox refuses any other design before it writes an index, so
+// its groups need no room.
+bool sobolRunsFitOrder(int order, std::int64_t runs);
+
 // The factor count of a sample configuration file: the columns of its sample,
 // the third number of its header (the generated flag, rows, columns). Nothing
 // when the file cannot be read that far.

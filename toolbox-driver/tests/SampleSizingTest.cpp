@@ -107,6 +107,30 @@ TEST(SampleSizing, IndexValuesCoverACustomSobolDesignsGroups) {
   EXPECT_EQ(indexValuesPerKind(1000000, 3), std::nullopt);
 }
 
+// Only an order whose groups the runs can hold as blocks gets room for them:
+// an order edited beyond the runs of the design is refused by the toolbox.
+TEST(SampleSizing, SobolOrderFitsRunsOfSomeSampledCount) {
+  const struct {
+    int order;
+    std::int64_t runs;
+    bool fits;
+  } cases[] = {
+      {1, (22 + 2) * 16, true},            // 22 sampled factors, B = 16
+      {21, (22 + 2) * 16, false},          // the same runs, order 21: 2^21 blocks at least
+      {8, (22 + 2) * 16, false},           // 2^8 blocks for 8 sampled, 2^9 for 9: neither divides 384
+      {8, 256 * 16, true},                 // 8 sampled factors, groups of 1 to 7
+      {2, (2 + 2) * 3, true},              // 2 sampled, order 2: the singles only
+      {3, 2 + 3 + 3, true},                // 3 sampled, order 3, B = 1
+      {3, 9, false},                       // 8 blocks for 3 sampled, 16 for 4
+      {1, 3, true},                        // 1 sampled factor
+      {1, 2, false},                       // the base blocks alone
+      {31, std::int64_t{1} << 31, true},   // 31 sampled, every group but the whole set
+      {32, std::int64_t{1} << 40, false},  // beyond 31 sampled factors
+      {2, 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sobolRunsFitOrder(c.order, c.runs), c.fits) << c.order << ' ' << c.runs;
+}
+
 // A sample beyond the ceiling gets no room at all, whatever its size, so the
 // toolbox refuses it before anything of its size is allocated.
 TEST(SampleSizing, NoRoomBeyondTheAllocationCeiling) {

@@ -4,6 +4,7 @@
 #include "toolbox/numerics/Sorting.h"
 #include "toolbox/numerics/Tables.h"
 #include "toolbox/sampling/LpTau.h"
+#include "toolbox/sampling/SobolMethod.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -96,26 +97,28 @@ int SobolEstimator::layOutRecords(const AnalysisInput &input, const SampleDesign
   computation_ = layout.computation;
   if (computation_ == 1) {
     order_ = 0;
-    appendFactorRecords(factors, 2);
-    for (int i = 0; i < factorCount_; ++i) {
-      records_[i].termSize = 1;
-      records_[i].termFactors.push_back(records_[i].name);
-    }
-    blocks = 2 * k;
   } else if (computation_ == 3) {
     order_ = layout.order;
     if (k < 1 || k > 31 || order_ < 1 || order_ > k) {
       clear();
       return fail("The Sobol design's order does not fit its sampled factors");
     }
-    buildTerms(factors, sampled, masks);
-    blocks = static_cast<int>(records_.size()) - (order_ == k && k > 1 ? 1 : 0);
   } else {
     return fail("The Sobol design has no computation");
   }
-  if (!checkLayout(input, outputs, blocks)) {
-    records_.clear();
-    return 0;
+  // The runs are checked before a record is made: a high order the runs
+  // cannot hold would otherwise take a record of every group (2^k of them)
+  // only to be refused.
+  blocks = sobolTerms(computation_, order_, k);
+  if (!checkLayout(input, outputs, blocks)) return 0;
+  if (computation_ == 3) {
+    buildTerms(factors, sampled, masks);
+    return 1;
+  }
+  appendFactorRecords(factors, 2);
+  for (int i = 0; i < factorCount_; ++i) {
+    records_[i].termSize = 1;
+    records_[i].termFactors.push_back(records_[i].name);
   }
   return 1;
 }

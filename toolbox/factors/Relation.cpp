@@ -20,31 +20,67 @@ int Relation::setExpression(std::string_view text) {
   if (language.checkExpression(text) != 0) return 0;
   expression = Text(text);
   variables.clear();
+  positions_.clear();
   const SymbolTable &symbols = language.symbolTable();
   for (std::size_t i = 0; i < symbols.size(); ++i) variables.emplace_back(symbols.at(i).name);
   return 1;
 }
 
-int Relation::evaluate(int factorCount, const char *const *names, const double *values, double &result) {
-  ExpressionEvaluator &language = expressionEvaluator();
-  SymbolTable &symbols = language.symbolTable();
-  symbols.clear();
+namespace {
+
+std::size_t nameComparisons = 0;
+
+bool nameBefore(const std::pair<std::string_view, int> &a, const std::pair<std::string_view, int> &b) {
+  ++nameComparisons;
+  const int order = a.first.compare(b.first);
+  return order != 0 ? order < 0 : a.second < b.second;
+}
+
+}  // namespace
+
+FactorNameIndex::FactorNameIndex(int factorCount, const char *const *names) {
+  for (int i = 0; i < factorCount; ++i)
+    if (names[i]) sorted_.emplace_back(names[i], i);
+  std::sort(sorted_.begin(), sorted_.end(), nameBefore);
+}
+
+int FactorNameIndex::find(std::string_view name) const {
+  // Position -1 sorts before every factor of the same name: the first is found.
+  const std::pair<std::string_view, int> key(name, -1);
+  auto it = std::lower_bound(sorted_.begin(), sorted_.end(), key, nameBefore);
+  if (it == sorted_.end()) return -1;
+  ++nameComparisons;
+  return it->first == name ? it->second : -1;
+}
+
+std::size_t FactorNameIndex::comparisons() { return nameComparisons; }
+
+int Relation::bindVariables(const FactorNameIndex &factors) {
+  positions_.clear();
   for (const Text &variable : variables) {
-    int position = -1;
-    for (int i = 0; i < factorCount && position < 0; ++i)
-      if (names[i] && variable == names[i]) position = i;
+    const int position = factors.find(variable);
     if (position < 0) {
       Text message("Variable ");
       message.append(variable).append(" is not a factor");
       setError(message);
       return 0;
     }
-    double *place = symbols.findOrAdd(variable);
+    positions_.push_back(position);
+  }
+  return 1;
+}
+
+int Relation::evaluateBound(const double *values, double &result) {
+  ExpressionEvaluator &language = expressionEvaluator();
+  SymbolTable &symbols = language.symbolTable();
+  symbols.clear();
+  for (std::size_t v = 0; v < variables.size(); ++v) {
+    double *place = symbols.findOrAdd(variables[v]);
     if (!place) {
       setError("Symbol Table Full");
       return 0;
     }
-    *place = values[position];
+    *place = values[positions_[v]];
   }
   if (language.runAssignment(kResultName, expression, ExpressionMode::evaluateFinite) != 0) {
     setError(describeExpressionError(language.lastError()));
@@ -57,6 +93,10 @@ int Relation::evaluate(int factorCount, const char *const *names, const double *
   }
   result = *value;
   return 1;
+}
+
+int Relation::evaluate(int factorCount, const char *const *names, const double *values, double &result) {
+  return bindVariables(FactorNameIndex(factorCount, names)) && evaluateBound(values, result);
 }
 
 int Relation::renameVariable(std::string_view oldName, std::string_view newName) {

@@ -6,11 +6,21 @@
 #include "toolbox/factors/Relation.h"
 #include "toolbox/sampling/SamplingMethod.h"
 
+#include <optional>
 #include <string>
 
 namespace pelmux {
 
 // Generation drive --------------------------------------------------------------
+
+namespace {
+
+int relationFailed(SamplingMethod &method, const Relation &relation) {
+  method.setError(Text("Relation ") + relation.name + Text(": ") + relation.errorText);
+  return -1;
+}
+
+}  // namespace
 
 void startGeneration(FactorSet &set, SamplingMethod &method, SampleDesign &sample, GenerationState &state) {
   set.buildGenerationOrder();
@@ -41,6 +51,9 @@ int generationStep(FactorSet &set, SamplingMethod &method, SampleDesign &sample,
   const int E = sample.filled();
   Seq<const char *> names;
   for (const Text &name : state.names) names.push_back(name.c_str());
+  // Relations find their variables' columns once, not in every row, in an
+  // index made for the first of them.
+  std::optional<FactorNameIndex> factorNames;
   while (state.step < N && E > 0) {
     const int f = set.generationIndex(state.step);
     Factor *factor = set.factor(f);
@@ -49,6 +62,10 @@ int generationStep(FactorSet &set, SamplingMethod &method, SampleDesign &sample,
     auto *discrete = sampled ? dynamic_cast<Discrete *>(factor) : nullptr;
     auto *distribution = sampled && !discrete ? dynamic_cast<Distribution *>(factor) : nullptr;
     auto *relation = sampled ? nullptr : dynamic_cast<Relation *>(factor);
+    if (relation && state.row < E) {
+      if (!factorNames) factorNames.emplace(static_cast<int>(names.size()), names.data());
+      if (!relation->bindVariables(*factorNames)) return relationFailed(method, *relation);
+    }
     for (; state.row < E; ++state.row) {
       double *row = sample.row(state.row);
       if (discrete) {
@@ -62,10 +79,7 @@ int generationStep(FactorSet &set, SamplingMethod &method, SampleDesign &sample,
         row[f] = distribution->quantile(row[f]);
       } else if (relation) {
         double value = 0;
-        if (!relation->evaluate(N, names.data(), row, value)) {
-          method.setError(Text("Relation ") + relation->name + Text(": ") + relation->errorText);
-          return -1;
-        }
+        if (!relation->evaluateBound(row, value)) return relationFailed(method, *relation);
         row[f] = value;
       }
     }

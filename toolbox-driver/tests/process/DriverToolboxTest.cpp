@@ -373,6 +373,26 @@ TEST_F(DriverAnalysis, AnalysesACustomSobolSample) {
   }
 }
 
+// A custom Sobol sample edited to ask for every group of up to 10 of its 11
+// factors, which its runs cannot hold: the toolbox's refusal, as before.
+TEST_F(DriverAnalysis, RefusesACustomSobolSampleWhoseRunsCannotHoldItsOrder) {
+  ASSERT_EQ(runQuorvi({"1", sampleParameters("sobol", "3 0 1")}).exitCode, 0);
+  const SampleFile sample = readSample(file("SAsample.txt"));
+  std::vector<std::vector<double>> runs;
+  for (const auto& row : sample.rows) runs.push_back({linearModel(row)});
+  writeFile(file("qelmSAout.txt"), modelOutputText({"total AGB"}, runs));
+  std::string text = readFile(file("SAsample.txt"));
+  const std::string firstOrder = "Sobol\n16\n208\n3\n1\n";
+  const std::size_t at = text.find(firstOrder);
+  ASSERT_NE(at, std::string::npos);
+  writeFile(file("SAsample.txt"), text.replace(at, firstOrder.size(), "Sobol\n16\n208\n3\n10\n"));
+
+  const ProcessResult r = runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), "11 1",
+                                                             file("qelmSAout.txt").string(), "sobol\r\n3 0 10")});
+  expectRefusal(r, "PELMUX-5006: The Sobol design's runs do not fit its blocks", "order 10 of 11");
+  EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
+}
+
 // Methods whose sample fits the buffer the driver sizes: rows = capacity / factors.
 TEST_F(DriverWithToolbox, SampleBuffersFitEachMethod) {
   const struct {

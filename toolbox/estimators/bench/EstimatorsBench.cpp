@@ -1,6 +1,7 @@
 // Sensitivity indices of the eleven-parameter analysis: Sobol first-order and
-// total indices from B = 2048 base runs, and the regression indices of a
-// Latin hypercube of the same run count.
+// total indices from B = 2048 base runs, the Sobol indices of every group of
+// up to three factors from B = 256, and the regression indices of a Latin
+// hypercube of the same run count as the first.
 #include "toolbox/estimators/RegressionEstimator.h"
 #include "toolbox/estimators/SobolEstimator.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
@@ -27,19 +28,19 @@ double model(const double *x) {
 struct SobolCase {
   Designed design;
   SampleDesign outputs;
-  SobolCase() {
+  SobolCase(int computation, int order, int baseSize) {
     SobolMethod sobol;
-    sobol.computation = 1;
-    sobol.baseSize = 2048;
-    sobol.setExecutions((sobolTerms(1, 0, kFactors) + 2) * sobol.baseSize);
+    sobol.computation = computation;
+    sobol.order = order;
+    sobol.baseSize = baseSize;
+    sobol.setExecutions((sobolTerms(computation, order, kFactors) + 2) * sobol.baseSize);
     sobol.setFactorCount(kFactors);
     design = generateWith(sobol, makeFactors(std::string(kFactors, 'u')));
     outputs = outputsOf(design.sample, model);
   }
 };
 
-void SobolIndicesElevenFactors(benchmark::State &state) {
-  static SobolCase c;
+void computeSobol(benchmark::State &state, const SobolCase &c) {
   AnalysisInput input{*c.design.factors, c.design.sample, c.design.layout};
   for (auto _ : state) {
     SobolEstimator e;
@@ -49,7 +50,18 @@ void SobolIndicesElevenFactors(benchmark::State &state) {
   }
   state.counters["runs"] = c.outputs.filled();
 }
+
+void SobolIndicesElevenFactors(benchmark::State &state) {
+  static SobolCase c(1, 0, 2048);
+  computeSobol(state, c);
+}
 BENCHMARK(SobolIndicesElevenFactors)->Unit(benchmark::kMillisecond);
+
+void SobolGroupsOfThreeElevenFactors(benchmark::State &state) {
+  static SobolCase c(3, 3, 256);
+  computeSobol(state, c);
+}
+BENCHMARK(SobolGroupsOfThreeElevenFactors)->Unit(benchmark::kMillisecond);
 
 void RegressionIndicesElevenFactors(benchmark::State &state) {
   auto factors = makeFactors(std::string(kFactors, 'u'));

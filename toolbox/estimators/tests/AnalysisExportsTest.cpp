@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,33 @@ TEST_F(AnalysisExports, SobolGroupsNeedRoomForTermsAndTotals) {
   EXPECT_NE(room.a[0][8], -9);
   EXPECT_NE(room.a[1][5], -9);
   EXPECT_EQ(room.a[1][6], -9);
+}
+
+// A first-order sample whose file is edited to ask for groups up to order 15
+// of its 16 factors: refused as the runs do not fit, before the 2^16 groups
+// take the heap.
+TEST_F(AnalysisExports, SobolOrderEditedBeyondTheRunsIsRefusedBeforeItsGroups) {
+  const int k = 16;
+  std::vector<double> sample = prepare(k, 0, 1, "sobol", {3, 0, 1}, 18 * 16 * k);
+  ASSERT_EQ(load(outputs(sample, k, [](const double *x) { return x[0] + x[1]; })), 1) << error();
+  const std::string file = path("sobol.txt");
+  ASSERT_EQ(pelmux_saveSampleCfg(file.c_str()), 1) << error();
+  std::stringstream text;
+  text << std::ifstream(file).rdbuf();
+  std::string edited = text.str();
+  const std::string section = "Sobol\n16\n288\n3\n1\n";
+  const std::size_t at = edited.find(section);
+  ASSERT_NE(at, std::string::npos);
+  edited.replace(at, section.size(), "Sobol\n16\n288\n3\n15\n");
+  std::ofstream(file, std::ios::binary) << edited;
+  ASSERT_EQ(pelmux_loadSampleCfg(file.c_str()), 1) << error();
+
+  Tables t(2, k);
+  resetHeapPeak();
+  const std::size_t before = heapBytesInUse();
+  EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, k), 0);
+  EXPECT_EQ(error(), "PELMUX-5006: The Sobol design's runs do not fit its blocks");
+  EXPECT_LT(heapPeakBytes() - before, std::size_t{1} << 20);
 }
 
 TEST_F(AnalysisExports, FastFirstOrderOfIshigami) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 using namespace pelmux;
@@ -187,6 +189,35 @@ struct HandBlocks {
     return e.compute({*factors, sample, layout}, outputs);
   }
 };
+
+// An order raised beyond what the runs hold (a sample file edited by hand) is
+// refused before a record of its groups is made: 2^16 groups would take
+// megabytes of the toolbox's heap first.
+TEST(SobolEstimator, OrderTheRunsCannotHoldIsRefusedBeforeItsGroups) {
+  const struct {
+    const char *kinds;
+    int order;
+  } cases[] = {
+      {"uuuuuuuuuuuuuuuu", 15},
+      {"uuuuuuuuuuuuuuuu", 16},
+      {"uuuuuuuucuuuuuuuur", 14},
+  };
+  for (const auto &c : cases) {
+    // The runs of a first-order design: A, B and one block per sampled factor.
+    const int sampled = static_cast<int>(std::count(c.kinds, c.kinds + std::strlen(c.kinds), 'u'));
+    HandBlocks h(c.kinds, 3, c.order, std::vector<double>(2 * (sampled + 2), 1.0));
+    SobolEstimator e;
+    resetHeapPeak();
+    const std::size_t before = heapBytesInUse();
+    EXPECT_EQ(h.run(e), 0) << c.order;
+    EXPECT_STREQ(e.errorText(), "The Sobol design's runs do not fit its blocks") << c.order;
+    EXPECT_LT(heapPeakBytes() - before, std::size_t{64} << 10) << c.order;
+    EXPECT_TRUE(e.records().empty());
+    // The first order, which these runs hold, is analysed.
+    h.layout.sobol.order = 1;
+    EXPECT_EQ(h.run(e), 1) << e.errorText();
+  }
+}
 
 TEST(SobolEstimator, FirstOrderAndTotalWorkedByHand) {
   // A = 1, 3; B = 2, 6; B with A's column = 0, 4; A with B's column = 5, 1.

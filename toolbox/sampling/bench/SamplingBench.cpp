@@ -1,10 +1,14 @@
 // Generation speed of the LPtau and Latin hypercube designs on 2^16 rows by
-// 11 uniform factors (the crop model's sensitivity set).
+// 11 uniform factors (the crop model's sensitivity set), and of a random
+// sample whose last column a relation over the eleven computes.
 #include "toolbox/configuration/FactorSet.h"
 #include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/factors/Relation.h"
 #include "toolbox/factors/Uniform.h"
 #include "toolbox/sampling/LatinHypercubeMethod.h"
 #include "toolbox/sampling/LpTauMethod.h"
+#include "toolbox/sampling/RandomMethod.h"
+#include "toolbox/sampling/SampleGeneration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,5 +64,28 @@ void BM_LatinHypercubeSample(benchmark::State &state) {
   generateDesign(state, method);
 }
 BENCHMARK(BM_LatinHypercubeSample)->Unit(benchmark::kMillisecond);
+
+// The whole generation drive: quantiles of the eleven, then the relation row by row.
+void BM_RandomSampleWithRelation(benchmark::State &state) {
+  FactorSet set = elevenFactors();
+  Owned<Factor> relation(new Relation);
+  relation->setName("yield");
+  static_cast<Relation &>(*relation).setExpression("par1 * par2 + par3 / (1 + par4) - sqrt(par5) + par11");
+  FactorLink link;
+  link.name = relation->name;
+  set.add(std::move(relation), std::move(link));
+  RandomMethod method;
+  method.setExecutions(kRows / 4);
+  for (auto _ : state) {
+    SampleDesign sample;
+    GenerationState generation;
+    Owned<SampleStatistics> statistics;
+    startGeneration(set, method, sample, generation);
+    benchmark::DoNotOptimize(generationStep(set, method, sample, generation, statistics));
+    set.freeGenerationOrder();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows / 4);
+}
+BENCHMARK(BM_RandomSampleWithRelation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
