@@ -42,6 +42,13 @@ std::string fileBytes(const fs::path &file) {
 
 void writeBytes(const fs::path &file, const std::string &bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
+// The text with the rows of its first correlation matrix left out: the
+// section's heading is followed at once by the next one.
+std::string withoutMatrixRows(std::string text) {
+  const std::size_t rows = text.find("Correlation Matrix:\n") + std::string("Correlation Matrix:\n").size();
+  return text.erase(rows, text.find("Stein Information:", rows) - rows);
+}
+
 std::vector<std::string> folderEntries(const fs::path &folder) {
   std::vector<std::string> names;
   for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -271,6 +278,19 @@ TEST_F(RefusedInput, AUaSaFileAfterAByteOrderMarkLoads) {
 // Files whose header declares far more values than they hold: refused after
 // reading what is there, never by reserving what the header claims.
 TEST_F(RefusedInput, DeclaredSizesCostOnlyWhatTheFileHolds) {
+  // Uniform factors enough for a matrix of 4 MB, saved by every writer that
+  // holds them, then with the matrix's rows left out.
+  constexpr int kUniforms = 1000;
+  const double range[] = {0, 10};
+  for (int i = 0; i < kUniforms; ++i)
+    ASSERT_EQ(pelmux_addFactor("uniform", ("u" + std::to_string(i)).c_str(), nullptr, range), 1) << error();
+  ASSERT_EQ(pelmux_saveFactorCfg(path("factors.txt").c_str()), 1) << error();
+  ASSERT_EQ(pelmux_saveSampleCfg(path("uniforms.txt").c_str()), 1) << error();
+  ASSERT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
+  for (const char *name : {"factors.txt", "uniforms.txt", "uasa.txt"})
+    writeBytes(path(name), withoutMatrixRows(fileBytes(path(name))));
+  ASSERT_EQ(pelmux_delAllFactors(), 1);
+
   prepareAnalysis();
   ASSERT_EQ(pelmux_saveSampleCfg(path("sample.txt").c_str()), 1);
   std::string millions = fileBytes(path("sample.txt"));
@@ -292,6 +312,12 @@ TEST_F(RefusedInput, DeclaredSizesCostOnlyWhatTheFileHolds) {
        "PELMUX-5007: Error reading the UA/SA configuration file"},
       {"sample rows", path("millions.txt"), pelmux_loadSampleCfg,
        "PELMUX-3004: Error reading sample configuration file"},
+      // A correlation matrix section without its rows, after 1,000 factors.
+      {"factors' matrix", path("factors.txt"), pelmux_loadFactorCfg, "PELMUX-1039: Error reading factors file"},
+      {"sample's matrix", path("uniforms.txt"), pelmux_loadSampleCfg,
+       "PELMUX-3004: Error reading sample configuration file"},
+      {"UA/SA matrix", path("uasa.txt"), pelmux_loadUASAConf,
+       "PELMUX-5007: Error reading the UA/SA configuration file"},
   };
   for (const auto &c : cases) {
     resetHeapPeak();
