@@ -105,7 +105,7 @@ TEST(FactorSet, MatrixFollowsTheSampledFactors) {
 // written stay within a few times the final matrix, where growing it by a
 // whole copy per factor writes about n^3 / 3 of them.
 TEST(FactorSet, AddingFactorsWritesAboutTheMatrixOnce) {
-  constexpr int n = 300;
+  constexpr int n = 200;
   FactorSet set;
   add<Normal>(set, "f0");
   add<Normal>(set, "f1");

@@ -42,11 +42,18 @@ std::string fileBytes(const fs::path &file) {
 
 void writeBytes(const fs::path &file, const std::string &bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
-// The text with the rows of its first correlation matrix left out: the
-// section's heading is followed at once by the next one.
-std::string withoutMatrixRows(std::string text) {
-  const std::size_t rows = text.find("Correlation Matrix:\n") + std::string("Correlation Matrix:\n").size();
-  return text.erase(rows, text.find("Stein Information:", rows) - rows);
+// A writer's text holding the one uniform factor "u", with n copies of it
+// (u0, u1, ...) in its place and the correlation matrix section left empty.
+std::string uniformsWithoutMatrixRows(const std::string &text, int n) {
+  const std::string one = "1 Distributions:\n", type = "Uniform\nu";
+  const std::size_t head = text.find(one), links = text.find("Correlation information\n", head);
+  const std::string record = text.substr(head + one.size(), links - head - one.size());
+  std::string factors = std::to_string(n) + " Distributions:\n";
+  for (int i = 0; i < n; ++i) factors += std::string(record).insert(type.size(), std::to_string(i));
+  factors += "Correlation information\n";
+  for (int i = 0; i < n; ++i) factors += "0 -1 0 \n";
+  factors += "Correlation Matrix:\n";
+  return std::string(text).replace(head, text.find("Stein Information:", head) - head, factors);
 }
 
 std::vector<std::string> folderEntries(const fs::path &folder) {
@@ -278,17 +285,15 @@ TEST_F(RefusedInput, AUaSaFileAfterAByteOrderMarkLoads) {
 // Files whose header declares far more values than they hold: refused after
 // reading what is there, never by reserving what the header claims.
 TEST_F(RefusedInput, DeclaredSizesCostOnlyWhatTheFileHolds) {
-  // Uniform factors enough for a matrix of 4 MB, saved by every writer that
-  // holds them, then with the matrix's rows left out.
-  constexpr int kUniforms = 1000;
+  // Every writer's file of one uniform factor, made 1,000 factors (a matrix
+  // of 4 MB) whose correlation matrix section holds no rows.
   const double range[] = {0, 10};
-  for (int i = 0; i < kUniforms; ++i)
-    ASSERT_EQ(pelmux_addFactor("uniform", ("u" + std::to_string(i)).c_str(), nullptr, range), 1) << error();
+  ASSERT_EQ(pelmux_addFactor("uniform", "u", nullptr, range), 1) << error();
   ASSERT_EQ(pelmux_saveFactorCfg(path("factors.txt").c_str()), 1) << error();
   ASSERT_EQ(pelmux_saveSampleCfg(path("uniforms.txt").c_str()), 1) << error();
   ASSERT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
   for (const char *name : {"factors.txt", "uniforms.txt", "uasa.txt"})
-    writeBytes(path(name), withoutMatrixRows(fileBytes(path(name))));
+    writeBytes(path(name), uniformsWithoutMatrixRows(fileBytes(path(name)), 1000));
   ASSERT_EQ(pelmux_delAllFactors(), 1);
 
   prepareAnalysis();
