@@ -53,7 +53,6 @@ void FactorSet::copyFrom(const FactorSet &other) {
   for (const auto &f : other.factors_) factors_.emplace_back(f->clone());
   links_ = other.links_;
   matrix_ = other.matrix_;
-  matrixSize_ = other.matrixSize_;
   *steinSample_ = *other.steinSample_;
   steinFileName_ = other.steinFileName_;
   name_ = other.name_;
@@ -65,35 +64,29 @@ int FactorSet::add(Owned<Factor> factor, FactorLink link) {
   bool sampled = isSampledType(*factor);
   factors_.push_back(std::move(factor));
   links_.push_back(std::move(link));
-  if (sampled) {
-    // Grow k - 1 -> k: old values keep their places, new diagonal 1.
-    int k = matrixSize_ + 1;
-    Seq<float> grown(static_cast<std::size_t>(k) * k, 0.0f);
-    for (int i = 0; i < matrixSize_; ++i)
-      for (int j = 0; j < matrixSize_; ++j) grown[i * k + j] = matrix_[i * matrixSize_ + j];
-    grown[(k - 1) * k + (k - 1)] = 1.0f;
-    matrix_.swap(grown);
-    matrixSize_ = k;
-  }
+  if (sampled) growMatrix();
   return 1;
+}
+
+void FactorSet::growMatrix() {
+  // Each row's own capacity absorbs its new cell, so k additions cost about
+  // the k x k cells rather than a copy of the whole matrix for each one.
+  for (auto &row : matrix_) {
+    if (row.size() == row.capacity()) matrixCellWrites_ += row.size();
+    row.push_back(0.0f);
+  }
+  Seq<float> last(matrix_.size() + 1, 0.0f);
+  last.back() = 1.0f;
+  matrixCellWrites_ += matrix_.size() + last.size();
+  matrix_.push_back(std::move(last));
 }
 
 int FactorSet::remove(int index) {
   if (!valid(index)) return 0;
   int s = sampledIndex(index);
   if (s >= 0) {
-    int k = matrixSize_ - 1;
-    Seq<float> shrunk(static_cast<std::size_t>(k) * k, 0.0f);
-    for (int i = 0, ni = 0; i < matrixSize_; ++i) {
-      if (i == s) continue;
-      for (int j = 0, nj = 0; j < matrixSize_; ++j) {
-        if (j == s) continue;
-        shrunk[ni * k + nj++] = matrix_[i * matrixSize_ + j];
-      }
-      ++ni;
-    }
-    matrix_.swap(shrunk);
-    matrixSize_ = k;
+    matrix_.erase(matrix_.begin() + s);
+    for (auto &row : matrix_) row.erase(row.begin() + s);
   }
   FactorLink &gone = links_[index];
   if (gone.parent >= 0) {
@@ -116,8 +109,7 @@ int FactorSet::remove(int index) {
 }
 
 void FactorSet::clear() {
-  Seq<float>().swap(matrix_);
-  matrixSize_ = 0;
+  Seq<Seq<float>>().swap(matrix_);
   links_.clear();
   factors_.clear();
   steinSample_->clear();
@@ -154,14 +146,14 @@ int FactorSet::sampledIndex(int i) const {
 }
 
 void FactorSet::setCorrelationValue(int i, int j, float r) {
-  if (i < 0 || j < 0 || i >= matrixSize_ || j >= matrixSize_ || !(r >= -1 && r <= 1)) return;
-  matrix_[i * matrixSize_ + j] = r;
-  matrix_[j * matrixSize_ + i] = r;
+  if (i < 0 || j < 0 || i >= matrixSize() || j >= matrixSize() || !(r >= -1 && r <= 1)) return;
+  matrix_[i][j] = r;
+  matrix_[j][i] = r;
 }
 
 float FactorSet::correlationValue(int i, int j) const {
-  if (i < 0 || j < 0 || i >= matrixSize_ || j >= matrixSize_) return 0.0f;
-  return matrix_[i * matrixSize_ + j];
+  if (i < 0 || j < 0 || i >= matrixSize() || j >= matrixSize()) return 0.0f;
+  return matrix_[i][j];
 }
 
 void FactorSet::setLinks(const Seq<FactorLink> &links) {
@@ -169,31 +161,50 @@ void FactorSet::setLinks(const Seq<FactorLink> &links) {
 }
 
 void FactorSet::resetCorrelationMatrix() {
-  matrix_.assign(static_cast<std::size_t>(matrixSize_) * matrixSize_, 0.0f);
-  for (int i = 0; i < matrixSize_; ++i) matrix_[i * matrixSize_ + i] = 1.0f;
+  for (int i = 0; i < matrixSize(); ++i) {
+    matrix_[i].assign(matrix_.size(), 0.0f);
+    matrix_[i][i] = 1.0f;
+  }
 }
 
-int FactorSet::depth(int i) const {
-  int d = 0;
-  // Bounded by the factor count, so a malformed tree cannot loop.
-  for (int p = links_[i].parent; p >= 0 && d <= factorCount(); p = links_[p].parent) ++d;
-  return d;
+Seq<int> FactorSet::depths() const {
+  // Each walk stops at the first factor whose depth is known and fills the
+  // factors it passed on the way back, so a chain of n factors costs n steps
+  // rather than n for each of them.
+  const int n = factorCount();
+  constexpr int kUnknown = -1, kOnWalk = -2;
+  Seq<int> depth(static_cast<std::size_t>(n), kUnknown);
+  Seq<int> walk;
+  for (int start = 0; start < n; ++start) {
+    int p = start;
+    for (; p >= 0 && depth[p] == kUnknown; p = links_[p].parent, ++parentSteps_) {
+      depth[p] = kOnWalk;
+      walk.push_back(p);
+    }
+    // A walk that meets itself, or a factor below a cycle, is on a cycle's way.
+    const bool cyclic = p >= 0 && (depth[p] == kOnWalk || depth[p] > n);
+    int d = p < 0 ? -1 : depth[p];
+    for (auto it = walk.rbegin(); it != walk.rend(); ++it) depth[*it] = cyclic ? n + 1 : ++d;
+    walk.clear();
+  }
+  return depth;
 }
 
 bool FactorSet::hasParentCycle() const {
-  for (int i = 0; i < factorCount(); ++i)
-    if (depth(i) > factorCount() - 1) return true;
+  for (int d : depths())
+    if (d > factorCount() - 1) return true;
   return false;
 }
 
 void FactorSet::buildGenerationOrder() {
   freeGenerationOrder();
+  const Seq<int> depth = depths();
   int deepest = 0;
-  for (int i = 0; i < factorCount(); ++i) deepest = std::max(deepest, depth(i));
+  for (int d : depth) deepest = std::max(deepest, d);
   levelCount_ = deepest + 2;
   generationLevels_.assign(static_cast<std::size_t>(levelCount_) + 1, Seq<int>());
   for (int i = 0; i < factorCount(); ++i) {
-    int level = depth(i);
+    int level = depth[i];
     if (isRelation(i) == 1)
       level = levelCount_;
     else if (isConstant(i) == 1)
@@ -238,9 +249,9 @@ void FactorSet::print(std::ostream &out) const {
   }
   out << "Correlation Matrix:\n";
   std::streamsize precision = out.precision(6);
-  for (int i = 0; i < matrixSize_; ++i) {
-    for (int j = 0; j < matrixSize_; ++j) {
-      putNumber(out, matrix_[i * matrixSize_ + j]);
+  for (const auto &row : matrix_) {
+    for (float v : row) {
+      putNumber(out, v);
       out << '\t';
     }
     out << "\n";
@@ -309,17 +320,8 @@ int FactorSet::readFactorsFile(std::istream &in) {
   if (hasParentCycle()) return 0;
 
   readLine(in, line, 254);
-  matrixSize_ = distributionCount();
-  matrix_.assign(static_cast<std::size_t>(matrixSize_) * matrixSize_, 0.0f);
-  for (int i = 0; i < matrixSize_; ++i)
-    for (int j = 0; j < matrixSize_; ++j) {
-      float v = 0;
-      if (in && (in >> v))
-        matrix_[i * matrixSize_ + j] = v;
-      else
-        matrix_[i * matrixSize_ + j] = i == j ? 1.0f : 0.0f;
-    }
-  if (matrixSize_ > 0) skipLine(in);
+  if (!readMatrix(in, distributionCount())) return 0;
+  if (matrixSize() > 0) skipLine(in);
   if (in.fail()) return 0;
 
   readLine(in, line, 1023);
@@ -342,6 +344,24 @@ int FactorSet::readFactorsFile(std::istream &in) {
   if (!isKnownKind(kind)) return 0;
   correlationKind_ = static_cast<int>(kind);
   return 1;
+}
+
+bool FactorSet::readMatrix(std::istream &in, int size) {
+  // A row is taken once its first value is read: a section that holds fewer
+  // values than the factors ask costs what it holds before it is refused.
+  Seq<Seq<float>>().swap(matrix_);
+  for (int i = 0; i < size; ++i) {
+    Seq<float> row;
+    for (float v = 0; static_cast<int>(row.size()) < size; row.push_back(v)) {
+      if (!(in >> v)) {
+        Seq<Seq<float>>().swap(matrix_);
+        return false;
+      }
+      if (row.empty()) row.reserve(static_cast<std::size_t>(size));
+    }
+    matrix_.push_back(std::move(row));
+  }
+  return true;
 }
 
 std::ostream &operator<<(std::ostream &out, const FactorSet &set) {
@@ -378,10 +398,9 @@ void FactorSet::reorder(const Seq<int> &order) {
     for (int &c : l.children) c = newPosition[c];
     links.push_back(std::move(l));
   }
-  Seq<float> matrix(matrix_.size());
-  for (int i = 0; i < matrixSize_; ++i)
-    for (int j = 0; j < matrixSize_; ++j)
-      matrix[i * matrixSize_ + j] = matrix_[oldSampled[i] * matrixSize_ + oldSampled[j]];
+  Seq<Seq<float>> matrix(matrix_.size());
+  for (int i = 0; i < matrixSize(); ++i)
+    for (int s : oldSampled) matrix[i].push_back(matrix_[oldSampled[i]][s]);
   factors_.swap(factors);
   links_.swap(links);
   matrix_.swap(matrix);

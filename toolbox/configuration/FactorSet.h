@@ -8,6 +8,7 @@
 #include "toolbox/core/Heap.h"
 #include "toolbox/factors/Factor.h"
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 
@@ -102,9 +103,21 @@ class FactorSet : public HeapObject {
   void print(std::ostream &out) const;
   int readFactorsFile(std::istream &in);
 
+  // Work counters for tests that bound it: matrix cells written or moved by
+  // add, and parents followed by the dependence-depth walks.
+  std::size_t matrixCellWrites() const { return matrixCellWrites_; }
+  std::size_t parentSteps() const { return parentSteps_; }
+
  private:
   bool valid(int i) const { return i >= 0 && i < factorCount(); }
-  int depth(int i) const;
+  int matrixSize() const { return static_cast<int>(matrix_.size()); }
+  // One row and column more: old values in place, the new ones 0, diagonal 1.
+  void growMatrix();
+  // Reads size x size values; false when the stream fails before them all.
+  bool readMatrix(std::istream &in, int size);
+  // Each factor's count of ancestors; factorCount() + 1 for a factor on, or
+  // below, a cycle of parents.
+  Seq<int> depths() const;
   // True when following the parents from any link comes back to it.
   bool hasParentCycle() const;
   void copyFrom(const FactorSet &other);
@@ -114,9 +127,11 @@ class FactorSet : public HeapObject {
   int correlationKind_ = kNoCorrelation;
   Seq<FactorLink> links_;
   Seq<Owned<Factor>> factors_;
-  // k x k, row-major, over the sampled factors in their order.
-  Seq<float> matrix_;
-  int matrixSize_ = 0;
+  // k rows of k, over the sampled factors in their order: a row per factor,
+  // so that adding one appends to each row instead of copying the matrix.
+  Seq<Seq<float>> matrix_;
+  std::size_t matrixCellWrites_ = 0;
+  mutable std::size_t parentSteps_ = 0;
   Seq<Seq<int>> generationLevels_;
   Text name_{"noFactorSel"};
   Text steinFileName_;

@@ -101,6 +101,91 @@ TEST(FactorSet, MatrixFollowsTheSampledFactors) {
   EXPECT_EQ(set.remove(7), 0);
 }
 
+// Each factor added appends one cell to every row and one row: the cells
+// written stay within a few times the final matrix, where growing it by a
+// whole copy per factor writes about n^3 / 3 of them.
+TEST(FactorSet, AddingFactorsWritesAboutTheMatrixOnce) {
+  constexpr int n = 200;
+  FactorSet set;
+  add<Normal>(set, "f0");
+  add<Normal>(set, "f1");
+  set.setCorrelationValue(0, 1, 0.5f);
+  for (int i = 2; i < n; ++i) {
+    add<Normal>(set, ("f" + std::to_string(i)).c_str());
+    if (i % 7 == 0) add<Constant>(set, ("k" + std::to_string(i)).c_str());
+  }
+  ASSERT_EQ(set.distributionCount(), n);
+  EXPECT_LE(set.matrixCellWrites(), std::size_t{3} * n * n);
+  EXPECT_EQ(set.correlationValue(1, 0), 0.5f);
+  EXPECT_EQ(set.correlationValue(0, n - 1), 0);
+  EXPECT_EQ(set.correlationValue(n - 1, 1), 0);
+  EXPECT_EQ(set.correlationValue(n - 1, n - 1), 1);
+  EXPECT_EQ(set.correlationValue(n - 1, n), 0);
+  set.setCorrelationValue(n - 1, 0, -0.25f);
+  std::istringstream in(text(set));
+  FactorSet back;
+  ASSERT_EQ(back.readFactorsFile(in), 1);
+  EXPECT_EQ(back.correlationValue(0, n - 1), -0.25f);
+  EXPECT_EQ(text(back), text(set));
+}
+
+// A chain of parents as deep as the factors: each factor's depth is found
+// once, whether the file is checked for cycles or the generation ordered.
+TEST(FactorSet, AChainOfParentsIsWalkedOnce) {
+  constexpr int n = 2000;
+  FactorSet set;
+  for (int i = 0; i < n; ++i) add<Constant>(set, ("c" + std::to_string(i)).c_str());
+  Seq<FactorLink> links;
+  for (int i = 0; i < n; ++i) links.push_back(*set.link(i));
+  // Each factor's parent comes after it, so the first one is the deepest.
+  for (int i = 0; i + 1 < n; ++i) {
+    links[i].parent = i + 1;
+    links[i + 1].children.push_back(i);
+  }
+  set.setLinks(links);
+  std::istringstream in(text(set));
+  FactorSet back;
+  ASSERT_EQ(back.readFactorsFile(in), 1);
+  EXPECT_LE(back.parentSteps(), std::size_t{n});
+  back.buildGenerationOrder();
+  EXPECT_LE(back.parentSteps(), std::size_t{2} * n);
+  EXPECT_EQ(back.levelCount(), n + 1);
+  EXPECT_EQ(back.parentIndex(0), 1);
+}
+
+// Parents read from a file: any that lead back to a factor refuse it, the
+// same whichever factor the cycle is reached from.
+TEST(FactorSet, CyclesOfParentsAreRefusedWhereverTheyStart) {
+  const struct {
+    const char *label;
+    std::vector<int> parents;
+    bool refused;
+    int levels;  // the deepest depth and 2, the factor count and 3 for a cycle
+  } cases[] = {
+      {"a forest", {-1, 0, 0, 1, -1, 4}, false, 4},
+      {"a chain from the last", {1, 2, 3, 4, 5, -1}, false, 7},
+      {"its own parent", {-1, 1, -1, -1, -1, -1}, true, 9},
+      {"three in a circle", {-1, 2, 3, 1, -1, -1}, true, 9},
+      {"a chain into a circle", {1, 2, 3, 4, 5, 4}, true, 9},
+      {"a chain whose root is its own parent", {1, 2, 3, 4, 5, 5}, true, 9},
+  };
+  for (const auto &c : cases) {
+    FactorSet set;
+    for (std::size_t i = 0; i < c.parents.size(); ++i) add<Constant>(set, ("c" + std::to_string(i)).c_str());
+    Seq<FactorLink> links;
+    for (int i = 0; i < set.factorCount(); ++i) links.push_back(*set.link(i));
+    for (std::size_t i = 0; i < c.parents.size(); ++i) links[i].parent = c.parents[i];
+    set.setLinks(links);
+    std::istringstream in(text(set));
+    FactorSet back;
+    EXPECT_EQ(back.readFactorsFile(in), c.refused ? 0 : 1) << c.label;
+    // A cycle put in through the links still orders: its factors sit below
+    // every level a tree could reach, as before.
+    set.buildGenerationOrder();
+    EXPECT_EQ(set.levelCount(), c.levels) << c.label;
+  }
+}
+
 TEST(FactorSet, GenerationOrderPutsParentsFirstThenConstantsThenRelations) {
   FactorSet set;
   add<Relation>(set, "r");

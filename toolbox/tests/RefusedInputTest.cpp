@@ -42,6 +42,20 @@ std::string fileBytes(const fs::path &file) {
 
 void writeBytes(const fs::path &file, const std::string &bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
+// A writer's text holding the one uniform factor "u", with n copies of it
+// (u0, u1, ...) in its place and the correlation matrix section left empty.
+std::string uniformsWithoutMatrixRows(const std::string &text, int n) {
+  const std::string one = "1 Distributions:\n", type = "Uniform\nu";
+  const std::size_t head = text.find(one), links = text.find("Correlation information\n", head);
+  const std::string record = text.substr(head + one.size(), links - head - one.size());
+  std::string factors = std::to_string(n) + " Distributions:\n";
+  for (int i = 0; i < n; ++i) factors += std::string(record).insert(type.size(), std::to_string(i));
+  factors += "Correlation information\n";
+  for (int i = 0; i < n; ++i) factors += "0 -1 0 \n";
+  factors += "Correlation Matrix:\n";
+  return std::string(text).replace(head, text.find("Stein Information:", head) - head, factors);
+}
+
 std::vector<std::string> folderEntries(const fs::path &folder) {
   std::vector<std::string> names;
   for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -271,6 +285,17 @@ TEST_F(RefusedInput, AUaSaFileAfterAByteOrderMarkLoads) {
 // Files whose header declares far more values than they hold: refused after
 // reading what is there, never by reserving what the header claims.
 TEST_F(RefusedInput, DeclaredSizesCostOnlyWhatTheFileHolds) {
+  // Every writer's file of one uniform factor, made 1,000 factors (a matrix
+  // of 4 MB) whose correlation matrix section holds no rows.
+  const double range[] = {0, 10};
+  ASSERT_EQ(pelmux_addFactor("uniform", "u", nullptr, range), 1) << error();
+  ASSERT_EQ(pelmux_saveFactorCfg(path("factors.txt").c_str()), 1) << error();
+  ASSERT_EQ(pelmux_saveSampleCfg(path("uniforms.txt").c_str()), 1) << error();
+  ASSERT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
+  for (const char *name : {"factors.txt", "uniforms.txt", "uasa.txt"})
+    writeBytes(path(name), uniformsWithoutMatrixRows(fileBytes(path(name)), 1000));
+  ASSERT_EQ(pelmux_delAllFactors(), 1);
+
   prepareAnalysis();
   ASSERT_EQ(pelmux_saveSampleCfg(path("sample.txt").c_str()), 1);
   std::string millions = fileBytes(path("sample.txt"));
@@ -292,6 +317,12 @@ TEST_F(RefusedInput, DeclaredSizesCostOnlyWhatTheFileHolds) {
        "PELMUX-5007: Error reading the UA/SA configuration file"},
       {"sample rows", path("millions.txt"), pelmux_loadSampleCfg,
        "PELMUX-3004: Error reading sample configuration file"},
+      // A correlation matrix section without its rows, after 1,000 factors.
+      {"factors' matrix", path("factors.txt"), pelmux_loadFactorCfg, "PELMUX-1039: Error reading factors file"},
+      {"sample's matrix", path("uniforms.txt"), pelmux_loadSampleCfg,
+       "PELMUX-3004: Error reading sample configuration file"},
+      {"UA/SA matrix", path("uasa.txt"), pelmux_loadUASAConf,
+       "PELMUX-5007: Error reading the UA/SA configuration file"},
   };
   for (const auto &c : cases) {
     resetHeapPeak();
