@@ -30,10 +30,12 @@ inline constexpr std::size_t kMaxAttributes = 10'000 / kFuzzingDivisor;
 inline constexpr std::size_t kMaxNames = 100'000 / kFuzzingDivisor;
 inline constexpr std::size_t kMaxNameBytes = 10'000'000 / kFuzzingDivisor;
 // The formats' namespace URIs are under 100 bytes, and a part's root declares
-// a few dozen. A URI is a string of the formats, like the largest sheet's
-// rows, so the fuzz build keeps its length; how many a tag declares it
-// holds to a sixteenth, as the counts above.
-inline constexpr std::size_t kMaxNamespaceBytes = 256;
+// a few dozen. expat copies a URI into every name of its namespace, so a
+// name costs at most about what the formats' own cost. A URI is a string of
+// the formats, as the largest sheet's rows are a count of theirs: the fuzz
+// build keeps its length, and holds the declarations on one tag to a
+// sixteenth, as the counts above.
+inline constexpr std::size_t kMaxNamespaceBytes = 128;
 inline constexpr std::size_t kMaxDeclarations = 1'000 / kFuzzingDivisor;
 
 struct NameBounds {
