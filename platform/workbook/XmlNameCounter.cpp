@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <random>
 
 namespace qelm::platform::workbook::detail {
 
@@ -37,10 +39,56 @@ bool same(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A namespace declaration: xmlns for the default namespace, xmlns:p for a prefix.
+bool declares(std::string_view name) { return name.substr(0, 5) == "xmlns" && (name.size() == 5 || name[5] == ':'); }
+
+std::uint64_t rotated(std::uint64_t x, int bits) { return x << bits | x >> (64 - bits); }
+
+// SipHash-1-3 of `bytes` under `key`: without the key, names of one hash
+// cannot be found.
+std::uint64_t sipHash(std::string_view bytes, const std::array<std::uint64_t, 2>& key) {
+  std::uint64_t v0 = key[0] ^ 0x736f6d6570736575, v1 = key[1] ^ 0x646f72616e646f6d;
+  std::uint64_t v2 = key[0] ^ 0x6c7967656e657261, v3 = key[1] ^ 0x7465646279746573;
+  const auto round = [&] {
+    v0 += v1, v1 = rotated(v1, 13), v1 ^= v0, v0 = rotated(v0, 32);
+    v2 += v3, v3 = rotated(v3, 16), v3 ^= v2;
+    v0 += v3, v3 = rotated(v3, 21), v3 ^= v0;
+    v2 += v1, v1 = rotated(v1, 17), v1 ^= v2, v2 = rotated(v2, 32);
+  };
+  const auto take = [&](std::uint64_t word) { v3 ^= word, round(), v0 ^= word; };
+  const std::size_t whole = bytes.size() & ~std::size_t{7};
+  for (std::size_t at = 0; at < whole; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    take(word);
+  }
+  std::uint64_t last = static_cast<std::uint64_t>(bytes.size()) << 56;
+  for (std::size_t k = whole; k < bytes.size(); ++k)
+    last |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[k])) << (8 * (k - whole));
+  take(last);
+  v2 ^= 0xFF;
+  round(), round(), round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+// Drawn once per process.
+const std::array<std::uint64_t, 2>& processKey() {
+  static const std::array<std::uint64_t, 2> key = [] {
+    std::random_device device;
+    const auto word = [&] { return static_cast<std::uint64_t>(device()) << 32 | device(); };
+    return std::array<std::uint64_t, 2>{word(), word()};
+  }();
+  return key;
+}
+
 }  // namespace
 
+std::size_t XmlNameCounter::NameHash::operator()(std::string_view name) const {
+  return static_cast<std::size_t>(sipHash(name, processKey()));
+}
+
 XmlNameCounter::XmlNameCounter(const std::filesystem::path& file, std::string_view part, NameBounds bounds)
-    : file_(file), part_(part), bounds_(bounds) {}
+    : file_(file), part_(part), bounds_(bounds), names_(0, NameHash{}, NameEqual{&comparisons_}) {}
 
 void XmlNameCounter::scan(std::string_view bytes) {
   if (encoding_ == Encoding::Unknown) {
@@ -101,7 +149,7 @@ void XmlNameCounter::scanBytes(std::string_view bytes) {
         } else if (c == '!') {
           ++p, state_ = State::Bang;
         } else {
-          attributes_ = 0, state_ = State::ElementName;  // this byte begins the name
+          attributes_ = 0, declarations_ = 0, state_ = State::ElementName;  // this byte begins the name
         }
         break;
       case State::ElementName:
@@ -121,9 +169,13 @@ void XmlNameCounter::scanBytes(std::string_view bytes) {
       case State::InTag:
         p = inTag(p, end);
         break;
-      case State::Value:
-        p = past(p, end, quote_, State::InTag);
+      case State::Value: {
+        const char* closing = find(p, end, quote_);
+        countValue(static_cast<std::size_t>(closing - p));
+        if (closing < end) declaring_ = false;
+        p = past(closing, end, quote_, State::InTag);
         break;
+      }
       case State::EndTag:
         p = past(p, end, '>', State::Text);
         break;
@@ -197,7 +249,7 @@ const char* XmlNameCounter::tags(const char* p, const char* end) {
     const char* q = name;
     while (q < end && !endsName(*q)) ++q;
     if (q == end) break;
-    attributes_ = 0;
+    attributes_ = 0, declarations_ = 0;
     countName(std::string_view(name, static_cast<std::size_t>(q - name)));
     state_ = State::InTag;
     p = inTag(q, end);
@@ -214,15 +266,18 @@ const char* XmlNameCounter::inTag(const char* p, const char* end) {
   while (p < end) {
     const char c = *p;
     if (c == '>') {
-      state_ = State::Text;
+      declaring_ = false, state_ = State::Text;
       return p + 1;
     }
     if (c == '"' || c == '\'') {
       const char* closing = find(p + 1, end, c);
+      uriBytes_ = 0;
+      countValue(static_cast<std::size_t>(closing - p - 1));
       if (closing == end) {
         quote_ = c, state_ = State::Value;
         return end;
       }
+      declaring_ = false;
       p = closing + 1;
       continue;
     }
@@ -231,7 +286,7 @@ const char* XmlNameCounter::inTag(const char* p, const char* end) {
       continue;
     }
     if (c == '<') {
-      state_ = State::Open;
+      declaring_ = false, state_ = State::Open;
       return p + 1;
     }
     if (++attributes_ > bounds_.attributes) tooManyAttributes();
@@ -243,21 +298,36 @@ const char* XmlNameCounter::inTag(const char* p, const char* end) {
       state_ = State::AttributeName;
       return end;
     }
-    countName(std::string_view(p, static_cast<std::size_t>(q - p)));
+    countAttribute(std::string_view(p, static_cast<std::size_t>(q - p)));
     p = q;
   }
   return p;
 }
 
 void XmlNameCounter::endName(const char* from, const char* end) {
+  const auto count = [&](std::string_view name) {
+    state_ == State::AttributeName ? countAttribute(name) : countName(name);
+  };
   if (name_.empty()) {
-    countName(std::string_view(from, static_cast<std::size_t>(end - from)));
+    count(std::string_view(from, static_cast<std::size_t>(end - from)));
     return;
   }
   if (name_.size() + static_cast<std::size_t>(end - from) > bounds_.nameBytes) tooManyNameBytes();
   name_.append(from, end);
-  countName(name_);
+  count(name_);
   name_.clear();
+}
+
+void XmlNameCounter::countAttribute(std::string_view name) {
+  countName(name);
+  declaring_ = declares(name);
+  if (declaring_ && ++declarations_ > bounds_.declarations) tooManyDeclarations();
+}
+
+void XmlNameCounter::countValue(std::size_t bytes) {
+  if (!declaring_) return;
+  uriBytes_ += bytes;
+  if (uriBytes_ > bounds_.namespaceBytes) tooLongNamespace();
 }
 
 // The slot of the recent-name cache a name takes: a name of a sheet's markup
@@ -285,6 +355,18 @@ void XmlNameCounter::countName(std::string_view name) {
 void XmlNameCounter::tooManyAttributes() const {
   throw WorkbookError("The file " + quoted(file_) + " holds an element of more than " +
                       std::to_string(bounds_.attributes) + " attributes in its part " + std::string(part_) +
+                      ", more than a workbook of these data.");
+}
+
+void XmlNameCounter::tooManyDeclarations() const {
+  throw WorkbookError("The file " + quoted(file_) + " holds an element declaring more than " +
+                      std::to_string(bounds_.declarations) + " namespaces in its part " + std::string(part_) +
+                      ", more than a workbook of these data.");
+}
+
+void XmlNameCounter::tooLongNamespace() const {
+  throw WorkbookError("The file " + quoted(file_) + " holds a namespace URI of more than " +
+                      std::to_string(bounds_.namespaceBytes) + " bytes in its part " + std::string(part_) +
                       ", more than a workbook of these data.");
 }
 

@@ -284,6 +284,77 @@ TEST_F(SmallFilesThatAskMuch, TheNamesExpatKeepsForAPartAreCounted) {
   EXPECT_EQ(wb::readWorkbook(manyNames).sheets.at(0).cell(0, 0), wb::testing::N(2.5));
 }
 
+// expat writes a namespace's URI into every name that uses its prefix and
+// keeps it while its element is open: a long URI, used often or declared on
+// many levels, is refused where it is declared, as are many declarations on
+// one tag; the formats' own URIs, and any as long as the bound, read.
+TEST_F(SmallFilesThatAskMuch, NamespacesAreBoundedWhereTheyAreDeclared) {
+  const std::string kSheet = "xl/worksheets/sheet1.xml";
+  const std::string kTooMany = ", more than a workbook of these data.";
+  const auto tooLong = [&](const std::string& part) {
+    return " holds a namespace URI of more than " + std::to_string(detail::kMaxNamespaceBytes) + " bytes in its part " +
+           part + kTooMany;
+  };
+  const auto uses = [](const std::string& element, std::size_t times) {
+    std::string all;
+    for (std::size_t k = 0; k < times; ++k) all += "<" + element + " p:a=\"\"/>";
+    return all;
+  };
+  const std::string cell = "<row r=\"1\"><c r=\"A1\"><v>2.5</v></c></row>";
+  // The sheet's root declares p, by the pieces in place of "@", before
+  // 20,000 elements that use it.
+  const Parts xlsxRoot = placed(wb::testing::xlsxParts({{"S", {}, cell + uses("x", 20'000)}}), kSheet, "><sheetData");
+  const Parts odsRoot =
+      placed(wb::testing::odsParts("<table:table table:name=\"T\"><table:table-row><table:table-cell office:value-type="
+                                   "\"float\" office:value=\"2.5\">" +
+                                   uses("text:p", 20'000) + "</table:table-cell></table:table-row></table:table>"),
+             "content.xml", "><office:body");
+  const auto declaring = [](std::size_t bytes) {
+    return [bytes](const PieceSink& write) {
+      write(" xmlns:p=\"");
+      repeated("u", bytes)(write);
+      write("\"");
+    };
+  };
+  const auto nested = [](std::size_t bytes, std::size_t levels) {
+    return [=](const PieceSink& write) {
+      for (std::size_t level = 0; level < levels; ++level) {
+        write("<a xmlns:p=\"");
+        repeated("u", bytes)(write);
+        write("\">");
+      }
+      repeated("</a>", levels)(write);
+    };
+  };
+  expectRefusals({
+      {"uri-of-a-megabyte.xlsx", xlsxRoot, declaring(1'000'000), tooLong(kSheet)},
+      {"uri-of-a-megabyte.ods", odsRoot, declaring(1'000'000), tooLong("content.xml")},
+      {"uri-of-1000-bytes.xlsx", xlsxRoot, declaring(1'000), tooLong(kSheet)},
+      {"uri-past-the-bound.xlsx", xlsxRoot, declaring(detail::kMaxNamespaceBytes + 1), tooLong(kSheet)},
+      {"uris-nested.xlsx", wb::testing::xlsxParts({{"S", {}, "@"}}), nested(1'000'000, 12), tooLong(kSheet)},
+      {"uris-nested.ods", wb::testing::odsParts("@"), nested(1'000'000, 12), tooLong("content.xml")},
+      {"many-declarations.xlsx", placed(wb::testing::xlsxParts({{"S", {}, cell}}), kSheet, "><sheetData"),
+       numbered(" xmlns:p#=\"u\"", detail::kMaxDeclarations + 1),
+       " holds an element declaring more than " + std::to_string(detail::kMaxDeclarations) +
+           " namespaces in its part " + kSheet + kTooMany},
+  });
+
+  // The formats' URIs, and any up to the bound, as many as the bound on one
+  // tag, read.
+  const std::string formats = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const auto readsAs = [&](const char* name, const Parts& parts, const wb::testing::PieceWriter& pieces) {
+    const fs::path file = deflated(name, parts, pieces);
+    EXPECT_EQ(wb::readWorkbook(file).sheets.at(0).cell(0, 0), wb::testing::N(2.5)) << name;
+  };
+  readsAs("formats-uri.xlsx", xlsxRoot, repeated(" xmlns:p=\"" + formats + "\"", 1));
+  readsAs("formats-uri.ods", odsRoot, repeated(" xmlns:p=\"" + formats + "\"", 1));
+  readsAs("uri-at-the-bound.xlsx", xlsxRoot, declaring(detail::kMaxNamespaceBytes));
+  readsAs("declarations-at-the-bound.xlsx", xlsxRoot, [](const PieceSink& write) {
+    numbered(" xmlns:q#=\"u\"", detail::kMaxDeclarations - 2)(write);  // with the root's own xmlns and p
+    write(" xmlns:p=\"u\"");
+  });
+}
+
 // What a spreadsheet program writes in one token reads: a formula's long
 // text result stands whole in one attribute as well as in the cell's
 // paragraph, and blanks may come before the first element.

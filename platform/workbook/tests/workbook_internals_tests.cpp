@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
@@ -81,6 +84,31 @@ TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirRefe
   for (const auto& c : shared) EXPECT_EQ(detail::movedFormula(c.text, c.rows, c.columns), c.moved) << c.text;
 }
 
+// What the counter makes of `bytes` in UTF-8 and in UTF-16 of either byte
+// order, given in pieces of every size: the refusal after "The file
+// "book.xlsx" holds ", or "" when it passes.
+void expectCounted(const std::string& bytes, const detail::NameBounds& bounds, const std::string& refusal) {
+  const std::string expected =
+      refusal.empty() ? "" : "The file \"book.xlsx\" holds " + refusal + ", more than a workbook of these data.";
+  const std::string encodings[] = {bytes, wb::testing::utf16(bytes, true, true), wb::testing::utf16(bytes, true, false),
+                                   wb::testing::utf16(bytes, false, true), wb::testing::utf16(bytes, false, false)};
+  const std::filesystem::path file = "book.xlsx";
+  for (std::size_t e = 0; e < std::size(encodings); ++e) {
+    const std::string& encoded = encodings[e];
+    for (std::size_t piece = 1; piece <= encoded.size(); ++piece) {
+      detail::XmlNameCounter counter(file, "sheet.xml", bounds);
+      std::string refused;
+      try {
+        for (std::size_t at = 0; at < encoded.size(); at += piece)
+          counter.scan(std::string_view(encoded).substr(at, piece));
+      } catch (const wb::WorkbookError& error) {
+        refused = error.what();
+      }
+      EXPECT_EQ(refused, expected) << bytes << " in encoding " << e << ", pieces of " << piece;
+    }
+  }
+}
+
 // The counter follows the markup as it arrives in pieces of any size, in
 // UTF-8 and in UTF-16 of either byte order: what stands in comments, CDATA
 // sections, instructions, attribute values and literals is not counted (a
@@ -105,27 +133,85 @@ TEST(XmlNameCounter, CountsTheNamesAndAttributesOfTagsInPiecesOfAnySize) {
       {"<longer/>", {1, 1, 5}, "more than 5 bytes of names of elements and attributes in its part sheet.xml"},
       {"<a b='' c=''/><a b='' c=''/>", {2, 3, 3}, ""},
   };
-  const std::filesystem::path file = "book.xlsx";
-  for (const auto& c : cases) {
-    const std::string expected =
-        c.refusal.empty() ? "" : "The file \"book.xlsx\" holds " + c.refusal + ", more than a workbook of these data.";
-    const std::string encodings[] = {c.bytes, wb::testing::utf16(c.bytes, true, true),
-                                     wb::testing::utf16(c.bytes, true, false), wb::testing::utf16(c.bytes, false, true),
-                                     wb::testing::utf16(c.bytes, false, false)};
-    for (std::size_t e = 0; e < std::size(encodings); ++e) {
-      const std::string& bytes = encodings[e];
-      for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
-        detail::XmlNameCounter counter(file, "sheet.xml", c.bounds);
-        std::string refusal;
-        try {
-          for (std::size_t at = 0; at < bytes.size(); at += piece)
-            counter.scan(std::string_view(bytes).substr(at, piece));
-        } catch (const wb::WorkbookError& error) {
-          refusal = error.what();
-        }
-        EXPECT_EQ(refusal, expected) << c.bytes << " in encoding " << e << ", pieces of " << piece;
-      }
+  for (const auto& c : cases) expectCounted(c.bytes, c.bounds, c.refusal);
+}
+
+// A namespace's URI is measured where it is declared (xmlns and xmlns:p,
+// whichever quote, blanks around the '='), and the declarations of a tag are
+// counted; other attributes' values, and URIs in comments and instructions,
+// are not.
+TEST(XmlNameCounter, BoundsTheNamespacesATagDeclares) {
+  const std::string declared =
+      "<!-- <r xmlns:p=\"http://long\"/> --><?pi xmlns=\"http://long\"?>"
+      "<r xmlns = 'urn:a' xmlns:p=\"urn:ab\" xmlnsp=\"http://long\" p:a=\"http://long\"><p:c xmlns:q='urn:abc'/></r>";
+  detail::NameBounds bounds{4, 7, 40};
+  const auto with = [&](std::size_t declarations, std::size_t namespaceBytes) {
+    detail::NameBounds b = bounds;
+    b.declarations = declarations, b.namespaceBytes = namespaceBytes;
+    return b;
+  };
+  const struct {
+    std::string bytes;
+    detail::NameBounds bounds;
+    std::string refusal;
+  } cases[] = {
+      {declared, with(2, 7), ""},
+      {declared, with(1, 7), "an element declaring more than 1 namespaces in its part sheet.xml"},
+      {declared, with(2, 6), "a namespace URI of more than 6 bytes in its part sheet.xml"},
+      {"<r xmlns:p=''/>", with(1, 0), ""},
+      {"<r xmlns='u'/>", with(1, 0), "a namespace URI of more than 0 bytes in its part sheet.xml"},
+      {"<r a='uuuuuuuu'/><r xmlns:p='u' b='uuuuuuuu'/>", with(1, 1), ""},
+  };
+  for (const auto& c : cases) expectCounted(c.bytes, c.bounds, c.refusal);
+}
+
+// 16-byte names that share one value of libstdc++'s std::hash, a hash of a
+// fixed, public seed: the second 8 bytes of each solved from its first by
+// running the hash's mixing backwards. Each byte is one `fits` admits.
+std::vector<std::string> namesOfOneHash(std::size_t count, bool (*fits)(unsigned char)) {
+  constexpr std::uint64_t kMul = 0xC6A4A7935BD1E995, kSeed = 0xC70F6907;
+  std::uint64_t inverse = kMul;  // of kMul, modulo 2^64, by Newton's steps
+  for (int k = 0; k < 5; ++k) inverse *= 2 - kMul * inverse;
+  const auto mix = [](std::uint64_t v) { return v ^ v >> 47; };
+  const auto step = [&](std::uint64_t state, std::uint64_t word) { return (state ^ mix(word * kMul) * kMul) * kMul; };
+  const std::uint64_t start = kSeed ^ 16 * kMul, goal = 0x5EED;
+  std::vector<std::string> names;
+  for (std::uint64_t tried = 0; names.size() < count; ++tried) {
+    char name[16];
+    std::snprintf(name, sizeof name, "n%07llu", static_cast<unsigned long long>(tried));
+    std::uint64_t first;
+    std::memcpy(&first, name, 8);
+    const std::uint64_t second = mix(((goal * inverse) ^ step(start, first)) * inverse) * inverse;
+    std::memcpy(name + 8, &second, 8);
+    if (std::all_of(name + 8, name + 16, [&](char c) { return fits(static_cast<unsigned char>(c)); }))
+      names.emplace_back(name, 16);
+  }
+  return names;
+}
+
+// Names that would all share one bucket of a hash the file can know are
+// looked up among the part's others in a few comparisons each, in every
+// shape a part holds names: the comparisons grow with the names, not with
+// their square.
+TEST(XmlNameCounter, NamesOfOneFixedHashAreComparedAFewTimesEach) {
+  constexpr std::size_t kNames = 3'000;
+  const auto names = namesOfOneHash(kNames, [](unsigned char c) {
+    return c > ' ' && !std::strchr("=/<>\"'&:", c);  // what ends no name in a tag
+  });
+#if defined(__GLIBCXX__)
+  for (const auto& name : names)
+    ASSERT_EQ(std::hash<std::string_view>{}(name), std::hash<std::string_view>{}(names[0])) << name;
+#endif
+  const char* shapes[] = {"<x @=\"\"/>", "<@/>", "<si><@/></si>", "<text:p @=\"\"/>"};
+  for (const char* shape : shapes) {
+    std::string part;
+    for (const auto& name : names) {
+      std::string one = shape;
+      part += one.replace(one.find('@'), 1, name);
     }
+    detail::XmlNameCounter counter("book.xlsx", "sheet.xml");
+    for (std::size_t at = 0; at < part.size(); at += 65536) counter.scan(std::string_view(part).substr(at, 65536));
+    EXPECT_LE(counter.comparisons(), kNames) << shape;
   }
 }
 
