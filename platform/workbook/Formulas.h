@@ -25,7 +25,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/workbook/Readers.h"
@@ -127,6 +130,25 @@ class EmptyTextIndex {
 // formula's computed empty text is marked there. The work is bounded by the
 // sheets' used rectangles.
 void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index);
+
+// The sheets of a workbook found by name without regard to letter case, as
+// formulas name them. The names are the file's: they are kept sorted rather
+// than hashed, so that no file can make every name land on one hash, and a
+// name is found in a few comparisons however many sheets share its hash.
+class SheetNames {
+ public:
+  explicit SheetNames(const std::vector<Sheet>& sheets);
+  // The index of the first sheet of the name, if any.
+  std::optional<std::size_t> find(std::string_view name) const;
+  // Names compared since made, for tests of the work.
+  std::size_t comparisons() const { return comparisons_; }
+
+ private:
+  bool less(std::string_view a, std::string_view b) const;
+
+  std::vector<std::pair<std::string, std::size_t>> byName_;  // folded names, sorted, and their sheets
+  mutable std::size_t comparisons_ = 0;
+};
 
 // The most work computing a workbook's formulas may take, so that ranges
 // over whole columns, long formulas in many cells or formulas that copy long
