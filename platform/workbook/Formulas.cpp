@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/FormulaSyntax.h"
@@ -459,6 +460,46 @@ Cell cellOf(Value v) {
 
 // ---- the workbook's formulas --------------------------------------------------
 
+// The sheets of a workbook found by name without regard to letter case, as
+// formulas name them. The names are the file's: kept sorted rather than
+// hashed, a name is found in a few comparisons even where a file chose every
+// name to share one hash.
+class SheetNames {
+ public:
+  explicit SheetNames(const std::vector<Sheet>& sheets) {
+    byName_.reserve(sheets.size());
+    for (std::size_t s = 0; s < sheets.size(); ++s) byName_.emplace_back(folded(sheets[s].name), s);
+    // Of sheets whose names differ only in letter case, the first is found.
+    std::stable_sort(byName_.begin(), byName_.end(),
+                     [this](const auto& a, const auto& b) { return less(a.first, b.first); });
+  }
+
+  // The index of the first sheet of the name, if any.
+  std::optional<std::size_t> find(std::string_view name) const {
+    const std::string key = folded(name);
+    const auto it = std::lower_bound(byName_.begin(), byName_.end(), key,
+                                     [this](const auto& entry, const std::string& k) { return less(entry.first, k); });
+    if (it == byName_.end() || less(key, it->first)) return std::nullopt;
+    return it->second;
+  }
+
+  std::size_t comparisons() const { return comparisons_; }
+  std::size_t foldedCharacters() const { return folded_; }
+
+ private:
+  bool less(std::string_view a, std::string_view b) const {
+    ++comparisons_;
+    return a < b;
+  }
+  std::string folded(std::string_view name) const {
+    folded_ += name.size();
+    return foldedText(name);
+  }
+
+  std::vector<std::pair<std::string, std::size_t>> byName_;  // folded names, sorted, and their sheets
+  mutable std::size_t comparisons_ = 0, folded_ = 0;
+};
+
 // Why a formula was left without a value. CannotCompute: an unknown
 // function or name, a range where one value is needed, or a cell it needs
 // that has no value; TooMuchWork: more work than any sheet of weather or crop
@@ -567,6 +608,8 @@ class Evaluator {
       if (state_[i] == State::Failed) failed.push_back({static_cast<std::uint32_t>(i), failure_[i]});
     return failed;
   }
+
+  FormulaWork counted() const { return {work_, sheets_.comparisons(), sheets_.foldedCharacters()}; }
 
  private:
   // Stored: an array formula's part whose result the sheet holds, neither
@@ -1310,28 +1353,6 @@ bool before(const EmptyTexts& a, const EmptyTexts& b) {
 
 }  // namespace
 
-SheetNames::SheetNames(const std::vector<Sheet>& sheets) {
-  byName_.reserve(sheets.size());
-  for (std::size_t s = 0; s < sheets.size(); ++s) byName_.emplace_back(foldedText(sheets[s].name), s);
-  // Of sheets whose names differ only in letter case, the first is found.
-  std::stable_sort(byName_.begin(), byName_.end(),
-                   [this](const auto& a, const auto& b) { return less(a.first, b.first); });
-}
-
-std::optional<std::size_t> SheetNames::find(std::string_view name) const {
-  const std::string folded = foldedText(name);
-  const auto it =
-      std::lower_bound(byName_.begin(), byName_.end(), folded,
-                       [this](const auto& entry, const std::string& key) { return less(entry.first, key); });
-  if (it == byName_.end() || less(folded, it->first)) return std::nullopt;
-  return it->second;
-}
-
-bool SheetNames::less(std::string_view a, std::string_view b) const {
-  ++comparisons_;
-  return a < b;
-}
-
 // The runs in order, those that overlap or touch joined.
 EmptyTextIndex::EmptyTextIndex(std::vector<EmptyTexts> runs) {
   std::sort(runs.begin(), runs.end(), before);
@@ -1399,7 +1420,7 @@ std::size_t FormulaSet::addText(std::string text) {
 }
 
 void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem::path& file,
-                     const FormulaLimits& limits) {
+                     const FormulaLimits& limits, FormulaWork* counted) {
   std::vector<FormulaCell>& runs = formulas.cells;
   for (const FormulaCell& run : runs)
     if (run.textsVary && std::size_t{run.text} + run.count > formulas.cellTexts.size())
@@ -1424,7 +1445,9 @@ void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem:
   if (runs.empty()) return;
   const FormulaCells cells(runs, formulas.cellTexts);
   const EmptyTextIndex emptyTexts(std::move(formulas.emptyTexts));
-  const auto failed = Evaluator(book, formulas.texts, runs, formulas.cellTexts, cells, emptyTexts, limits).run();
+  Evaluator evaluator(book, formulas.texts, runs, formulas.cellTexts, cells, emptyTexts, limits);
+  const auto failed = evaluator.run();
+  if (counted) *counted = evaluator.counted();
   for (auto& sheet : book.sheets) trimSheet(sheet);
   placeEmptyTexts(book.sheets, emptyTexts);
   if (!failed.empty()) throw failureError(book, formulas.texts, cells, failed, file, limits);

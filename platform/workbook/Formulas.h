@@ -25,10 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/workbook/Readers.h"
@@ -131,25 +128,6 @@ class EmptyTextIndex {
 // sheets' used rectangles.
 void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index);
 
-// The sheets of a workbook found by name without regard to letter case, as
-// formulas name them. The names are the file's: they are kept sorted rather
-// than hashed, so that no file can make every name land on one hash, and a
-// name is found in a few comparisons however many sheets share its hash.
-class SheetNames {
- public:
-  explicit SheetNames(const std::vector<Sheet>& sheets);
-  // The index of the first sheet of the name, if any.
-  std::optional<std::size_t> find(std::string_view name) const;
-  // Names compared since made, for tests of the work.
-  std::size_t comparisons() const { return comparisons_; }
-
- private:
-  bool less(std::string_view a, std::string_view b) const;
-
-  std::vector<std::pair<std::string, std::size_t>> byName_;  // folded names, sorted, and their sheets
-  mutable std::size_t comparisons_ = 0;
-};
-
 // The most work computing a workbook's formulas may take, so that ranges
 // over whole columns, long formulas in many cells or formulas that copy long
 // texts over and over cannot take minutes.
@@ -161,6 +139,13 @@ struct FormulaLimits {
   std::size_t computedText = std::size_t{64} << 20;  // characters of texts produced, each concatenation step whole
 };
 
+// The work computing a workbook's formulas took, for tests of it.
+struct FormulaWork {
+  std::size_t steps = 0;             // as counted against FormulaLimits::work
+  std::size_t nameComparisons = 0;   // of sheet names, finding the sheets formulas name
+  std::size_t foldedCharacters = 0;  // of sheet names brought to one letter case to find them
+};
+
 // Puts the value of every formula of the set in the formula's cell. A
 // formula left without a value refuses the file: the WorkbookError names the
 // sheet, the cell and the formula as the user wrote it (its first 100
@@ -168,7 +153,8 @@ struct FormulaLimits {
 // for more work than the limits allow, naming them. The set is taken whole
 // (moved in by the readers): its cells are put in reading order where they
 // stand rather than in a copy.
+// The work done is told to `counted`, if given.
 void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem::path& file,
-                     const FormulaLimits& limits = {});
+                     const FormulaLimits& limits = {}, FormulaWork* counted = nullptr);
 
 }  // namespace qelm::platform::workbook::detail
