@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
+#include <utility>
 
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/FormulaSyntax.h"
@@ -58,6 +58,7 @@ struct Range {
 struct Operand {
   Value value;
   std::optional<Range> range;
+  bool lostReference = false;  // the #REF! of a reference that left the sheet, handed on as it is
 };
 
 // ---- numbers as a spreadsheet shows them ----------------------------------------
@@ -69,21 +70,27 @@ struct Digits15 {
   int exponent = 0;
 };
 
-Digits15 digits15(double magnitude) {
+// A whole decimal expansion written (some 800 digits) costs as many steps of
+// the evaluator as this, about 20 times a number written to 25 digits.
+constexpr std::size_t kStepsOfAnExpansion = 50;
+
+// `expansions` counts the whole expansions written.
+Digits15 digits15(double magnitude, std::size_t& expansions) {
   char buffer[832];
   const auto expansion = [&](int precision) {
     const auto end =
         std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision).ptr;
     return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
   };
-  // "d.dddd…e±x". Digits 17 to 25 all 0 or all 9 may hide an exact tie or a
-  // carry from further on: then the whole expansion (a double's has at most
-  // 767 significant digits) decides.
+  // "d.dddd…e±x", rounded to 25 digits. Only digits 16 to 25 of 5000000000
+  // may hide whether the value is below, at or above the half of the 15th
+  // digit (any others are at least half a 25th digit from it): then the
+  // whole expansion (a double's has at most 767 significant digits) decides.
   std::string_view text = expansion(24);
-  const std::string_view beyond = text.substr(17, 9);
-  if (beyond.find_first_not_of('0') == std::string_view::npos ||
-      beyond.find_first_not_of('9') == std::string_view::npos)
+  if (text.substr(16, 10) == "5000000000") {
     text = expansion(800);
+    ++expansions;
+  }
   Digits15 out;
   out.digits = std::string(1, text[0]) + std::string(text.substr(2, 14));
   const std::string_view exponent = text.substr(text.find('e') + 1);
@@ -103,9 +110,9 @@ Digits15 digits15(double magnitude) {
 
 // The value to 15 significant digits, the precision spreadsheet programs
 // compare and show numbers with (0.1 + 0.2 equals 0.3).
-double significant15(double x) {
+double significant15(double x, std::size_t& expansions) {
   if (!std::isfinite(x) || x == 0) return x;
-  const Digits15 d = digits15(std::fabs(x));
+  const Digits15 d = digits15(std::fabs(x), expansions);
   const std::string text = d.digits + "e" + std::to_string(d.exponent - 14);
   double value = 0;
   if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) return x;  // past the largest
@@ -114,9 +121,9 @@ double significant15(double x) {
 
 // A number turned into text as a spreadsheet does: at most 15 significant
 // digits, no trailing zeros ("0.333333333333333", "1E+20", "1E-05").
-std::string spreadsheetText(double x) {
+std::string spreadsheetText(double x, std::size_t& expansions) {
   if (x == 0) return "0";
-  const Digits15 d = digits15(std::fabs(x));
+  const Digits15 d = digits15(std::fabs(x), expansions);
   const std::string digits = d.digits.substr(0, d.digits.find_last_not_of('0') + 1);
   std::string out = std::signbit(x) ? "-" : "";
   if (d.exponent < -4 || d.exponent >= 15) {
@@ -364,10 +371,10 @@ Value condition(const Value& v) {
   return n.isError() ? n : Value::logical(n.number != 0);
 }
 
-std::string textOf(const Value& v) {
+std::string textOf(const Value& v, std::size_t& expansions) {
   switch (v.kind) {
     case Kind::Number:
-      return spreadsheetText(v.number);
+      return spreadsheetText(v.number, expansions);
     case Kind::Logical:
       return v.number != 0 ? "TRUE" : "FALSE";
     case Kind::Text:
@@ -381,14 +388,15 @@ std::string textOf(const Value& v) {
 
 // Spreadsheet order: numbers, then texts (without regard to case), then
 // logical values; an empty cell counts as 0, "" or FALSE against the other.
-int compare(Value a, Value b) {
+int compare(Value a, Value b, std::size_t& expansions) {
   if (a.kind == Kind::Empty) a = b.kind == Kind::Text ? Value::textOf("") : Value{b.kind, 0, {}};
   if (b.kind == Kind::Empty) b = a.kind == Kind::Text ? Value::textOf("") : Value{a.kind, 0, {}};
   if (a.kind == Kind::Empty) a = b = Value::of(0);
   const auto rank = [](Kind k) { return k == Kind::Number ? 0 : k == Kind::Text ? 1 : 2; };
   if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind) ? -1 : 1;
   if (a.kind == Kind::Text) return compareTexts(a.text, b.text);
-  const double x = significant15(a.number), y = significant15(b.number);
+  if (a.number == b.number) return 0;  // alike to any number of digits
+  const double x = significant15(a.number, expansions), y = significant15(b.number, expansions);
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
@@ -451,6 +459,46 @@ Cell cellOf(Value v) {
 }
 
 // ---- the workbook's formulas --------------------------------------------------
+
+// The sheets of a workbook found by name without regard to letter case, as
+// formulas name them. The names are the file's: kept sorted rather than
+// hashed, a name is found in a few comparisons even where a file chose every
+// name to share one hash.
+class SheetNames {
+ public:
+  explicit SheetNames(const std::vector<Sheet>& sheets) {
+    byName_.reserve(sheets.size());
+    for (std::size_t s = 0; s < sheets.size(); ++s) byName_.emplace_back(folded(sheets[s].name), s);
+    // Of sheets whose names differ only in letter case, the first is found.
+    std::stable_sort(byName_.begin(), byName_.end(),
+                     [this](const auto& a, const auto& b) { return less(a.first, b.first); });
+  }
+
+  // The index of the first sheet of the name, if any.
+  std::optional<std::size_t> find(std::string_view name) const {
+    const std::string key = folded(name);
+    const auto it = std::lower_bound(byName_.begin(), byName_.end(), key,
+                                     [this](const auto& entry, const std::string& k) { return less(entry.first, k); });
+    if (it == byName_.end() || less(key, it->first)) return std::nullopt;
+    return it->second;
+  }
+
+  std::size_t comparisons() const { return comparisons_; }
+  std::size_t foldedCharacters() const { return folded_; }
+
+ private:
+  bool less(std::string_view a, std::string_view b) const {
+    ++comparisons_;
+    return a < b;
+  }
+  std::string folded(std::string_view name) const {
+    folded_ += name.size();
+    return foldedText(name);
+  }
+
+  std::vector<std::pair<std::string, std::size_t>> byName_;  // folded names, sorted, and their sheets
+  mutable std::size_t comparisons_ = 0, folded_ = 0;
+};
 
 // Why a formula was left without a value. CannotCompute: an unknown
 // function or name, a range where one value is needed, or a cell it needs
@@ -535,6 +583,7 @@ class Evaluator {
             const FormulaLimits& limits)
       : limits_(limits),
         book_(book),
+        sheets_(book.sheets),
         texts_(texts),
         cellTexts_(cellTexts),
         cells_(cells),
@@ -542,7 +591,6 @@ class Evaluator {
         state_(cells.size(), State::Done),
         failure_(cells.size(), Failure::None) {
     for (std::size_t s = 0; s < book.sheets.size(); ++s) {
-      sheets_.emplace(foldedText(book.sheets[s].name), s);
       extent_.emplace_back(book.sheets[s].rowCount(), book.sheets[s].columnCount());
     }
     for (std::size_t r = 0; r < runs.size(); ++r) enlist(r);
@@ -561,11 +609,21 @@ class Evaluator {
     return failed;
   }
 
+  FormulaWork counted() const { return {work_, sheets_.comparisons(), sheets_.foldedCharacters()}; }
+
  private:
   // Stored: an array formula's part whose result the sheet holds, neither
   // computed nor found at its place.
   enum class State : unsigned char { Waiting, Visiting, Done, Failed, Stored };
-  using Tree = std::shared_ptr<const FormulaTree>;  // none: a text that reads as no formula
+  // A formula read, with the sheet each reference names found once: a name
+  // as long as the file likes is not folded and looked up again for every
+  // cell and reference (reading the text pays for it).
+  struct ReadTree : FormulaTree {
+    static constexpr std::size_t kOwnSheet = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t kNoSheet = kOwnSheet - 1;  // one the workbook does not hold
+    std::vector<std::size_t> sheets;                        // of each reference
+  };
+  using Tree = std::shared_ptr<const ReadTree>;  // none: a text that reads as no formula
 
   void enlist(std::size_t r) {
     const FormulaCell& run = cells_.runs()[r];
@@ -696,7 +754,7 @@ class Evaluator {
   // The tree of a text, read once while it is among the texts used last;
   // held until another text is read. Reading it past the work allowed sets
   // `tooMuch` (no exception: millions of formulas may meet the limit).
-  const FormulaTree* tree(std::size_t text, bool& tooMuch) {
+  const ReadTree* tree(std::size_t text, bool& tooMuch) {
     // Cells sharing a text come one after the other: the latest needs no search.
     if (!recent_.empty() && recent_.front().text == text) return recent_.front().tree.get();
     if (const auto it = cached_.find(text); it != cached_.end()) {
@@ -709,7 +767,7 @@ class Evaluator {
       return nullptr;
     }
     ParsedFormula parsed = parseFormula(written);
-    Tree read = parsed.tree ? std::make_shared<const FormulaTree>(std::move(*parsed.tree)) : nullptr;
+    Tree read = parsed.tree ? withSheets(std::move(*parsed.tree)) : nullptr;
     recent_.push_front({text, read});
     cached_[text] = recent_.begin();
     cachedText_ += written.size() + kCachedTreeExtra;
@@ -719,6 +777,14 @@ class Evaluator {
       recent_.pop_back();
     }
     return recent_.front().tree.get();
+  }
+
+  Tree withSheets(FormulaTree parsed) const {
+    auto read = std::make_shared<ReadTree>();
+    static_cast<FormulaTree&>(*read) = std::move(parsed);
+    for (const Reference& ref : read->references)
+      read->sheets.push_back(ref.sheet ? sheets_.find(*ref.sheet).value_or(ReadTree::kNoSheet) : ReadTree::kOwnSheet);
+    return read;
   }
 
   // Where a formula is in going through the formula cells it refers to: the
@@ -754,21 +820,27 @@ class Evaluator {
   std::optional<std::size_t> nextDependency(std::size_t i, Cursor& c, bool& tooMuch) {
     constexpr std::uint32_t kUnplaced = std::numeric_limits<std::uint32_t>::max();
     const FormulaCell f = cells_[i];
-    const FormulaTree* read = tree(f.text, tooMuch);
+    const ReadTree* read = tree(f.text, tooMuch);
     if (!read) return std::nullopt;
+    const auto step = [&] {
+      tooMuch = !spend(1);
+      return !tooMuch;
+    };
     for (; c.reference < read->references.size(); ++c.reference, c.inReference = false) {
-      const std::optional<Range> whole = resolved(f, read->references[c.reference]);
+      const std::optional<Range> whole = resolved(f, *read, c.reference);
       const std::optional<Range> r = whole ? used(*whole) : std::nullopt;
-      if (!r) continue;
+      if (!r) {
+        // Nothing to compute first, yet walked: a step, so that references
+        // in a branch not taken, off the sheet or below its cells, count.
+        if (!step()) return std::nullopt;
+        continue;
+      }
       if (!c.inReference)
         c.inReference = true, c.column = static_cast<std::uint32_t>(r->firstColumn), c.position = kUnplaced;
       if (!searchPlaced_ && r->firstRow == r->lastRow && r->firstColumn == r->lastColumn) {
         // One cell, the most common reference: the formula at its place, if
         // any, with as many steps as the search by column below takes.
-        if (!spend(1)) {
-          tooMuch = true;
-          return std::nullopt;
-        }
+        if (!step()) return std::nullopt;
         if (c.position != kUnplaced) continue;
         c.position = 0;
         const auto at = cells_.at(r->sheet, r->firstRow, r->firstColumn);
@@ -777,10 +849,7 @@ class Evaluator {
       }
       if (!ordered_) orderByColumn();
       while (c.column <= r->lastColumn) {
-        if (!spend(1)) {
-          tooMuch = true;
-          return std::nullopt;
-        }
+        if (!step()) return std::nullopt;
         const auto found = columnFrom(r->sheet, c.column);
         if (!found || found->column > r->lastColumn) break;
         if (found->column != c.column) c.column = static_cast<std::uint32_t>(found->column), c.position = kUnplaced;
@@ -845,7 +914,7 @@ class Evaluator {
     state_[i] = State::Failed;
     if (failure_[i] == Failure::TooMuchWork) return;
     bool tooMuch = false;
-    const FormulaTree* read = tree(f.text, tooMuch);
+    const ReadTree* read = tree(f.text, tooMuch);
     if (tooMuch) {
       failure_[i] = Failure::TooMuchWork;
       return;
@@ -930,13 +999,11 @@ class Evaluator {
   // The range a reference of formula `f` points to; none for a corner moved
   // off the sheet (before A or row 1, past the last column or row the
   // formats allow) or a sheet the workbook does not hold (another workbook's).
-  std::optional<Range> resolved(const FormulaCell& f, const Reference& ref) const {
-    std::size_t sheet = f.sheet;
-    if (ref.sheet) {
-      const auto it = sheets_.find(foldedText(*ref.sheet));
-      if (it == sheets_.end()) return std::nullopt;
-      sheet = it->second;
-    }
+  std::optional<Range> resolved(const FormulaCell& f, const ReadTree& tree, std::size_t reference) const {
+    const Reference& ref = tree.references[reference];
+    std::size_t sheet = tree.sheets[reference];
+    if (sheet == ReadTree::kNoSheet) return std::nullopt;
+    if (sheet == ReadTree::kOwnSheet) sheet = f.sheet;
     const long rows = static_cast<long>(f.row) - static_cast<long>(f.originRow);
     const long columns = static_cast<long>(f.column) - static_cast<long>(f.originColumn);
     const auto r1 = movedPlace(ref.first.row, ref.first.rowAbsolute ? 0 : rows, kMaxRows);
@@ -971,14 +1038,14 @@ class Evaluator {
 
   // The value of a node where one value is needed; a number, the most
   // common, straight away.
-  Value scalarAt(const FormulaTree& tree, std::size_t at) {
+  Value scalarAt(const ReadTree& tree, std::size_t at) {
     if (tree.nodes[at].kind != NodeKind::Number) return scalar(evaluate(tree, at));
     if (!work(1)) return {};
     return Value::of(tree.nodes[at].number);
   }
 
   // Nothing, once stopped().
-  Operand evaluate(const FormulaTree& tree, std::size_t at) {
+  Operand evaluate(const ReadTree& tree, std::size_t at) {
     if (!work(1)) return {};
     const Node& node = tree.nodes[at];
     switch (node.kind) {
@@ -992,8 +1059,8 @@ class Evaluator {
       case NodeKind::Error:
         return {Value::error(node.text), {}};
       case NodeKind::Reference: {
-        const auto range = resolved(current_, tree.references[node.reference]);
-        if (!range) return {Value::error("#REF!"), {}};
+        const auto range = resolved(current_, tree, node.reference);
+        if (!range) return {Value::error("#REF!"), {}, true};
         return {{}, range};
       }
       case NodeKind::Negate: {
@@ -1015,12 +1082,26 @@ class Evaluator {
       case NodeKind::Function:
         break;
     }
+    if (node.text == "IF" && (node.children.size() == 2 || node.children.size() == 3)) return chosen(tree, node);
     return {function(tree, node), {}};
+  }
+
+  // IF: the branch taken, handed on as it is (a reference that left the
+  // sheet stays one, as COUNT tells it from an error value); a range taken
+  // as one value.
+  Operand chosen(const ReadTree& tree, const Node& node) {
+    const Value test = condition(scalarAt(tree, node.children[0]));
+    if (stopped()) return {};
+    if (test.isError()) return {test, {}};
+    if (test.number == 0 && node.children.size() == 2) return {Value::logical(false), {}};
+    Operand taken = evaluate(tree, node.children[test.number != 0 ? 1 : 2]);
+    if (!taken.range) return taken;
+    return {scalar(std::move(taken)), {}};
   }
 
   // Operands joined by operators of one precedence, left to right. Nothing,
   // once stopped().
-  Value chain(const FormulaTree& tree, const Node& node) {
+  Value chain(const ReadTree& tree, const Node& node) {
     Value v = scalarAt(tree, node.children[0]);
     if (stopped()) return {};
     for (std::size_t k = 0; k < node.steps.size(); ++k) {
@@ -1036,10 +1117,16 @@ class Evaluator {
     if (s.op != Operator::Compare && s.op != Operator::Concat) return arithmetic(s.op, a, b);
     if (a.isError()) return a;
     if (b.isError()) return b;
-    if (s.op == Operator::Compare) return Value::logical(holds(s.comparison, compare(std::move(a), b)));
+    std::size_t expansions = 0;
+    const auto charged = [&] { return work(expansions * kStepsOfAnExpansion); };
+    if (s.op == Operator::Compare) {
+      const bool result = holds(s.comparison, compare(std::move(a), b, expansions));
+      return charged() ? Value::logical(result) : Value{};
+    }
     // Joined in place; the text it gives counts whole, as if copied.
-    std::string joined = a.kind == Kind::Text ? std::move(a.text) : textOf(a);
-    const std::string right = b.kind == Kind::Text ? std::string() : textOf(b);
+    std::string joined = a.kind == Kind::Text ? std::move(a.text) : textOf(a, expansions);
+    const std::string right = b.kind == Kind::Text ? std::string() : textOf(b, expansions);
+    if (!charged()) return {};
     const std::string_view appended = b.kind == Kind::Text ? std::string_view(b.text) : std::string_view(right);
     if (joined.size() + appended.size() > kMaxTextLength) return Value::error("#VALUE!");
     if (!produced(joined.size() + appended.size())) return {};
@@ -1048,17 +1135,10 @@ class Evaluator {
   }
 
   // Nothing, once stopped().
-  Value function(const FormulaTree& tree, const Node& node) {
+  Value function(const ReadTree& tree, const Node& node) {
     const std::string& name = node.text;
     const std::size_t count = node.children.size();
     const auto argument = [&](std::size_t k) { return scalarAt(tree, node.children[k]); };
-    if (name == "IF" && (count == 2 || count == 3)) {
-      const Value test = condition(argument(0));
-      if (stopped()) return {};
-      if (test.isError()) return test;
-      if (test.number != 0) return argument(1);
-      return count == 3 ? argument(2) : Value::logical(false);
-    }
     if (name == "SUM" || name == "AVERAGE" || name == "MIN" || name == "MAX" || name == "COUNT") {
       if (count == 0) return cannotCompute();
       return aggregate(tree, node);
@@ -1092,11 +1172,11 @@ class Evaluator {
   // #REF! of a reference that left the sheet, or the value given directly;
   // no more once stopped().
   template <class Take>
-  void eachValue(const FormulaTree& tree, std::size_t argument, Take take) {
+  void eachValue(const ReadTree& tree, std::size_t argument, Take take) {
     const Operand arg = evaluate(tree, argument);
     if (stopped()) return;
     if (!arg.range) {
-      take(arg.value, tree.nodes[argument].kind == NodeKind::Reference ? From::LostReference : From::Given);
+      take(arg.value, arg.lostReference ? From::LostReference : From::Given);
       return;
     }
     const auto r = used(*arg.range);
@@ -1113,7 +1193,7 @@ class Evaluator {
   // values and empty cells in them left out) and of the values given directly.
   // COUNT passes over error values, in cells or given, but not a reference
   // that left the sheet: that is #REF!, as spreadsheet programs compute it.
-  Value aggregate(const FormulaTree& tree, const Node& node) {
+  Value aggregate(const ReadTree& tree, const Node& node) {
     const std::string& name = node.text;
     const bool counting = name == "COUNT";
     double sum = 0, least = 0, most = 0;
@@ -1144,7 +1224,7 @@ class Evaluator {
   }
 
   // AND and OR: the logical values and numbers of ranges and arguments.
-  Value logicalAggregate(const FormulaTree& tree, const Node& node) {
+  Value logicalAggregate(const ReadTree& tree, const Node& node) {
     if (node.children.empty()) return cannotCompute();
     const bool all = node.text == "AND";
     bool result = all, any = false;
@@ -1178,16 +1258,16 @@ class Evaluator {
 
   const FormulaLimits limits_;
   Workbook& book_;
+  const SheetNames sheets_;
   const std::vector<std::string>& texts_;
   const std::vector<std::uint32_t>& cellTexts_;
   const FormulaCells& cells_;
   const EmptyTextIndex& emptyTexts_;  // stored results beside the sheets' cells
   std::vector<State> state_;
   std::vector<Failure> failure_;
-  std::list<Cached> recent_;                                             // the trees read last, the latest first
-  std::unordered_map<std::size_t, std::list<Cached>::iterator> cached_;  // by text
+  std::list<Cached> recent_;                                   // the trees read last, the latest first
+  std::map<std::size_t, std::list<Cached>::iterator> cached_;  // by text
   std::size_t cachedText_ = 0;
-  std::unordered_map<std::string, std::size_t> sheets_;      // by folded name
   std::vector<std::pair<std::size_t, std::size_t>> extent_;  // rows, columns holding cells or formulas
   std::vector<std::uint32_t> placed_;       // with searchPlaced_: the formulas found at their places, in reading order
   bool searchPlaced_ = false;               // else every formula is found at its place
@@ -1340,7 +1420,7 @@ std::size_t FormulaSet::addText(std::string text) {
 }
 
 void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem::path& file,
-                     const FormulaLimits& limits) {
+                     const FormulaLimits& limits, FormulaWork* counted) {
   std::vector<FormulaCell>& runs = formulas.cells;
   for (const FormulaCell& run : runs)
     if (run.textsVary && std::size_t{run.text} + run.count > formulas.cellTexts.size())
@@ -1365,7 +1445,9 @@ void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem:
   if (runs.empty()) return;
   const FormulaCells cells(runs, formulas.cellTexts);
   const EmptyTextIndex emptyTexts(std::move(formulas.emptyTexts));
-  const auto failed = Evaluator(book, formulas.texts, runs, formulas.cellTexts, cells, emptyTexts, limits).run();
+  Evaluator evaluator(book, formulas.texts, runs, formulas.cellTexts, cells, emptyTexts, limits);
+  const auto failed = evaluator.run();
+  if (counted) *counted = evaluator.counted();
   for (auto& sheet : book.sheets) trimSheet(sheet);
   placeEmptyTexts(book.sheets, emptyTexts);
   if (!failed.empty()) throw failureError(book, formulas.texts, cells, failed, file, limits);

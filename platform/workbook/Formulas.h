@@ -19,8 +19,9 @@
 // is computed once, the cells it refers to first, without recursion from
 // cell to cell; a text shared by many cells is read once, and cells repeating
 // a formula along a row are held as one run (a few bytes for each cell of
-// millions); every part of a formula computed, cell read and character read
-// or produced counts against limits.
+// millions); every part of a formula computed, cell read, reference walked
+// (in a branch not taken too) and character read or produced counts against
+// limits, and a sheet a formula names is found once for its text.
 
 #include <cstddef>
 #include <cstdint>
@@ -134,9 +135,16 @@ void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index);
 // A fuzzing build allows less, as it reads fewer cells (kFuzzingDivisor).
 struct FormulaLimits {
   // Parts computed, characters of formula text read, cells read, references
-  // followed.
+  // walked or followed, numbers written to every digit (some 800: 50 steps).
   std::size_t work = 20'000'000 / kFuzzingDivisor;
   std::size_t computedText = std::size_t{64} << 20;  // characters of texts produced, each concatenation step whole
+};
+
+// The work computing a workbook's formulas took, for tests of it.
+struct FormulaWork {
+  std::size_t steps = 0;             // as counted against FormulaLimits::work
+  std::size_t nameComparisons = 0;   // of sheet names, finding the sheets formulas name
+  std::size_t foldedCharacters = 0;  // of sheet names brought to one letter case to find them
 };
 
 // Puts the value of every formula of the set in the formula's cell. A
@@ -146,7 +154,8 @@ struct FormulaLimits {
 // for more work than the limits allow, naming them. The set is taken whole
 // (moved in by the readers): its cells are put in reading order where they
 // stand rather than in a copy.
+// The work done is told to `counted`, if given.
 void computeFormulas(Workbook& book, FormulaSet formulas, const std::filesystem::path& file,
-                     const FormulaLimits& limits = {});
+                     const FormulaLimits& limits = {}, FormulaWork* counted = nullptr);
 
 }  // namespace qelm::platform::workbook::detail

@@ -2,7 +2,10 @@
 // values of cells enter formulas, and the bounds on its work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +104,7 @@ TEST(FormulaEvaluator, ErrorValuesOfCellsEnterFormulasAsErrors) {
       {"MAX(A1:A2)", ErrorCell("#N/A"), na},
       {"COUNT(A1:A2)", N(1), na},
       {"COUNT(A1,A2,1/0,\"x\",2)", N(2), na},
+      {"COUNT(IF(TRUE,A1,1),A2)", N(1), na},
       {"COUNT(Missing!A1,1)", ErrorCell("#REF!")},
       {"A2", ErrorCell("#DIV/0!"), {N(1), ErrorCell("#DIV/0!")}},
       // A text that spells an error is a text.
@@ -158,11 +162,113 @@ TEST(FormulaEvaluator, AReferenceMovedOffTheSheetGivesRef) {
       {"COUNT(1,B1+1,#REF!)", 0, 0, 0, kLastColumn, N(1)},
       {"COUNT(A1:B1)", 1, 0, 1, kLastColumn - 1, N(0)},
       {"COUNT(A1:A2,1)", 0, 1, kLastRow - 1, 1, N(1)},
+      // However the reference reaches COUNT: IF hands it on as it is.
+      {"COUNT(IF(TRUE,B1,1))", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      {"COUNT(IF(FALSE,1,IF(1,A2,2)))", 0, 1, kLastRow, 1, ErrorCell("#REF!")},
+      {"COUNT(2,IF(TRUE,Notes!B1,1))", 0, 0, 0, kLastColumn, ErrorCell("#REF!")},
+      {"COUNT(IF(TRUE,A1,1))", 0, 1, 0, 1, N(1)},
+      {"COUNT(IF(FALSE,B1,1))", 0, 0, 0, kLastColumn, N(1)},
+      {"COUNT(IF(TRUE,B1+1,1),IF(TRUE,#REF!,1),2)", 0, 0, 0, kLastColumn, N(1)},
   };
   for (const auto& c : cases) {
     wb::Workbook book = bookWith({N(1), N(2)});
     detail::computeFormulas(book, {{c.text}, {{0, c.row, c.column, 0, c.originRow, c.originColumn}}, {}}, "book.xlsx");
     EXPECT_EQ(book.sheets[0].cell(c.row, c.column), c.value) << "=" << c.text << " at " << c.row << "," << c.column;
+  }
+}
+
+// Sheet names of 16 bytes on which the standard library's hash of strings as
+// GCC builds it (8-byte blocks mixed by multiplying, seed 0xc70f6907) gives
+// one value: the first block counted up, the second solved backwards from
+// the state both must leave. ASCII without capitals or quotes: folded alike,
+// and quoted as they are.
+std::vector<std::string> namesOfOneHash(std::size_t count) {
+  constexpr std::uint64_t kMultiplier = 0xc6a4a7935bd1e995;
+  std::uint64_t inverse = kMultiplier;  // Newton's steps, each doubling the bits right
+  for (int k = 0; k < 6; ++k) inverse *= 2 - kMultiplier * inverse;
+  const auto shiftMix = [](std::uint64_t v) { return v ^ (v >> 47); };
+  const auto block = [&](const std::string& name, std::size_t at) {
+    std::uint64_t b = 0;
+    for (std::size_t k = 8; k > 0; --k) b = b << 8 | static_cast<unsigned char>(name[at + k - 1]);
+    return b;
+  };
+  const auto afterFirst = [&](std::uint64_t b) {
+    return ((0xc70f6907 ^ (16 * kMultiplier)) ^ shiftMix(b * kMultiplier) * kMultiplier) * kMultiplier;
+  };
+  const auto printable = [](char c) { return c > 0 && !(c >= 'A' && c <= 'Z') && c != '\''; };
+  std::vector<std::string> names = {"sheets-of-a-hash"};
+  const std::uint64_t wanted =
+      (afterFirst(block(names[0], 0)) ^ shiftMix(block(names[0], 8) * kMultiplier) * kMultiplier);
+  for (std::uint64_t n = 0; names.size() < count; ++n) {
+    std::string name = "s" + std::to_string(1000000 + n);
+    const std::uint64_t mixed = afterFirst(block(name, 0)) ^ wanted;
+    std::uint64_t second = shiftMix(mixed * inverse) * inverse;
+    for (int k = 0; k < 8; ++k, second >>= 8) name += static_cast<char>(second & 0xFF);
+    if (std::all_of(name.begin(), name.end(), printable)) names.push_back(name);
+  }
+  return names;
+}
+
+// A formula naming one of thousands of sheets finds it in a few comparisons,
+// though the file chose every name to share one hash: with the names in a
+// hash table, each lookup would compare it with every name.
+TEST(FormulaEvaluator, SheetNamesOfOneHashAreFoundInAFewComparisonsEach) {
+  constexpr std::size_t kSheets = 2000;
+  const std::vector<std::string> names = namesOfOneHash(kSheets);
+#if defined(__GLIBCXX__) && UINT64_MAX == SIZE_MAX
+  const std::hash<std::string> hash;
+  for (const std::string& name : names) ASSERT_EQ(hash(name), hash(names[0])) << name;
+#endif
+  // Each sheet's A1 holds its number; B1 of the first sheet down refers to each.
+  wb::Workbook book;
+  detail::FormulaSet formulas;
+  for (std::size_t k = 0; k < kSheets; ++k) {
+    book.sheets.push_back({names[k], {{N(static_cast<double>(k))}}});
+    formulas.texts.push_back("'" + names[k] + "'!A1+1");
+    formulas.cells.push_back({0, k, 1, k, k, 1});
+  }
+  detail::FormulaWork work;
+  detail::computeFormulas(book, formulas, "book.xlsx", {}, &work);
+  for (std::size_t k = 0; k < kSheets; ++k) EXPECT_EQ(book.sheets[0].cell(k, 1), N(k + 1.0)) << k;
+  // Sorting the names and each lookup take about log2(2000) = 11 comparisons
+  // a name (a hash table of these names two million).
+  EXPECT_LE(work.nameComparisons, kSheets * 2 * 12);
+}
+
+// The work a file asks for is counted as it is done, whatever it is spent on.
+TEST(FormulaEvaluator, WorkIsCountedWhereItIsDone) {
+  constexpr std::size_t kCells = 1000, kReferences = 1000;
+  const std::string longName(20000, 'a');
+  std::string notTaken = "IF(1,0,SUM(A9999";
+  for (std::size_t k = 1; k < kReferences; ++k) notTaken += ",A9999";
+  notTaken += "))";
+  const struct {
+    const char* what;
+    std::string text;
+    wb::Cell value;
+    std::size_t atLeast, atMost;  // steps a cell
+    std::size_t folded;           // characters folded, at most
+  } cases[] = {
+      // A long name of a sheet the workbook does not hold, found once for the text.
+      {"a long sheet name", "'" + longName + "'!A1", ErrorCell("#REF!"), 2, 4 + 20000 / kCells, 2 * 20000},
+      // Each reference walked counts, in a branch not taken too.
+      {"references in a branch not taken", notTaken, N(0), kReferences, kReferences + 20, 100},
+      // A comparison whose numbers' digits 16 to 25 are 5000000000 (each an
+      // exact tie) writes their whole expansions, charged as they cost.
+      {"numbers written whole", "1000000000000005<1000000000000015", L(true), 100, 110, 100},
+      // Others are decided from 25 digits, as a number usually is.
+      {"numbers of 25 digits", "2.2366875523503E-308<2.2366875523504E-308", L(true), 3, 5, 100},
+  };
+  for (const auto& c : cases) {
+    wb::Workbook book = bookWith({N(1)});
+    detail::FormulaSet formulas{{c.text}, {}, {}};
+    for (std::size_t r = 0; r < kCells; ++r) formulas.cells.push_back({0, r, 1, 0, 0, 1});
+    detail::FormulaWork work;
+    detail::computeFormulas(book, formulas, "book.xlsx", {}, &work);
+    EXPECT_EQ(book.sheets[0].cell(kCells - 1, 1), c.value) << c.what;
+    EXPECT_GE(work.steps, kCells * c.atLeast) << c.what;
+    EXPECT_LE(work.steps, kCells * c.atMost) << c.what;
+    EXPECT_LE(work.foldedCharacters, c.folded) << c.what;
   }
 }
 
@@ -205,6 +311,17 @@ TEST(FormulaEvaluator, NumbersBecomeTextAndCompareAt15DigitsWithTiesAwayFromZero
       {"-1.5&\"\"", T("-1.5")},
       {"100&\"\"", T("100")},
       {"1.7976931348623157E+308>1E+308", L(true)},
+  });
+  // Around the half of the 15th digit: exact ties away from zero, values
+  // just below or above one decided by their whole expansion.
+  expectValues({
+      {"1000000000000005&\"\"", T("1.00000000000001E+15")},
+      {"-1000000000000005&\"\"", T("-1.00000000000001E+15")},
+      {"1000000000000005=1000000000000010", L(true)},
+      {"1000000000000004&\"\"", T("1E+15")},
+      {"2.2366875523503E-308&\"\"", T("2.2366875523503E-308")},
+      {"2.2366875523503E-308=2.2366875523503E-308", L(true)},
+      {"0.5&\"\"", T("0.5")},
   });
 }
 
