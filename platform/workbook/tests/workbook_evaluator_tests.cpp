@@ -12,6 +12,7 @@
 
 #include "platform/workbook/Formulas.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/HashCollisions.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
 
 namespace wb = qelm::platform::workbook;
@@ -177,44 +178,14 @@ TEST(FormulaEvaluator, AReferenceMovedOffTheSheetGivesRef) {
   }
 }
 
-// Sheet names of 16 bytes on which the standard library's hash of strings as
-// GCC builds it (8-byte blocks mixed by multiplying, seed 0xc70f6907) gives
-// one value: the first block counted up, the second solved backwards from
-// the state both must leave. ASCII without capitals or quotes: folded alike,
-// and quoted as they are.
-std::vector<std::string> namesOfOneHash(std::size_t count) {
-  constexpr std::uint64_t kMultiplier = 0xc6a4a7935bd1e995;
-  std::uint64_t inverse = kMultiplier;  // Newton's steps, each doubling the bits right
-  for (int k = 0; k < 6; ++k) inverse *= 2 - kMultiplier * inverse;
-  const auto shiftMix = [](std::uint64_t v) { return v ^ (v >> 47); };
-  const auto block = [&](const std::string& name, std::size_t at) {
-    std::uint64_t b = 0;
-    for (std::size_t k = 8; k > 0; --k) b = b << 8 | static_cast<unsigned char>(name[at + k - 1]);
-    return b;
-  };
-  const auto afterFirst = [&](std::uint64_t b) {
-    return ((0xc70f6907 ^ (16 * kMultiplier)) ^ shiftMix(b * kMultiplier) * kMultiplier) * kMultiplier;
-  };
-  const auto printable = [](char c) { return c > 0 && !(c >= 'A' && c <= 'Z') && c != '\''; };
-  std::vector<std::string> names = {"sheets-of-a-hash"};
-  const std::uint64_t wanted =
-      (afterFirst(block(names[0], 0)) ^ shiftMix(block(names[0], 8) * kMultiplier) * kMultiplier);
-  for (std::uint64_t n = 0; names.size() < count; ++n) {
-    std::string name = "s" + std::to_string(1000000 + n);
-    const std::uint64_t mixed = afterFirst(block(name, 0)) ^ wanted;
-    std::uint64_t second = shiftMix(mixed * inverse) * inverse;
-    for (int k = 0; k < 8; ++k, second >>= 8) name += static_cast<char>(second & 0xFF);
-    if (std::all_of(name.begin(), name.end(), printable)) names.push_back(name);
-  }
-  return names;
-}
-
 // A formula naming one of thousands of sheets finds it in a few comparisons,
 // though the file chose every name to share one hash: with the names in a
 // hash table, each lookup would compare it with every name.
 TEST(FormulaEvaluator, SheetNamesOfOneHashAreFoundInAFewComparisonsEach) {
   constexpr std::size_t kSheets = 2000;
-  const std::vector<std::string> names = namesOfOneHash(kSheets);
+  // ASCII without capitals or quotes: folded alike, and quoted as they are.
+  const std::vector<std::string> names = wb::testing::namesOfOneHash(
+      kSheets, [](unsigned char c) { return c > 0 && c < 0x80 && !(c >= 'A' && c <= 'Z') && c != '\''; });
 #if defined(__GLIBCXX__) && UINT64_MAX == SIZE_MAX
   const std::hash<std::string> hash;
   for (const std::string& name : names) ASSERT_EQ(hash(name), hash(names[0])) << name;

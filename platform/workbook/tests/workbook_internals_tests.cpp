@@ -29,6 +29,7 @@
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XmlNameCounter.h"
+#include "platform/workbook/tests/HashCollisions.h"
 #include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
 
@@ -165,37 +166,13 @@ TEST(XmlNameCounter, BoundsTheNamespacesATagDeclares) {
   for (const auto& c : cases) expectCounted(c.bytes, c.bounds, c.refusal);
 }
 
-// 16-byte names that share one value of libstdc++'s std::hash, a hash of a
-// fixed, public seed: the second 8 bytes of each solved from its first by
-// running the hash's mixing backwards. Each byte is one `fits` admits.
-std::vector<std::string> namesOfOneHash(std::size_t count, bool (*fits)(unsigned char)) {
-  constexpr std::uint64_t kMul = 0xC6A4A7935BD1E995, kSeed = 0xC70F6907;
-  std::uint64_t inverse = kMul;  // of kMul, modulo 2^64, by Newton's steps
-  for (int k = 0; k < 5; ++k) inverse *= 2 - kMul * inverse;
-  const auto mix = [](std::uint64_t v) { return v ^ v >> 47; };
-  const auto step = [&](std::uint64_t state, std::uint64_t word) { return (state ^ mix(word * kMul) * kMul) * kMul; };
-  const std::uint64_t start = kSeed ^ 16 * kMul, goal = 0x5EED;
-  std::vector<std::string> names;
-  for (std::uint64_t tried = 0; names.size() < count; ++tried) {
-    char name[16];
-    std::snprintf(name, sizeof name, "n%07llu", static_cast<unsigned long long>(tried));
-    std::uint64_t first;
-    std::memcpy(&first, name, 8);
-    const std::uint64_t second = mix(((goal * inverse) ^ step(start, first)) * inverse) * inverse;
-    std::memcpy(name + 8, &second, 8);
-    if (std::all_of(name + 8, name + 16, [&](char c) { return fits(static_cast<unsigned char>(c)); }))
-      names.emplace_back(name, 16);
-  }
-  return names;
-}
-
 // Names that would all share one bucket of a hash the file can know are
 // looked up among the part's others in a few comparisons each, in every
 // shape a part holds names: the comparisons grow with the names, not with
 // their square.
 TEST(XmlNameCounter, NamesOfOneFixedHashAreComparedAFewTimesEach) {
   constexpr std::size_t kNames = 3'000;
-  const auto names = namesOfOneHash(kNames, [](unsigned char c) {
+  const auto names = wb::testing::namesOfOneHash(kNames, [](unsigned char c) {
     return c > ' ' && !std::strchr("=/<>\"'&:", c);  // what ends no name in a tag
   });
 #if defined(__GLIBCXX__)

@@ -1,0 +1,39 @@
+// Names a file could choose to share one value of libstdc++'s std::hash of a
+// string, a murmur-style hash of a fixed, public seed: what a table keyed so
+// by what a file names would meet. For tests that show the readers do not.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qelm::platform::workbook::testing {
+
+// `count` names of 16 bytes of one hash: the first 8 bytes of each counted
+// up ("n0000000", "n0000001", ...), the second 8 solved from them by running
+// the hash's mixing backwards, kept when `fits` admits each of their bytes.
+inline std::vector<std::string> namesOfOneHash(std::size_t count, bool (*fits)(unsigned char)) {
+  constexpr std::uint64_t kMul = 0xC6A4A7935BD1E995, kSeed = 0xC70F6907;
+  std::uint64_t inverse = kMul;  // of kMul, modulo 2^64, by Newton's steps
+  for (int k = 0; k < 5; ++k) inverse *= 2 - kMul * inverse;
+  const auto mix = [](std::uint64_t v) { return v ^ v >> 47; };
+  const auto step = [&](std::uint64_t state, std::uint64_t word) { return (state ^ mix(word * kMul) * kMul) * kMul; };
+  const std::uint64_t start = kSeed ^ 16 * kMul, goal = 0x5EED;
+  std::vector<std::string> names;
+  for (std::uint64_t tried = 0; names.size() < count; ++tried) {
+    char name[16];
+    std::snprintf(name, sizeof name, "n%07llu", static_cast<unsigned long long>(tried));
+    std::uint64_t first;
+    std::memcpy(&first, name, 8);
+    const std::uint64_t second = mix(((goal * inverse) ^ step(start, first)) * inverse) * inverse;
+    std::memcpy(name + 8, &second, 8);
+    bool fit = true;
+    for (int k = 8; k < 16; ++k) fit = fit && fits(static_cast<unsigned char>(name[k]));
+    if (fit) names.emplace_back(name, 16);
+  }
+  return names;
+}
+
+}  // namespace qelm::platform::workbook::testing
