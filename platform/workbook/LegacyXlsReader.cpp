@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -152,12 +153,12 @@ std::string workbookStream(std::string_view content) {
 
 // A formula is never left empty in silence: a result that cannot be read
 // refuses the file.
-std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::filesystem::path& file,
-                                                                std::string_view content) {
-  std::map<std::string, SheetFormulaResults> bySheet;
+std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
+    const std::filesystem::path& file, std::string_view content) {
+  std::map<std::string, std::shared_ptr<const SheetFormulaResults>> bySheet;
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
   try {
-    for (auto& sheet : biffFormulaResults(workbookStream(content))) bySheet[sheet.sheet] = std::move(sheet);
+    for (auto& [name, results] : biffSharedFormulaResults(workbookStream(content))) bySheet[name] = std::move(results);
   } catch (const UnreadableFormula& e) {
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
   } catch (const std::bad_alloc&) {
@@ -184,6 +185,7 @@ void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view cont
 }
 
 void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets) {
+  if (sheets.size() > kMaxSheets) throw tooManySheets(file);
   WorkbookArea area(file);
   for (const auto& sheet : sheets) {
     area.startSheet(sheet.name);
@@ -255,7 +257,7 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
   for (auto& sheet : reply.sheets) {
-    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putRecordedCells(file, sheet, it->second);
+    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putRecordedCells(file, sheet, *it->second);
     trimSheet(sheet);
     book.sheets.push_back(std::move(sheet));
   }
