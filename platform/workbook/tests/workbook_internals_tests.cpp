@@ -469,11 +469,11 @@ TEST(PackageFiles, APartIsFoundWithoutWalkingTheEntriesNamedLikeIt) {
   const std::string part = "xl/worksheets/sheet1.xml";
   const auto recased = [&](unsigned bits) {
     std::string name = part;
-    for (char& c : name)
-      if (c >= 'a' && c <= 'z' && (bits & 1))
-        c = static_cast<char>(c - 'a' + 'A'), bits >>= 1;
-      else if (c >= 'a' && c <= 'z')
-        bits >>= 1;
+    for (char& c : name) {
+      if (c < 'a' || c > 'z') continue;
+      if (bits & 1) c = static_cast<char>(c - 'a' + 'A');
+      bits >>= 1;
+    }
     return name;
   };
   constexpr unsigned kLike = 1000, kLookups = 200;
