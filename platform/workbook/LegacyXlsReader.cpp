@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -19,6 +20,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/CompoundFile.h"
@@ -158,7 +160,12 @@ std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaR
   std::map<std::string, std::shared_ptr<const SheetFormulaResults>> bySheet;
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
   try {
-    for (auto& [name, results] : biffSharedFormulaResults(workbookStream(content))) bySheet[name] = std::move(results);
+    std::map<const SheetFormulaResults*, std::shared_ptr<const SheetFormulaResults>> deciding;
+    for (const auto& [name, results] : biffSharedFormulaResults(workbookStream(content))) {
+      auto& kept = deciding[results.get()];
+      if (!kept) kept = std::make_shared<const SheetFormulaResults>(decidingRecords(*results));
+      bySheet[name] = kept;
+    }
   } catch (const UnreadableFormula& e) {
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
   } catch (const std::bad_alloc&) {
@@ -182,6 +189,35 @@ void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view cont
     return;
   }
   checkDeclaredArea(file, biffDeclaredSheets(stream));
+}
+
+SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
+  using Place = std::pair<std::size_t, std::size_t>;
+  constexpr std::size_t kNone = SIZE_MAX;
+  struct Deciding {
+    std::size_t first = kNone, lastError = kNone;
+  };
+  std::map<Place, Deciding> cells;
+  for (std::size_t k = 0; k < recorded.cells.size(); ++k) {
+    const FormulaResult& r = recorded.cells[k];
+    if (r.value.isEmpty()) continue;  // never put in
+    Deciding& d = cells[{r.row, r.column}];
+    if (d.first == kNone) d.first = k;
+    if (r.value.error) d.lastError = k;
+  }
+  std::map<Place, std::size_t> lastNumber;
+  for (std::size_t k = 0; k < recorded.numbers.size(); ++k)
+    lastNumber[{recorded.numbers[k].row, recorded.numbers[k].column}] = k;
+  SheetFormulaResults out{recorded.sheet, {}, {}};
+  for (std::size_t k = 0; k < recorded.cells.size(); ++k) {
+    const FormulaResult& r = recorded.cells[k];
+    const auto it = cells.find({r.row, r.column});
+    if (it != cells.end() && (it->second.first == k || it->second.lastError == k)) out.cells.push_back(r);
+  }
+  for (std::size_t k = 0; k < recorded.numbers.size(); ++k)
+    if (lastNumber.at({recorded.numbers[k].row, recorded.numbers[k].column}) == k)
+      out.numbers.push_back(recorded.numbers[k]);
+  return out;
 }
 
 void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets) {

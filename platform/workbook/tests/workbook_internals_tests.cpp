@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
@@ -1071,6 +1072,48 @@ TEST(BiffFormulas, SheetsPointingAtOneSheetsRecordsWalkThemOnce) {
             }),
             "The file \"x.xls\" holds more than 65536 sheets, more than a workbook of these data.");
   EXPECT_EQ(detail::biffSheetRecordsWalked() - before, 0u);
+}
+
+// What a sheet's records put in place of freexl's cells is kept once for
+// every sheet that shares them, each cell's deciding records only: its first
+// result and its last error, its last number. Each sheet then costs its
+// cells, however often the records repeat one.
+TEST(BiffFormulas, OnlyTheRecordsThatDecideACellAreKept) {
+  using Numbers = std::vector<std::tuple<std::uint32_t, std::uint32_t, double>>;
+  using Cells = std::vector<std::pair<std::string, wb::Cell>>;  // by address
+  const auto results = [](const Cells& cells, const Numbers& numbers) {
+    detail::SheetFormulaResults out{"S", {}, {}};
+    for (const auto& [at, value] : cells)
+      out.cells.push_back({static_cast<std::size_t>(at[1] - '1'), static_cast<std::size_t>(at[0] - 'A'), value});
+    for (const auto& [row, column, value] : numbers) out.numbers.push_back({row, column, value});
+    return out;
+  };
+  Numbers repeated;
+  for (int k = 0; k < 500; ++k) repeated.emplace_back(0, 0, k);
+  const auto text = wb::Cell::fromText, error = wb::Cell::fromError;
+  const struct {
+    const char* name;
+    detail::SheetFormulaResults recorded, kept;
+  } cases[] = {
+      {"a number 500 times", results({}, repeated), results({}, {{0, 0, 499}})},
+      {"numbers of other cells, each its last", results({}, {{0, 0, 1}, {1, 0, 2}, {0, 0, 3}}),
+       results({}, {{1, 0, 2}, {0, 0, 3}})},
+      {"a result, then errors and values",
+       results({{"A1", text("a")}, {"A1", error("#DIV/0!")}, {"A1", text("b")}, {"A1", error("#N/A")}}, {}),
+       results({{"A1", text("a")}, {"A1", error("#N/A")}}, {})},
+      {"an error first and last", results({{"A1", error("#REF!")}, {"A1", text("x")}}, {}),
+       results({{"A1", error("#REF!")}}, {})},
+      {"results of other cells in their order",
+       results({{"B1", text("")}, {"B2", text("b")}, {"A1", text("a")}, {"B2", text("c")}}, {}),
+       results({{"B2", text("b")}, {"A1", text("a")}}, {})},
+  };
+  const auto listed = [](const detail::SheetFormulaResults& r) {
+    std::vector<std::string> out;
+    for (const auto& c : r.cells) out.push_back(detail::cellAddress(c.row, c.column) + " " + c.value.text);
+    for (const auto& n : r.numbers) out.push_back(detail::cellAddress(n.row, n.column) + " " + std::to_string(n.value));
+    return out;
+  };
+  for (const auto& c : cases) EXPECT_EQ(listed(detail::decidingRecords(c.recorded)), listed(c.kept)) << c.name;
 }
 
 std::string TwelveDimensions() {
