@@ -18,7 +18,9 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -160,10 +162,14 @@ std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaR
   std::map<std::string, std::shared_ptr<const SheetFormulaResults>> bySheet;
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
   try {
+    // Records that several sheets share are put in place once for each:
+    // only those that decide a cell, so that a cell repeated costs once.
     std::map<const SheetFormulaResults*, std::shared_ptr<const SheetFormulaResults>> deciding;
-    for (const auto& [name, results] : biffSharedFormulaResults(workbookStream(content))) {
+    for (auto& [name, results] : biffSharedFormulaResults(workbookStream(content))) {
       auto& kept = deciding[results.get()];
-      if (!kept) kept = std::make_shared<const SheetFormulaResults>(decidingRecords(*results));
+      if (!kept)
+        kept =
+            results.use_count() == 1 ? results : std::make_shared<const SheetFormulaResults>(decidingRecords(*results));
       bySheet[name] = kept;
     }
   } catch (const UnreadableFormula& e) {
@@ -191,33 +197,40 @@ void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view cont
   checkDeclaredArea(file, biffDeclaredSheets(stream));
 }
 
-SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
-  using Place = std::pair<std::size_t, std::size_t>;
-  constexpr std::size_t kNone = SIZE_MAX;
-  struct Deciding {
-    std::size_t first = kNone, lastError = kNone;
-  };
-  std::map<Place, Deciding> cells;
-  for (std::size_t k = 0; k < recorded.cells.size(); ++k) {
-    const FormulaResult& r = recorded.cells[k];
-    if (r.value.isEmpty()) continue;  // never put in
-    Deciding& d = cells[{r.row, r.column}];
-    if (d.first == kNone) d.first = k;
-    if (r.value.error) d.lastError = k;
+namespace {
+
+// Of `items` (cells or numbers), in their order, those `keep` marks among
+// the items of each place (their indices in order, `kept` to mark).
+template <class Item, class Keep>
+std::vector<Item> keptByPlace(const std::vector<Item>& items, const Keep& keep) {
+  const auto place = [&](std::size_t k) { return std::pair{items[k].row, items[k].column}; };
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
+  std::vector<bool> kept(items.size());
+  for (auto first = order.begin(); first != order.end();) {
+    const auto last = std::find_if(first, order.end(), [&](std::size_t k) { return place(k) != place(*first); });
+    keep(std::span<const std::size_t>(first, last), kept);
+    first = last;
   }
-  std::map<Place, std::size_t> lastNumber;
-  for (std::size_t k = 0; k < recorded.numbers.size(); ++k)
-    lastNumber[{recorded.numbers[k].row, recorded.numbers[k].column}] = k;
-  SheetFormulaResults out{recorded.sheet, {}, {}};
-  for (std::size_t k = 0; k < recorded.cells.size(); ++k) {
-    const FormulaResult& r = recorded.cells[k];
-    const auto it = cells.find({r.row, r.column});
-    if (it != cells.end() && (it->second.first == k || it->second.lastError == k)) out.cells.push_back(r);
-  }
-  for (std::size_t k = 0; k < recorded.numbers.size(); ++k)
-    if (lastNumber.at({recorded.numbers[k].row, recorded.numbers[k].column}) == k)
-      out.numbers.push_back(recorded.numbers[k]);
+  std::vector<Item> out;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (kept[k]) out.push_back(items[k]);
   return out;
+}
+
+}  // namespace
+
+SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
+  const auto& cells = recorded.cells;
+  const auto firstAndLastError = [&](std::span<const std::size_t> place, std::vector<bool>& kept) {
+    const auto given = [&](std::size_t k) { return !cells[k].value.isEmpty(); };  // the others are never put in
+    if (const auto first = std::find_if(place.begin(), place.end(), given); first != place.end()) kept[*first] = true;
+    const auto error = std::find_if(place.rbegin(), place.rend(), [&](std::size_t k) { return cells[k].value.error; });
+    if (error != place.rend()) kept[*error] = true;
+  };
+  const auto last = [](std::span<const std::size_t> place, std::vector<bool>& kept) { kept[place.back()] = true; };
+  return {recorded.sheet, keptByPlace(cells, firstAndLastError), keptByPlace(recorded.numbers, last)};
 }
 
 void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets) {

@@ -71,9 +71,9 @@ SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded);
 
 // Refuses a legacy .xls file whose sheets freexl would set out past
 // kMaxWorkbookArea cells together, or that names more than kMaxSheets sheets
-// (counted first, before any sheet's records are walked): freexl sets out each sheet's declared rectangle when it
-// opens the file, before a cell is read. Leaves to freexl a file whose
-// workbook stream cannot be found.
+// (counted first, before any sheet's records are walked): freexl sets out
+// each sheet's declared rectangle when it opens the file, before a cell is
+// read. Leaves to freexl a file whose workbook stream cannot be found.
 void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content);
 
 // The same, given the sheets (biffDeclaredSheets, oldBiffDeclaredSheets).
