@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace qelm::platform::workbook::detail {
@@ -489,14 +490,21 @@ std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view stream) {
     // The sheets named before the damage.
   }
   if ((globals.version != kBiff5 && globals.version != kBiff8) || globals.encrypted) return {};
-  std::vector<DeclaredSheet> out;
-  out.reserve(globals.sheets.size());
-  const bool counted = globals.sheets.size() <= kMaxSheets;  // else refused by their count before any walk
-  std::map<std::uint32_t, std::size_t> byOffset;             // each substream walked once
-  for (const auto& sheet : globals.sheets) {
-    const auto [at, fresh] = byOffset.try_emplace(sheet.offset, 0);
-    if (fresh && counted) at->second = laidOutCells(stream, sheet.offset, globals.version == kBiff8);
-    out.push_back({sheet.name, at->second});
+  // Each substream walked once, however many sheets point at it; none past
+  // the sheets' bound, which their count refuses.
+  const auto& sheets = globals.sheets;
+  std::vector<DeclaredSheet> out(sheets.size());
+  std::vector<std::size_t> byOffset(sheets.size());
+  std::iota(byOffset.begin(), byOffset.end(), std::size_t{0});
+  std::stable_sort(byOffset.begin(), byOffset.end(),
+                   [&](std::size_t a, std::size_t b) { return sheets[a].offset < sheets[b].offset; });
+  const bool counted = sheets.size() <= kMaxSheets;
+  for (std::size_t k = 0; k < byOffset.size(); ++k) {
+    const BoundSheet& sheet = sheets[byOffset[k]];
+    const bool walked = k > 0 && sheets[byOffset[k - 1]].offset == sheet.offset;
+    out[byOffset[k]] = {sheet.name, walked    ? out[byOffset[k - 1]].cells
+                                    : counted ? laidOutCells(stream, sheet.offset, globals.version == kBiff8)
+                                              : 0};
   }
   return out;
 }
