@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <numeric>
 #include <optional>
 
 namespace qelm::platform::workbook::detail {
@@ -34,6 +37,8 @@ constexpr std::uint16_t kSheetsOffset = 0x008E;  // a BIFF4 workbook, which free
 constexpr unsigned char kWorksheet = 0;
 // Records that may stand between a formula and the text of its result.
 constexpr std::uint16_t kSharedFormula = 0x04BC, kArray = 0x0221, kTable = 0x0236;
+
+thread_local std::uint64_t sheetRecordsWalked = 0;
 
 [[noreturn]] void damagedStream(const char* what) { throw std::runtime_error(std::string("BIFF stream: ") + what); }
 
@@ -329,6 +334,7 @@ SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& boun
   const auto first = records.next();
   if (!first || first->id != kBof) damagedStream("sheet does not start where the workbook says");
   while (const auto record = records.next()) {
+    ++sheetRecordsWalked;
     if (record->id == kEof) break;
     if (record->id == kBoolErr) {
       if (auto error = errorCell(record->data)) out.cells.push_back(std::move(*error));
@@ -394,6 +400,7 @@ std::size_t laidOutCells(std::string_view stream, std::size_t offset, bool biff8
     const auto first = records.next();
     if (!first || first->id != kBof) return 0;  // freexl selects no sheet there
     while (const auto record = records.next()) {
+      ++sheetRecordsWalked;
       const std::string_view d = record->data;
       if (record->id == kEof) break;
       if (record->id == kDimensions) {
@@ -419,14 +426,33 @@ std::string cellAddress(std::size_t row, std::size_t column) {
   return letters + std::to_string(row + 1);
 }
 
-std::vector<SheetFormulaResults> biffFormulaResults(std::string_view stream) {
+// A file may point any number of sheet records at one substream: each
+// substream is walked once and its results shared.
+std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream) {
   Globals globals;
   readGlobals(stream, globals);
-  std::vector<SheetFormulaResults> out;
-  for (const auto& sheet : globals.sheets)
-    if (sheet.type == kWorksheet) out.push_back(sheetResults(stream, sheet, globals.version == kBiff8));
+  std::vector<NamedSheetResults> out;
+  std::map<std::uint32_t, std::shared_ptr<const SheetFormulaResults>> byOffset;
+  for (const auto& sheet : globals.sheets) {
+    if (sheet.type != kWorksheet) continue;
+    auto& results = byOffset[sheet.offset];
+    if (!results)
+      results = std::make_shared<const SheetFormulaResults>(sheetResults(stream, sheet, globals.version == kBiff8));
+    out.push_back({sheet.name, results});
+  }
   return out;
 }
+
+std::vector<SheetFormulaResults> biffFormulaResults(std::string_view stream) {
+  std::vector<SheetFormulaResults> out;
+  for (const auto& [name, results] : biffSharedFormulaResults(stream)) {
+    out.push_back(*results);
+    out.back().sheet = name;
+  }
+  return out;
+}
+
+std::uint64_t biffSheetRecordsWalked() { return sheetRecordsWalked; }
 
 std::vector<DeclaredSheet> oldBiffDeclaredSheets(std::string_view file) {
   std::vector<DeclaredSheet> out;
@@ -464,10 +490,22 @@ std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view stream) {
     // The sheets named before the damage.
   }
   if ((globals.version != kBiff5 && globals.version != kBiff8) || globals.encrypted) return {};
-  std::vector<DeclaredSheet> out;
-  out.reserve(globals.sheets.size());
-  for (const auto& sheet : globals.sheets)
-    out.push_back({sheet.name, laidOutCells(stream, sheet.offset, globals.version == kBiff8)});
+  // Each substream walked once, however many sheets point at it; none past
+  // the sheets' bound, which their count refuses.
+  const auto& sheets = globals.sheets;
+  std::vector<DeclaredSheet> out(sheets.size());
+  std::vector<std::size_t> byOffset(sheets.size());
+  std::iota(byOffset.begin(), byOffset.end(), std::size_t{0});
+  std::stable_sort(byOffset.begin(), byOffset.end(),
+                   [&](std::size_t a, std::size_t b) { return sheets[a].offset < sheets[b].offset; });
+  const bool counted = sheets.size() <= kMaxSheets;
+  for (std::size_t k = 0; k < byOffset.size(); ++k) {
+    const BoundSheet& sheet = sheets[byOffset[k]];
+    const bool walked = k > 0 && sheets[byOffset[k - 1]].offset == sheet.offset;
+    out[byOffset[k]] = {sheet.name, walked    ? out[byOffset[k - 1]].cells
+                                    : counted ? laidOutCells(stream, sheet.offset, globals.version == kBiff8)
+                                              : 0};
+  }
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,11 +46,27 @@ class UnreadableFormula : public std::runtime_error {
   std::string sheet, cell;  // cell as "C2"
 };
 
+// A worksheet a stream names, with what its records hold. Sheets whose
+// records start at one place share their results, read once (`sheet` in
+// them names the first of those sheets).
+struct NamedSheetResults {
+  std::string sheet;
+  std::shared_ptr<const SheetFormulaResults> results;
+};
+
 // The stored formula results, the error cells (Cell::fromError) and the
 // number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream.
 // Throws UnreadableFormula for a result that cannot be read,
 // std::runtime_error for a damaged stream.
+std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view workbookStream);
+
+// The same, each sheet with its own copy.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
+
+// The records this thread has read from sheets' substreams (after their
+// BOF) so far: for tests, which hold each substream to one walk however
+// many sheet records point at it.
+std::uint64_t biffSheetRecordsWalked();
 
 // A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets
 // out for it when it opens the workbook, whatever they hold: the rectangle
@@ -63,7 +80,8 @@ struct DeclaredSheet {
 // Every sheet the stream names, worksheet or not (freexl reads each), in its
 // order. Damage ends the walk where it is, as freexl has set out what it read
 // before it. Nothing for a stream of another version, or an encrypted one,
-// whose dimensions are no rectangle (freexl refuses them).
+// whose dimensions are no rectangle (freexl refuses them). Past kMaxSheets
+// sheets, no substream is walked (cells 0): their count refuses the file.
 std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view workbookStream);
 
 // The same for a BIFF2, BIFF3 or BIFF4 file, a stream of one sheet's records

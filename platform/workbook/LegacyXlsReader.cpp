@@ -12,12 +12,17 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <new>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/CompoundFile.h"
@@ -152,12 +157,21 @@ std::string workbookStream(std::string_view content) {
 
 // A formula is never left empty in silence: a result that cannot be read
 // refuses the file.
-std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::filesystem::path& file,
-                                                                std::string_view content) {
-  std::map<std::string, SheetFormulaResults> bySheet;
+std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
+    const std::filesystem::path& file, std::string_view content) {
+  std::map<std::string, std::shared_ptr<const SheetFormulaResults>> bySheet;
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
   try {
-    for (auto& sheet : biffFormulaResults(workbookStream(content))) bySheet[sheet.sheet] = std::move(sheet);
+    // Records that several sheets share are put in place once for each:
+    // only those that decide a cell, so that a cell repeated costs once.
+    std::map<const SheetFormulaResults*, std::shared_ptr<const SheetFormulaResults>> deciding;
+    for (auto& [name, results] : biffSharedFormulaResults(workbookStream(content))) {
+      auto& kept = deciding[results.get()];
+      if (!kept)
+        kept =
+            results.use_count() == 1 ? results : std::make_shared<const SheetFormulaResults>(decidingRecords(*results));
+      bySheet[name] = kept;
+    }
   } catch (const UnreadableFormula& e) {
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
   } catch (const std::bad_alloc&) {
@@ -183,7 +197,44 @@ void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view cont
   checkDeclaredArea(file, biffDeclaredSheets(stream));
 }
 
+namespace {
+
+// Of `items` (cells or numbers), in their order, those `keep` marks among
+// the items of each place (their indices in order, `kept` to mark).
+template <class Item, class Keep>
+std::vector<Item> keptByPlace(const std::vector<Item>& items, const Keep& keep) {
+  const auto place = [&](std::size_t k) { return std::pair{items[k].row, items[k].column}; };
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
+  std::vector<bool> kept(items.size());
+  for (auto first = order.begin(); first != order.end();) {
+    const auto last = std::find_if(first, order.end(), [&](std::size_t k) { return place(k) != place(*first); });
+    keep(std::span<const std::size_t>(first, last), kept);
+    first = last;
+  }
+  std::vector<Item> out;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (kept[k]) out.push_back(items[k]);
+  return out;
+}
+
+}  // namespace
+
+SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
+  const auto& cells = recorded.cells;
+  const auto firstAndLastError = [&](std::span<const std::size_t> place, std::vector<bool>& kept) {
+    const auto given = [&](std::size_t k) { return !cells[k].value.isEmpty(); };  // the others are never put in
+    if (const auto first = std::find_if(place.begin(), place.end(), given); first != place.end()) kept[*first] = true;
+    const auto error = std::find_if(place.rbegin(), place.rend(), [&](std::size_t k) { return cells[k].value.error; });
+    if (error != place.rend()) kept[*error] = true;
+  };
+  const auto last = [](std::span<const std::size_t> place, std::vector<bool>& kept) { kept[place.back()] = true; };
+  return {recorded.sheet, keptByPlace(cells, firstAndLastError), keptByPlace(recorded.numbers, last)};
+}
+
 void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets) {
+  if (sheets.size() > kMaxSheets) throw tooManySheets(file);
   WorkbookArea area(file);
   for (const auto& sheet : sheets) {
     area.startSheet(sheet.name);
@@ -255,7 +306,7 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
   for (auto& sheet : reply.sheets) {
-    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putRecordedCells(file, sheet, it->second);
+    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putRecordedCells(file, sheet, *it->second);
     trimSheet(sheet);
     book.sheets.push_back(std::move(sheet));
   }

@@ -147,8 +147,12 @@ Package::Package(const std::filesystem::path& file, std::string_view content) : 
   for (zip_int64_t k = 0; k < entries; ++k) {
     const char* name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(k), ZIP_FL_ENC_RAW);
     if (!name) throw damagedWorkbook(file);
-    byFoldedName_[asciiLowered(name)].push_back(static_cast<std::uint64_t>(k));
+    byFoldedName_[asciiLowered(name)].push_back({name, static_cast<std::uint64_t>(k)});
   }
+  // Stable: of entries of one name, the first in the directory stays first.
+  for (auto& [folded, like] : byFoldedName_)
+    if (like.size() > 1)
+      std::stable_sort(like.begin(), like.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
 }
 
 Package::~Package() = default;
@@ -156,15 +160,21 @@ Package::~Package() = default;
 void Package::Discard::operator()(zip* archive) const { zip_discard(archive); }
 
 // The one entry of that name whatever its case; where several differ in
-// case only, the one written exactly so. Any other choice would be a guess:
-// the package is refused.
+// case only, the one written exactly so (the first in the directory), found
+// by halving so that a file cannot make each lookup walk them all. Any
+// other choice would be a guess: the package is refused.
 std::int64_t Package::locate(std::string_view name) const {
   const auto it = byFoldedName_.find(asciiLowered(name));
   if (it == byFoldedName_.end()) return -1;
-  if (it->second.size() == 1) return static_cast<std::int64_t>(it->second.front());
-  for (const std::uint64_t index : it->second)
-    if (name == zip_get_name(archive_.get(), index, ZIP_FL_ENC_RAW)) return static_cast<std::int64_t>(index);
-  throw damagedWorkbook(file_);
+  const std::vector<Entry>& like = it->second;
+  if (like.size() == 1) return static_cast<std::int64_t>(like.front().index);
+  const auto exact = std::lower_bound(like.begin(), like.end(), name, [this](const Entry& e, std::string_view n) {
+    ++namesCompared_;
+    return e.name < n;
+  });
+  ++namesCompared_;
+  if (exact == like.end() || exact->name != name) throw damagedWorkbook(file_);
+  return static_cast<std::int64_t>(exact->index);
 }
 
 bool Package::read(std::string_view name, const std::function<void(std::string_view)>& take) const {

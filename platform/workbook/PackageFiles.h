@@ -61,6 +61,10 @@ class Package {
 
   const std::filesystem::path& file() const { return file_; }
 
+  // The entry names compared with a name asked for, by every read so far:
+  // for tests, which hold the lookup to a few whatever the entries like it.
+  std::uint64_t namesCompared() const { return namesCompared_; }
+
  private:
   // The entry of the part `name`, or -1 for none.
   std::int64_t locate(std::string_view name) const;
@@ -73,8 +77,15 @@ class Package {
   // A streamed package (streamedHeadersCleared) is read from this copy.
   std::string normalised_;
   std::unique_ptr<zip, Discard> archive_;
-  mutable std::uint64_t unpacked_ = 0;                                           // by all the parts read so far
-  std::map<std::string, std::vector<std::uint64_t>, std::less<>> byFoldedName_;  // entries by ASCII-lowered name
+  mutable std::uint64_t unpacked_ = 0;  // by all the parts read so far
+  mutable std::uint64_t namesCompared_ = 0;
+  // Entries by ASCII-lowered name; where several share one, each with its
+  // own name, sorted by it and then by directory order.
+  struct Entry {
+    std::string name;
+    std::uint64_t index;
+  };
+  std::map<std::string, std::vector<Entry>, std::less<>> byFoldedName_;
 };
 
 // The part a relationship of `relsPath` ("xl/_rels/workbook.xml.rels")

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,16 +56,24 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
 //
 // The stored results of a legacy .xls file's formula cells, its error cells
 // and its number cells, by sheet name (nothing for a file that is no
-// compound document). Throws WorkbookError naming the cell when a result
-// cannot be read.
-std::map<std::string, SheetFormulaResults> legacyFormulaResults(const std::filesystem::path& file,
-                                                                std::string_view content);
+// compound document); sheets whose records are the same records share them.
+// Throws WorkbookError naming the cell when a result cannot be read.
+std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
+    const std::filesystem::path& file, std::string_view content);
+
+// Of the results of one sheet's records, those that decide its cells when
+// put in place of freexl's (readLegacyXls), in their order: of several for
+// one cell, its first result (kept where freexl left the cell empty) and its
+// last error (which replaces any value); its last number. Sheets that share
+// their records share these, so that each sheet costs its cells, not the
+// records repeated.
+SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded);
 
 // Refuses a legacy .xls file whose sheets freexl would set out past
 // kMaxWorkbookArea cells together, or that names more than kMaxSheets sheets
-// (WorkbookArea): freexl sets out each sheet's declared rectangle when it
-// opens the file, before a cell is read. Leaves to freexl a file whose
-// workbook stream cannot be found.
+// (counted first, before any sheet's records are walked): freexl sets out
+// each sheet's declared rectangle when it opens the file, before a cell is
+// read. Leaves to freexl a file whose workbook stream cannot be found.
 void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content);
 
 // The same, given the sheets (biffDeclaredSheets, oldBiffDeclaredSheets).

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
@@ -524,6 +525,39 @@ TEST(PackageFiles, PartNamesCompareWithoutRegardToAsciiCase) {
   }
 }
 
+// Entries whose names differ from a part's only in letter case, stored
+// around it: each lookup of the part (one for every sheet that names it)
+// halves them rather than walking them all, and finds the part as before,
+// the one written exactly so.
+TEST(PackageFiles, APartIsFoundWithoutWalkingTheEntriesNamedLikeIt) {
+  const std::string part = "xl/worksheets/sheet1.xml";
+  const auto recased = [&](unsigned bits) {
+    std::string name = part;
+    for (char& c : name) {
+      if (c < 'a' || c > 'z') continue;
+      if (bits & 1) c = static_cast<char>(c - 'a' + 'A');
+      bits >>= 1;
+    }
+    return name;
+  };
+  constexpr unsigned kLike = 1000, kLookups = 200;
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (unsigned k = 1; k <= kLike; ++k) entries.emplace_back(recased(k), "entry " + std::to_string(k));
+  entries.insert(entries.begin() + kLike / 2, {part, "the part"});
+  const std::string zip = wb::testing::storedZip(entries);
+  const detail::Package package("x.xlsx", zip);
+  const auto readOf = [&](const std::string& name) {
+    std::string bytes;
+    EXPECT_TRUE(package.read(name, [&](std::string_view piece) { bytes += piece; })) << name;
+    return bytes;
+  };
+  for (unsigned n = 0; n < kLookups; ++n) ASSERT_EQ(readOf(part), "the part");
+  // Halving 1,001 names takes 10 comparisons, and one more to find it equal.
+  EXPECT_LE(package.namesCompared(), kLookups * 11);
+  EXPECT_EQ(readOf(recased(kLike)), "entry " + std::to_string(kLike));
+  EXPECT_EQ(wb::testing::refusalFrom([&] { readOf(recased(kLike + 1)); }), kDamaged);
+}
+
 // A repeat an .ods file gives is added to the row or column it starts from
 // without wrapping: blank rows or cells repeated 2^63 times, twice, leave the
 // next one past the sheet's end, where its cell is refused.
@@ -716,10 +750,12 @@ constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kFor
 constexpr std::uint16_t kBiff8 = 0x0600, kBiff5 = 0x0500;
 
 // A sheet of a workbook stream: its name, its records between its BOF and
-// EOF, and its kind (0 a worksheet, 2 a chart).
+// EOF, and its kind (0 a worksheet, 2 a chart); or, with `recordsOf`, a
+// sheet whose record points at those of that earlier sheet.
 struct StreamSheet {
   std::string name, records;
   char type = 0;
+  std::optional<std::size_t> recordsOf = std::nullopt;
 };
 
 // Globals naming the sheets, `globals` records before the names, then the
@@ -740,11 +776,17 @@ std::string WorkbookStream(const std::vector<StreamSheet>& sheets, std::uint16_t
     out.record(kBoundSheet, BiffStream::u32(0) + std::string{0, sheet.type} + name);
   }
   out.record(kEof, "");
+  std::vector<std::string> offsets;
   for (std::size_t k = 0; k < sheets.size(); ++k) {
-    out.bytes().replace(boundAt[k] + 4, 4, BiffStream::u32(static_cast<std::uint32_t>(out.size())));
-    out.record(kBof, bof(sheets[k].type == 2 ? 0x0020 : 0x0010));
-    out.bytes() += sheets[k].records;
-    out.record(kEof, "");
+    if (sheets[k].recordsOf) {
+      offsets.push_back(offsets.at(*sheets[k].recordsOf));
+    } else {
+      offsets.push_back(BiffStream::u32(static_cast<std::uint32_t>(out.size())));
+      out.record(kBof, bof(sheets[k].type == 2 ? 0x0020 : 0x0010));
+      out.bytes() += sheets[k].records;
+      out.record(kEof, "");
+    }
+    out.bytes().replace(boundAt[k] + 4, 4, offsets.back());
   }
   return out.bytes();
 }
@@ -1054,6 +1096,87 @@ TEST(BiffFormulas, TheDeclaredCellsAreBoundByTheWorkbooksArea) {
                   [&] { detail::checkDeclaredArea("x.xls", detail::biffDeclaredSheets(WorkbookStream(c.sheets))); }),
               c.refusal)
         << c.name;
+}
+
+// Sheet records that all point at one sheet's records, as no writer makes
+// them yet freexl reads (each an empty sheet but the first): the records are
+// walked once, for the declared area and for the stored results alike, and
+// every sheet is given what they hold. Past the sheets' bound, the records
+// are refused by their count before any is walked.
+TEST(BiffFormulas, SheetsPointingAtOneSheetsRecordsWalkThemOnce) {
+  std::string records = Dimensions8(0, 2, 0, 2);
+  for (int k = 0; k < 500; ++k) records += BiffStream().record(0x0000, "").bytes();
+  records += NumberOne(1, 1);
+  constexpr std::size_t kWalk = 503;  // with the EOF record
+  const auto pointingAtOne = [&](std::size_t sheets) {
+    std::vector<StreamSheet> all{{"S1", records}};
+    for (std::size_t k = 2; k <= sheets; ++k) all.push_back({"S" + std::to_string(k), "", 0, 0});
+    return WorkbookStream(all);
+  };
+  const std::string stream = pointingAtOne(3000);
+  std::uint64_t before = detail::biffSheetRecordsWalked();
+  const auto declared = detail::biffDeclaredSheets(stream);
+  EXPECT_EQ(detail::biffSheetRecordsWalked() - before, kWalk);
+  ASSERT_EQ(declared.size(), 3000u);
+  EXPECT_EQ(declared.back().name, "S3000");
+  EXPECT_EQ(declared.back().cells, 4u);
+
+  before = detail::biffSheetRecordsWalked();
+  const auto results = detail::biffFormulaResults(stream);
+  EXPECT_EQ(detail::biffSheetRecordsWalked() - before, kWalk);
+  ASSERT_EQ(results.size(), 3000u);
+  EXPECT_EQ(results.back().sheet, "S3000");
+  ASSERT_EQ(results.back().numbers.size(), 1u);
+  EXPECT_EQ(results.back().numbers[0].value, 1.0);
+
+  before = detail::biffSheetRecordsWalked();
+  EXPECT_EQ(wb::testing::refusalFrom([&] {
+              detail::checkDeclaredArea("x.xls", detail::biffDeclaredSheets(pointingAtOne(detail::kMaxSheets + 1)));
+            }),
+            "The file \"x.xls\" holds more than 65536 sheets, more than a workbook of these data.");
+  EXPECT_EQ(detail::biffSheetRecordsWalked() - before, 0u);
+}
+
+// What a sheet's records put in place of freexl's cells is kept once for
+// every sheet that shares them, each cell's deciding records only: its first
+// result and its last error, its last number. Each sheet then costs its
+// cells, however often the records repeat one.
+TEST(BiffFormulas, OnlyTheRecordsThatDecideACellAreKept) {
+  using Numbers = std::vector<std::tuple<std::uint32_t, std::uint32_t, double>>;
+  using Cells = std::vector<std::pair<std::string, wb::Cell>>;  // by address
+  const auto results = [](const Cells& cells, const Numbers& numbers) {
+    detail::SheetFormulaResults out{"S", {}, {}};
+    for (const auto& [at, value] : cells)
+      out.cells.push_back({static_cast<std::size_t>(at[1] - '1'), static_cast<std::size_t>(at[0] - 'A'), value});
+    for (const auto& [row, column, value] : numbers) out.numbers.push_back({row, column, value});
+    return out;
+  };
+  Numbers repeated;
+  for (int k = 0; k < 500; ++k) repeated.emplace_back(0, 0, k);
+  const auto text = wb::Cell::fromText, error = wb::Cell::fromError;
+  const struct {
+    const char* name;
+    detail::SheetFormulaResults recorded, kept;
+  } cases[] = {
+      {"a number 500 times", results({}, repeated), results({}, {{0, 0, 499}})},
+      {"numbers of other cells, each its last", results({}, {{0, 0, 1}, {1, 0, 2}, {0, 0, 3}}),
+       results({}, {{1, 0, 2}, {0, 0, 3}})},
+      {"a result, then errors and values",
+       results({{"A1", text("a")}, {"A1", error("#DIV/0!")}, {"A1", text("b")}, {"A1", error("#N/A")}}, {}),
+       results({{"A1", text("a")}, {"A1", error("#N/A")}}, {})},
+      {"an error first and last", results({{"A1", error("#REF!")}, {"A1", text("x")}}, {}),
+       results({{"A1", error("#REF!")}}, {})},
+      {"results of other cells in their order",
+       results({{"B1", text("")}, {"B2", text("b")}, {"A1", text("a")}, {"B2", text("c")}}, {}),
+       results({{"B2", text("b")}, {"A1", text("a")}}, {})},
+  };
+  const auto listed = [](const detail::SheetFormulaResults& r) {
+    std::vector<std::string> out;
+    for (const auto& c : r.cells) out.push_back(detail::cellAddress(c.row, c.column) + " " + c.value.text);
+    for (const auto& n : r.numbers) out.push_back(detail::cellAddress(n.row, n.column) + " " + std::to_string(n.value));
+    return out;
+  };
+  for (const auto& c : cases) EXPECT_EQ(listed(detail::decidingRecords(c.recorded)), listed(c.kept)) << c.name;
 }
 
 std::string TwelveDimensions() {
