@@ -10,10 +10,13 @@ set -euo pipefail
 # read as decimal ("08" is 8, not an octal error): anything else stops the
 # set-up before it does anything, since bash's arithmetic would otherwise fail
 # later, skip the install and let the build go on without the packages. At
-# most 15 digits, so that the milliseconds stay within bash's integers.
+# most 15 digits, so that the milliseconds stay within bash's integers. The
+# digits are listed, not a range: in UTF-8 locales [0-9] also matches digits
+# of other scripts (², ٥, ５), which bash's arithmetic cannot read.
+decimal_digits=0123456789
 whole_seconds() { # <variable> <least>
   local value=${!1-} digits takes="a whole number of seconds, $2 or more"
-  if [[ "$value" =~ ^[0-9]+$ ]]; then
+  if [[ "$value" =~ ^[$decimal_digits]+$ ]]; then
     digits=${value#"${value%%[!0]*}"}
     if [ "${#digits}" -gt 15 ]; then
       takes+=", of 15 digits at most"
@@ -66,7 +69,7 @@ retry_every=$((10#$APT_LOCK_RETRY))
 waited=0 said="" # milliseconds waited so far, by every command
 held_lock() { grep -qE "Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock" "$log"; }
 now_ms() {
-  local us=${EPOCHREALTIME//[!0-9]/}
+  local us=${EPOCHREALTIME//[!$decimal_digits]/}
   echo $((us / 1000))
 }
 # "1 minute", "2 minutes": the unit's plural unless there is one.

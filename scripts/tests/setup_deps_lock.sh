@@ -65,7 +65,8 @@ failures=0
 # run <case> <missing packages> <lists lock held, ms> <front-end lock held, ms>
 #     <limit, s> [<install's error>]
 # Leaves the set-up's output, its status, and when it ended and when it first
-# called apt-get (ms). APT_LOCK_RETRY is $retry, 1 unless the caller sets it.
+# called apt-get (ms). APT_LOCK_RETRY is $retry, 1 unless the caller sets it;
+# LC_ALL is $locale when the caller sets it.
 run() {
   case=$1 dir=$work/$1 why=()
   rm -rf "${dir:?}" && mkdir -p "$dir/bin"
@@ -81,7 +82,7 @@ run() {
   printf '#!/usr/bin/env bash\nexec "$@"\n' >"$dir/bin/sudo"
   chmod +x "$dir"/bin/*
   # Each line with the time it came.
-  PATH="$dir/bin:$PATH" APT_LOCK_WAIT=$5 APT_LOCK_RETRY=${retry:-1} bash "$setup" </dev/null 2>&1 |
+  PATH="$dir/bin:$PATH" APT_LOCK_WAIT=$5 APT_LOCK_RETRY=${retry:-1} LC_ALL=${locale:-${LC_ALL:-}} bash "$setup" </dev/null 2>&1 |
     while IFS= read -r line; do
       echo "$(now_ms) $line"
       [[ "$line" != Waiting* ]] || : >"$dir/said"
@@ -175,6 +176,24 @@ for value in 0 0.5 -1 00 x; do
   retry=$value run "retry-$value" cmake 600000 0 5
   refused "retry-$value" APT_LOCK_RETRY "$value" 1
 done
+
+# Digits of other scripts are no decimal digits, though a UTF-8 locale's
+# [0-9] takes them: refused as any other value, in the locale with a decimal
+# comma that the set-up itself installs.
+utf8=de_DE.UTF-8
+if ! locale -a 2>/dev/null | grep -qix "de_DE.utf8"; then
+  echo "the locale $utf8 is missing, which the set-up installs"
+  failures=$((failures + 1))
+fi
+for value in ² ½ ⑤ ٥ ５ 1² ٥0; do
+  locale=$utf8 run "wait-$value" cmake 0 0 "$value"
+  refused "wait-$value" APT_LOCK_WAIT "$value" 0
+  locale=$utf8 retry=$value run "retry-$value" cmake 600000 0 5
+  refused "retry-$value" APT_LOCK_RETRY "$value" 1
+done
+# Ordinary digits still read in that locale.
+locale=$utf8 run decimal-limit-in-utf8 cmake 2000 0 30
+status_is 0; has "$waiting (at most 30 seconds)"; lacks "setup failed"; report
 
 [ "$failures" -eq 0 ] && echo "every case holds"
 exit $((failures > 0))
