@@ -136,11 +136,14 @@ said_while_held 2000; went_on_soon; lacks "setup failed"; report
 run both-locks-one-after-the-other cmake 2000 4000 60
 status_is 0; has "$waiting (at most 1 minute)"; said_while_held 4000; went_on_soon; lacks "setup failed"; report
 
-# Each command's wait within the limit, both together past it.
-run one-limit-for-both-locks cmake 4000 8000 6
-status_is 1; has "$waiting (at most 6 seconds)"; has "$frontend_holder"
-has "setup failed: the wait for the package manager ran out after 6 seconds: apt-get install -y -qq"
-waited_at_least 6000; report
+# Each command's wait within the limit, both together past it. The install's
+# tries after the limit has run out and before the front-end lock is let go
+# must find it held: eight seconds between, since a try of the stand-in can
+# take seconds on a busy machine.
+run one-limit-for-both-locks cmake 10000 20000 12
+status_is 1; has "$waiting (at most 12 seconds)"; has "$frontend_holder"
+has "setup failed: the wait for the package manager ran out after 12 seconds: apt-get install -y -qq"
+waited_at_least 12000; report
 
 run lock-held-past-the-limit cmake 600000 0 2
 status_is 1; has "$waiting (at most 2 seconds)"; has "$lists_holder"
