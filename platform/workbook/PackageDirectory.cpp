@@ -32,14 +32,16 @@ bool signedAt(std::string_view content, std::uint64_t at, std::string_view signa
 // The entries of the directory of `size` bytes at `offset`, one after
 // another as their lengths place them, up to one past `most`.
 std::uint64_t walkDirectory(std::string_view content, std::uint64_t offset, std::uint64_t size, std::uint64_t most,
-                            std::uint64_t& walked) {
+                            DirectoryCount& count) {
   if (offset > content.size()) return 0;
   const std::uint64_t end = offset + std::min<std::uint64_t>(size, content.size() - offset);
   std::uint64_t entries = 0;
   for (std::uint64_t at = offset;
        entries <= most && at < end && end - at >= kEntryBytes && signedAt(content, at, kEntrySignature);
-       ++entries, ++walked)
+       ++entries, ++count.walked) {
+    count.nameBytes += le16(content, at + 28);
     at += kEntryBytes + le16(content, at + 28) + le16(content, at + 30) + le16(content, at + 32);
+  }
   return entries;
 }
 
@@ -48,7 +50,7 @@ std::uint64_t walkDirectory(std::string_view content, std::uint64_t offset, std:
 DirectoryCount countDirectoryEntries(std::string_view content, std::uint64_t most) {
   DirectoryCount count;
   const auto walk = [&](std::uint64_t offset, std::uint64_t size) {
-    return walkDirectory(content, offset, size, most - count.entries, count.walked);
+    return walkDirectory(content, offset, size, most - count.entries, count);
   };
   const std::size_t from = content.size() - std::min(content.size(), kEndSearched);
   for (std::size_t at = content.find(kEndSignature, from);
@@ -69,9 +71,13 @@ DirectoryCount countDirectoryEntries(std::string_view content, std::uint64_t mos
 }
 
 void checkDirectoryEntries(const std::filesystem::path& file, std::string_view content) {
-  if (countDirectoryEntries(content, kMaxPackageEntries).entries > kMaxPackageEntries)
+  const DirectoryCount count = countDirectoryEntries(content, kMaxPackageEntries);
+  if (count.entries > kMaxPackageEntries)
     throw WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(kMaxPackageEntries) +
                         " parts, more than a workbook of these data.");
+  if (count.nameBytes > kMaxPackageNameBytes)
+    throw WorkbookError("The file " + quoted(file) + " holds parts whose names take more than " +
+                        std::to_string(kMaxPackageNameBytes) + " bytes, more than a workbook of these data.");
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -20,6 +20,11 @@ namespace qelm::platform::workbook::detail {
 // beside thousands of other parts. libzip reads this many names of one chain
 // in about 2 s, where twice as many take four times as long.
 inline constexpr std::uint64_t kMaxPackageEntries = 24'576 / kFuzzingDivisor;
+// The most bytes the names of those entries may take together. Names of one
+// chain are compared byte by byte, so libzip's work grows with the entries
+// times their names' bytes: at 2 MB, about a second more at the most entries.
+// A workbook of 10,000 sheets names its parts in under 700 KB.
+inline constexpr std::uint64_t kMaxPackageNameBytes = 2'097'152 / kFuzzingDivisor;
 
 // A package's entries as counted, and the entries walked to count them: for
 // tests, which hold the walk to twice the count asked for, however many end
@@ -27,6 +32,7 @@ inline constexpr std::uint64_t kMaxPackageEntries = 24'576 / kFuzzingDivisor;
 struct DirectoryCount {
   std::uint64_t entries = 0;
   std::uint64_t walked = 0;
+  std::uint64_t nameBytes = 0;  // of the entries counted
 };
 
 // The entries libzip could read from the directories of the package
@@ -39,7 +45,8 @@ struct DirectoryCount {
 DirectoryCount countDirectoryEntries(std::string_view content, std::uint64_t most);
 
 // Throws WorkbookError for a package whose directories hold more than
-// kMaxPackageEntries entries so counted.
+// kMaxPackageEntries entries so counted, or names of more than
+// kMaxPackageNameBytes.
 void checkDirectoryEntries(const std::filesystem::path& file, std::string_view content);
 
 }  // namespace qelm::platform::workbook::detail

@@ -453,4 +453,41 @@ TEST_F(SmallFilesThatAskMuch, APackageOfMoreEntriesThanAWorkbooksIsRefusedBefore
   }
 }
 
+// Names of one libzip hash are compared byte by byte, each with all before
+// it: long ones are held to a total of bytes, counted with the entries.
+TEST_F(SmallFilesThatAskMuch, APackageWhoseNamesTakeMoreThanAWorkbooksIsRefusedBeforeLibzipReadsIt) {
+  const Parts sheet = wb::testing::xlsxParts({{"S1", {}, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
+  const std::uint64_t sheetNames = detail::countDirectoryEntries(wb::testing::storedZip(sheet), 10).nameBytes;
+  // Names of 1,000 bytes and more, of one hash: as many as the bound holds, and one more.
+  const std::string prefix = "xl/media/" + std::string(1'000, 'x');
+  const std::size_t fit = (detail::kMaxPackageNameBytes - sheetNames) / (prefix.size() + 24);
+  const auto with = [&](std::size_t count) {
+    Parts parts = sheet;
+    std::vector<std::string> names = wb::testing::namesOfOneZipHash(count, prefix);
+    for (auto& name : names) name.resize(prefix.size() + 24, 'z');  // every name of one length
+    for (const auto& name : names) parts.emplace_back(name, "");
+    return wb::testing::storedZip(parts);
+  };
+  const std::string refusal = " bytes, more than a workbook of these data.";
+  const struct {
+    const char* name;
+    std::string package;
+    bool read;
+  } cases[] = {{"long-names-to-the-bound.xlsx", with(fit), true},
+               {"long-names-past-the-bound.xlsx", with(fit + 1), false}};
+  for (const auto& c : cases) {
+    const auto count = detail::countDirectoryEntries(c.package, detail::kMaxPackageEntries);
+    EXPECT_EQ(count.nameBytes <= detail::kMaxPackageNameBytes, c.read) << c.name << ": " << count.nameBytes;
+    wb::testing::spit(dir / c.name, c.package);
+    const std::string answer = wb::testing::refusalFrom([&] { wb::readWorkbook(dir / c.name); });
+    if (c.read) {
+      EXPECT_EQ(answer, "read") << c.name;
+    } else {
+      EXPECT_EQ(answer, fileNamed(dir / c.name) + " holds parts whose names take more than " +
+                            std::to_string(detail::kMaxPackageNameBytes) + refusal)
+          << c.name;
+    }
+  }
+}
+
 }  // namespace
