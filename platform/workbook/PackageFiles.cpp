@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "platform/workbook/LittleEndian.h"
+#include "platform/workbook/PackageDirectory.h"
 
 namespace qelm::platform::workbook::detail {
 
@@ -135,6 +136,7 @@ std::string streamedHeadersCleared(std::string_view content) {
 }  // namespace
 
 Package::Package(const std::filesystem::path& file, std::string_view content) : file_(file) {
+  checkDirectoryEntries(file, content);  // before libzip hashes their names
   constexpr int kFlags = ZIP_RDONLY | ZIP_CHECKCONS;
   int code = 0;
   archive_.reset(openArchive(content, kFlags, code));

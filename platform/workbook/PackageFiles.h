@@ -42,8 +42,10 @@ inline constexpr std::uint64_t kMaxDeflateRatio = 1032;
 class Package {
  public:
   // Opens the package over its bytes, which must outlive it. Throws
-  // WorkbookError for a package that is no zip archive or whose directory
-  // disagrees with its end record or its entries.
+  // WorkbookError for a package that is no zip archive, whose directory
+  // disagrees with its end record or its entries, or whose directories hold
+  // more than kMaxPackageEntries entries (countDirectoryEntries, before
+  // libzip reads them).
   Package(const std::filesystem::path& file, std::string_view content);
   ~Package();
   Package(const Package&) = delete;

@@ -2,13 +2,15 @@
 // formulas with their stored results, a long formula shared by many cells, a
 // shared chain of texts, a formula filled down to the sheet's end (bare, and
 // as an office suite writes it), a formula repeated over the most cells a
-// workbook may hold, and a sheet of blanks, beside a column of plain
-// numbers (workbook_bench.cpp's BM_ReadColumnOfNumbers) for scale. A package
-// the reader refuses is timed up to its refusal, whose message is the
-// benchmark's label.
+// workbook may hold, a sheet of blanks, and parts named to share one value
+// of libzip's hash, beside a column of plain numbers (workbook_bench.cpp's
+// BM_ReadColumnOfNumbers) for scale. A package the reader refuses is timed
+// up to its refusal, whose message is the benchmark's label.
 
+#include "platform/workbook/PackageDirectory.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/bench/BenchReading.h"
+#include "platform/workbook/tests/HashCollisions.h"
 #include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/ZipWriting.h"
 
@@ -179,5 +181,24 @@ void BM_ReadSharedNeighboursXlsx(benchmark::State& state) {
   wb::bench::readRepeatedly(state, file);
 }
 BENCHMARK(BM_ReadSharedNeighboursXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sheet beside empty parts named to share one value of libzip's hash, to
+// the most entries a package may hold (libzip compares each name with every
+// one before it: the most a file can make that work) and one more (refused
+// before libzip reads the directory).
+void BM_ReadEntriesOfOneZipHash(benchmark::State& state) {
+  auto parts = wb::testing::xlsxParts({{"Sheet", {}, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
+  const auto entries = static_cast<std::size_t>(state.range(0));
+  for (const std::string& name : wb::testing::namesOfOneZipHash(entries - parts.size(), "xl/media/"))
+    parts.emplace_back(name, "");
+  const fs::path file = packageFile("one-zip-hash.xlsx");
+  std::ofstream(file, std::ios::binary) << wb::testing::storedZip(parts);
+  wb::bench::readRepeatedly(state, file);
+}
+BENCHMARK(BM_ReadEntriesOfOneZipHash)
+    ->Arg(wb::detail::kMaxPackageEntries)
+    ->Arg(wb::detail::kMaxPackageEntries + 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

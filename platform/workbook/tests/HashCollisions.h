@@ -36,4 +36,19 @@ inline std::vector<std::string> namesOfOneHash(std::size_t count, bool (*fits)(u
   return names;
 }
 
+// `count` names of one value of the hash libzip keeps a package's entry names
+// by (each byte added to 33 times the hash before): `prefix` and then a row of
+// the blocks "aa" and "b@", which add alike (97 * 33 + 97 = 98 * 33 + 64),
+// the k-th name the bits of k as those blocks.
+inline std::vector<std::string> namesOfOneZipHash(std::size_t count, const std::string& prefix = "") {
+  std::size_t blocks = 1;
+  while (blocks < 64 && (std::size_t{1} << blocks) < count) ++blocks;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < count; ++k) {
+    names.emplace_back(prefix);
+    for (std::size_t b = 0; b < blocks; ++b) names.back() += (k >> b & 1) ? "b@" : "aa";
+  }
+  return names;
+}
+
 }  // namespace qelm::platform::workbook::testing

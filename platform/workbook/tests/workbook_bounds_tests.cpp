@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/workbook/LittleEndian.h"
+#include "platform/workbook/PackageDirectory.h"
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XmlNameCounter.h"
 #include "platform/workbook/XmlParsing.h"
+#include "platform/workbook/tests/HashCollisions.h"
 #include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
 
@@ -379,6 +382,112 @@ TEST_F(SmallFilesThatAskMuch, LongTokensWithinTheTextBoundRead) {
   blanksFirst = placed(blanksFirst, "xl/worksheets/sheet1.xml", "<worksheet");
   const fs::path blanks = deflated("blanks-first.xlsx", blanksFirst, repeated(" ", 8'000'000));
   EXPECT_EQ(wb::readWorkbook(blanks).sheets.at(0).cell(0, 0), wb::testing::N(2.5));
+}
+
+// libzip compares each entry's name with every one before it of the same
+// hash, so a package's directory is counted before libzip reads it: one
+// entry past the bound is refused with the bound, whatever the entries are
+// named or the end declares; libzip reads a directory again for each end
+// record that places it, so its entries count again. A workbook of 10,000
+// sheets (an office suite's most), each with its relationship part, beside
+// other parts up to the bound, reads.
+TEST_F(SmallFilesThatAskMuch, APackageOfMoreEntriesThanAWorkbooksIsRefusedBeforeLibzipReadsIt) {
+  constexpr std::size_t kSheets = 10'000;
+  std::vector<wb::testing::PackageSheet> sheets;
+  for (std::size_t k = 1; k <= kSheets; ++k)
+    sheets.push_back(
+        {"S" + std::to_string(k), {}, "<row r=\"1\"><c r=\"A1\"><v>" + std::to_string(k) + "</v></c></row>"});
+  Parts parts = wb::testing::xlsxParts(sheets);
+  for (std::size_t k = 1; k <= kSheets; ++k)
+    parts.emplace_back("xl/worksheets/_rels/sheet" + std::to_string(k) + ".xml.rels",
+                       "<?xml version=\"1.0\"?><Relationships "
+                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                       "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                       "hyperlink\" Target=\"https://example.org/" +
+                           std::to_string(k) + "\" TargetMode=\"External\"/></Relationships>");
+  const auto filled = [&](std::size_t entries, const std::vector<std::string>& names) {
+    Parts out = parts;
+    for (std::size_t k = 0; out.size() < entries; ++k) out.emplace_back(names.at(k), "");
+    return wb::testing::storedZip(out);
+  };
+  const std::size_t past = detail::kMaxPackageEntries + 1;
+  std::vector<std::string> other;
+  for (std::size_t k = 0; k < past; ++k) other.push_back("xl/media/other" + std::to_string(k));
+  const std::vector<std::string> oneHash = wb::testing::namesOfOneZipHash(past, "xl/media/");
+  // The end declaring one entry, as a count kept modulo 65,536 would.
+  std::string declaredOne = filled(past, oneHash);
+  declaredOne.replace(declaredOne.rfind("PK\x05\x06") + 8, 4, std::string("\x01\x00\x01\x00", 4));
+  // A small workbook whose end record is repeated 2,979 times, each the
+  // comment of the one before: libzip reads the directory for each.
+  std::string endsRepeated = wb::testing::storedZip(Parts(parts.begin(), parts.begin() + 1'000));
+  const std::size_t end = endsRepeated.rfind("PK\x05\x06");
+  const std::string record = endsRepeated.substr(end, 20);
+  endsRepeated.resize(end);
+  for (int k = 2'978; k >= 0; --k) {
+    endsRepeated += record;
+    detail::put16(endsRepeated, static_cast<std::uint16_t>(k * 22));
+  }
+  const std::string refusal = " holds more than 24576 parts, more than a workbook of these data.";
+  const struct {
+    const char* name;
+    std::string package, read;
+  } cases[] = {
+      {"other-parts-to-the-bound.xlsx", filled(detail::kMaxPackageEntries, other), "read"},
+      {"other-parts-past-the-bound.xlsx", filled(past, other),
+       fileNamed(dir / "other-parts-past-the-bound.xlsx") + refusal},
+      {"names-of-one-hash-past-the-bound.xlsx", filled(past, oneHash),
+       fileNamed(dir / "names-of-one-hash-past-the-bound.xlsx") + refusal},
+      {"declaring-one-entry.xlsx", declaredOne, fileNamed(dir / "declaring-one-entry.xlsx") + refusal},
+      {"end-records-repeated.xlsx", endsRepeated, fileNamed(dir / "end-records-repeated.xlsx") + refusal},
+  };
+  for (const auto& c : cases) {
+    wb::testing::spit(dir / c.name, c.package);
+    std::size_t read = 0;
+    const std::string answer = wb::testing::refusalFrom([&] { read = wb::readWorkbook(dir / c.name).sheets.size(); });
+    EXPECT_EQ(answer, c.read) << c.name;
+    if (answer == "read") {
+      EXPECT_EQ(read, kSheets) << c.name;
+    }
+    // The count walks no further than one entry past the bound.
+    EXPECT_LE(detail::countDirectoryEntries(c.package, detail::kMaxPackageEntries).walked, past) << c.name;
+  }
+}
+
+// Names of one libzip hash are compared byte by byte, each with all before
+// it: long ones are held to a total of bytes, counted with the entries.
+TEST_F(SmallFilesThatAskMuch, APackageWhoseNamesTakeMoreThanAWorkbooksIsRefusedBeforeLibzipReadsIt) {
+  const Parts sheet = wb::testing::xlsxParts({{"S1", {}, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
+  const std::uint64_t sheetNames = detail::countDirectoryEntries(wb::testing::storedZip(sheet), 10).nameBytes;
+  // Names of 1,000 bytes and more, of one hash: as many as the bound holds, and one more.
+  const std::string prefix = "xl/media/" + std::string(1'000, 'x');
+  const std::size_t fit = (detail::kMaxPackageNameBytes - sheetNames) / (prefix.size() + 24);
+  const auto with = [&](std::size_t count) {
+    Parts parts = sheet;
+    std::vector<std::string> names = wb::testing::namesOfOneZipHash(count, prefix);
+    for (auto& name : names) name.resize(prefix.size() + 24, 'z');  // every name of one length
+    for (const auto& name : names) parts.emplace_back(name, "");
+    return wb::testing::storedZip(parts);
+  };
+  const std::string refusal = " bytes, more than a workbook of these data.";
+  const struct {
+    const char* name;
+    std::string package;
+    bool read;
+  } cases[] = {{"long-names-to-the-bound.xlsx", with(fit), true},
+               {"long-names-past-the-bound.xlsx", with(fit + 1), false}};
+  for (const auto& c : cases) {
+    const auto count = detail::countDirectoryEntries(c.package, detail::kMaxPackageEntries);
+    EXPECT_EQ(count.nameBytes <= detail::kMaxPackageNameBytes, c.read) << c.name << ": " << count.nameBytes;
+    wb::testing::spit(dir / c.name, c.package);
+    const std::string answer = wb::testing::refusalFrom([&] { wb::readWorkbook(dir / c.name); });
+    if (c.read) {
+      EXPECT_EQ(answer, "read") << c.name;
+    } else {
+      EXPECT_EQ(answer, fileNamed(dir / c.name) + " holds parts whose names take more than " +
+                            std::to_string(detail::kMaxPackageNameBytes) + refusal)
+          << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/PackageCells.h"
+#include "platform/workbook/PackageDirectory.h"
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
@@ -556,6 +557,56 @@ TEST(PackageFiles, APartIsFoundWithoutWalkingTheEntriesNamedLikeIt) {
   EXPECT_LE(package.namesCompared(), kLookups * 11);
   EXPECT_EQ(readOf(recased(kLike)), "entry " + std::to_string(kLike));
   EXPECT_EQ(wb::testing::refusalFrom([&] { readOf(recased(kLike + 1)); }), kDamaged);
+}
+
+// A package's directory is counted as libzip reads it, from every end record
+// it could try: each entry where the lengths of the one before place it,
+// within the directory's bytes, whatever count the end declares. libzip
+// reads a directory again for each end record that places it, so its entries
+// count again; the walk goes no further than one entry past the count asked
+// for, however many end records there are.
+TEST(PackageFiles, TheDirectorysEntriesAreCountedAsLibzipFindsThem) {
+  std::vector<std::pair<std::string, std::string>> parts;
+  for (int k = 0; k < 40; ++k) parts.emplace_back("part" + std::to_string(k), "bytes");
+  const std::string stored = wb::testing::storedZip(parts);
+  const std::size_t end = stored.rfind("PK\x05\x06");
+  const auto withEnd = [&](std::size_t field, std::uint32_t value) {
+    std::string out = stored, bytes;
+    detail::put32(bytes, value);
+    return out.replace(end + field, 4, bytes);
+  };
+  // The zip64 record placing the first 10 entries only: a second directory.
+  std::string firstTen = zip64Of(stored, 10);
+  const std::vector<ZipEntry> entries = zipEntries(stored);
+  firstTen[end + 40] = static_cast<char>(entries[10].directory - entries[0].directory);
+  firstTen[end + 41] = static_cast<char>((entries[10].directory - entries[0].directory) >> 8);
+  const auto endsRepeated = [&](int times) {
+    std::string out = stored.substr(0, end);
+    for (int k = 0; k < times; ++k) out += stored.substr(end);
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string package;
+    std::uint64_t most, entries, walked;
+  } cases[] = {
+      {"as written", stored, 100, 40, 40},
+      {"an end declaring one entry", withEnd(8, 0x00010001), 100, 40, 40},
+      {"a zip64 end placing the same directory", zip64Of(stored, 40), 100, 40, 40},
+      {"a zip64 end placing its first 10 entries", firstTen, 100, 40, 50},
+      {"2 end records placing it", endsRepeated(2), 100, 80, 80},
+      {"2,000 end records placing it", endsRepeated(2000), 1000, 1001, 1001},
+      {"a directory declared a byte longer", withEnd(12, detail::le32(stored, end + 12) + 1), 100, 40, 40},
+      {"a directory starting a byte later", withEnd(16, detail::le32(stored, end + 16) + 1), 100, 0, 0},
+      {"a directory placed past the end", withEnd(16, 0xFFFFFFF0), 100, 0, 0},
+      {"counted to one past 10", stored, 10, 11, 11},
+      {"no end record", stored.substr(0, end), 100, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const detail::DirectoryCount count = detail::countDirectoryEntries(c.package, c.most);
+    EXPECT_EQ(count.entries, c.entries) << c.name;
+    EXPECT_EQ(count.walked, c.walked) << c.name;
+  }
 }
 
 // A repeat an .ods file gives is added to the row or column it starts from
