@@ -99,6 +99,7 @@ class SampleValues {
   std::span<const float> row(std::size_t r) const;
   // A copy of row r.
   std::vector<float> operator[](std::size_t r) const;
+  // The next number, the rows filled in order.
   void append(float value) { numbers_.push_back(value); }
   // Bytes held for the numbers, for tests of the reading.
   std::size_t heldBytes() const { return numbers_.capacity() * sizeof(float); }
