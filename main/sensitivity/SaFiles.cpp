@@ -1,5 +1,6 @@
 #include "main/sensitivity/SaFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -60,27 +61,73 @@ std::string lineRef(const fs::path& file, std::size_t index) {
   return file.filename().string() + ", line " + std::to_string(index + 1);
 }
 
-// Fields as the sample reader takes them: a field ends at a comma or at the
-// end of a line, leading blanks skipped.
-std::vector<std::string> fieldsOf(const std::vector<std::string>& lines) {
-  std::vector<std::string> fields;
-  for (const std::string& line : lines)
-    for (const std::string& part : split(line, ',')) fields.push_back(trimmedLeft(part));
-  return fields;
-}
-
-// The values of one tab-separated row, parts 1 to `count`.
-std::optional<std::vector<float>> rowValues(const std::string& field, int count) {
-  const std::vector<std::string> parts = split(field, '\t');
-  if (static_cast<int>(parts.size()) < count) return std::nullopt;
-  std::vector<float> row;
-  for (int c = 0; c < count; ++c) {
-    const auto v = parseSingle(parts[static_cast<std::size_t>(c)]);
-    if (!v) return std::nullopt;
-    row.push_back(*v);
+// The sample file as a stream of fields: a field ends at a comma or at the
+// end of a line, leading blanks skipped, a CR before the line end dropped.
+// Nothing but the field or value being read is held.
+class SampleFields {
+ public:
+  SampleFields(std::streambuf& in, SampleReading& work) : in_(in), work_(work) {}
+  // Whether a field follows: after a comma, or on a line that begins.
+  bool more() { return afterComma_ || in_.sgetc() != kEnd; }
+  std::string text() {
+    std::string field;
+    skipBlanks();
+    finish(piece(&field, false));
+    return field;
   }
-  return row;
-}
+  void skip() { finish(piece(nullptr, false)); }
+  // Parts 1 to `count` of the next field, separated by tabs, appended to
+  // `values` as numbers; the parts after them are read past. False at the
+  // first part that is missing or not a number.
+  bool numbers(int count, SampleValues& values) {
+    End end = End::Tab;
+    for (int c = 0; c < count; ++c) {
+      if (end != End::Tab) return false;
+      std::string part;
+      skipBlanks();
+      end = piece(&part, true);
+      const auto value = parseSingle(part);
+      if (!value) return false;
+      values.append(*value);
+    }
+    finish(end == End::Tab ? piece(nullptr, false) : end);
+    return true;
+  }
+
+ private:
+  static constexpr int kEnd = std::char_traits<char>::eof();
+  enum class End { Tab, Comma, Line };
+
+  int next() {
+    const int c = in_.sbumpc();
+    if (c != kEnd) ++work_.bytesRead;
+    return c;
+  }
+  void skipBlanks() {
+    while (in_.sgetc() == ' ') next();
+  }
+  // Reads to the end of the field, or of the part at a tab when `atTab`,
+  // keeping the characters in `kept` when given.
+  End piece(std::string* kept, bool atTab) {
+    for (;;) {
+      const int c = next();
+      if (c == kEnd || c == '\n') {
+        if (kept && !kept->empty() && kept->back() == '\r') kept->pop_back();
+        return End::Line;
+      }
+      if (c == ',') return End::Comma;
+      if (c == '\t' && atTab) return End::Tab;
+      if (!kept) continue;
+      kept->push_back(static_cast<char>(c));
+      work_.mostTextHeld = std::max(work_.mostTextHeld, kept->size());
+    }
+  }
+  void finish(End end) { afterComma_ = end == End::Comma; }
+
+  std::streambuf& in_;
+  SampleReading& work_;
+  bool afterComma_ = false;
+};
 
 // Status, first and second index of a values line (parts apart from the
 // blank separators).
@@ -224,39 +271,51 @@ std::vector<std::string> modelOutputLines(const std::vector<float>& outputs) {
   return lines;
 }
 
-std::optional<SampleTable> readSampleFile(const fs::path& file, std::string& error) {
-  const auto lines = readLines(file);
-  if (!lines) {
+SampleValues::SampleValues(int columns) : columns_(columns > 0 ? static_cast<std::size_t>(columns) : 0) {}
+
+std::size_t SampleValues::size() const { return columns_ == 0 ? 0 : numbers_.size() / columns_; }
+
+std::span<const float> SampleValues::row(std::size_t r) const { return {numbers_.data() + r * columns_, columns_}; }
+
+std::vector<float> SampleValues::operator[](std::size_t r) const {
+  const std::span<const float> values = row(r);
+  return {values.begin(), values.end()};
+}
+
+std::optional<SampleTable> readSampleFile(const fs::path& file, std::string& error, SampleReading* counted) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
     error = "The sample file " + file.string() + " does not exist or cannot be opened.";
     return std::nullopt;
   }
-  const std::vector<std::string> fields = fieldsOf(*lines);
-  constexpr std::size_t kHeaderFields = 4;
-  if (fields.size() < kHeaderFields) {
-    error = "The sample file " + file.string() + " has no header.";
+  SampleReading work;
+  const auto refuse = [&](const std::string& why) {
+    error = "The sample file " + file.string() + why;
+    if (counted) *counted = work;
     return std::nullopt;
+  };
+  SampleFields fields(*in.rdbuf(), work);
+  // Fields 1 and 4 are skipped.
+  std::string counts[2];
+  for (int f = 0; f < 4; ++f) {
+    if (!fields.more()) return refuse(" has no header.");
+    if (f == 1 || f == 2)
+      counts[f - 1] = fields.text();
+    else
+      fields.skip();
   }
-  const auto rows = parseWhole(fields[1]), columns = parseWhole(fields[2]);
-  if (!rows || !columns || *rows < 1 || *columns < 1) {
-    error = "The sample file " + file.string() + " does not give its numbers of rows and columns.";
-    return std::nullopt;
-  }
-  SampleTable table{*rows, *columns, {}};
+  const auto rows = parseWhole(counts[0]), columns = parseWhole(counts[1]);
+  if (!rows || !columns || *rows < 1 || *columns < 1) return refuse(" does not give its numbers of rows and columns.");
+  // Sized as the rows come: the header's counts are only a claim.
+  SampleTable table{*rows, *columns, SampleValues(*columns)};
   for (int r = 0; r < *rows; ++r) {
-    const std::size_t at = kHeaderFields + static_cast<std::size_t>(r);
-    if (at >= fields.size()) {
-      error = "The sample file " + file.string() + " holds " + std::to_string(r) + " rows, not the " +
-              std::to_string(*rows) + " its header announces.";
-      return std::nullopt;
-    }
-    auto row = rowValues(fields[at], *columns);
-    if (!row) {
-      error = "The sample file " + file.string() + ": row " + std::to_string(r + 1) + " does not hold " +
-              std::to_string(*columns) + " numbers.";
-      return std::nullopt;
-    }
-    table.values.push_back(std::move(*row));
+    if (!fields.more())
+      return refuse(" holds " + std::to_string(r) + " rows, not the " + std::to_string(*rows) +
+                    " its header announces.");
+    if (!fields.numbers(*columns, table.values))
+      return refuse(": row " + std::to_string(r + 1) + " does not hold " + std::to_string(*columns) + " numbers.");
   }
+  if (counted) *counted = work;
   return table;
 }
 

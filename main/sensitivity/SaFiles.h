@@ -7,6 +7,7 @@
 // paths use "/" and are whole lines, so blanks in them survive.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,16 +89,46 @@ std::string batchLine(const std::filesystem::path& driver, int mode, const std::
 std::vector<std::string> modelOutputLines(const std::vector<float>& outputs);
 
 // ---- the sample and the index table
+// A sample's numbers, row after row in one block: rows held one by one
+// would cost a narrow sample more than the text of its file.
+class SampleValues {
+ public:
+  explicit SampleValues(int columns = 0);
+  // The number of whole rows.
+  std::size_t size() const;
+  std::span<const float> row(std::size_t r) const;
+  // A copy of row r.
+  std::vector<float> operator[](std::size_t r) const;
+  // The next number, the rows filled in order.
+  void append(float value) { numbers_.push_back(value); }
+  // Bytes held for the numbers, for tests of the reading.
+  std::size_t heldBytes() const { return numbers_.capacity() * sizeof(float); }
+
+ private:
+  std::size_t columns_;
+  std::vector<float> numbers_;
+};
+
 struct SampleTable {
   int rows = 0;
   int columns = 0;
-  std::vector<std::vector<float>> values;  // rows x columns
+  SampleValues values;  // rows x columns
+};
+
+// What reading a sample file took, for tests of it.
+struct SampleReading {
+  std::size_t bytesRead = 0;     // of the file, from its start
+  std::size_t mostTextHeld = 0;  // characters of one field or value held at once
 };
 
 // The toolbox's sample configuration file or an outside package's sample
 // file: fields 2 and 3 the row and column counts, field 4 skipped, then one
-// row per line with its values separated by tabs.
-std::optional<SampleTable> readSampleFile(const std::filesystem::path& file, std::string& error);
+// row per line with its values separated by tabs. The file is read as it
+// goes, holding its numbers and no more text than one value: a row is
+// refused as soon as it goes wrong, and whatever follows the rows the
+// header announces is not read. The work done is told to `counted`, if given.
+std::optional<SampleTable> readSampleFile(const std::filesystem::path& file, std::string& error,
+                                          SampleReading* counted = nullptr);
 
 struct IndexRow {
   std::string name;  // the factor's name in the toolbox's file

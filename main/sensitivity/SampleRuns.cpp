@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 
@@ -72,6 +73,36 @@ std::string RefusedValues(const RunState& state, const std::vector<int>& columnR
          "create the samples again.";
 }
 
+// One season on a sample row; false, with nothing run, when the progress
+// window's Cancel was pressed.
+bool RunRow(window::frmMain& form, RunState& state, frmRitardo& progress, std::size_t index, std::span<const float> row,
+            const std::vector<int>& columnRows, std::vector<float>& outputs) {
+  const auto& parameters = growthParameters();
+  form.services().events.yield();
+  if (progress.cancelRequested()) return false;
+  progress.Label3.setCaption(std::to_string(index + 1));
+  for (std::size_t c = 0; c < columnRows.size(); ++c)
+    state.*(parameters[static_cast<std::size_t>(columnRows[c] - 1)].field) = row[c];
+  state.KcFullCanopy = kKcFullCanopy;
+  if (const std::string refused = RefusedValues(state, columnRows, form.services().numbers); !refused.empty())
+    throw std::runtime_error(refused);
+  state.ResetRunStart();
+  state.ResetBlastState();
+  window::RunDailyLoop(state);
+  if (state.Day <= state.FinalDate)
+    throw std::runtime_error("the season stopped on day " + std::to_string(state.Day) + ".");
+  outputs.push_back(SeasonBiomass(state));
+  return true;
+}
+
+// RunSample on the rows of a sample read from its file.
+void RunSampleRows(window::frmMain& form, RunState& state, frmRitardo& progress, const SampleValues& rows,
+                   const std::vector<int>& columnRows, std::vector<float>& outputs) {
+  outputs.reserve(outputs.size() + rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!RunRow(form, state, progress, i, rows.row(i), columnRows, outputs)) return;
+}
+
 }  // namespace
 
 float SeasonBiomass(const RunState& state) {
@@ -83,24 +114,9 @@ float SeasonBiomass(const RunState& state) {
 void RunSample(window::frmMain& form, RunState& state, frmRitardo& progress,
                const std::vector<std::vector<float>>& rows, const std::vector<int>& columnRows,
                std::vector<float>& outputs) {
-  const auto& parameters = growthParameters();
   outputs.reserve(outputs.size() + rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    form.services().events.yield();
-    if (progress.cancelRequested()) return;
-    progress.Label3.setCaption(std::to_string(i + 1));
-    for (std::size_t c = 0; c < columnRows.size(); ++c)
-      state.*(parameters[static_cast<std::size_t>(columnRows[c] - 1)].field) = rows[i][c];
-    state.KcFullCanopy = kKcFullCanopy;
-    if (const std::string refused = RefusedValues(state, columnRows, form.services().numbers); !refused.empty())
-      throw std::runtime_error(refused);
-    state.ResetRunStart();
-    state.ResetBlastState();
-    window::RunDailyLoop(state);
-    if (state.Day <= state.FinalDate)
-      throw std::runtime_error("the season stopped on day " + std::to_string(state.Day) + ".");
-    outputs.push_back(SeasonBiomass(state));
-  }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!RunRow(form, state, progress, i, rows[i], columnRows, outputs)) return;
 }
 
 bool qelmSA(window::frmMain& form, RunState& state, frmRitardo& progress, const SampleRunRequest& request) {
@@ -138,7 +154,7 @@ bool qelmSA(window::frmMain& form, RunState& state, frmRitardo& progress, const 
   services.windows.show(progress, Modality::Modeless);
   std::vector<float> outputs;
   try {
-    RunSample(form, state, progress, sample->values, columnRows, outputs);
+    RunSampleRows(form, state, progress, sample->values, columnRows, outputs);
   } catch (const std::exception& e) {
     error = e.what();
   }

@@ -3,9 +3,15 @@
 // the sample and of the index table.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "main/sensitivity/GrowthParameters.h"
 #include "main/sensitivity/SaFiles.h"
@@ -123,6 +129,171 @@ TEST(SaSampleFile, ProblemsAreNamed) {
   std::string error;
   EXPECT_FALSE(readSampleFile(qelm::platform::workingFolder() / "none.txt", error));
   EXPECT_NE(error.find("does not exist"), std::string::npos);
+}
+
+// A row gone wrong is refused where it stands: what follows it is not read,
+// however much the file holds, and no more text than one value is kept.
+TEST(SaSampleFile, ARowGoneWrongIsRefusedBeforeTheRestIsRead) {
+  const std::string megabyte(std::size_t{1} << 20, ',');
+  const std::string tabs(std::size_t{1} << 20, '\t');
+  const struct {
+    const char* what;
+    std::string text;
+    const char* says;
+    std::size_t read;  // bytes of the file at most
+  } cases[] = {
+      {"a line of commas after a row of one column", "0\n1\n1\n0\n" + megabyte, "row 1 does not hold 1 numbers", 9},
+      {"a word and a line of tabs", "0\n1\n1\n0\nx" + tabs, "row 1 does not hold 1 numbers", 10},
+      {"a second row cut by a comma", "0\n3\n2\n0\n1\t2\t\n5," + megabyte, "row 2 does not hold 2 numbers", 15},
+      {"two thousand million rows announced", "0\n2000000000\n1\n0\n1\t\n" + megabyte, "row 2 does not hold 1 numbers",
+       22},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = writeText("long.txt", c.text);
+    std::string error;
+    SampleReading work;
+    EXPECT_FALSE(readSampleFile(file, error, &work)) << c.what;
+    EXPECT_EQ(error, "The sample file " + file.string() + ": " + c.says + ".") << c.what;
+    EXPECT_LE(work.bytesRead, c.read) << c.what;
+    // The longest field held is the row count.
+    EXPECT_LE(work.mostTextHeld, 10u) << c.what;
+  }
+}
+
+// Rows of `columns` values as the toolbox writes them, each followed by a
+// tab, the row's values being i / 4 + c.
+std::string sampleRows(int rows, int columns) {
+  std::string text;
+  for (int i = 0; i < rows; ++i) {
+    for (int c = 0; c < columns; ++c) text += std::to_string(i / 4.0 + c) + "\t";
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(SaSampleFile, SoundSamplesAreKeptAsTheirNumbers) {
+  constexpr int kRows = 20000;
+  for (const int columns : {11, 1}) {
+    const std::string head = "1\r\n" + std::to_string(kRows) + "\r\n" + std::to_string(columns) + "\r\n0\r\n";
+    const std::string rows = sampleRows(kRows, columns);
+    // What follows the rows is not read.
+    const fs::path file = writeText("sound.txt", head + rows + "Statistics\r\n" + std::string(100000, 'x'));
+    std::string error;
+    SampleReading work;
+    const auto s = readSampleFile(file, error, &work);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->rows, kRows);
+    ASSERT_EQ(s->values.size(), std::size_t{kRows});
+    for (std::size_t i = 0; i < kRows; ++i)
+      for (std::size_t c = 0; c < static_cast<std::size_t>(columns); ++c)
+        ASSERT_EQ(s->values.row(i)[c], static_cast<float>(static_cast<double>(i) / 4 + static_cast<double>(c)))
+            << i << " " << c;
+    EXPECT_EQ(work.bytesRead, head.size() + rows.size()) << columns;
+    // The longest value, "4999.750000".
+    EXPECT_LE(work.mostTextHeld, 11u) << columns;
+    // The numbers, with room to grow, and less than the text of the rows.
+    const std::size_t numbers = std::size_t{kRows} * static_cast<std::size_t>(columns) * sizeof(float);
+    EXPECT_LE(s->values.heldBytes(), 2 * numbers) << columns;
+    EXPECT_LT(s->values.heldBytes(), rows.size()) << columns;
+  }
+}
+
+// The reader as it was, on the whole text: every line (a CR before the LF
+// dropped), every field split at commas and trimmed, a row's parts at tabs.
+struct WholeTextReading {
+  std::optional<std::vector<std::vector<float>>> rows;
+  std::string says;
+};
+
+std::vector<std::string> splitAt(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t to = text.find(at, from);
+    parts.push_back(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    if (to == std::string::npos) return parts;
+    from = to + 1;
+  }
+}
+
+template <class Number>
+std::optional<Number> wholeNumber(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::string t = first == std::string::npos ? "" : text.substr(first);
+  Number value{};
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
+WholeTextReading readWholeText(const std::string& text) {
+  std::vector<std::string> fields;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& part : splitAt(line, ',')) {
+      const std::size_t first = part.find_first_not_of(' ');
+      fields.push_back(first == std::string::npos ? "" : part.substr(first));
+    }
+  }
+  if (fields.size() < 4) return {std::nullopt, " has no header."};
+  const auto rows = wholeNumber<int>(fields[1]), columns = wholeNumber<int>(fields[2]);
+  if (!rows || !columns || *rows < 1 || *columns < 1)
+    return {std::nullopt, " does not give its numbers of rows and columns."};
+  std::vector<std::vector<float>> table;
+  for (int r = 0; r < *rows; ++r) {
+    if (4 + static_cast<std::size_t>(r) >= fields.size())
+      return {std::nullopt,
+              " holds " + std::to_string(r) + " rows, not the " + std::to_string(*rows) + " its header announces."};
+    const auto parts = splitAt(fields[4 + static_cast<std::size_t>(r)], '\t');
+    std::vector<float> row;
+    for (std::size_t c = 0; c < static_cast<std::size_t>(*columns) && c < parts.size(); ++c)
+      if (const auto v = wholeNumber<float>(parts[c])) row.push_back(*v);
+    if (row.size() != static_cast<std::size_t>(*columns))
+      return {std::nullopt,
+              ": row " + std::to_string(r + 1) + " does not hold " + std::to_string(*columns) + " numbers."};
+    table.push_back(row);
+  }
+  return {table, ""};
+}
+
+// Sample files of a few rows, a piece or two put in anywhere, read as the
+// whole-text reader read them.
+TEST(SaSampleFile, ReadsAsTheWholeTextDidOnGeneratedFiles) {
+  const char* const heads[] = {"0\n2\n3\n0\n", "1\r\n3\r\n1\r\n0\r\n", "0,2,2,0,",       " x , 1 ,\t2,0\n",
+                               "0\n2\n3\n",    "0\n0\n1\n0\n",         "0\n 2\n2 \n0\n", "0\r\n1\r\n2\r\n0"};
+  const char* const numbers[] = {"1", "2.5", "-3", "1e2", " 4", "0.125"};
+  const char* const pieces[] = {" ", "\t", ",", "\r", "\n", "\r\n", "x", ".", "e", "1"};
+  std::mt19937 random(20240611);
+  const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+  int read = 0;
+  constexpr int kFiles = 2000;
+  for (int n = 0; n < kFiles; ++n) {
+    std::string body;
+    for (std::size_t r = pick(5); r > 0; --r) {
+      for (std::size_t c = 1 + pick(4); c > 0; --c) body += std::string(numbers[pick(std::size(numbers))]) + "\t";
+      body += pick(2) ? "\r\n" : "\n";
+    }
+    for (std::size_t k = pick(3); k > 0; --k) body.insert(pick(body.size() + 1), pieces[pick(std::size(pieces))]);
+    const std::string text = heads[pick(std::size(heads))] + body;
+    // A file of its own each: rewriting one in place waits for the disk.
+    const fs::path file = writeText("generated-" + std::to_string(n) + ".txt", text);
+    const WholeTextReading expected = readWholeText(text);
+    std::string error;
+    const auto s = readSampleFile(file, error);
+    fs::remove(file);
+    ASSERT_EQ(s.has_value(), expected.rows.has_value()) << text << "\n" << error;
+    if (!s) {
+      EXPECT_EQ(error, "The sample file " + file.string() + expected.says) << text;
+      continue;
+    }
+    ++read;
+    ASSERT_EQ(s->values.size(), expected.rows->size()) << text;
+    for (std::size_t r = 0; r < s->values.size(); ++r) EXPECT_EQ(s->values[r], (*expected.rows)[r]) << text;
+  }
+  // Both outcomes are well represented.
+  EXPECT_GT(read, kFiles / 10);
+  EXPECT_LT(read, kFiles * 9 / 10);
 }
 
 const char* const kMorrisIndex =
