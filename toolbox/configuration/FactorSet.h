@@ -104,9 +104,11 @@ class FactorSet : public HeapObject {
   int readFactorsFile(std::istream &in);
 
   // Work counters for tests that bound it: matrix cells written or moved by
-  // add, and parents followed by the dependence-depth walks.
+  // add, parents followed by the dependence-depth walks, and the levels and
+  // places of the generation order visited to build it or to look a step up.
   std::size_t matrixCellWrites() const { return matrixCellWrites_; }
   std::size_t parentSteps() const { return parentSteps_; }
+  std::size_t orderSteps() const { return orderSteps_; }
 
  private:
   bool valid(int i) const { return i >= 0 && i < factorCount(); }
@@ -132,7 +134,10 @@ class FactorSet : public HeapObject {
   Seq<Seq<float>> matrix_;
   std::size_t matrixCellWrites_ = 0;
   mutable std::size_t parentSteps_ = 0;
-  Seq<Seq<int>> generationLevels_;
+  mutable std::size_t orderSteps_ = 0;
+  // The factors in generation order, level after level: a step is a place,
+  // however many levels a chain of parents makes.
+  Seq<int> generationOrder_;
   Text name_{"noFactorSel"};
   Text steinFileName_;
   int levelCount_ = 0;
