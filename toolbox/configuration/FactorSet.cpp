@@ -271,6 +271,11 @@ bool isKnownKind(long kind) { return kind >= kDependenceTree && kind <= kStein; 
 }  // namespace
 
 int FactorSet::readFactorsFile(std::istream &in) {
+  unsigned long count = 0;
+  return readFactorsHead(in, count) && readFactorsBody(in, count) ? 1 : 0;
+}
+
+int FactorSet::readFactorsHead(std::istream &in, unsigned long &count) {
   if (factorCount() > 0) clear();
   Text line;
   readLine(in, line, 254);
@@ -279,11 +284,14 @@ int FactorSet::readFactorsFile(std::istream &in) {
   if (in.fail()) return 0;
   setDefaultTruncations(left, right);
   skipLine(in);
-  unsigned long count = 0;
   in >> count;
   if (in.fail()) return 0;
   skipLine(in);
+  return 1;
+}
 
+int FactorSet::readFactorsBody(std::istream &in, unsigned long count) {
+  Text line;
   while (static_cast<unsigned long>(factorCount()) < count && !in.eof()) {
     if (!in) return 0;
     readLine(in, line, 254);

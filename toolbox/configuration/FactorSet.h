@@ -102,6 +102,11 @@ class FactorSet : public HeapObject {
 
   void print(std::ostream &out) const;
   int readFactorsFile(std::istream &in);
+  // The same in two steps, so that a reader can judge the declared count
+  // before any factor is read: the head (the default truncations, which it
+  // installs, and the factor count), then the factors and their correlation.
+  int readFactorsHead(std::istream &in, unsigned long &count);
+  int readFactorsBody(std::istream &in, unsigned long count);
 
   // Work counters for tests that bound it: matrix cells written or moved by
   // add, parents followed by the dependence-depth walks, and the levels and
