@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -50,6 +51,17 @@ int Control::run() {
   }
   return mode_ == 1 ? generateSample() : analyse();
 }
+
+namespace {
+
+// The code of the toolbox's last failure ("PELMUX-nnnn: message"), or 0.
+int lastErrorCode() {
+  const char* text = pelmux_getError();
+  int code = 0;
+  return text && std::sscanf(text, "PELMUX-%d:", &code) == 1 ? code : 0;
+}
+
+}  // namespace
 
 int Control::toolboxFailure() {
   const char* text = pelmux_getError();
@@ -119,9 +131,20 @@ int Control::loadedOutputCount() {
   return outputs;
 }
 
+// Whether the loaded outputs are one per run of the loaded sample. Asked with
+// room for no output, the toolbox checks the runs before the room: a refusal
+// of the room alone means the runs agree.
+bool Control::outputsFitSample() {
+  return pelmux_getSAValues(nullptr, nullptr, 0, 0) == 1 || lastErrorCode() == PELMUX_E_ANALYSIS_CAPACITY;
+}
+
 int Control::analyse() {
   if (!pelmux_loadSampleCfg(settings_.sampleFile().c_str())) return toolboxFailure();
   if (!pelmux_loadMdlOutFile(settings_.modelOutputFile().c_str())) return toolboxFailure();
+  // The tables are sized by the sample's columns and the outputs, which a
+  // file declares: outputs that do not fit the sample are refused first, as
+  // the toolbox would refuse them after the tables had taken their room.
+  if (!outputsFitSample()) return toolboxFailure();
 
   // The parameter file's counts are checked against what was loaded before
   // anything is sized by them: a count beyond the loaded one would only
@@ -148,6 +171,7 @@ int Control::analyse() {
     out_ << "not enough memory for the index tables of " << outputs << " outputs and " << factorCount << " factors\n";
     return 0;
   }
+  indexValuesTaken_ = storage.size() * *values;
   for (std::size_t t = 0; t < 2 * outputs; ++t) {
     for (std::size_t k = 0; k < kinds; ++k) kindRows[t][k] = storage[t * kinds + k].data();
     (t < outputs ? tableA : tableB).push_back(kindRows[t].data());

@@ -1,6 +1,7 @@
 #pragma once
 // The console driver's one object: reads the parameter file of its mode and
 // runs that step through the toolbox.
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -18,12 +19,15 @@ class Control {
 
   bool parsed() const { return parsed_; }
   const RunSettings& settings() const { return settings_; }
+  // Doubles taken for the analysis' index tables (for tests that bound them).
+  std::size_t indexValuesTaken() const { return indexValuesTaken_; }
 
  private:
   int generateSample();
   int analyse();
   int loadedSobolOrder();
   int loadedOutputCount();
+  bool outputsFitSample();
   int toolboxFailure();
 
   RunSettings settings_;
@@ -31,6 +35,7 @@ class Control {
   std::ostream& out_;
   bool parsed_ = false;
   std::string parseFailure_;
+  std::size_t indexValuesTaken_ = 0;
 };
 
 }  // namespace qelm::driver

@@ -11,9 +11,11 @@
 #include "toolbox/factors/Distribution.h"
 #include "toolbox/factors/Truncatable.h"
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <locale>
+#include <string>
 
 using namespace pelmux;
 
@@ -21,6 +23,13 @@ namespace {
 
 constexpr const char *kNameRule =
     "Wrong factor name, The name must begin with a letter and can contain only numbers and letters";
+
+// A sample of the factors carries their count squared in correlations, so a
+// count past the bound is refused before a factor is read. A negative count,
+// which reads wrapped past every real one, stays a malformed file.
+bool declaresTooManyFactors(unsigned long count) {
+  return count > PELMUX_FACTORS_FILE_MAX_FACTORS && count <= static_cast<unsigned long>(LONG_MAX);
+}
 
 bool isTrimBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -258,13 +267,22 @@ int pelmux_loadFactorCfg(const char *fileName) {
     if (fileName) in.open(fileName);
     if (!in.is_open()) return fail(PELMUX_E_FACTORS_FILE_OPEN, "Error opening factors file");
     in.imbue(std::locale::classic());
-    // Read aside so that a refused file leaves the current factors as they are.
+    // Read aside so that a refused file leaves the current factors (and the
+    // default truncations its head installs) as they are.
     Owned<FactorSet> loaded(new FactorSet);
     double left = defaultLeftTruncation(), right = defaultRightTruncation();
-    if (!loaded->readFactorsFile(in)) {
+    auto refuse = [&](PelmuxErrorCode code, std::string_view message) {
       setDefaultTruncations(left, right);
-      return fail(PELMUX_E_FACTORS_FILE_READ, "Error reading factors file");
-    }
+      return fail(code, message);
+    };
+    unsigned long count = 0;
+    const bool head = loaded->readFactorsHead(in, count);
+    if (head && declaresTooManyFactors(count))
+      return refuse(PELMUX_E_FACTORS_FILE_COUNT, "Error reading factors file: " + Text(std::to_string(count)) +
+                                                     " factors declared, at most " +
+                                                     Text(std::to_string(PELMUX_FACTORS_FILE_MAX_FACTORS)));
+    if (!head || !loaded->readFactorsBody(in, count))
+      return refuse(PELMUX_E_FACTORS_FILE_READ, "Error reading factors file");
     currentFactorSet() = *loaded;
     return 1;
   });

@@ -118,7 +118,12 @@ enum {
   /* Bytes that hold, with its NUL, any output name read from a model-output
    * file. Names given to pelmux_loadMdlOut, or read from a UA/SA
    * configuration file, keep the length they had. */
-  PELMUX_OUTPUT_NAME_SIZE = 256
+  PELMUX_OUTPUT_NAME_SIZE = 256,
+
+  /* Most factors a factors file may declare for pelmux_loadFactorCfg. A
+   * sample of N factors carries their N x N correlations (800 MB at this
+   * bound), so a file declaring more is refused before a factor is read. */
+  PELMUX_FACTORS_FILE_MAX_FACTORS = 10000
 };
 
 /* Doubles of a piecewise uniform or log-uniform layout of n intervals (the
@@ -170,6 +175,9 @@ typedef enum PelmuxErrorCode {
    * parameters whose moments overflow, such as a uniform factor from -1e308
    * to 1e308, whose width is infinite. */
   PELMUX_E_FACTOR_NOT_FINITE = 1041,
+  /* "Error reading factors file: <n> factors declared, at most 10000" (n
+   * above PELMUX_FACTORS_FILE_MAX_FACTORS) */
+  PELMUX_E_FACTORS_FILE_COUNT = 1042,
 
   /* Correlation. */
   PELMUX_E_CORRELATION_KIND = 1010,          /* "Wrong correlation method" */
@@ -363,7 +371,9 @@ PELMUX_API int pelmux_saveFactorCfg(const char *fileName);
 
 /* Replaces every factor and the correlation data by the content of a factors
  * file. Resets. 1: read. 0: the factors stay as they were;
- * PELMUX_E_FACTORS_FILE_OPEN or PELMUX_E_FACTORS_FILE_READ. */
+ * PELMUX_E_FACTORS_FILE_OPEN, PELMUX_E_FACTORS_FILE_READ or
+ * PELMUX_E_FACTORS_FILE_COUNT (more than PELMUX_FACTORS_FILE_MAX_FACTORS
+ * factors declared, refused before any is read). */
 PELMUX_API int pelmux_loadFactorCfg(const char *fileName);
 
 /* ----- Correlation and sampling method ----------------------------------- */

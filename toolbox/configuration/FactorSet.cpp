@@ -202,28 +202,32 @@ void FactorSet::buildGenerationOrder() {
   int deepest = 0;
   for (int d : depth) deepest = std::max(deepest, d);
   levelCount_ = deepest + 2;
-  generationLevels_.assign(static_cast<std::size_t>(levelCount_) + 1, Seq<int>());
+  Seq<int> level(depth.size());
   for (int i = 0; i < factorCount(); ++i) {
-    int level = depth[i];
+    level[i] = depth[i];
     if (isRelation(i) == 1)
-      level = levelCount_;
+      level[i] = levelCount_;
     else if (isConstant(i) == 1)
-      level = levelCount_ - 1;
-    generationLevels_[level].push_back(i);
+      level[i] = levelCount_ - 1;
   }
+  // Each level's first place, from the count of factors on the levels above;
+  // within a level the factors keep their set order.
+  Seq<int> place(static_cast<std::size_t>(levelCount_) + 2, 0);
+  for (int l : level) ++place[l + 1];
+  for (std::size_t l = 1; l < place.size(); ++l) place[l] += place[l - 1];
+  generationOrder_.assign(level.size(), -1);
+  for (int i = 0; i < factorCount(); ++i) generationOrder_[place[level[i]]++] = i;
+  orderSteps_ += place.size() + 2 * level.size();
 }
 
 int FactorSet::generationIndex(int step) const {
-  if (step < 0) return -1;
-  for (const auto &level : generationLevels_) {
-    if (step < static_cast<int>(level.size())) return level[step];
-    step -= static_cast<int>(level.size());
-  }
-  return -1;
+  ++orderSteps_;
+  if (step < 0 || step >= static_cast<int>(generationOrder_.size())) return -1;
+  return generationOrder_[step];
 }
 
 void FactorSet::freeGenerationOrder() {
-  generationLevels_.clear();
+  Seq<int>().swap(generationOrder_);
   levelCount_ = 0;
 }
 
@@ -267,6 +271,11 @@ bool isKnownKind(long kind) { return kind >= kDependenceTree && kind <= kStein; 
 }  // namespace
 
 int FactorSet::readFactorsFile(std::istream &in) {
+  unsigned long count = 0;
+  return readFactorsHead(in, count) && readFactorsBody(in, count) ? 1 : 0;
+}
+
+int FactorSet::readFactorsHead(std::istream &in, unsigned long &count) {
   if (factorCount() > 0) clear();
   Text line;
   readLine(in, line, 254);
@@ -275,11 +284,14 @@ int FactorSet::readFactorsFile(std::istream &in) {
   if (in.fail()) return 0;
   setDefaultTruncations(left, right);
   skipLine(in);
-  unsigned long count = 0;
   in >> count;
   if (in.fail()) return 0;
   skipLine(in);
+  return 1;
+}
 
+int FactorSet::readFactorsBody(std::istream &in, unsigned long count) {
+  Text line;
   while (static_cast<unsigned long>(factorCount()) < count && !in.eof()) {
     if (!in) return 0;
     readLine(in, line, 254);

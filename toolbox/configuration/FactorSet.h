@@ -102,11 +102,18 @@ class FactorSet : public HeapObject {
 
   void print(std::ostream &out) const;
   int readFactorsFile(std::istream &in);
+  // The same in two steps, so that a reader can judge the declared count
+  // before any factor is read: the head (the default truncations, which it
+  // installs, and the factor count), then the factors and their correlation.
+  int readFactorsHead(std::istream &in, unsigned long &count);
+  int readFactorsBody(std::istream &in, unsigned long count);
 
   // Work counters for tests that bound it: matrix cells written or moved by
-  // add, and parents followed by the dependence-depth walks.
+  // add, parents followed by the dependence-depth walks, and the levels and
+  // places of the generation order visited to build it or to look a step up.
   std::size_t matrixCellWrites() const { return matrixCellWrites_; }
   std::size_t parentSteps() const { return parentSteps_; }
+  std::size_t orderSteps() const { return orderSteps_; }
 
  private:
   bool valid(int i) const { return i >= 0 && i < factorCount(); }
@@ -132,7 +139,10 @@ class FactorSet : public HeapObject {
   Seq<Seq<float>> matrix_;
   std::size_t matrixCellWrites_ = 0;
   mutable std::size_t parentSteps_ = 0;
-  Seq<Seq<int>> generationLevels_;
+  mutable std::size_t orderSteps_ = 0;
+  // The factors in generation order, level after level: a step is a place,
+  // however many levels a chain of parents makes.
+  Seq<int> generationOrder_;
   Text name_{"noFactorSel"};
   Text steinFileName_;
   int levelCount_ = 0;

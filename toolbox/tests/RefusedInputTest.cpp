@@ -7,6 +7,7 @@
 #include "toolbox/core/Heap.h"
 #include "toolbox/core/Library.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/factors/Distribution.h"
 #include "toolbox/tests/FactorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,55 @@ TEST_F(RefusedInput, DeclaredSizesCostOnlyWhatTheFileHolds) {
     EXPECT_LT(heapPeakBytes() - before, kSmallFilePeak) << c.label;
   }
   EXPECT_EQ(methodName(), "Latin Hypercube");
+}
+
+// A factors file declaring more factors than a sample of them could carry
+// the correlations of is refused at its count, before a factor is read: the
+// current factors and default truncations stay, and the heap is not touched.
+TEST_F(RefusedInput, AFactorsFileDeclaringTooManyFactorsIsRefusedAtItsCount) {
+  const double range[] = {0, 10};
+  ASSERT_EQ(pelmux_addFactor("uniform", "u", nullptr, range), 1) << error();
+  ASSERT_EQ(pelmux_saveFactorCfg(path("one.txt").c_str()), 1) << error();
+  const std::string one = fileBytes(path("one.txt"));
+  // The file of one factor with its count line made `count` and its
+  // truncations 0.1 and 0.9.
+  auto declaring = [&](const char *name, const std::string &count) {
+    std::string text = one;
+    text.replace(text.find("1 Distributions:"), 1, count);
+    text.replace(text.find("0.001\t0.999"), 11, "0.1\t0.9");
+    writeBytes(path(name), text);
+    return path(name);
+  };
+  const std::string bound = std::to_string(PELMUX_FACTORS_FILE_MAX_FACTORS);
+  const std::string past = std::to_string(PELMUX_FACTORS_FILE_MAX_FACTORS + 1);
+  const struct {
+    const char *label;
+    fs::path file;
+    const char *text;
+  } cases[] = {
+      // 30,000 constants, each the parent of the next.
+      {"a chain of 30,000", fs::path(PELMUX_TEST_DATA) / "factors-chain-30000.txt",
+       "PELMUX-1042: Error reading factors file: 30000 factors declared, at most 10000"},
+      {"one past the bound", declaring("past.txt", past),
+       "PELMUX-1042: Error reading factors file: 10001 factors declared, at most 10000"},
+      // At the bound the factors are read, and the one the file holds is too few.
+      {"the bound", declaring("bound.txt", bound), "PELMUX-1039: Error reading factors file"},
+      {"a negative count", declaring("negative.txt", "-1"), "PELMUX-1039: Error reading factors file"},
+  };
+  for (const auto &c : cases) {
+    resetHeapPeak();
+    const std::size_t before = heapBytesInUse();
+    EXPECT_EQ(pelmux_loadFactorCfg(c.file.c_str()), 0) << c.label;
+    EXPECT_EQ(error(), c.text) << c.label;
+    EXPECT_LT(heapPeakBytes() - before, kSmallFilePeak) << c.label;
+    EXPECT_EQ(defaultLeftTruncation(), 0.001) << c.label;
+    char type[PELMUX_FACTOR_TYPE_SIZE] = {};
+    EXPECT_EQ(pelmux_getFactorType("u", type, sizeof type), 1) << c.label;
+  }
+  // The file of one factor reads as before, its truncations with it.
+  EXPECT_EQ(pelmux_loadFactorCfg(declaring("one again.txt", "1").c_str()), 1) << error();
+  EXPECT_EQ(defaultLeftTruncation(), 0.1);
+  setDefaultTruncations(0.001, 0.999);
 }
 
 }  // namespace

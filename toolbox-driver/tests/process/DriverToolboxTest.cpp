@@ -456,6 +456,7 @@ TEST_F(DriverAnalysis, RefusedAnalysesPrintTheToolboxText) {
 
   const std::string sampleFile = file("SAsample.txt").string();
   const std::string outputs = file("qelmSAout.txt").string();
+  const std::string data = QELMQUORVI_TEST_DATA;
   const struct {
     const char* label;
     std::string sample, counts, outputs;
@@ -471,6 +472,10 @@ TEST_F(DriverAnalysis, RefusedAnalysesPrintTheToolboxText) {
        "PELMUX-5005: Error not enough space for saving the SA indices"},
       {"no room for the factors", sampleFile, "10 1", outputs,
        "PELMUX-5005: Error not enough space for saving the SA indices"},
+      // Refused before the index tables for 4,000 outputs and factors are made.
+      {"a header of 4,000 columns and no rows beside 4,000 outputs", data + "/sample-4000-columns.txt", "4000 4000",
+       data + "/outputs-4000.txt",
+       "PELMUX-5004: The cardinality of the sample set differs from the number of runs of the model"},
   };
   for (const auto& c : cases) {
     fs::remove(file("qelmSAindex.txt"));

@@ -1,8 +1,10 @@
 // Generation speed of the LPtau and Latin hypercube designs on 2^16 rows by
-// 11 uniform factors (the crop model's sensitivity set), and of a random
-// sample whose last column a relation over the eleven computes.
+// 11 uniform factors (the crop model's sensitivity set), of a random sample
+// whose last column a relation over the eleven computes, and of the
+// generation order of a chain of parents as deep as its factors.
 #include "toolbox/configuration/FactorSet.h"
 #include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/factors/Discrete.h"
 #include "toolbox/factors/Relation.h"
 #include "toolbox/factors/Uniform.h"
 #include "toolbox/sampling/LatinHypercubeMethod.h"
@@ -87,5 +89,28 @@ void BM_RandomSampleWithRelation(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kRows / 4);
 }
 BENCHMARK(BM_RandomSampleWithRelation)->Unit(benchmark::kMillisecond);
+
+// Constants each the parent of the next: the order is built and read step by
+// step, as a generation does, in time growing with the chain.
+void BM_ChainOfParentsOrder(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  FactorSet set;
+  for (int i = 0; i < n; ++i) {
+    Owned<Factor> f(new Constant);
+    f->setName("c" + std::to_string(i));
+    FactorLink link;
+    link.name = f->name;
+    link.parent = i - 1;
+    set.add(std::move(f), std::move(link));
+  }
+  for (auto _ : state) {
+    set.buildGenerationOrder();
+    long sum = 0;
+    for (int s = 0; s < n; ++s) sum += set.generationIndex(s);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ChainOfParentsOrder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -112,6 +112,31 @@ TEST(GenerationDrive, AFrozenDesignIsNoSuccess) {
   EXPECT_FALSE(g.statistics);
 }
 
+// A chain of parents as deep as the factors: each step of the generation is
+// looked up at its place in the order, so the work grows with the factors,
+// not with the factors times the levels the chain makes.
+TEST(GenerationDrive, AChainOfParentsGeneratesInWorkLinearInTheChain) {
+  constexpr int n = 2000, runs = 10;
+  for (const char kind : {'c', 'n'}) {
+    FactorSet set = makeSet(std::string(n, kind));
+    for (int i = 1; i < n; ++i) link(set, i, i - 1, 0.5);
+    Owned<SamplingMethod> method;
+    ASSERT_EQ(configureMethod("lhs", std::vector<int>{1, runs}.data(), set, method), 1);
+    const std::size_t before = set.orderSteps();
+    Generated g = generate(set, *method);
+    ASSERT_EQ(g.result, 100) << kind << ": " << method->errorText;
+    EXPECT_LE(set.orderSteps() - before, std::size_t{8} * n) << kind;
+    // The root first, each factor after its parent; constants in set order.
+    for (int s = 0; s < n; ++s) ASSERT_EQ(set.generationIndex(s), s) << kind;
+    ASSERT_EQ(g.sample.filled(), runs);
+    if (kind == 'c') {
+      EXPECT_EQ(column(g.sample, n - 1), std::vector<double>(runs, kConstantValue));
+    }
+    ASSERT_TRUE(g.statistics);
+    EXPECT_EQ(g.statistics->size(), n);
+  }
+}
+
 TEST(GenerationDrive, FixedSamplesAreTakenAsTheyStand) {
   FactorSet set = makeSet("nn");
   FixedSamplesMethod fixed;

@@ -1,0 +1,119 @@
+// The driver's Control in the test's own process, where the room it takes for
+// the toolbox's index tables can be counted.
+#include "toolbox-driver/Control.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "toolbox-driver/tests/TestSupport.h"
+
+using namespace qelm::driver;
+using namespace qelm::driver::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRuns = 20;
+const std::string kRunsRefused =
+    "PELMUX-5004: The cardinality of the sample set differs from the number of runs of the model\n";
+
+// A model-output file of `outputs` outputs over `runs` runs, every value 1.
+std::string modelOutputs(int outputs, int runs) {
+  std::string text = std::to_string(outputs) + "\n";
+  for (int o = 0; o < outputs; ++o) text += "y" + std::to_string(o) + "\n";
+  text += "Time = 0\n" + std::to_string(runs) + "\n";
+  for (int v = 0; v < outputs * runs; ++v) text += std::to_string(1 + v % 7) + "\n";
+  return text;
+}
+
+struct Analysis {
+  int result = 0;
+  std::size_t indexValues = 0;
+  std::string out;
+};
+
+class ControlAnalysis : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_ = testFolder(); }
+
+  fs::path file(const std::string& name) const { return folder_ / name; }
+
+  // A Latin hypercube sample of three normal factors, as mode 1 saves it.
+  fs::path generatedSample() {
+    std::string text = "3\n";
+    for (const char* name : {"a", "b", "c"}) text += std::string(name) + " normal 0 1 0.01 0.99\n";
+    text += "lhs\n12345 " + std::to_string(kRuns) + "\n" + file("sample.txt").string() + "\n";
+    std::ostringstream discard;
+    Control generate(1, writeFile(file("generate.txt"), text), discard);
+    EXPECT_EQ(generate.run(), 1) << discard.str();
+    return file("sample.txt");
+  }
+
+  // Mode 2 on the sample and the outputs, with the counts line as given.
+  Analysis analyse(const fs::path& sample, const fs::path& outputs, const std::string& counts) {
+    const std::string parameters = sample.string() + "\nlhs\n12345 " + std::to_string(kRuns) + "\n" + counts + "\n" +
+                                   outputs.string() + "\n" + file("index.txt").string() + "\n";
+    std::ostringstream out;
+    Control control(2, writeFile(file("analyse.txt"), parameters), out);
+    Analysis a;
+    a.result = control.run();
+    a.indexValues = control.indexValuesTaken();
+    a.out = out.str();
+    return a;
+  }
+
+  fs::path folder_;
+};
+
+// Outputs that are not one per run of the sample are refused with the
+// toolbox's text before the tables take any room; before, a sample header
+// declaring 4,000 columns and no rows beside 4,000 outputs took 2 x 7 tables
+// of 4,000 x 4,000 doubles (1.8 GB) first.
+TEST_F(ControlAnalysis, OutputsThatDoNotFitTheSampleTakeNoTables) {
+  const fs::path data = QELMQUORVI_TEST_DATA;
+  const fs::path sample = generatedSample();
+  const struct {
+    const char* label;
+    fs::path sample, outputs;
+    std::string counts;
+  } cases[] = {
+      {"a header of 4,000 columns and no rows", data / "sample-4000-columns.txt", data / "outputs-4000.txt",
+       "4000 4000"},
+      {"one run short", sample, writeFile(file("short.txt"), modelOutputs(1, kRuns - 1)), "3 1"},
+      {"one run over, 50 outputs", sample, writeFile(file("long.txt"), modelOutputs(50, kRuns + 1)), "3 50"},
+  };
+  for (const auto& c : cases) {
+    const Analysis a = analyse(c.sample, c.outputs, c.counts);
+    EXPECT_EQ(a.result, 0) << c.label;
+    EXPECT_TRUE(a.out.ends_with(kRunsRefused)) << c.label << '\n' << a.out;
+    EXPECT_EQ(a.indexValues, 0u) << c.label;
+    EXPECT_FALSE(fs::exists(file("index.txt"))) << c.label;
+  }
+}
+
+// Outputs that fit get both tables, 7 kinds of one value per factor for each
+// output, whichever way the counts line errs.
+TEST_F(ControlAnalysis, OutputsThatFitTheSampleTakeTheirTables) {
+  const fs::path sample = generatedSample();
+  const fs::path outputs = writeFile(file("outputs.txt"), modelOutputs(2, kRuns));
+  const struct {
+    std::string counts;
+    std::string ending;
+  } cases[] = {
+      {"3 2", "sample file read\n"},
+      {"3 9", "sample file read\n"},
+      {"3 1", "PELMUX-5005: Error not enough space for saving the SA indices\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(file("index.txt"));
+    const Analysis a = analyse(sample, outputs, c.counts);
+    EXPECT_TRUE(a.out.ends_with(c.ending)) << c.counts << '\n' << a.out;
+    EXPECT_EQ(a.result, c.ending == "sample file read\n" ? 1 : 0) << c.counts;
+    const std::size_t outputsRoom = c.counts == "3 1" ? 1 : 2;
+    EXPECT_EQ(a.indexValues, 2 * outputsRoom * 7 * 3) << c.counts;
+  }
+}
+
+}  // namespace
