@@ -269,8 +269,8 @@ void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const She
 }
 
 // What freexl opens: the copy of the file it is handed (XlsCopy.h), as a
-// file of the child's own that goes with it, or the file itself where there
-// is no copy or no such file.
+// file of the child's own that goes with it (named under /proc), or the file
+// itself where there is no copy or no such file.
 class FreexlInput {
  public:
   FreexlInput(const std::filesystem::path& file, std::string_view content) : path_(file) {
@@ -281,8 +281,9 @@ class FreexlInput {
     } catch (const std::exception&) {
       return;  // freexl refuses the file in its own words
     }
-    if (!copy || (fd_ = memfd_create("xls", MFD_CLOEXEC)) < 0) return;
-    if (writeAll(fd_, *copy)) path_ = "/proc/self/fd/" + std::to_string(fd_);
+    if (!copy || (fd_ = memfd_create("xls", MFD_CLOEXEC)) < 0 || !writeAll(fd_, *copy)) return;
+    const std::string path = "/proc/self/fd/" + std::to_string(fd_);
+    if (access(path.c_str(), R_OK) == 0) path_ = path;
   }
   ~FreexlInput() {
     if (fd_ >= 0) close(fd_);
