@@ -431,27 +431,26 @@ struct LaidOut {
 // main loop. Damage ends the walk where it is, as freexl has set out what it
 // read before it.
 std::optional<std::size_t> laidOutStep(std::string_view stream, std::size_t at, bool first, bool biff8, LaidOut& out) {
-  Records records(stream, at);
-  std::optional<Record> record;
   try {
-    record = records.next();
+    Records records(stream, at);
+    const auto record = records.next();
+    if (!record || (first && record->id != kBof)) return std::nullopt;
+    if (first) return records.position();
+    ++sheetRecordsWalked;
+    const std::string_view d = record->data;
+    if (record->id == kEof) return std::nullopt;
+    if (record->id == kDimensions) {
+      out.dimensions = true;
+      out.declared = biff8 ? addCounts(out.declared, multiplyCounts(le32(d, 4), le16(d, 10)))
+                           : addCounts(out.declared, multiplyCounts(le16(d, 2), le16(d, 6)));
+    } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk || record->id == kLabel ||
+               record->id == kLabelSst || record->id == kBoolErr) {
+      out.cells.add(d);
+    }
+    return records.position();
   } catch (const std::runtime_error&) {
     return std::nullopt;
   }
-  if (!record || (first && record->id != kBof)) return std::nullopt;
-  if (first) return records.position();
-  ++sheetRecordsWalked;
-  const std::string_view d = record->data;
-  if (record->id == kEof) return std::nullopt;
-  if (record->id == kDimensions) {
-    out.dimensions = true;
-    out.declared = biff8 ? addCounts(out.declared, multiplyCounts(le32(d, 4), le16(d, 10)))
-                         : addCounts(out.declared, multiplyCounts(le16(d, 2), le16(d, 6)));
-  } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk || record->id == kLabel ||
-             record->id == kLabelSst || record->id == kBoolErr) {
-    out.cells.add(d);
-  }
-  return records.position();
 }
 
 constexpr std::size_t kNoSegment = std::numeric_limits<std::size_t>::max();
