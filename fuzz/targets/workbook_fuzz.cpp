@@ -14,16 +14,19 @@
 // other exception escapes and counts as a finding.
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "fuzz/support/InputFile.h"
+#include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/Formulas.h"
 #include "platform/workbook/PackageCells.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsCopy.h"
 
 #ifndef QELM_FUZZ_FILE_NAME
 #error "QELM_FUZZ_FILE_NAME names the input file, e.g. \"input.xlsx\""
@@ -80,12 +83,17 @@ std::size_t walk(const wb::Workbook& book) {
   (void)characters;
 }
 
-// Both parts on every input, as the area's refusal would end the reading
-// before the formulas.
+// Each part on every input, as the area's refusal would end the reading
+// before the formulas: then the copy the reading child hands freexl.
 [[maybe_unused]] void readLegacy(std::string_view content) {
   try {
     wb::detail::checkLegacyXlsArea(std::string(kName), content);
   } catch (const wb::WorkbookError&) {
+  }
+  try {
+    if (const auto stream = wb::detail::compoundStream(content, "Workbook"))
+      wb::detail::xlsCopyForFreexl(content, *stream);
+  } catch (const std::runtime_error&) {
   }
   wb::detail::legacyFormulaResults(std::string(kName), content);
 }

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <queue>
+#include <stdexcept>
+#include <tuple>
 
 namespace qelm::platform::workbook::detail {
 
@@ -37,6 +41,8 @@ constexpr std::uint16_t kSheetsOffset = 0x008E;  // a BIFF4 workbook, which free
 constexpr unsigned char kWorksheet = 0;
 // Records that may stand between a formula and the text of its result.
 constexpr std::uint16_t kSharedFormula = 0x04BC, kArray = 0x0221, kTable = 0x0236;
+constexpr std::uint16_t kXf = 0x00E0, kCodePage = 0x0042;
+constexpr std::uint16_t kUtf16CodePage = 0x04B0;
 
 thread_local std::uint64_t sheetRecordsWalked = 0;
 
@@ -59,6 +65,7 @@ class Records {
     return r;
   }
   std::optional<Record> peek() const { return Records(*this).next(); }
+  std::size_t position() const { return at_; }
 
  private:
   std::string_view stream_;
@@ -328,31 +335,47 @@ void numberCells(const Record& record, std::vector<NumberCell>& out) {
   }
 }
 
-SheetFormulaResults sheetResults(std::string_view stream, const BoundSheet& bound, bool biff8) {
-  SheetFormulaResults out{bound.name, {}, {}};
-  Records records(stream, bound.offset);
-  const auto first = records.next();
-  if (!first || first->id != kBof) damagedStream("sheet does not start where the workbook says");
-  while (const auto record = records.next()) {
+// What the records of a walk (walkTogether) hold for the stored results:
+// its error cells, formula results and number cells, and what ended it.
+struct Recorded {
+  std::vector<FormulaResult> cells;
+  std::vector<NumberCell> numbers;
+  std::optional<std::string> unreadable;  // the cell whose result cannot be read
+  std::optional<std::string> damage;      // what the stream's damage is
+};
+
+// One step of a sheet's walk for its stored results: its BOF when `first`,
+// else a record of its main loop (a formula with the records of its text).
+std::optional<std::size_t> recordedStep(std::string_view stream, std::size_t at, bool first, bool biff8,
+                                        Recorded& out) {
+  try {
+    Records records(stream, at);
+    const auto record = records.next();
+    if (first && (!record || record->id != kBof)) damagedStream("sheet does not start where the workbook says");
+    if (first) return records.position();
+    if (!record) return std::nullopt;
     ++sheetRecordsWalked;
-    if (record->id == kEof) break;
+    if (record->id == kEof) return std::nullopt;
     if (record->id == kBoolErr) {
       if (auto error = errorCell(record->data)) out.cells.push_back(std::move(*error));
-      continue;
-    }
-    if (record->id == kNumber || record->id == kRk || record->id == kMulRk) {
+    } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk) {
       numberCells(*record, out.numbers);
-      continue;
+    } else if (record->id == kFormula) {
+      if (record->data.size() < 20) damagedStream("formula record too short");
+      FormulaResult cell{le16(record->data, 0), le16(record->data, 2), {}};
+      auto value = storedResult(record->data, records, biff8);
+      if (!value) {
+        out.unreadable = cellAddress(cell.row, cell.column);
+        return std::nullopt;
+      }
+      cell.value = std::move(*value);
+      out.cells.push_back(std::move(cell));
     }
-    if (record->id != kFormula) continue;
-    if (record->data.size() < 20) damagedStream("formula record too short");
-    FormulaResult cell{le16(record->data, 0), le16(record->data, 2), {}};
-    auto value = storedResult(record->data, records, biff8);
-    if (!value) throw UnreadableFormula(bound.name, cellAddress(cell.row, cell.column));
-    cell.value = std::move(*value);
-    out.cells.push_back(std::move(cell));
+    return records.position();
+  } catch (const std::runtime_error& e) {
+    out.damage = e.what();
+    return std::nullopt;
   }
-  return out;
 }
 
 // The rectangle from A1 to the farthest cell of the records added: how
@@ -386,35 +409,114 @@ void readGlobals(std::string_view stream, Globals& read) {
   }
 }
 
-// The cells freexl sets out for the sheet whose substream starts at `offset`
-// when it opens the workbook: the rows and columns each DIMENSIONS record
-// declares, counted from the first (the record's last row and column are one
-// past the end), for each such record; for a sheet without one, the rectangle
-// of the cells freexl reads. What comes before damage, which freexl reads too.
-std::size_t laidOutCells(std::string_view stream, std::size_t offset, bool biff8) {
+// What the records of a walk set out in freexl: the rectangles of its
+// DIMENSIONS records, each counted from the first row and column (the
+// record's last row and column are one past the end), and the rectangle of
+// its cells, which sizes a sheet without one.
+struct LaidOut {
+  bool dimensions = false;
   std::size_t declared = 0;
   CellExtent cells;
-  bool dimensions = false;
+  void add(const LaidOut& after) {
+    dimensions = dimensions || after.dimensions;
+    declared = addCounts(declared, after.declared);
+    cells.rows = std::max(cells.rows, after.cells.rows);
+    cells.columns = std::max(cells.columns, after.cells.columns);
+  }
+  std::size_t total() const { return dimensions ? declared : cells.area(); }
+};
+
+// One step of the walk of the cells freexl sets out for a sheet: its BOF
+// when `first` (elsewhere freexl selects no sheet), else a record of its
+// main loop. Damage ends the walk where it is, as freexl has set out what it
+// read before it.
+std::optional<std::size_t> laidOutStep(std::string_view stream, std::size_t at, bool first, bool biff8, LaidOut& out) {
   try {
-    Records records(stream, offset);
-    const auto first = records.next();
-    if (!first || first->id != kBof) return 0;  // freexl selects no sheet there
-    while (const auto record = records.next()) {
-      ++sheetRecordsWalked;
-      const std::string_view d = record->data;
-      if (record->id == kEof) break;
-      if (record->id == kDimensions) {
-        dimensions = true;
-        declared = biff8 ? addCounts(declared, multiplyCounts(le32(d, 4), le16(d, 10)))
-                         : addCounts(declared, multiplyCounts(le16(d, 2), le16(d, 6)));
-      } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk || record->id == kLabel ||
-                 record->id == kLabelSst || record->id == kBoolErr) {
-        cells.add(d);
+    Records records(stream, at);
+    const auto record = records.next();
+    if (!record || (first && record->id != kBof)) return std::nullopt;
+    if (first) return records.position();
+    ++sheetRecordsWalked;
+    const std::string_view d = record->data;
+    if (record->id == kEof) return std::nullopt;
+    if (record->id == kDimensions) {
+      out.dimensions = true;
+      out.declared = biff8 ? addCounts(out.declared, multiplyCounts(le32(d, 4), le16(d, 10)))
+                           : addCounts(out.declared, multiplyCounts(le16(d, 2), le16(d, 6)));
+    } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk || record->id == kLabel ||
+               record->id == kLabelSst || record->id == kBoolErr) {
+      out.cells.add(d);
+    }
+    return records.position();
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+constexpr std::size_t kNoSegment = std::numeric_limits<std::size_t>::max();
+
+// A stretch of one walk, or of walks gone on as one, and where it goes on.
+template <class Part>
+struct Segment {
+  Part part;
+  std::size_t next = kNoSegment;
+};
+
+// The walks of sheets from their BOFs at `starts` (distinct offsets), taken
+// together so that a record several of them reach is read once: records only
+// lead forward, so the walk at the lowest place steps first, and walks that
+// reach one record of their main loops go on from it as one, in a segment of
+// their own. `step(at, first, part)` reads the record at `at` (the walk's BOF
+// when `first`) into `part` and returns where the walk goes on, nullopt where
+// it ends. The first segments are the walks' from `starts`, in their order;
+// each segment goes on in a later one.
+template <class Part, class Step>
+std::vector<Segment<Part>> walkTogether(const std::vector<std::uint32_t>& starts, const Step& step) {
+  struct Place {
+    std::size_t at;
+    bool first;
+    std::size_t segment;
+    bool operator>(const Place& other) const { return std::tie(at, first) > std::tie(other.at, other.first); }
+  };
+  std::vector<Segment<Part>> segments(starts.size());
+  std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting;
+  for (std::size_t k = 0; k < starts.size(); ++k) waiting.push({starts[k], true, k});
+  const auto meets = [&](const Place& place) {
+    return !place.first && !waiting.empty() && waiting.top().at == place.at && !waiting.top().first;
+  };
+  while (!waiting.empty()) {
+    Place place = waiting.top();
+    waiting.pop();
+    if (meets(place)) {
+      segments.emplace_back();
+      segments[place.segment].next = segments.size() - 1;
+      for (; meets(place); waiting.pop()) segments[waiting.top().segment].next = segments.size() - 1;
+      place.segment = segments.size() - 1;
+    }
+    // On alone while no other walk waits at or before its place.
+    for (auto at = step(place.at, place.first, segments[place.segment].part); at;
+         at = step(place.at, place.first, segments[place.segment].part)) {
+      place = {*at, false, place.segment};
+      if (!waiting.empty() && !(waiting.top() > place)) {
+        waiting.push(place);
+        break;
       }
     }
-  } catch (const std::runtime_error&) {
   }
-  return dimensions ? declared : cells.area();
+  return segments;
+}
+
+// The distinct offsets of `sheets`, in order.
+std::vector<std::uint32_t> startsOf(const std::vector<const BoundSheet*>& sheets) {
+  std::vector<std::uint32_t> starts;
+  for (const BoundSheet* sheet : sheets) starts.push_back(sheet->offset);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
+
+std::size_t startIndex(const std::vector<std::uint32_t>& starts, std::uint32_t offset) {
+  return static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), offset) - starts.begin());
 }
 
 }  // namespace
@@ -426,19 +528,103 @@ std::string cellAddress(std::size_t row, std::size_t column) {
   return letters + std::to_string(row + 1);
 }
 
-// A file may point any number of sheet records at one substream: each
-// substream is walked once and its results shared.
+namespace {
+
+using Shared = std::shared_ptr<SheetFormulaResults>;
+
+// The end of each segment's walk: the segment it ends in.
+template <class Part>
+std::vector<std::size_t> lastSegments(const std::vector<Segment<Part>>& segments) {
+  std::vector<std::size_t> last(segments.size());
+  for (std::size_t k = segments.size(); k-- > 0;) last[k] = segments[k].next == kNoSegment ? k : last[segments[k].next];
+  return last;
+}
+
+// Throws for the first sheet whose walk ends in a result that cannot be
+// read or in damage, as walking the sheets in their order would.
+void throwWhereAWalkFails(const std::vector<const BoundSheet*>& sheets, const std::vector<std::uint32_t>& starts,
+                          const std::vector<Segment<Recorded>>& segments) {
+  const auto last = lastSegments(segments);
+  for (const BoundSheet* sheet : sheets) {
+    const Recorded& end = segments[last[startIndex(starts, sheet->offset)]].part;
+    if (end.unreadable) throw UnreadableFormula(sheet->name, *end.unreadable);
+    if (end.damage) throw std::runtime_error(*end.damage);
+  }
+}
+
+// Counts results of records that sheets share against kMaxCells: those kept,
+// and those given to the sheets, each of which puts them in place.
+class SharedCells {
+ public:
+  void add(std::size_t cells) {
+    if (cells > kMaxCells - std::min(cells_, kMaxCells)) throw TooManySharedResults();
+    cells_ += cells;
+  }
+
+ private:
+  std::size_t cells_ = 0;
+};
+
+std::size_t cellsOf(const SheetFormulaResults& results) { return results.cells.size() + results.numbers.size(); }
+
+// Of the records from each segment on, those that decide a cell
+// (decidingRecords), for the segments of walks that met another: each is the
+// segment's own records before those of the segment it goes on in, so it is
+// found from theirs, and a segment that adds nothing shares them.
+std::vector<Shared> decidedFrom(std::vector<Segment<Recorded>>& segments, std::size_t walks, SharedCells& kept) {
+  std::vector<Shared> decided(segments.size());
+  for (std::size_t k = segments.size(); k-- > 0;) {
+    Recorded& part = segments[k].part;
+    const std::size_t next = segments[k].next;
+    if (next == kNoSegment && k < walks) continue;  // a walk that met no other
+    if (next != kNoSegment && part.cells.empty() && part.numbers.empty()) {
+      decided[k] = decided[next];
+      continue;
+    }
+    SheetFormulaResults all{{}, std::move(part.cells), std::move(part.numbers)};
+    if (next != kNoSegment) {
+      all.cells.insert(all.cells.end(), decided[next]->cells.begin(), decided[next]->cells.end());
+      all.numbers.insert(all.numbers.end(), decided[next]->numbers.begin(), decided[next]->numbers.end());
+    }
+    decided[k] = std::make_shared<SheetFormulaResults>(decidingRecords(all));
+    kept.add(cellsOf(*decided[k]));
+  }
+  return decided;
+}
+
+}  // namespace
+
+// A file may point any number of sheet records at one substream, or at
+// substreams that run into one another: each record is walked once, and
+// where the records of several sheets are shared, only those that decide a
+// cell are kept, once for them all. Each sheet is given its results, and
+// sheets given shared ones count them, as cells the reader puts in place.
 std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream) {
   Globals globals;
   readGlobals(stream, globals);
+  std::vector<const BoundSheet*> sheets;
+  for (const auto& sheet : globals.sheets)
+    if (sheet.type == kWorksheet) sheets.push_back(&sheet);
+  const auto starts = startsOf(sheets);
+  const bool biff8 = globals.version == kBiff8;
+  auto segments = walkTogether<Recorded>(
+      starts, [&](std::size_t at, bool first, Recorded& part) { return recordedStep(stream, at, first, biff8, part); });
+  throwWhereAWalkFails(sheets, starts, segments);
+  std::vector<std::size_t> pointing(starts.size());
+  for (const BoundSheet* sheet : sheets) ++pointing[startIndex(starts, sheet->offset)];
+  SharedCells kept, given;
+  std::vector<Shared> results = decidedFrom(segments, starts.size(), kept);
   std::vector<NamedSheetResults> out;
-  std::map<std::uint32_t, std::shared_ptr<const SheetFormulaResults>> byOffset;
-  for (const auto& sheet : globals.sheets) {
-    if (sheet.type != kWorksheet) continue;
-    auto& results = byOffset[sheet.offset];
-    if (!results)
-      results = std::make_shared<const SheetFormulaResults>(sheetResults(stream, sheet, globals.version == kBiff8));
-    out.push_back({sheet.name, results});
+  for (const BoundSheet* sheet : sheets) {
+    const std::size_t k = startIndex(starts, sheet->offset);
+    Shared& mine = results[k];
+    if (!mine) {
+      SheetFormulaResults own{{}, std::move(segments[k].part.cells), std::move(segments[k].part.numbers)};
+      mine = std::make_shared<SheetFormulaResults>(pointing[k] > 1 ? decidingRecords(own) : std::move(own));
+    }
+    if (mine->sheet.empty()) mine->sheet = sheet->name;
+    if (pointing[k] > 1 || segments[k].next != kNoSegment) given.add(cellsOf(*mine));
+    out.push_back({sheet->name, mine});
   }
   return out;
 }
@@ -453,6 +639,126 @@ std::vector<SheetFormulaResults> biffFormulaResults(std::string_view stream) {
 }
 
 std::uint64_t biffSheetRecordsWalked() { return sheetRecordsWalked; }
+
+namespace {
+
+// Whether freexl names the sheet of this sheet record as boundSheet does:
+// freexl takes any flag but 0 for 16-bit characters and ends a name at a
+// NUL, and reads a BIFF5 name in the workbook's code page, where only some
+// ASCII characters are sure to stand for themselves.
+bool namedAlike(std::string_view data, bool biff8, bool utf16CodePage) {
+  const std::size_t count = byteAt(data, 6);
+  if (!biff8) {
+    if (utf16CodePage || data.size() < 7 + count) return false;
+    return std::all_of(data.begin() + 7, data.begin() + 7 + static_cast<std::ptrdiff_t>(count),
+                       [](char c) { return c >= 0x20 && c < 0x7E && c != 0x5C; });
+  }
+  const unsigned char flag = byteAt(data, 7);
+  if (flag > 1 || data.size() < 8 + count * (flag + 1u)) return false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const unsigned unit = flag ? le16(data, 8 + 2 * k) : byteAt(data, 8 + k);
+    if (unit < 0x20 || (unit >= 0xD800 && unit < 0xE000) || unit == 0xFEFF) return false;
+  }
+  return true;
+}
+
+// Which sheet records name a worksheet whose number cells the reader puts in
+// place of freexl's: one the reader walks, named alike by both and by no
+// other worksheet (the reader finds its results by name).
+std::vector<bool> overriddenSheets(std::string_view stream, const Globals& globals, bool utf16CodePage) {
+  std::vector<bool> overridden;
+  std::map<std::string, std::size_t> named;
+  for (const auto& sheet : globals.sheets)
+    if (sheet.type == kWorksheet) ++named[sheet.name];
+  Records records(stream, 0);
+  for (std::size_t k = 0; const auto record = records.next();) {
+    if (record->id == kEof) break;
+    if (record->id != kBoundSheet || k >= globals.sheets.size()) continue;
+    const BoundSheet& sheet = globals.sheets[k++];
+    overridden.push_back(sheet.type == kWorksheet && named[sheet.name] == 1 &&
+                         namedAlike(record->data, globals.version == kBiff8, utf16CodePage));
+  }
+  return overridden;
+}
+
+// The places of the XF indices of a number record.
+void numberFormatPlaces(const Record& record, std::size_t at, std::vector<std::size_t>& out) {
+  const std::size_t size = record.data.size();
+  if ((record.id == kNumber && size >= 14) || (record.id == kRk && size >= 10)) out.push_back(at + 4 + 4);
+  if (record.id == kMulRk && size >= 12 && (size - 6) % 6 == 0)
+    for (std::size_t k = 0; k < (size - 6) / 6; ++k) out.push_back(at + 4 + 4 + 6 * k);
+}
+
+// The records freexl reads from the stream's start, one after the other,
+// until one of type and length 0 or the stream's end (damage included).
+class FreexlRecords {
+ public:
+  explicit FreexlRecords(std::string_view stream) : records_(stream, 0) {}
+  std::optional<Record> next() {
+    at_ = records_.position();
+    try {
+      const auto record = records_.next();
+      return record && (record->id != 0 || !record->data.empty()) ? record : std::nullopt;
+    } catch (const std::runtime_error&) {
+      return std::nullopt;
+    }
+  }
+  std::size_t at() const { return at_; }  // of the record given last
+
+ private:
+  Records records_;
+  std::size_t at_ = 0;
+};
+
+// The XF indices to leave out in the substreams of `stream` that freexl reads
+// into a sheet listed `overridden`: the workbook's records up to their EOF,
+// then substreams from a BOF to an EOF, each selecting the first sheet
+// listed by its offset so far (CONTINUE records between them left alone).
+// freexl counts the XF records wherever they stand.
+std::vector<std::size_t> formatsToLeaveOut(std::string_view stream, const std::vector<bool>& overridden) {
+  std::vector<std::size_t> places;
+  std::map<std::uint32_t, bool> listed;  // the first of freexl's sheets so far at each offset: overridden
+  std::size_t sheets = 0, xfs = 0;
+  bool inSubstream = true, overriding = false;
+  FreexlRecords records(stream);
+  for (auto record = records.next(); record; record = records.next()) {
+    if (record->id == kContinue || records.at() == 0) continue;
+    if (!inSubstream) {
+      if (record->id != kBof) break;  // freexl fails
+      const auto first = listed.find(static_cast<std::uint32_t>(records.at()));
+      inSubstream = true;
+      overriding = first != listed.end() && first->second;
+      continue;
+    }
+    if (record->id == kEof) inSubstream = overriding = false;
+    if (record->id == kBoundSheet && record->data.size() < 8) return {};  // freexl reads what its buffer holds
+    if (record->id == kBoundSheet) {
+      listed.emplace(le32(record->data, 0), sheets < overridden.size() && overridden[sheets]);
+      ++sheets;
+    }
+    xfs += record->id == kXf;
+    if (overriding) numberFormatPlaces(*record, records.at(), places);
+  }
+  return xfs > kNoFormat ? std::vector<std::size_t>{} : places;
+}
+
+}  // namespace
+
+std::vector<std::size_t> biffNumberFormatPlaces(std::string_view stream) {
+  Globals globals;
+  try {
+    readGlobals(stream, globals);
+  } catch (const std::runtime_error&) {
+    return {};  // the reader refuses the file
+  }
+  if ((globals.version != kBiff5 && globals.version != kBiff8) || globals.encrypted) return {};
+  bool utf16CodePage = false;
+  Records records(stream, 0);
+  for (std::optional<Record> record; (record = records.next()) && record->id != kEof;)
+    utf16CodePage = utf16CodePage ||
+                    (record->id == kCodePage && record->data.size() >= 2 && le16(record->data, 0) == kUtf16CodePage);
+  return formatsToLeaveOut(stream, overriddenSheets(stream, globals, utf16CodePage));
+}
 
 std::vector<DeclaredSheet> oldBiffDeclaredSheets(std::string_view file) {
   std::vector<DeclaredSheet> out;
@@ -490,22 +796,23 @@ std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view stream) {
     // The sheets named before the damage.
   }
   if ((globals.version != kBiff5 && globals.version != kBiff8) || globals.encrypted) return {};
-  // Each substream walked once, however many sheets point at it; none past
-  // the sheets' bound, which their count refuses.
-  const auto& sheets = globals.sheets;
-  std::vector<DeclaredSheet> out(sheets.size());
-  std::vector<std::size_t> byOffset(sheets.size());
-  std::iota(byOffset.begin(), byOffset.end(), std::size_t{0});
-  std::stable_sort(byOffset.begin(), byOffset.end(),
-                   [&](std::size_t a, std::size_t b) { return sheets[a].offset < sheets[b].offset; });
-  const bool counted = sheets.size() <= kMaxSheets;
-  for (std::size_t k = 0; k < byOffset.size(); ++k) {
-    const BoundSheet& sheet = sheets[byOffset[k]];
-    const bool walked = k > 0 && sheets[byOffset[k - 1]].offset == sheet.offset;
-    out[byOffset[k]] = {sheet.name, walked    ? out[byOffset[k - 1]].cells
-                                    : counted ? laidOutCells(stream, sheet.offset, globals.version == kBiff8)
-                                              : 0};
+  // Each record walked once, however many sheets reach it; none past the
+  // sheets' bound, which their count refuses.
+  std::vector<DeclaredSheet> out;
+  if (globals.sheets.size() > kMaxSheets) {
+    for (const auto& sheet : globals.sheets) out.push_back({sheet.name, 0});
+    return out;
   }
+  std::vector<const BoundSheet*> sheets;
+  for (const auto& sheet : globals.sheets) sheets.push_back(&sheet);
+  const auto starts = startsOf(sheets);
+  const bool biff8 = globals.version == kBiff8;
+  auto segments = walkTogether<LaidOut>(
+      starts, [&](std::size_t at, bool first, LaidOut& part) { return laidOutStep(stream, at, first, biff8, part); });
+  for (std::size_t k = segments.size(); k-- > 0;)
+    if (segments[k].next != kNoSegment) segments[k].part.add(segments[segments[k].next].part);
+  for (const BoundSheet* sheet : sheets)
+    out.push_back({sheet->name, segments[startIndex(starts, sheet->offset)].part.total()});
   return out;
 }
 

@@ -46,9 +46,16 @@ class UnreadableFormula : public std::runtime_error {
   std::string sheet, cell;  // cell as "C2"
 };
 
+// More results of records that several sheets share than a workbook holds
+// cells (kMaxCells), counting them for each sheet given them.
+class TooManySharedResults : public std::runtime_error {
+ public:
+  TooManySharedResults() : std::runtime_error("too many shared results") {}
+};
+
 // A worksheet a stream names, with what its records hold. Sheets whose
-// records start at one place share their results, read once (`sheet` in
-// them names the first of those sheets).
+// records start at one place, or run into one another's, share their
+// results, read once (`sheet` in them names the first of those sheets).
 struct NamedSheetResults {
   std::string sheet;
   std::shared_ptr<const SheetFormulaResults> results;
@@ -56,17 +63,32 @@ struct NamedSheetResults {
 
 // The stored formula results, the error cells (Cell::fromError) and the
 // number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream.
-// Throws UnreadableFormula for a result that cannot be read,
-// std::runtime_error for a damaged stream.
+// Sheets that share records are given only those that decide a cell
+// (decidingRecords). Throws UnreadableFormula for a result that cannot be
+// read, TooManySharedResults past its bound, std::runtime_error for a
+// damaged stream.
 std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view workbookStream);
 
 // The same, each sheet with its own copy.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
 
 // The records this thread has read from sheets' substreams (after their
-// BOF) so far: for tests, which hold each substream to one walk however
-// many sheet records point at it.
+// BOF) so far: for tests, which hold each record to one walk however many
+// sheet records reach it.
 std::uint64_t biffSheetRecordsWalked();
+
+// The XF index that names no cell format of a workbook of fewer XF records:
+// freexl then takes the cell for a plain number.
+inline constexpr std::uint16_t kNoFormat = 0xFFFF;
+
+// The places in a BIFF5 or BIFF8 Workbook stream of the XF indices of the
+// number cells (NUMBER, RK, MULRK) that freexl reads into a sheet whose
+// number cells the reader puts in place of freexl's from its own walk
+// (legacyFormulaResults), where kNoFormat names no format: freexl turns a
+// number formatted as a date into text by counting its days one at a time,
+// which the reader then does without. Nothing for a stream freexl reads
+// otherwise or one of more XF records.
+std::vector<std::size_t> biffNumberFormatPlaces(std::string_view workbookStream);
 
 // A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets
 // out for it when it opens the workbook, whatever they hold: the rectangle

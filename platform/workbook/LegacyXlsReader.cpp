@@ -8,6 +8,8 @@
 // (XlsReply.h): its faults end the child, and the file is refused as damaged.
 
 #include <freexl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -27,6 +29,7 @@
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/Readers.h"
+#include "platform/workbook/XlsCopy.h"
 #include "platform/workbook/XlsReply.h"
 
 namespace qelm::platform::workbook::detail {
@@ -37,11 +40,12 @@ WorkbookError damaged(const std::filesystem::path& file) {
   return WorkbookError("The file " + quoted(file) + " is damaged, encrypted or not a valid .xls workbook.");
 }
 
-// Closes the handle on every way out.
+// Closes the handle on every way out. freexl opens `path`, the file or the
+// copy handed to it.
 class XlsHandle {
  public:
-  explicit XlsHandle(const std::filesystem::path& file) {
-    const int rc = freexl_open(file.c_str(), &handle_);
+  XlsHandle(const std::filesystem::path& file, const std::filesystem::path& path) {
+    const int rc = freexl_open(path.c_str(), &handle_);
     if (rc != FREEXL_OK) {
       if (handle_) freexl_close(handle_);
       handle_ = nullptr;
@@ -162,18 +166,11 @@ std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaR
   std::map<std::string, std::shared_ptr<const SheetFormulaResults>> bySheet;
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
   try {
-    // Records that several sheets share are put in place once for each:
-    // only those that decide a cell, so that a cell repeated costs once.
-    std::map<const SheetFormulaResults*, std::shared_ptr<const SheetFormulaResults>> deciding;
-    for (auto& [name, results] : biffSharedFormulaResults(workbookStream(content))) {
-      auto& kept = deciding[results.get()];
-      if (!kept)
-        kept =
-            results.use_count() == 1 ? results : std::make_shared<const SheetFormulaResults>(decidingRecords(*results));
-      bySheet[name] = kept;
-    }
+    for (auto& [name, results] : biffSharedFormulaResults(workbookStream(content))) bySheet[name] = results;
   } catch (const UnreadableFormula& e) {
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
+  } catch (const TooManySharedResults&) {
+    throw tooManyCells(file);
   } catch (const std::bad_alloc&) {
     throw;  // readWorkbook names the file
   } catch (const std::exception&) {
@@ -182,10 +179,19 @@ std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaR
   return bySheet;
 }
 
+namespace {
+
+void checkLegacySheets(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets) {
+  checkDeclaredArea(file, sheets);
+  if (sheets.size() > kMaxLegacySheets) throw tooManySheets(file, kMaxLegacySheets);
+}
+
+}  // namespace
+
 // A damaged document is left to freexl, whose refusal names the damage.
 void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content) {
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic)
-    return checkDeclaredArea(file, oldBiffDeclaredSheets(content));
+    return checkLegacySheets(file, oldBiffDeclaredSheets(content));
   std::string stream;
   try {
     stream = workbookStream(content);
@@ -194,7 +200,7 @@ void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view cont
   } catch (const std::exception&) {
     return;
   }
-  checkDeclaredArea(file, biffDeclaredSheets(stream));
+  checkLegacySheets(file, biffDeclaredSheets(stream));
 }
 
 namespace {
@@ -262,14 +268,44 @@ void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const She
   }
 }
 
+// What freexl opens: the copy of the file it is handed (XlsCopy.h), as a
+// file of the child's own that goes with it (named under /proc), or the file
+// itself where there is no copy or no such file.
+class FreexlInput {
+ public:
+  FreexlInput(const std::filesystem::path& file, std::string_view content) : path_(file) {
+    std::optional<std::string> copy;
+    try {
+      if (content.substr(0, kCompoundMagic.size()) == kCompoundMagic)
+        copy = xlsCopyForFreexl(content, workbookStream(content));
+    } catch (const std::exception&) {
+      return;  // freexl refuses the file in its own words
+    }
+    if (!copy || (fd_ = memfd_create("xls", MFD_CLOEXEC)) < 0 || !writeAll(fd_, *copy)) return;
+    const std::string path = "/proc/self/fd/" + std::to_string(fd_);
+    if (access(path.c_str(), R_OK) == 0) path_ = path;
+  }
+  ~FreexlInput() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FreexlInput(const FreexlInput&) = delete;
+  FreexlInput& operator=(const FreexlInput&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
 // freexl's part, run in the child: the file opened, then its sheets.
-XlsReply readWithFreexl(const std::filesystem::path& file) {
+XlsReply readWithFreexl(const std::filesystem::path& file, std::string_view content) {
   XlsReply reply;
+  const FreexlInput input(file, content);
   std::optional<XlsHandle> xls;
   bool mode1904 = false;
   unsigned sheetCount = 0;
   try {
-    xls.emplace(file);
+    xls.emplace(file, input.path());
     unsigned info = 0;
     if (freexl_get_info(xls->get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
       throw WorkbookError("The file " + quoted(file) + " is protected by a password.");
@@ -278,6 +314,7 @@ XlsReply readWithFreexl(const std::filesystem::path& file) {
                dateMode == FREEXL_BIFF_DATEMODE_1904;
     if (freexl_get_info(xls->get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
       throw WorkbookError("The file " + quoted(file) + " holds no sheet.");
+    if (sheetCount > kMaxLegacySheets) throw tooManySheets(file, kMaxLegacySheets);
   } catch (const WorkbookError& e) {
     reply.openingError = e.what();
     return reply;
@@ -300,7 +337,7 @@ XlsReply readWithFreexl(const std::filesystem::path& file) {
 Workbook readLegacyXls(const std::filesystem::path& file, std::string_view content) {
   checkLegacyXlsArea(file, content);
   XlsReply reply = readInChild(
-      file, [&file] { return readWithFreexl(file); }, damaged(file));
+      file, [&file, content] { return readWithFreexl(file, content); }, damaged(file));
   if (reply.openingError) throw WorkbookError(*reply.openingError);
   const auto formulas = legacyFormulaResults(file, content);
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);

@@ -57,7 +57,8 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
 // The stored results of a legacy .xls file's formula cells, its error cells
 // and its number cells, by sheet name (nothing for a file that is no
 // compound document); sheets whose records are the same records share them.
-// Throws WorkbookError naming the cell when a result cannot be read.
+// Throws WorkbookError naming the cell when a result cannot be read, or when
+// the results that sheets share, counted for each, pass kMaxCells.
 std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
     const std::filesystem::path& file, std::string_view content);
 
@@ -73,7 +74,9 @@ SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded);
 // kMaxWorkbookArea cells together, or that names more than kMaxSheets sheets
 // (counted first, before any sheet's records are walked): freexl sets out
 // each sheet's declared rectangle when it opens the file, before a cell is
-// read. Leaves to freexl a file whose workbook stream cannot be found.
+// read. Then refuses one of more than kMaxLegacySheets sheets, before freexl
+// walks its list of them. Leaves to freexl a file whose workbook stream
+// cannot be found.
 void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content);
 
 // The same, given the sheets (biffDeclaredSheets, oldBiffDeclaredSheets).
@@ -101,6 +104,11 @@ inline constexpr std::size_t kMaxWorkbookArea = kMaxSheetArea / kFuzzingDivisor;
 // The most sheets a workbook may hold: far more than any workbook of these
 // data, far fewer than would fill memory with empty sheets.
 inline constexpr std::size_t kMaxSheets = 65536 / kFuzzingDivisor;
+
+// The most sheets a legacy .xls workbook may hold, as many as an office
+// suite writes: freexl walks its list of sheets from the first for each
+// sheet it is asked for, and for each sheet's records as it opens the file.
+inline constexpr std::size_t kMaxLegacySheets = 10'000 / kFuzzingDivisor;
 
 // A place or a count a file gives plus another, held at the largest value
 // where the sum would wrap: a cell that far out is then refused by the
@@ -195,8 +203,11 @@ WorkbookError tooMuchText(const std::filesystem::path& file, std::size_t bound =
 // token (a tag with its attributes, a comment) before it ends.
 WorkbookError tooLongMarkup(const std::filesystem::path& file, std::size_t bound);
 
-// The error for a workbook of more than kMaxSheets sheets.
-WorkbookError tooManySheets(const std::filesystem::path& file);
+// The error for a workbook of more than `bound` sheets.
+WorkbookError tooManySheets(const std::filesystem::path& file, std::size_t bound = kMaxSheets);
+
+// The error for a workbook of more than `bound` cells with content.
+WorkbookError tooManyCells(const std::filesystem::path& file, std::size_t bound = kMaxCells);
 
 // The error for a file whose reading ran out of memory (std::bad_alloc).
 WorkbookError outOfMemory(const std::filesystem::path& file);

@@ -196,9 +196,7 @@ void WorkbookArea::grow(std::size_t rows, std::size_t columns) {
 void ReadBounds::startSheet(std::string name) { area_.startSheet(name); }
 
 void ReadBounds::checkCells(std::size_t cells) const {
-  if (cells > maxCells_ - std::min(cells_, maxCells_))
-    throw WorkbookError("The file " + quoted(file_) + " holds more than " + std::to_string(maxCells_) +
-                        " cells with content, more than a workbook of these data.");
+  if (cells > maxCells_ - std::min(cells_, maxCells_)) throw tooManyCells(file_, maxCells_);
 }
 
 void ReadBounds::checkText(std::size_t bytes) const {
@@ -243,8 +241,13 @@ WorkbookError tooLongMarkup(const std::filesystem::path& file, std::size_t bound
                        std::to_string(bound) + " bytes in one piece, more than a workbook of these data.");
 }
 
-WorkbookError tooManySheets(const std::filesystem::path& file) {
-  return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(kMaxSheets) +
+WorkbookError tooManyCells(const std::filesystem::path& file, std::size_t bound) {
+  return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(bound) +
+                       " cells with content, more than a workbook of these data.");
+}
+
+WorkbookError tooManySheets(const std::filesystem::path& file, std::size_t bound) {
+  return WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(bound) +
                        " sheets, more than a workbook of these data.");
 }
 

@@ -23,6 +23,7 @@
 
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/ChildProcess.h"
+#include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/PackageCells.h"
@@ -30,6 +31,7 @@
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsCopy.h"
 #include "platform/workbook/XmlNameCounter.h"
 #include "platform/workbook/tests/HashCollisions.h"
 #include "platform/workbook/tests/PackageWriting.h"
@@ -1104,6 +1106,9 @@ TEST(BiffFormulas, TheCellsFreexlSetsOutForEachSheetAreCounted) {
       {"damage ends the walk where it is",
        twoSheets.substr(0, twoSheets.size() - 4) + std::string("\x01\x02\x30\x00", 4),
        {{"A", 100}, {"B", 400}}},
+      {"a record too short for what it declares ends the walk in it",
+       WorkbookStream({{"S1", NumberOne(0, 0) + BiffStream().record(0x0200, "x").bytes()}, {"S2", NumberOne(1, 1)}}),
+       {{"S1", 0}, {"S2", 4}}},
       {"encrypted: the dimensions are no rectangle",
        WorkbookStream({{"S1", Dimensions8(0, 65536, 0, 256)}}, kBiff8, BiffStream().record(0x002F, "xx").bytes()),
        {}},
@@ -1186,6 +1191,165 @@ TEST(BiffFormulas, SheetsPointingAtOneSheetsRecordsWalkThemOnce) {
             }),
             "The file \"x.xls\" holds more than 65536 sheets, more than a workbook of these data.");
   EXPECT_EQ(detail::biffSheetRecordsWalked() - before, 0u);
+}
+
+// A BIFF8 stream of `sheets` sheet records that point at BOFs one after the
+// other in one run of records, `between(k)` after the k-th BOF, then
+// `records` and one EOF: no writer makes it, yet freexl reads it (the first
+// sheet holding the run, the others empty).
+std::string SheetsInOneRun(std::size_t sheets, const std::function<std::string(std::size_t)>& between,
+                           const std::string& records) {
+  const std::string bof = BiffStream::u16(kBiff8) + BiffStream::u16(0x0010) + std::string(12, '\0');
+  BiffStream out;
+  out.record(kBof, BiffStream::u16(kBiff8) + BiffStream::u16(0x0005) + std::string(12, '\0'));
+  std::vector<std::size_t> boundAt;
+  for (std::size_t k = 1; k <= sheets; ++k) {
+    const std::string name = "S" + std::to_string(k);
+    boundAt.push_back(out.size());
+    out.record(kBoundSheet, BiffStream::u32(0) + std::string{0, 0, static_cast<char>(name.size()), 0} + name);
+  }
+  out.record(kEof, "");
+  for (std::size_t k = 0; k < sheets; ++k) {
+    out.bytes().replace(boundAt[k] + 4, 4, BiffStream::u32(static_cast<std::uint32_t>(out.size())));
+    out.record(kBof, bof);
+    out.bytes() += between(k);
+  }
+  out.bytes() += records;
+  return out.record(kEof, "").bytes();
+}
+
+// Sheet records that point at distinct BOFs within one run of records each
+// walk on to its one EOF: the walks that reach one record go on as one, so
+// each record is walked once for the declared area and once for the stored
+// results, and sheets that share records share those that decide their
+// cells. A BOF may stand within another's record too, the walks meeting
+// where both records end.
+TEST(BiffFormulas, SheetsWhoseRecordsRunIntoOneAnotherWalkEachRecordOnce) {
+  std::string numbers;
+  for (int k = 0; k < 500; ++k) numbers += NumberOne(0, 0);
+  const auto nothing = [](std::size_t) { return std::string(); };
+  const auto ownRow = [](std::size_t k) { return NumberOne(static_cast<std::uint16_t>(k + 1), 0); };
+  // The second sheet's BOF within the first's, both ending where it does.
+  std::string nested = SheetsInOneRun(2, nothing, numbers);
+  const std::string sheetBof = BiffStream::u16(kBiff8) + BiffStream::u16(0x0010);
+  const std::size_t first = nested.find(sheetBof) - 4;
+  const std::string innerBof = BiffStream::u16(kBof) + BiffStream::u16(12) + sheetBof + std::string(8, '\0');
+  nested.replace(first, 40, BiffStream().record(kBof, innerBof).bytes());
+  nested.replace(nested.find(BiffStream::u32(static_cast<std::uint32_t>(first + 20))), 4,
+                 BiffStream::u32(static_cast<std::uint32_t>(first + 4)));
+  const struct {
+    const char* name;
+    std::string stream;
+    std::size_t sheets, walked, lastCells, lastNumbers, firstNumbers;
+  } cases[] = {
+      {"2,000 BOFs, then 500 numbers in A1", SheetsInOneRun(2000, nothing, numbers), 2000, 2000 + 500, 1, 1, 1},
+      {"a number of its own after each of 2,000 BOFs", SheetsInOneRun(2000, ownRow, numbers), 2000, 4000 + 500, 2001, 2,
+       2001},
+      {"a BOF within another's record", nested, 2, 500 + 1, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    std::uint64_t before = detail::biffSheetRecordsWalked();
+    const auto declared = detail::biffDeclaredSheets(c.stream);
+    EXPECT_EQ(detail::biffSheetRecordsWalked() - before, c.walked) << c.name;
+    ASSERT_EQ(declared.size(), c.sheets) << c.name;
+    EXPECT_EQ(declared.back().cells, c.lastCells) << c.name;
+
+    before = detail::biffSheetRecordsWalked();
+    const auto results = detail::biffSharedFormulaResults(c.stream);
+    EXPECT_EQ(detail::biffSheetRecordsWalked() - before, c.walked) << c.name;
+    ASSERT_EQ(results.size(), c.sheets) << c.name;
+    EXPECT_EQ(results.back().sheet, "S" + std::to_string(c.sheets)) << c.name;
+    EXPECT_EQ(results.back().results->numbers.size(), c.lastNumbers) << c.name;
+    EXPECT_EQ(results.front().results->numbers.size(), c.firstNumbers) << c.name;
+    EXPECT_EQ(results.front().results->numbers.back().value, 1.0) << c.name;
+  }
+}
+
+// The results that sheets share are counted for each sheet given them, as
+// the cells it puts in place, and those kept for the walks that meet, as
+// they are kept: past the workbook's cells either way, the file is refused
+// before more are kept.
+TEST(BiffFormulas, TheResultsSheetsShareAreBoundByTheWorkbooksCells) {
+  const auto distinctRows = [](std::size_t count) {
+    std::string records;
+    for (std::size_t k = 0; k < count; ++k) records += NumberOne(static_cast<std::uint16_t>(k), 0);
+    return records;
+  };
+  const auto pointingAtOne = [&](std::size_t sheets, std::size_t numbers) {
+    std::vector<StreamSheet> all{{"S1", distinctRows(numbers)}};
+    for (std::size_t k = 2; k <= sheets; ++k) all.push_back({"S" + std::to_string(k), "", 0, 0});
+    return WorkbookStream(all);
+  };
+  const auto ownRow = [](std::size_t k) { return NumberOne(static_cast<std::uint16_t>(k), 0); };
+  const std::size_t sheets = 4000, perSheet = detail::kMaxCells / sheets;
+  // Sheet k keeps the numbers from its own on: n (n + 1) / 2 in all.
+  std::size_t run = 1;
+  while ((run + 1) * (run + 2) / 2 <= detail::kMaxCells) ++run;
+  const struct {
+    const char* name;
+    std::string stream;
+    bool refused;
+  } cases[] = {
+      {"sheets pointing at one sheet's records, the cells' bound given", pointingAtOne(sheets, perSheet), false},
+      {"one number more", pointingAtOne(sheets, perSheet + 1), true},
+      {"a number of its own after each BOF of one run, one sheet past the bound", SheetsInOneRun(run + 1, ownRow, ""),
+       true},
+  };
+  for (const auto& c : cases) {
+    if (c.refused)
+      EXPECT_THROW(detail::biffSharedFormulaResults(c.stream), detail::TooManySharedResults) << c.name;
+    else
+      EXPECT_NO_THROW(detail::biffSharedFormulaResults(c.stream)) << c.name;
+  }
+}
+
+// The XF indices left out of the copy handed to freexl are those of the
+// number cells (NUMBER, RK, MULRK) that freexl reads into a worksheet whose
+// number cells the reader puts in place itself: the first sheet listed at
+// the offset of the BOF freexl reads them after, a worksheet named alike by
+// freexl and the reader and by no other worksheet.
+TEST(BiffFormulas, OnlyNumbersTheReaderPutsInPlaceLoseTheirFormats) {
+  const std::string rk =
+      BiffStream()
+          .record(0x027E, BiffStream::u16(1) + BiffStream::u16(0) + BiffStream::u16(15) + BiffStream::u32(0x3FF00000))
+          .bytes();
+  std::string mulRk = BiffStream::u16(2) + BiffStream::u16(0);
+  for (int k = 0; k < 3; ++k) mulRk += BiffStream::u16(15) + BiffStream::u32(0x3FF00000);
+  const std::string numbers = NumberOne(0, 0) + rk + BiffStream().record(0x00BD, mulRk + BiffStream::u16(2)).bytes();
+  const auto codePage = [](std::uint16_t page) { return BiffStream().record(0x0042, BiffStream::u16(page)).bytes(); };
+  const struct {
+    const char* name;
+    std::string stream;
+    std::size_t places;
+  } cases[] = {
+      {"a worksheet's NUMBER, RK and MULRK", WorkbookStream({{"Data", numbers}}), 5},
+      {"two worksheets", WorkbookStream({{"A", numbers}, {"B", NumberOne(3, 3)}}), 6},
+      {"a chart sheet's", WorkbookStream({{"Chart", numbers, 2}}), 0},
+      {"two worksheets of one name", WorkbookStream({{"A", numbers}, {"A", NumberOne(3, 3)}}), 0},
+      {"a name freexl ends at its NUL", WorkbookStream({{std::string("A\0B", 3), numbers}}), 0},
+      {"a BIFF5 name of ASCII", WorkbookStream({{"Data", numbers}}, kBiff5, codePage(1252)), 5},
+      {"a BIFF5 name in the code page", WorkbookStream({{"D\xE4ta", numbers}}, kBiff5, codePage(1252)), 0},
+      {"a BIFF5 name in UTF-16", WorkbookStream({{"Data", numbers}}, kBiff5, codePage(0x04B0)), 0},
+      {"a worksheet listed first at the records", WorkbookStream({{"W", numbers}, {"C", "", 2, 0}}), 5},
+      {"a chart listed first at the records", WorkbookStream({{"C", numbers, 2}, {"W", "", 0, 0}}), 0},
+      {"BOFs in one run, read into the first sheet",
+       SheetsInOneRun(
+           3, [](std::size_t) { return ""; }, numbers),
+       5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detail::biffNumberFormatPlaces(c.stream).size(), c.places) << c.name;
+}
+
+// freexl names a sheet's format by an XF index below the XF records it has
+// counted: past 65,535 of them, no index is left that names none.
+TEST(BiffFormulas, NoFormatIsLeftPastTheXfIndices) {
+  const auto withXfs = [](std::size_t count) {
+    BiffStream xfs;
+    for (std::size_t k = 0; k < count; ++k) xfs.record(0x00E0, std::string(20, '\0'));
+    return WorkbookStream({{"Data", NumberOne(0, 0)}}, kBiff8, xfs.bytes());
+  };
+  EXPECT_EQ(detail::biffNumberFormatPlaces(withXfs(detail::kNoFormat)).size(), 1u);
+  EXPECT_TRUE(detail::biffNumberFormatPlaces(withXfs(detail::kNoFormat + 1)).empty());
 }
 
 // What a sheet's records put in place of freexl's cells is kept once for
@@ -1280,6 +1444,61 @@ TEST_F(OneSheetFiles, AreBoundByTheAreaTheyDeclare) {
             "The file \"" + large.string() +
                 "\" is too large to import: its sheets' rows and columns span more than 20000000 cells together.");
   EXPECT_EQ(wb::readWorkbook(small), (wb::Workbook{{{"Worksheet", {{}, {{}, {}, wb::Cell::fromNumber(1)}}}}}));
+}
+
+// A file of more sheets than an office suite writes is refused before
+// freexl walks its list of them for each sheet: here BIFF3 files, each of
+// whose DIMENSIONS records freexl takes for a sheet.
+TEST(BiffFormulas, LegacyWorkbooksHoldAsManySheetsAsAnOfficeSuiteWrites) {
+  const auto sheets = [](std::size_t count) {
+    std::string records;
+    for (std::size_t k = 0; k < count; ++k) records += OldDimensions(0x0200, 1, 1);
+    return OneSheetFile(0x0209, records);
+  };
+  EXPECT_EQ(wb::testing::refusalFrom([&] { detail::checkLegacyXlsArea("x.xls", sheets(detail::kMaxLegacySheets)); }),
+            "read");
+  EXPECT_EQ(
+      wb::testing::refusalFrom([&] { detail::checkLegacyXlsArea("x.xls", sheets(detail::kMaxLegacySheets + 1)); }),
+      "The file \"x.xls\" holds more than 10000 sheets, more than a workbook of these data.");
+}
+
+std::string FixtureContent(const char* name) {
+  std::ifstream in(std::filesystem::path(QELM_WORKBOOK_FIXTURES) / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The copy freexl is handed differs from the file only in the XF indices of
+// its number cells, every one of which names no format: xlwt's dates of
+// every kind then cost freexl what a plain number does.
+TEST(XlsCopy, LeavesOutTheFormatOfEveryNumberCell) {
+  const std::string content = FixtureContent("dates.xls");
+  const auto stream = detail::compoundStream(content, "Workbook");
+  ASSERT_TRUE(stream);
+  const auto copy = detail::xlsCopyForFreexl(content, *stream);
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->size(), content.size());
+  std::size_t changed = 0;
+  for (std::size_t k = 0; k < content.size(); ++k) {
+    if ((*copy)[k] == content[k]) continue;
+    ++changed;
+    EXPECT_EQ(static_cast<unsigned char>((*copy)[k]), 0xFF) << k;
+  }
+  const auto copied = detail::compoundStream(*copy, "Workbook");
+  ASSERT_TRUE(copied);
+  std::size_t numbers = 0, formatted = 0;
+  for (std::size_t at = 0; at + 4 <= copied->size(); at += 4 + detail::le16(*copied, at + 2)) {
+    const std::uint16_t id = detail::le16(*copied, at);
+    if (id != 0x0203 && id != 0x027E) continue;
+    ++numbers;
+    formatted += detail::le16(*copied, at + 8) != detail::kNoFormat;
+  }
+  EXPECT_EQ(numbers, 70u);  // seven formats of ten values
+  EXPECT_EQ(formatted, 0u);
+  EXPECT_LE(changed, 2 * numbers);
+  // Bytes that freexl would not read as the reader's stream: the file as it is.
+  std::string other = *stream;
+  other[other.size() / 2] ^= 1;
+  EXPECT_FALSE(detail::xlsCopyForFreexl(content, other));
 }
 
 // The rectangles are counted from the file's bytes before freexl opens the
