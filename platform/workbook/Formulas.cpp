@@ -609,7 +609,7 @@ class Evaluator {
     return failed;
   }
 
-  FormulaWork counted() const { return {work_, sheets_.comparisons(), sheets_.foldedCharacters()}; }
+  FormulaWork counted() const { return {work_, sheets_.comparisons(), sheets_.foldedCharacters(), circleSteps_}; }
 
  private:
   // Stored: an array formula's part whose result the sheet holds, neither
@@ -872,6 +872,7 @@ class Evaluator {
     stack.clear();
     const auto push = [&](std::size_t i) {
       state_[i] = State::Visiting;
+      if (!depth_.empty()) depth_[i] = static_cast<std::uint32_t>(stack.size());
       stack.push_back({static_cast<std::uint32_t>(i), {}});
     };
     push(root);
@@ -884,29 +885,53 @@ class Evaluator {
         if (tooMuch) failure_[top.formula] = Failure::TooMuchWork;
       }
       if (!need) {
+        leaveCircles(stack);
         compute(top.formula);
         stack.pop_back();
       } else if (state_[*need] == State::Waiting) {
         push(*need);
       } else if (state_[*need] == State::Visiting) {
-        markCircle(stack, *need);
+        closeCircle(stack, *need);
       }
     }
   }
 
+  static constexpr std::uint32_t kNoCircle = std::numeric_limits<std::uint32_t>::max();
+
   struct Frame {
     std::uint32_t formula;
     Cursor cursor;
+    // The lowest place on the stack that a circle through this formula or
+    // one it waited for reaches down to; at most the frame's own.
+    std::uint32_t reach = kNoCircle;
   };
-  static_assert(sizeof(Frame) == 20);
+  static_assert(sizeof(Frame) == 24);
 
-  // The formulas on the stack from `start` up refer to each other in a circle.
-  template <class Stack>
-  void markCircle(const Stack& stack, std::size_t start) {
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-      if (failure_[it->formula] == Failure::None) failure_[it->formula] = Failure::Circular;
-      if (it->formula == start) break;
+  // The top formula refers to `open`, a formula on the stack: the formulas
+  // from there up are in a circle. Only the top's reach is lowered, and
+  // each frame hands its reach to the one below as it leaves, so that a
+  // circle closed again by every formula of a chain of millions costs a
+  // step each rather than a walk down the chain. Where each open formula
+  // stands on the stack is kept from the first circle on.
+  void closeCircle(std::vector<Frame>& stack, std::size_t open) {
+    if (depth_.empty()) {
+      depth_.resize(cells_.size());
+      for (std::size_t k = 0; k < stack.size(); ++k) depth_[stack[k].formula] = static_cast<std::uint32_t>(k);
+      circleSteps_ += stack.size();
     }
+    ++circleSteps_;
+    stack.back().reach = std::min(stack.back().reach, depth_[open]);
+  }
+
+  // The top formula leaves the stack: a circle reached it if its reach is
+  // set, and the one below it too if the reach is lower than the top.
+  void leaveCircles(std::vector<Frame>& stack) {
+    const Frame& top = stack.back();
+    if (top.reach == kNoCircle) return;
+    ++circleSteps_;
+    if (failure_[top.formula] == Failure::None) failure_[top.formula] = Failure::Circular;
+    const std::size_t at = stack.size() - 1;
+    if (top.reach < at) stack[at - 1].reach = std::min(stack[at - 1].reach, top.reach);
   }
 
   void compute(std::size_t i) {
@@ -1276,6 +1301,8 @@ class Evaluator {
   bool ordered_ = false;                    // byColumn_ made
   std::vector<ColumnStart> columns_;        // by sheet and column
   std::vector<Frame> stack_;
+  std::vector<std::uint32_t> depth_;  // of each formula on the stack, its place there; from the first circle on
+  std::size_t circleSteps_ = 0;
   FormulaCell current_;              // the formula computed
   Failure stopped_ = Failure::None;  // why its evaluation stopped, if it did
   std::size_t work_ = 0, computedText_ = 0;

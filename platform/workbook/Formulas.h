@@ -145,6 +145,7 @@ struct FormulaWork {
   std::size_t steps = 0;             // as counted against FormulaLimits::work
   std::size_t nameComparisons = 0;   // of sheet names, finding the sheets formulas name
   std::size_t foldedCharacters = 0;  // of sheet names brought to one letter case to find them
+  std::size_t circleSteps = 0;       // frames of the formulas being computed looked at, finding circles
 };
 
 // Puts the value of every formula of the set in the formula's cell. A

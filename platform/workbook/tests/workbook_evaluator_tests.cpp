@@ -564,6 +564,61 @@ TEST(FormulaEvaluator, FormulasThatFailCostAFewStepsEach) {
   }
 }
 
+// Formulas down column A that close circles over and over, 20,000 of each
+// shape make_failing_formulas.py writes (there a million): a circle is found
+// in a step of the reference that closes it and one as each formula leaves,
+// not in a walk down the formulas open below it, and names exactly the
+// formulas in it.
+TEST(FormulaEvaluator, CirclesClosedOverAndOverAreFoundInAFewStepsEach) {
+  constexpr std::size_t kRows = 20000;
+  // Column A sharing texts[0], written for row `from`; the row `alone`, if
+  // any, holds texts[1], written for itself.
+  const auto down = [](std::vector<std::string> texts, std::size_t from, std::optional<std::size_t> alone = {}) {
+    detail::FormulaSet set{std::move(texts), {}, {}};
+    for (std::size_t r = 0; r < kRows; ++r)
+      set.add(r == alone ? detail::FormulaCell{0, r, 0, 1, r, 0} : detail::FormulaCell{0, r, 0, 0, from, 0});
+    return set;
+  };
+  const std::string circle = " holds formulas that refer to each other in a circle, so none of them has a value: ";
+  const struct {
+    const char* what;
+    detail::FormulaSet formulas;
+    std::size_t referencesEach;
+    std::string named;
+  } cases[] = {
+      {"each the one below and A1", down({"$A$1+A2"}, 0), 2,
+       circle + "cell A1 of the sheet \"Data\" (=$A$1+A2), cell A2 of the sheet \"Data\" (=$A$1+A3) and 19998 more."},
+      {"each the one below and A1 four times", down({"$A$1+A2+$A$1+$A$1+$A$1"}, 0), 5,
+       circle + "cell A1 of the sheet \"Data\" (=$A$1+A2+$A$1+$A$1+$A$1), cell A2 of the sheet \"Data\" "
+                "(=$A$1+A3+$A$1+$A$1+$A$1) and 19998 more."},
+      // A1 "A2", then each the one above and the one below.
+      {"each the ones above and below", down({"A1+A3", "A2"}, 1, 0), 2,
+       circle + "cell A1 of the sheet \"Data\" (=A2), cell A2 of the sheet \"Data\" (=A1+A3) and 19998 more."},
+      // A chain down to the last row, which refers back to the middle: the
+      // formulas above the middle wait for the circle without being in it.
+      {"a chain into a circle from its middle", down({"A2", "A10000"}, 0, kRows - 1), 1,
+       circle + "cell A10000 of the sheet \"Data\" (=A10001), cell A10001 of the sheet \"Data\" (=A10002) and 9999 "
+                "more."},
+      {"each itself", down({"A1"}, 0), 1,
+       circle + "cell A1 of the sheet \"Data\" (=A1), cell A2 of the sheet \"Data\" (=A2) and 19998 more."},
+  };
+  for (const auto& c : cases) {
+    wb::Workbook book = bookWith();
+    detail::FormulaWork work;
+    std::string message;
+    try {
+      detail::computeFormulas(book, c.formulas, "book.xlsx", {}, &work);
+    } catch (const wb::WorkbookError& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find(c.named), std::string::npos) << c.what << ": " << message;
+    // A step for each reference and one as each formula leaves; the
+    // formulas open at the first circle are looked at once more.
+    EXPECT_LE(work.circleSteps, kRows * (c.referencesEach + 2)) << c.what;
+    EXPECT_LE(work.steps, kRows * (c.referencesEach + 1) * 4) << c.what;
+  }
+}
+
 TEST(FormulaEvaluator, CellsAddedAlongARowSharingATextMakeOneRun) {
   using Cells = std::vector<detail::FormulaCell>;
   using Texts = std::vector<std::uint32_t>;

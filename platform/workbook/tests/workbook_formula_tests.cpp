@@ -410,9 +410,10 @@ TEST(WorkbookMovedFormulas, AFormulaSharedOrRepeatedPastTheSheetsEdgeGivesRef) {
 }
 
 // The shapes of formulas that all fail make_failing_formulas.py writes with
-// millions, here of 1,200 cells: .ods rows repeated with their cells (one of
-// the circle down four columns also as .xlsx cells sharing a formula). Each
-// is refused, naming its first formulas as one of them alone would be named.
+// millions, here of 1,200 cells: .ods rows repeated with their cells (the
+// circle down four columns and the one through the first cell also as .xlsx
+// cells sharing a formula). Each is refused, naming its first formulas as
+// one of them alone would be named.
 TEST(WorkbookFailingFormulas, FormulasThatAllFailAreRefusedNamingTheFirst) {
   constexpr int kRows = 30, kColumns = 40, kTall = kRows * kColumns / 4;
   const auto cell = [](const std::string& formula, int repeated = 1) {
@@ -429,6 +430,10 @@ TEST(WorkbookFailingFormulas, FormulasThatAllFailAreRefusedNamingTheFirst) {
                      sharing + sharing + sharing + "</row>";
   for (int r = 1; r + 1 < kTall; ++r) down += "<row>" + sharing + sharing + sharing + sharing + "</row>";
   down += "<row><c><f>B1</f></c><c><f>C1</f></c><c><f>D1</f></c><c><f>A1</f></c></row>";
+  // "$A$1+A2" shared from A1 down column A, closing the circle through A1 in every row.
+  std::string throughA1 =
+      R"(<row><c><f t="shared" ref="A1:A)" + std::to_string(kRows * kColumns) + R"(" si="0">$A$1+A2</f></c></row>)";
+  for (int r = 1; r < kRows * kColumns; ++r) throughA1 += "<row>" + sharing + "</row>";
   const std::string circle = " holds formulas that refer to each other in a circle, so none of them has a value: ";
   const struct {
     const char* what;
@@ -448,6 +453,17 @@ TEST(WorkbookFailingFormulas, FormulasThatAllFailAreRefusedNamingTheFirst) {
        "ods", circle + "cell A1 of the sheet \"Numbers\" (=A2), cell B1 of the sheet \"Numbers\" (=B2) and 1198 more."},
       {"one circle down four columns, shared", wb::testing::xlsxOf({{"Numbers", {}, down}}), "xlsx",
        circle + "cell A1 of the sheet \"Numbers\" (=A2), cell B1 of the sheet \"Numbers\" (=B2) and 1198 more."},
+      {"a circle through the first cell", wb::testing::odsOfContent(row(cell("[.$A$1]+[.A2]"), kRows * kColumns)),
+       "ods",
+       circle + "cell A1 of the sheet \"Numbers\" (=$A$1+A2), cell A2 of the sheet \"Numbers\" (=$A$1+A3) and 1198 "
+                "more."},
+      {"a circle through the first cell four times",
+       wb::testing::odsOfContent(row(cell("[.$A$1]+[.A2]+[.$A$1]+[.$A$1]+[.$A$1]"), kRows * kColumns)), "ods",
+       circle + "cell A1 of the sheet \"Numbers\" (=$A$1+A2+$A$1+$A$1+$A$1), cell A2 of the sheet \"Numbers\" "
+                "(=$A$1+A3+$A$1+$A$1+$A$1) and 1198 more."},
+      {"a circle through the first cell, shared", wb::testing::xlsxOf({{"Numbers", {}, throughA1}}), "xlsx",
+       circle + "cell A1 of the sheet \"Numbers\" (=$A$1+A2), cell A2 of the sheet \"Numbers\" (=$A$1+A3) and 1198 "
+                "more."},
       {"a chain from an unknown function",
        wb::testing::odsOfContent(row(cell("FOO(1)") + cell("[.A1]", kColumns - 1)) +
                                  row(cell("[.A1]") + cell("[.A2]", kColumns - 1), kRows - 1)),
