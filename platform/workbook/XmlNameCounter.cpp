@@ -92,26 +92,55 @@ XmlNameCounter::XmlNameCounter(const std::filesystem::path& file, std::string_vi
 
 void XmlNameCounter::scan(std::string_view bytes) {
   if (encoding_ == Encoding::Unknown) {
-    // The first two bytes tell UTF-16 (with its byte-order mark, or a '<'
-    // of two bytes) from the encodings of one byte to an ASCII character.
+    // The first two bytes tell the encoding by expat's own rule: a
+    // byte-order mark, or a zero byte among them, UTF-16 (big-endian when
+    // the zero comes first), whatever the first character; otherwise one
+    // byte a character, as the declaration says.
     const std::size_t taken = std::min(bytes.size(), 2 - start_.size());
     start_.append(bytes.substr(0, taken));
     bytes.remove_prefix(taken);
     if (start_.size() < 2) return;
     const auto first = static_cast<unsigned char>(start_[0]), second = static_cast<unsigned char>(start_[1]);
-    encoding_ = (first == 0xFF && second == 0xFE) || (first == '<' && second == 0)   ? Encoding::Utf16LittleEndian
-                : (first == 0xFE && second == 0xFF) || (first == 0 && second == '<') ? Encoding::Utf16BigEndian
-                                                                                     : Encoding::Bytes;
+    encoding_ = first == 0 || (first == 0xFE && second == 0xFF)    ? Encoding::Utf16BigEndian
+                : second == 0 || (first == 0xFF && second == 0xFE) ? Encoding::Utf16LittleEndian
+                                                                   : Encoding::Bytes;
     const std::string start = std::move(start_);
     scan(start);
+  }
+  if (encoding_ == Encoding::Bytes && !declaration_.ended()) {
+    const std::size_t taken = declaration_.take(bytes);
+    scanBytes(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (!declaration_.ended()) return;
+    followDeclaration();
   }
   if (encoding_ == Encoding::Bytes) {
     scanBytes(bytes);
     return;
   }
-  // UTF-16 as the UTF-8 expat keeps its names in: a byte of a character
-  // outside ASCII may be that of '<' or a quote, which it is not.
   utf8_.clear();
+  if (encoding_ == Encoding::Latin1) {
+    fromLatin1(bytes);
+  } else {
+    fromUtf16(bytes);
+  }
+  scanBytes(utf8_);
+}
+
+void XmlNameCounter::fromLatin1(std::string_view bytes) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c < 0x80) {
+      utf8_ += byte;
+    } else {
+      utf8_ += static_cast<char>(0xC0 | c >> 6), utf8_ += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+// A byte of a character outside ASCII may be that of '<' or a quote, which
+// it is not.
+void XmlNameCounter::fromUtf16(std::string_view bytes) {
   for (const char byte : bytes) {
     if (!half_) {
       half_ = static_cast<unsigned char>(byte) | 0x100u;
@@ -119,17 +148,100 @@ void XmlNameCounter::scan(std::string_view bytes) {
     }
     const unsigned low = half_ & 0xFF, high = static_cast<unsigned char>(byte);
     half_ = 0;
-    const unsigned unit = encoding_ == Encoding::Utf16LittleEndian ? low | high << 8 : low << 8 | high;
-    if (unit < 0x80) {
-      utf8_ += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      utf8_ += static_cast<char>(0xC0 | unit >> 6), utf8_ += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {  // a surrogate too: each half of a pair stands for part of one character
-      utf8_ += static_cast<char>(0xE0 | unit >> 12), utf8_ += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-      utf8_ += static_cast<char>(0x80 | (unit & 0x3F));
+    putUnit(encoding_ == Encoding::Utf16LittleEndian ? low | high << 8 : low << 8 | high);
+  }
+}
+
+// A pair of surrogates stands for one character of four bytes; a lone
+// surrogate, which expat refuses, takes three as any unit past 0x7FF.
+void XmlNameCounter::putUnit(unsigned unit) {
+  const auto put = [&](unsigned c) { utf8_ += static_cast<char>(c); };
+  const auto three = [&](unsigned u) { put(0xE0 | u >> 12), put(0x80 | (u >> 6 & 0x3F)), put(0x80 | (u & 0x3F)); };
+  const bool low = unit >= 0xDC00 && unit < 0xE000;
+  if (high_ && low) {
+    const unsigned c = 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00);
+    high_ = 0;
+    put(0xF0 | c >> 18), put(0x80 | (c >> 12 & 0x3F)), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
+    return;
+  }
+  if (high_) three(high_), high_ = 0;
+  if (unit >= 0xD800 && unit < 0xDC00) {
+    high_ = unit;
+  } else if (unit < 0x80) {
+    put(unit);
+  } else if (unit < 0x800) {
+    put(0xC0 | unit >> 6), put(0x80 | (unit & 0x3F));
+  } else {
+    three(unit);
+  }
+}
+
+// expat reads a part of one byte a character as UTF-8 unless its
+// declaration names ISO-8859-1, whose characters past ASCII it keeps in two
+// bytes each, or US-ASCII (read as UTF-8 is, a byte past ASCII refused).
+// It reads no other encoding: a part that names one is damaged.
+void XmlNameCounter::followDeclaration() {
+  const auto is = [&](std::string_view name) {
+    const std::string_view named = declaration_.encoding();
+    return std::equal(named.begin(), named.end(), name.begin(), name.end(),
+                      [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b; });
+  };
+  if (is("ISO-8859-1")) {
+    encoding_ = Encoding::Latin1;
+  } else if (!declaration_.encoding().empty() && !is("UTF-8") && !is("US-ASCII")) {
+    throw damagedWorkbook(file_);
+  }
+}
+
+// A declaration opens the part (after a byte-order mark of UTF-8) with
+// "<?xml" and a blank, and ends at the first "?>".
+std::size_t XmlNameCounter::XmlDeclaration::take(std::string_view bytes) {
+  static constexpr std::string_view kOpening = "\xEF\xBB\xBF<?xml";
+  std::size_t at = 0;
+  for (; at < bytes.size() && step_ != Step::Ended; ++at) {
+    const char c = bytes[at];
+    if (step_ == Step::Inside) {
+      inside(c);
+      continue;
+    }
+    if (step_ == Step::Opening && opened_ == 0 && c != kOpening[0]) opened_ = 3;  // no mark
+    const bool opens = step_ == Step::Opening ? c == kOpening[opened_] : isSpace(c);
+    if (!opens) {
+      step_ = Step::Ended;  // no declaration: this byte is the part's own
+      return at;
+    }
+    if (step_ == Step::Blank) {
+      step_ = Step::Inside;
+    } else if (++opened_ == kOpening.size()) {
+      step_ = Step::Blank;
     }
   }
-  scanBytes(utf8_);
+  return at;
+}
+
+// Pseudo-attributes: a name, an '=' and a quoted value, blanks around them.
+void XmlNameCounter::XmlDeclaration::inside(char c) {
+  static constexpr std::size_t kKept = 128;  // expat reads no longer name of an encoding
+  if (mark_ && c == '>') {
+    step_ = Step::Ended;
+    return;
+  }
+  mark_ = c == '?';
+  if (quote_) {
+    if (c == quote_) {
+      quote_ = 0, naming_ = false;
+    } else if (naming_ && encoding_.size() <= kKept) {
+      encoding_ += c;
+    }
+  } else if (c == '"' || c == '\'') {
+    quote_ = c, naming_ = name_ == "encoding";
+    if (naming_) encoding_.clear();
+  } else if (isSpace(c) || c == '=') {
+    named_ = true;
+  } else {
+    if (named_) name_.clear(), named_ = false;
+    if (name_.size() <= kKept) name_ += c;
+  }
 }
 
 void XmlNameCounter::scanBytes(std::string_view bytes) {

@@ -6,9 +6,10 @@
 // tag before any handler sees the tag: a part of millions of names, or one
 // tag of millions of attributes, would fill memory from a small file. The
 // counter follows the markup of the bytes as they arrive (tags, attribute
-// values, comments, processing instructions, CDATA sections; a part in
-// UTF-16 as the UTF-8 expat keeps names in) and refuses the part past its
-// bounds, naming the file and the figure. expat also writes a namespace's URI
+// values, comments, processing instructions, CDATA sections), read in the
+// encoding expat reads the part in and measured in the UTF-8 expat keeps
+// names in, and refuses the part past its bounds, naming the file and the
+// figure. expat also writes a namespace's URI
 // into every name that uses its prefix and keeps it while the declaring
 // element is open: the URIs a tag declares are bounded too.
 
@@ -80,6 +81,39 @@ class XmlNameCounter {
     Subset,  // a document type's internal subset, which the parser refuses
   };
 
+  // The encoding a part of one byte a character declares, for what follows
+  // its declaration.
+  class XmlDeclaration {
+   public:
+    // The part's next bytes from its start: how many of them the
+    // declaration takes (all while it goes on; none past its end).
+    std::size_t take(std::string_view bytes);
+    bool ended() const { return step_ == Step::Ended; }
+    // The encoding the declaration names, "" for none.
+    std::string_view encoding() const { return encoding_; }
+
+   private:
+    void inside(char c);
+
+    enum class Step : unsigned char { Opening, Blank, Inside, Ended };
+    Step step_ = Step::Opening;
+    unsigned char opened_ = 0;  // of the bytes that open a declaration, those seen
+    bool mark_ = false;         // '?' just before
+    char quote_ = 0;            // the quote a value ends with
+    bool named_ = false;        // the pseudo-attribute's name has ended
+    std::string name_;          // its first bytes
+    bool naming_ = false;       // the value in hand is that of "encoding"
+    std::string encoding_;      // that value, its first bytes
+  };
+
+  // The encoding the part's declaration names, once it has ended. Throws
+  // WorkbookError for one expat cannot read.
+  void followDeclaration();
+  // The bytes, or a unit of UTF-16, as the UTF-8 expat keeps names in,
+  // into utf8_.
+  void fromLatin1(std::string_view bytes);
+  void fromUtf16(std::string_view bytes);
+  void putUnit(unsigned unit);
   // The bytes in an encoding of one byte to an ASCII character.
   void scanBytes(std::string_view bytes);
   const char* past(const char* p, const char* end, char c, State next);
@@ -116,11 +150,13 @@ class XmlNameCounter {
   const std::filesystem::path& file_;
   std::string_view part_;
   NameBounds bounds_;
-  enum class Encoding : unsigned char { Unknown, Bytes, Utf16LittleEndian, Utf16BigEndian };
+  enum class Encoding : unsigned char { Unknown, Bytes, Latin1, Utf16LittleEndian, Utf16BigEndian };
   Encoding encoding_ = Encoding::Unknown;
   std::string start_;  // the first bytes, until they tell the encoding
+  XmlDeclaration declaration_;
   unsigned half_ = 0;  // 0x100 and the first byte of a UTF-16 unit the piece cut, or 0
-  std::string utf8_;   // a piece of UTF-16, converted
+  unsigned high_ = 0;  // a high surrogate awaiting its low one, or 0
+  std::string utf8_;   // a piece of UTF-16 or ISO-8859-1, converted
   State state_ = State::Text;
   char quote_ = 0;                // the quote an attribute value or a literal ends with
   unsigned marks_ = 0;            // '-', ']' or '?' seen just before, for the ends of comments and the like

@@ -41,8 +41,8 @@ struct PackageSheet {
   std::string xlsxData;  // when not empty, the .xlsx sheet data as it stands, in place of `rows`
 };
 
-// UTF-8 text (of the Basic Multilingual Plane) as UTF-16 bytes, with the
-// byte-order mark or without.
+// UTF-8 text as UTF-16 bytes (a character past the Basic Multilingual Plane
+// as a pair of surrogates), with the byte-order mark or without.
 inline std::string utf16(std::string_view utf8, bool littleEndian, bool mark) {
   std::string bytes;
   const auto put = [&](unsigned unit) {
@@ -58,8 +58,12 @@ inline std::string utf16(std::string_view utf8, bool littleEndian, bool mark) {
       put(lead), k += 1;
     } else if (lead < 0xE0) {
       put((lead & 0x1F) << 6 | (byte(k + 1) & 0x3F)), k += 2;
-    } else {
+    } else if (lead < 0xF0) {
       put((lead & 0x0F) << 12 | (byte(k + 1) & 0x3F) << 6 | (byte(k + 2) & 0x3F)), k += 3;
+    } else {
+      const unsigned c =
+          (lead & 0x07) << 18 | (byte(k + 1) & 0x3F) << 12 | (byte(k + 2) & 0x3F) << 6 | (byte(k + 3) & 0x3F);
+      put(0xD800 | (c - 0x10000) >> 10), put(0xDC00 | (c & 0x3FF)), k += 4;
     }
   }
   return bytes;

@@ -78,10 +78,25 @@ wb::testing::PieceWriter repeated(std::string text, std::size_t times) {
   return batched(times, [text = std::move(text)](std::size_t) -> const std::string& { return text; });
 }
 
-// The parts with "@" put into the part `name` before the last `end`.
-Parts placed(Parts parts, const std::string& name, const std::string& end) {
+// The parts with `text` put into the part `name` before the last `end`.
+Parts inserted(Parts parts, const std::string& name, const std::string& end, const std::string& text) {
   for (auto& [part, content] : parts)
-    if (part == name) content.insert(content.rfind(end), "@");
+    if (part == name) content.insert(content.rfind(end), text);
+  return parts;
+}
+
+// The parts with "@" put into the part `name` before the last `end`.
+Parts placed(Parts parts, const std::string& name, const std::string& end) { return inserted(parts, name, end, "@"); }
+
+// The part `name` in UTF-16 without its declaration, beginning with `start`:
+// "mark" for the byte-order mark, or a blank.
+Parts inUtf16(Parts parts, const std::string& name, bool littleEndian, const std::string& start) {
+  for (auto& [part, content] : parts) {
+    if (part != name) continue;
+    if (content.starts_with("<?xml")) content.erase(0, content.find("?>") + 2);
+    content = start == "mark" ? wb::testing::utf16(content, littleEndian, true)
+                              : wb::testing::utf16(start + content, littleEndian, false);
+  }
   return parts;
 }
 
@@ -92,6 +107,13 @@ wb::testing::PieceWriter numbered(std::string text, std::size_t times) {
     for (const char c : text) c == '#' ? one += std::to_string(k) : one += c;
     return one;
   });
+}
+
+// What `pieces` write, whole.
+std::string written(const wb::testing::PieceWriter& pieces) {
+  std::string all;
+  pieces([&](std::string_view piece) { all += piece; });
+  return all;
 }
 
 // `open` written `times` times, then `close` as many.
@@ -285,6 +307,74 @@ TEST_F(SmallFilesThatAskMuch, TheNamesExpatKeepsForAPartAreCounted) {
   Parts nearly = sheet("<row r=\"1\"><c r=\"A1\"><v>2.5</v></c></row>@");
   const fs::path manyNames = deflated("many-names.xlsx", nearly, numbered("<e#/>", detail::kMaxNames - 100));
   EXPECT_EQ(wb::readWorkbook(manyNames).sheets.at(0).cell(0, 0), wb::testing::N(2.5));
+}
+
+// expat takes a part whose first two bytes hold one zero byte for UTF-16,
+// whatever its first character: such a part beginning with a blank, without
+// a byte-order mark, is refused by the bounds on names as its twin with a
+// mark is, in either byte order. A prefix bound to a long URI is used often
+// in a sheet, in an .ods content part and in the shared strings; many names
+// stand behind an element whose name holds "о", whose UTF-16 bytes hold a
+// '>'. Within the bounds such a sheet reads, and so does one declared in
+// ISO-8859-1.
+TEST_F(SmallFilesThatAskMuch, APartInUtf16IsCountedWhateverItsFirstCharacter) {
+  const std::string kSheet = "xl/worksheets/sheet1.xml", kStrings = "xl/sharedStrings.xml";
+  const std::string kTooMany = ", more than a workbook of these data.";
+  const auto tooLong = [&](const std::string& part) {
+    return " holds a namespace URI of more than " + std::to_string(detail::kMaxNamespaceBytes) + " bytes in its part " +
+           part + kTooMany;
+  };
+  const std::string uri = " xmlns:p=\"" + std::string(1'000, 'u') + "\"";
+  const std::string uses = written(repeated("<x p:a=\"\"/>", 1'000));
+  Parts strings = wb::testing::xlsxParts({{"S", {}, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}});
+  wb::testing::withSharedStrings(strings, {"x"});
+  const struct {
+    const char* name;
+    Parts parts;
+    std::string part, refusal;
+  } shapes[] = {
+      {"uri-used-often.xlsx", inserted(wb::testing::xlsxParts({{"S", {}, uses}}), kSheet, "><sheetData", uri), kSheet,
+       tooLong(kSheet)},
+      {"uri-used-often.ods",
+       inserted(wb::testing::odsParts("<table:table table:name=\"T\"><table:table-row><table:table-cell>" +
+                                      written(repeated("<text:p p:a=\"\"/>", 1'000)) +
+                                      "</table:table-cell></table:table-row></table:table>"),
+                "content.xml", "><office:body", uri),
+       "content.xml", tooLong("content.xml")},
+      {"uri-used-often-in-shared-strings.xlsx",
+       inserted(inserted(strings, kStrings, "><si>", uri), kStrings, "</si>", uses), kStrings, tooLong(kStrings)},
+      {"names-behind-an-element-of-o.xlsx",
+       wb::testing::xlsxParts({{"S", {}, written(numbered("<xо a#=\"\"/>", detail::kMaxNames))}}), kSheet,
+       " holds more than " + std::to_string(detail::kMaxNames) +
+           " different names of elements and attributes in its part " + kSheet + kTooMany},
+  };
+  const char* starts[] = {"mark", " ", "\t", "\r", "\n"};
+  for (const auto& shape : shapes) {
+    for (const bool littleEndian : {true, false}) {
+      for (const std::string start : starts) {
+        const fs::path file = deflated(shape.name, inUtf16(shape.parts, shape.part, littleEndian, start));
+        EXPECT_EQ(wb::testing::refusalOf(file), fileNamed(file) + shape.refusal)
+            << shape.name << (littleEndian ? " LE" : " BE") << " beginning with \"" << start << "\"";
+      }
+    }
+  }
+
+  const Parts cell =
+      wb::testing::xlsxParts({{"S", {}, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>∀о</t></is></c></row>"}});
+  for (const bool littleEndian : {true, false}) {
+    for (const std::string start : starts) {
+      const fs::path file = deflated("cell.xlsx", inUtf16(cell, kSheet, littleEndian, start));
+      EXPECT_EQ(wb::readWorkbook(file).sheets.at(0).cell(0, 0), wb::testing::T("∀о"))
+          << (littleEndian ? "LE" : "BE") << " beginning with \"" << start << "\"";
+    }
+  }
+  Parts latin1 = wb::testing::xlsxParts({{"S",
+                                          {},
+                                          "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>R\xE9"
+                                          "colte</t></is></c></row>"}});
+  for (auto& [part, content] : latin1)
+    if (part == kSheet) content.replace(0, content.find("?>"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"");
+  EXPECT_EQ(wb::readWorkbook(deflated("latin-1.xlsx", latin1)).sheets.at(0).cell(0, 0), wb::testing::T("Récolte"));
 }
 
 // expat writes a namespace's URI into every name that uses its prefix and

@@ -89,29 +89,33 @@ TEST(FormulaSyntax, OdsFormulasAreReadInA1NotationAndSharedFormulasMoveTheirRefe
   for (const auto& c : shared) EXPECT_EQ(detail::movedFormula(c.text, c.rows, c.columns), c.moved) << c.text;
 }
 
+// The counter's refusal of `bytes` given in pieces of every size, "" when
+// it passes; `shown` names them in failures.
+void expectScanned(const std::string& bytes, const detail::NameBounds& bounds, const std::string& expected,
+                   const std::string& shown) {
+  const std::filesystem::path file = "book.xlsx";
+  for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
+    detail::XmlNameCounter counter(file, "sheet.xml", bounds);
+    std::string refused;
+    try {
+      for (std::size_t at = 0; at < bytes.size(); at += piece) counter.scan(std::string_view(bytes).substr(at, piece));
+    } catch (const wb::WorkbookError& error) {
+      refused = error.what();
+    }
+    EXPECT_EQ(refused, expected) << shown << ", pieces of " << piece;
+  }
+}
+
 // What the counter makes of `bytes` in UTF-8 and in UTF-16 of either byte
-// order, given in pieces of every size: the refusal after "The file
-// "book.xlsx" holds ", or "" when it passes.
+// order, with a byte-order mark and without, given in pieces of every size:
+// the refusal after "The file "book.xlsx" holds ", or "" when it passes.
 void expectCounted(const std::string& bytes, const detail::NameBounds& bounds, const std::string& refusal) {
   const std::string expected =
       refusal.empty() ? "" : "The file \"book.xlsx\" holds " + refusal + ", more than a workbook of these data.";
   const std::string encodings[] = {bytes, wb::testing::utf16(bytes, true, true), wb::testing::utf16(bytes, true, false),
                                    wb::testing::utf16(bytes, false, true), wb::testing::utf16(bytes, false, false)};
-  const std::filesystem::path file = "book.xlsx";
-  for (std::size_t e = 0; e < std::size(encodings); ++e) {
-    const std::string& encoded = encodings[e];
-    for (std::size_t piece = 1; piece <= encoded.size(); ++piece) {
-      detail::XmlNameCounter counter(file, "sheet.xml", bounds);
-      std::string refused;
-      try {
-        for (std::size_t at = 0; at < encoded.size(); at += piece)
-          counter.scan(std::string_view(encoded).substr(at, piece));
-      } catch (const wb::WorkbookError& error) {
-        refused = error.what();
-      }
-      EXPECT_EQ(refused, expected) << bytes << " in encoding " << e << ", pieces of " << piece;
-    }
-  }
+  for (std::size_t e = 0; e < std::size(encodings); ++e)
+    expectScanned(encodings[e], bounds, expected, bytes + " in encoding " + std::to_string(e));
 }
 
 // The counter follows the markup as it arrives in pieces of any size, in
@@ -194,6 +198,90 @@ TEST(XmlNameCounter, NamesOfOneFixedHashAreComparedAFewTimesEach) {
     for (std::size_t at = 0; at < part.size(); at += 65536) counter.scan(std::string_view(part).substr(at, 65536));
     EXPECT_LE(counter.comparisons(), kNames) << shape;
   }
+}
+
+// Two bytes that hold one zero byte begin UTF-16 to expat, whatever the
+// first character: a part that begins with a blank, with a byte-order mark
+// or without, in either byte order, is counted against each bound as the
+// same part in UTF-8, one below the bound, at it and one past it. Its names
+// hold "о", whose UTF-16 bytes hold a '>', and its URI a character of a
+// pair of surrogates, which expat keeps in four bytes.
+TEST(XmlNameCounter, APartInUtf16BeginningWithABlankIsCountedAgainstEveryBound) {
+  const auto times = [](std::size_t k, const std::string& text) {
+    std::string all;
+    for (std::size_t n = 1; n <= k; ++n) {
+      std::string one = text;
+      all += one.replace(one.find('#'), 1, std::to_string(n));
+    }
+    return all;
+  };
+  const struct {
+    std::size_t detail::NameBounds::*bound;
+    std::size_t at;
+    std::function<std::string(std::size_t)> markup;  // of k of what the bound counts
+    std::string refusal;
+  } rows[] = {
+      {&detail::NameBounds::attributes, 3, [&](std::size_t k) { return "<о" + times(k, " a#=''") + "/>"; },
+       "an element of more than 3 attributes in its part sheet.xml"},
+      {&detail::NameBounds::names, 5, [&](std::size_t k) { return times(k - 1, "<xо a#=''/>"); },
+       "more than 5 different names of elements and attributes in its part sheet.xml"},
+      {&detail::NameBounds::nameBytes, 6, [](std::size_t k) { return "<оо" + std::string(k - 4, 'a') + "/>"; },
+       "more than 6 bytes of names of elements and attributes in its part sheet.xml"},
+      {&detail::NameBounds::declarations, 2, [&](std::size_t k) { return "<о" + times(k, " xmlns:p#=''") + "/>"; },
+       "an element declaring more than 2 namespaces in its part sheet.xml"},
+      {&detail::NameBounds::namespaceBytes, 6,
+       [](std::size_t k) { return "<о xmlns:p='\U0001D11E" + std::string(k - 4, 'u') + "'/>"; },
+       "a namespace URI of more than 6 bytes in its part sheet.xml"},
+  };
+  for (const char* blank : {" ", "\t", "\r", "\n"}) {
+    for (const auto& row : rows) {
+      detail::NameBounds bounds{100, 100, 1000, 100, 1000};
+      bounds.*row.bound = row.at;
+      for (std::size_t k = row.at - 1; k <= row.at + 1; ++k)
+        expectCounted(blank + row.markup(k), bounds, k > row.at ? row.refusal : "");
+    }
+  }
+}
+
+// A part of one byte a character is read in the encoding its declaration
+// names, as expat reads it: a character of ISO-8859-1 past ASCII counts the
+// two bytes of UTF-8 expat keeps it in, after a byte-order mark of UTF-8
+// too; UTF-8, US-ASCII, no declaration, an instruction that is none or a
+// declaration not at the start leave the bytes as they are; an encoding
+// expat does not read refuses the part as damaged, as expat would.
+TEST(XmlNameCounter, APartOfOneByteACharacterIsCountedInTheEncodingItDeclares) {
+  const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+  const auto declaring = [](const std::string& encoding) {
+    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><r/>";
+  };
+  const auto past = [](const std::string& what) {
+    return "The file \"book.xlsx\" holds " + what + " in its part sheet.xml, more than a workbook of these data.";
+  };
+  const std::string damaged = "The file \"book.xlsx\" is damaged or not a valid workbook.";
+  const auto nameBytes = [](std::size_t bytes) { return detail::NameBounds{10, 10, bytes, 10, 10}; };
+  const std::string twoBytes = past("more than 2 bytes of names of elements and attributes");
+  const struct {
+    std::string bytes;
+    detail::NameBounds bounds;
+    std::string expected;
+  } cases[] = {
+      {latin1 + "<r\xE9/>", nameBytes(3), ""},
+      {latin1 + "<r\xE9/>", nameBytes(2), twoBytes},
+      {"\xEF\xBB\xBF<?xml version='1.0' encoding = 'iso-8859-1' standalone='yes' ?>\n<r\xE9/>", nameBytes(2), twoBytes},
+      {latin1 + "<r xmlns:p=\"\xE9\xE9\"/>", {10, 10, 100, 10, 4}, ""},
+      {latin1 + "<r xmlns:p=\"\xE9\xE9\"/>", {10, 10, 100, 10, 3}, past("a namespace URI of more than 3 bytes")},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r\xC3\xA9/>", nameBytes(3), ""},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r\xC3\xA9/>", nameBytes(2), twoBytes},
+      {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r\xE9/>", nameBytes(2), ""},
+      {"<?xml version=\"1.0\"?><r\xE9/>", nameBytes(2), ""},
+      {"<?xml-stylesheet encoding=\"ISO-8859-1\"?><r\xE9/>", nameBytes(2), ""},
+      {" " + latin1 + "<r\xE9/>", nameBytes(2), ""},
+      {declaring("latin1"), nameBytes(2), damaged},
+      {declaring("windows-1252"), nameBytes(2), damaged},
+      {declaring("UTF-16"), nameBytes(2), damaged},
+      {declaring("ISO-8859-1" + std::string(200, 'x')), nameBytes(2), damaged},
+  };
+  for (const auto& c : cases) expectScanned(c.bytes, c.bounds, c.expected, c.bytes);
 }
 
 TEST(PackageFiles, ContentThatIsNoZipOrNoWellFormedXmlIsRefusedAsDamaged) {
