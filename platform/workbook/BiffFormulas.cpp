@@ -40,7 +40,7 @@ constexpr std::uint16_t kInteger2 = 0x0002, kNumber2 = 0x0003, kLabel2 = 0x0004,
 constexpr std::uint16_t kSheetsOffset = 0x008E;  // a BIFF4 workbook, which freexl does not read
 constexpr unsigned char kWorksheet = 0;
 // Records that may stand between a formula and the text of its result.
-constexpr std::uint16_t kSharedFormula = 0x04BC, kArray = 0x0221, kTable = 0x0236;
+constexpr std::uint16_t kSharedFormula = 0x04BC, kArray = 0x0221, kTableRecord = 0x0236;
 constexpr std::uint16_t kXf = 0x00E0, kCodePage = 0x0042;
 constexpr std::uint16_t kUtf16CodePage = 0x04B0;
 
@@ -187,7 +187,7 @@ const char* errorName(unsigned char code) {
 unsigned char byteAt(std::string_view s, std::size_t at) { return static_cast<unsigned char>(s[at]); }
 
 // Formula tokens of BIFF8 (the operand classes fold into the base token).
-constexpr unsigned char kText = 0x17, kConcat = 0x08, kAttribute = 0x19, kFunction = 0x21, kFunctionVar = 0x22;
+constexpr unsigned char kTextToken = 0x17, kConcat = 0x08, kAttribute = 0x19, kFunction = 0x21, kFunctionVar = 0x22;
 constexpr unsigned char kAttributeSpace = 0x40, kAttributeChoose = 0x04;
 
 // The length of the token at `at`; 0 for a token not known here.
@@ -197,7 +197,7 @@ std::size_t tokenSize(std::string_view tokens, std::size_t at) {
   const unsigned char ptg = byteAt(tokens, at);
   const auto after = [&](std::size_t k) { return at + k < tokens.size(); };
   if (ptg >= 0x03 && ptg <= 0x16) return 1;  // operators
-  if (ptg == kText) return after(2) ? 3 + byteAt(tokens, at + 1) * ((byteAt(tokens, at + 2) & 1) ? 2u : 1u) : 0;
+  if (ptg == kTextToken) return after(2) ? 3 + byteAt(tokens, at + 1) * ((byteAt(tokens, at + 2) & 1) ? 2u : 1u) : 0;
   if (ptg == kAttribute)
     return !after(3)                                     ? 0
            : (byteAt(tokens, at + 1) & kAttributeChoose) ? 4 + 2 * (std::size_t{le16(tokens, at + 2)} + 1)
@@ -235,7 +235,7 @@ std::optional<LastToken> lastToken(std::string_view tokens) {
 bool givesText(const LastToken& last) {
   constexpr std::uint16_t kTextFunctions[] = {13,  14,  30,  31,  48,  111, 112, 113,
                                               114, 115, 116, 118, 119, 120, 130, 336};
-  if (last.ptg == kText || last.ptg == kConcat) return true;
+  if (last.ptg == kTextToken || last.ptg == kConcat) return true;
   return (last.ptg == kFunction || last.ptg == kFunctionVar) &&
          std::find(std::begin(kTextFunctions), std::end(kTextFunctions), last.function) != std::end(kTextFunctions);
 }
@@ -254,7 +254,7 @@ enum ResultKind : unsigned char { kTextResult = 0, kBoolean = 1, kError = 2, kEm
 // shared-formula, array or table record that belongs to it.
 std::optional<std::string> textResult(Records& records, bool biff8) {
   auto next = records.peek();
-  while (next && (next->id == kSharedFormula || next->id == kArray || next->id == kTable)) {
+  while (next && (next->id == kSharedFormula || next->id == kArray || next->id == kTableRecord)) {
     records.next();
     next = records.peek();
   }

@@ -10,11 +10,7 @@ namespace qelm::platform::workbook::detail {
 
 namespace {
 
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kLastRegularSector = 0xFFFFFFFA;
-constexpr std::size_t kHeaderSize = 512;
-constexpr std::size_t kHeaderDifatEntries = 109;
-constexpr std::size_t kDirectoryEntrySize = 128;
 constexpr unsigned char kStreamEntry = 2;
 
 [[noreturn]] void damagedDocument(const char* what) {

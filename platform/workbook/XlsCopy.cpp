@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
+#include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/LittleEndian.h"
 
 namespace qelm::platform::workbook::detail {
 
 namespace {
-
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE, kUnused = 0xFFFFFFFF;
-constexpr std::size_t kHeaderSize = 512, kHeaderFatSectors = 109, kEntrySize = 128;
 
 // The sectors of a stream in the file, in its order.
 struct StreamSectors {
@@ -42,7 +40,7 @@ class FreexlSectors {
     const auto directory = sector(le32(file_, 0x30));
     if (!directory) return std::nullopt;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> root;  // its first sector, its size
-    for (std::size_t at = *directory; at < *directory + sectorSize_; at += kEntrySize) {
+    for (std::size_t at = *directory; at < *directory + sectorSize_; at += kDirectoryEntrySize) {
       const auto name = entryName(at);
       if (!name) return std::nullopt;
       const std::uint32_t start = le32(file_, at + 0x74), size = le32(file_, at + 0x78);
@@ -71,8 +69,9 @@ class FreexlSectors {
   }
 
   bool readFat() {
-    for (std::size_t k = 0; k < kHeaderFatSectors; ++k)
-      if (const std::uint32_t index = le32(file_, 0x4C + 4 * k); index != kUnused && !addFatSector(index)) return false;
+    for (std::size_t k = 0; k < kHeaderDifatEntries; ++k)
+      if (const std::uint32_t index = le32(file_, 0x4C + 4 * k); index != kUnusedSector && !addFatSector(index))
+        return false;
     const std::uint32_t difatSectors = le32(file_, 0x48);
     const std::size_t perSector = sectorSize_ / 4;
     std::uint32_t next = le32(file_, 0x44);
@@ -82,7 +81,7 @@ class FreexlSectors {
       for (std::size_t k = 0; k + 1 < perSector; ++k) {
         const std::uint32_t index = le32(file_, *at + 4 * k);
         if (index == kEndOfChain) return read + 1 == difatSectors;
-        if (index != kUnused && !addFatSector(index)) return false;
+        if (index != kUnusedSector && !addFatSector(index)) return false;
       }
       next = le32(file_, *at + 4 * (perSector - 1));
     }
