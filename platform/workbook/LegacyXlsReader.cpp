@@ -188,13 +188,17 @@ void checkLegacySheets(const std::filesystem::path& file, const std::vector<Decl
 
 }  // namespace
 
-// A damaged document is left to freexl, whose refusal names the damage.
+// A damaged document is left to freexl, whose refusal names the damage; one
+// whose tables cannot be a file's of its size would cost freexl more than
+// the file.
 void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content) {
   if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic)
     return checkLegacySheets(file, oldBiffDeclaredSheets(content));
   std::string stream;
   try {
     stream = workbookStream(content);
+  } catch (const ImpossibleDocument&) {
+    throw damaged(file);
   } catch (const std::bad_alloc&) {
     throw;  // readWorkbook names the file
   } catch (const std::exception&) {

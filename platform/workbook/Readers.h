@@ -75,8 +75,10 @@ SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded);
 // (counted first, before any sheet's records are walked): freexl sets out
 // each sheet's declared rectangle when it opens the file, before a cell is
 // read. Then refuses one of more than kMaxLegacySheets sheets, before freexl
-// walks its list of them. Leaves to freexl a file whose workbook stream
-// cannot be found.
+// walks its list of them. Refuses as damaged a compound document whose
+// tables or chains cannot be those of a file of its size (CompoundFile.h),
+// before freexl reads them; leaves to freexl a file whose workbook stream
+// cannot be found otherwise.
 void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content);
 
 // The same, given the sheets (biffDeclaredSheets, oldBiffDeclaredSheets).

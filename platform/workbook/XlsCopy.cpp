@@ -20,11 +20,14 @@ struct StreamSectors {
 };
 
 // Where freexl reads the workbook stream of a compound document: its FAT
-// from the sectors the header and the DIFAT list, the first entry named
-// "Workbook" or "Book" in the first sector of the directory, then the
-// stream's chain of sectors, or for a stream within the mini stream's
-// cut-off, the root entry's chain from its start. Only the ways freexl
-// reads a file are followed: where it fails, the copy does not matter.
+// as the reader reads it (compoundFat: freexl reads every FAT sector the
+// DIFAT lists, which for a document the reader admits begin with those the
+// header counts, so that the chains the reader follows are freexl's), the
+// first entry named "Workbook" or "Book" in the first sector of the
+// directory, then the stream's chain of sectors, or for a stream within the
+// mini stream's cut-off, the root entry's chain from its start. Only the
+// ways freexl reads a file are followed: where it fails, the copy does not
+// matter.
 class FreexlSectors {
  public:
   explicit FreexlSectors(std::string_view file) : file_(file) {}
@@ -35,9 +38,13 @@ class FreexlSectors {
     const unsigned shift = le16(file_, 0x1E);
     if (shift != 9 && shift != 12) return std::nullopt;
     sectorSize_ = std::size_t{1} << shift;
-    if (!readFat()) return std::nullopt;
+    try {
+      fat_ = compoundFat(file_, sectorSize_);
+    } catch (const std::runtime_error&) {
+      return std::nullopt;
+    }
     const std::uint32_t miniCutoff = le32(file_, 0x40) > 0 ? le32(file_, 0x38) : 0;
-    const auto directory = sector(le32(file_, 0x30));
+    const auto directory = compoundSector(file_, sectorSize_, le32(file_, 0x30));
     if (!directory) return std::nullopt;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> root;  // its first sector, its size
     for (std::size_t at = *directory; at < *directory + sectorSize_; at += kDirectoryEntrySize) {
@@ -54,40 +61,6 @@ class FreexlSectors {
   }
 
  private:
-  // The file offset of sector `index`, when it is whole in the file.
-  std::optional<std::size_t> sector(std::uint32_t index) const {
-    const std::size_t at = (std::size_t{index} + 1) * sectorSize_;
-    if (at > file_.size() || file_.size() - at < sectorSize_) return std::nullopt;
-    return at;
-  }
-
-  bool addFatSector(std::uint32_t index) {
-    const auto at = sector(index);
-    if (!at) return false;
-    for (std::size_t k = 0; k < sectorSize_; k += 4) fat_.push_back(le32(file_, *at + k));
-    return true;
-  }
-
-  bool readFat() {
-    for (std::size_t k = 0; k < kHeaderDifatEntries; ++k)
-      if (const std::uint32_t index = le32(file_, 0x4C + 4 * k); index != kUnusedSector && !addFatSector(index))
-        return false;
-    const std::uint32_t difatSectors = le32(file_, 0x48);
-    const std::size_t perSector = sectorSize_ / 4;
-    std::uint32_t next = le32(file_, 0x44);
-    for (std::uint32_t read = 0; read < difatSectors; ++read) {
-      const auto at = sector(next);
-      if (!at || read > file_.size() / sectorSize_) return false;
-      for (std::size_t k = 0; k + 1 < perSector; ++k) {
-        const std::uint32_t index = le32(file_, *at + 4 * k);
-        if (index == kEndOfChain) return read + 1 == difatSectors;
-        if (index != kUnusedSector && !addFatSector(index)) return false;
-      }
-      next = le32(file_, *at + 4 * (perSector - 1));
-    }
-    return true;
-  }
-
   // An entry's name up to its first NUL, when it is plain ASCII.
   std::optional<std::string> entryName(std::size_t at) const {
     const std::size_t bytes = le16(file_, at + 0x40);
@@ -102,10 +75,12 @@ class FreexlSectors {
     return name;
   }
 
+  // A stream larger than the file is none the reader reads.
   std::optional<StreamSectors> chain(std::uint32_t start, std::size_t size) const {
+    if (size > file_.size()) return std::nullopt;
     StreamSectors stream{sectorSize_, {}, size};
     for (std::uint32_t s = start; stream.starts.size() * sectorSize_ < size; s = fat_[s]) {
-      const auto at = sector(s);
+      const auto at = compoundSector(file_, sectorSize_, s);
       if (!at || s >= fat_.size()) return std::nullopt;
       stream.starts.push_back(*at);
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -1587,6 +1588,257 @@ TEST(XlsCopy, LeavesOutTheFormatOfEveryNumberCell) {
   std::string other = *stream;
   other[other.size() / 2] ^= 1;
   EXPECT_FALSE(detail::xlsCopyForFreexl(content, other));
+}
+
+constexpr std::uint32_t kFreeSector = detail::kUnusedSector, kChainEnd = detail::kEndOfChain, kFatSector = 0xFFFFFFFD,
+                        kDifatSector = 0xFFFFFFFC;
+
+// A compound document as writers lay it out, for tests to change before its
+// bytes are written: the header, the first FAT sector, the directory, then
+// the workbook stream's sectors (for a stream below the cut-off, the mini
+// FAT and the mini stream in one sector), the FAT sectors past the first
+// (all their sectors free) and the DIFAT sectors (free slots but for the
+// FAT sectors past the header's), each pointing at the next.
+struct CompoundDocument {
+  explicit CompoundDocument(const std::string& stream, unsigned shift = 9, std::size_t moreFatSectors = 0,
+                            std::size_t difatSectors = 0)
+      : shift(shift), declared(static_cast<std::uint32_t>(stream.size())) {
+    const std::size_t size = sectorSize(), perSector = size / 4;
+    fat = {kFatSector, kChainEnd};
+    if (stream.size() < cutoff) {
+      const std::size_t minis = (stream.size() + 63) / 64;
+      for (std::size_t k = 1; k < minis; ++k) miniFat.push_back(static_cast<std::uint32_t>(k));
+      miniFat.push_back(kChainEnd);
+      fat.insert(fat.end(), {kChainEnd, kChainEnd});
+      miniFatStart = 2;
+      rootStart = 3;
+      rootSize = static_cast<std::uint32_t>(size);
+      body = stream + std::string(size - stream.size(), '\0');
+    } else {
+      const std::size_t sectors = (stream.size() + size - 1) / size;
+      streamStart = 2;
+      for (std::size_t k = 1; k < sectors; ++k) fat.push_back(static_cast<std::uint32_t>(2 + k));
+      fat.push_back(kChainEnd);
+      body = stream + std::string(sectors * size - stream.size(), '\0');
+    }
+    std::vector<std::uint32_t> fatSectors{0};
+    for (std::size_t k = 0; k < moreFatSectors; ++k) {
+      fatSectors.push_back(static_cast<std::uint32_t>(fat.size()));
+      fat.push_back(kFatSector);
+    }
+    if (difatSectors > 0) difatStart = static_cast<std::uint32_t>(fat.size());
+    fat.resize(fat.size() + difatSectors, kDifatSector);
+    fat.resize((1 + moreFatSectors) * perSector, kFreeSector);
+    difat.assign(difatSectors, std::vector<std::uint32_t>(perSector - 1, kFreeSector));
+    fatCount = static_cast<std::uint32_t>(fatSectors.size());
+    difatCount = static_cast<std::uint32_t>(difatSectors);
+    for (std::size_t k = 0; k < fatSectors.size(); ++k)
+      (k < slots.size() ? slots[k]
+                        : difat.at((k - slots.size()) / (perSector - 1))[(k - slots.size()) % (perSector - 1)]) =
+          fatSectors[k];
+  }
+
+  std::size_t sectorSize() const { return std::size_t{1} << shift; }
+
+  std::string bytes() const {
+    using detail::put16;
+    using detail::put32;
+    const std::size_t size = sectorSize();
+    const auto words = [&](const std::vector<std::uint32_t>& values, std::size_t from) {
+      std::string out;
+      for (std::size_t k = from; k < from + size / 4; ++k) put32(out, k < values.size() ? values[k] : kFreeSector);
+      return out;
+    };
+    const auto entry = [](const std::string& name, char kind, std::uint32_t child, std::uint32_t start,
+                          std::uint32_t bytes) {
+      std::string e;
+      for (const char c : name) e += {c, '\0'};
+      e.resize(64, '\0');
+      put16(e, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+      e += {kind, 1};
+      put32(e, kFreeSector);
+      put32(e, kFreeSector);
+      put32(e, child);
+      e.append(36, '\0');
+      put32(e, start);
+      put32(e, bytes);
+      put32(e, 0);
+      return e;
+    };
+    std::string out("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    out.append(16, '\0');
+    for (const unsigned v : {0x3Eu, shift == 9 ? 3u : 4u, 0xFFFEu, shift, 6u})
+      put16(out, static_cast<std::uint16_t>(v));
+    out.append(6, '\0');
+    for (const std::uint32_t v :
+         {0u, fatCount, 1u, 0u, cutoff, miniFatStart, miniFat.empty() ? 0u : 1u, difatStart, difatCount})
+      put32(out, v);
+    for (const std::uint32_t slot : slots) put32(out, slot);
+    out.resize(size, '\0');
+    out += words(fat, 0);
+    std::string directory =
+        entry("Root Entry", 5, 1, rootStart, rootSize) + entry("Workbook", 2, kFreeSector, streamStart, declared);
+    directory.resize(size, '\0');
+    out += directory;
+    if (!miniFat.empty()) out += words(miniFat, 0);
+    out += body;
+    for (std::size_t k = size / 4; k < fat.size(); k += size / 4) out += words(fat, k);
+    for (std::size_t k = 0; k < difat.size(); ++k) {
+      out += words(difat[k], 0).substr(0, size - 4);
+      put32(out, k + 1 < difat.size() ? difatStart + static_cast<std::uint32_t>(k) + 1 : kChainEnd);
+    }
+    return out + trailing;
+  }
+
+  unsigned shift;
+  std::uint32_t fatCount = 1, cutoff = 4096, miniFatStart = kChainEnd, difatStart = kChainEnd, difatCount = 0;
+  std::uint32_t rootStart = kChainEnd, rootSize = 0, streamStart = 0, declared;
+  std::array<std::uint32_t, detail::kHeaderDifatEntries> slots = filledWithFreeSectors();
+  std::vector<std::uint32_t> fat, miniFat;
+  std::vector<std::vector<std::uint32_t>> difat;  // each sector's slots, its pointer to the next left out
+  std::string body, trailing;
+
+ private:
+  static std::array<std::uint32_t, detail::kHeaderDifatEntries> filledWithFreeSectors() {
+    std::array<std::uint32_t, detail::kHeaderDifatEntries> all;
+    all.fill(kFreeSector);
+    return all;
+  }
+};
+
+// A workbook stream of one sheet "Data" holding 1 to `count` down column A.
+std::string CountingStream(std::size_t count) {
+  BiffStream records;
+  for (std::size_t r = 0; r < count; ++r)
+    records.record(0x0203, BiffStream::u16(static_cast<std::uint16_t>(r)) + BiffStream::u16(0) + BiffStream::u16(0) +
+                               BiffStream::number(static_cast<double>(r + 1)));
+  return WorkbookStream({{"Data", records.bytes()}});
+}
+
+// `document` as changed by `change`, written.
+std::string Changed(CompoundDocument document, const std::function<void(CompoundDocument&)>& change) {
+  change(document);
+  return document.bytes();
+}
+
+// Tables or chains that no file of the document's size holds are refused as
+// damaged before freexl is handed the file (it is then not even looked
+// for), whatever they would have cost: each sector and mini sector is read
+// at most once, so no more bytes than the file holds. freexl reads every
+// FAT sector that the DIFAT sectors the header counts list, up to an end of
+// chain, beyond those the header counts as the FAT.
+TEST(CompoundFile, TablesAndChainsNoFileOfItsSizeHoldsAreRefusedBeforeFreexlReadsThem) {
+  const CompoundDocument regular(CountingStream(250)), mini(CountingStream(20));
+  ASSERT_EQ(regular.body.size(), 9u * 512);  // past the cut-off
+  ASSERT_EQ(mini.miniFat.size(), 7u);
+  using Change = std::function<void(CompoundDocument&)>;
+  const auto miniPointingAtItself = [](std::uint32_t declared) -> Change {
+    return [declared](CompoundDocument& d) {
+      d.cutoff = 0xFFFFFFFF;
+      d.declared = declared;
+      d.miniFat[0] = 0;
+    };
+  };
+  const auto everySlotListing = [](std::uint32_t sector, bool counted) -> Change {
+    return [sector, counted](CompoundDocument& d) {
+      d.slots.fill(sector);
+      for (auto& slots : d.difat) std::fill(slots.begin(), slots.end(), sector);
+      if (counted) d.fatCount = static_cast<std::uint32_t>(d.slots.size() + d.difat.size() * d.difat[0].size());
+    };
+  };
+  const Change listedTwice = [](CompoundDocument& d) {
+    d.fatCount = 2;
+    d.slots[1] = 0;
+  };
+  const auto difatInALoop = [] {
+    CompoundDocument d(CountingStream(250), 9, 0, 1);
+    d.difatCount = 0xFFFFFFFF;
+    const std::string bytes = d.bytes();
+    return bytes.substr(0, bytes.size() - 4) + BiffStream::u32(d.difatStart);  // the last sector's pointer
+  };
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"a mini sector pointing at itself, 0xFFFFFFF0 bytes declared", Changed(mini, miniPointingAtItself(0xFFFFFFF0))},
+      {"a mini sector pointing at itself, 100,000,000 bytes declared",
+       Changed(mini, miniPointingAtItself(100'000'000))},
+      {"mini sectors in a loop within the size declared", Changed(mini, [](CompoundDocument& d) { d.miniFat[1] = 0; })},
+      {"a sector chain in a loop", Changed(regular, [](CompoundDocument& d) { d.fat[10] = 2; })},
+      {"a stream declared larger than the file", Changed(regular, [](CompoundDocument& d) { d.declared = 6145; })},
+      {"a mini stream declared larger than the file", Changed(mini, [](CompoundDocument& d) { d.rootSize = 2561; })},
+      {"every slot listing the one FAT sector, each counted",
+       Changed(CompoundDocument(CountingStream(250), 9, 0, 4), everySlotListing(0, true))},
+      {"every slot of sectors of 4096 bytes listing the one FAT sector, one counted",
+       Changed(CompoundDocument(CountingStream(250), 12, 0, 2), everySlotListing(0, false))},
+      {"the FAT sector listed twice, both counted", Changed(regular, listedTwice)},
+      {"more FAT sectors counted than the file holds", Changed(regular, [](CompoundDocument& d) { d.fatCount = 12; })},
+      {"the FAT sector listed again in a DIFAT sector freexl reads",
+       Changed(CompoundDocument(CountingStream(250), 9, 0, 1), [](CompoundDocument& d) { d.difat[0][5] = 0; })},
+      {"a DIFAT chain in a loop", difatInALoop()},
+  };
+  const std::string damaged = "The file \"missing.xls\" is damaged, encrypted or not a valid .xls workbook.";
+  for (const auto& c : cases) {
+    std::uint64_t before = detail::compoundBytesRead();
+    EXPECT_THROW(detail::compoundStream(c.content, "Workbook"), detail::ImpossibleDocument) << c.name;
+    EXPECT_LE(detail::compoundBytesRead() - before, c.content.size()) << c.name;
+    before = detail::compoundBytesRead();
+    EXPECT_EQ(wb::testing::refusalFrom([&] { detail::readLegacyXls("missing.xls", c.content); }), damaged) << c.name;
+    EXPECT_LE(detail::compoundBytesRead() - before, c.content.size()) << c.name;
+    before = detail::compoundBytesRead();
+    detail::xlsCopyForFreexl(c.content, CountingStream(250));
+    EXPECT_LE(detail::compoundBytesRead() - before, c.content.size()) << c.name;
+  }
+}
+
+class CompoundDocuments : public wb::testing::TestFolder {};
+
+// What a writer may leave in a sound document reads: FAT sectors past those
+// it needs, all free; DIFAT slots and sectors of free slots; bytes past the
+// last sector, a short sector among them; a slot past the FAT's listing
+// another sector; a FAT of more sectors than the header holds. Each reads
+// its FAT once and each chain once (the mini stream, then the stream from
+// it), and the copy handed to freexl reads the FAT sectors the header
+// counts and the DIFAT sectors, no more.
+TEST_F(CompoundDocuments, ThatWritersMakeRead) {
+  const struct {
+    const char* name;
+    std::size_t numbers;
+    std::string content;
+  } cases[] = {
+      {"a stream past the cut-off", 250, CompoundDocument(CountingStream(250)).bytes()},
+      {"a stream in the mini stream", 20, CompoundDocument(CountingStream(20)).bytes()},
+      {"sectors of 4096 bytes", 250, CompoundDocument(CountingStream(250), 12).bytes()},
+      {"two more FAT sectors, all free", 250, CompoundDocument(CountingStream(250), 9, 2).bytes()},
+      {"a DIFAT sector of free slots", 250, CompoundDocument(CountingStream(250), 9, 0, 1).bytes()},
+      {"110 FAT sectors, the last listed in a DIFAT sector", 250,
+       CompoundDocument(CountingStream(250), 9, 109, 1).bytes()},
+      {"bytes past the last sector", 20,
+       Changed(CompoundDocument(CountingStream(20)), [](CompoundDocument& d) { d.trailing = std::string(700, 'x'); })},
+      {"a slot past the FAT's listing the directory", 250,
+       Changed(CompoundDocument(CountingStream(250)), [](CompoundDocument& d) { d.slots[1] = 1; })},
+  };
+  for (const auto& c : cases) {
+    std::uint64_t before = detail::compoundBytesRead();
+    const auto stream = detail::compoundStream(c.content, "Workbook");
+    ASSERT_TRUE(stream) << c.name;
+    EXPECT_EQ(*stream, CountingStream(c.numbers)) << c.name;
+    EXPECT_LE(detail::compoundBytesRead() - before, 2 * c.content.size()) << c.name;
+
+    const std::uint32_t fatSectors = detail::le32(c.content, 0x2C), difatSectors = detail::le32(c.content, 0x48);
+    const std::size_t sectorSize = std::size_t{1} << detail::le16(c.content, 0x1E);
+    before = detail::compoundBytesRead();
+    const auto copy = detail::xlsCopyForFreexl(c.content, *stream);
+    EXPECT_EQ(detail::compoundBytesRead() - before, (fatSectors + difatSectors) * sectorSize) << c.name;
+    EXPECT_TRUE(copy) << c.name;
+
+    const std::filesystem::path file = dir / "document.xls";
+    wb::testing::spit(file, c.content);
+    wb::Sheet expected{"Data", {}};
+    for (std::size_t r = 0; r < c.numbers; ++r)
+      expected.rows.push_back({wb::Cell::fromNumber(static_cast<double>(r + 1))});
+    EXPECT_EQ(wb::readWorkbook(file), wb::Workbook{{expected}}) << c.name;
+  }
 }
 
 // The rectangles are counted from the file's bytes before freexl opens the
