@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/tests/GuiTesting.h"
 #include "app/tests/LongChartTexts.h"
 #include "platform/chart/Chart.h"
 
@@ -19,17 +20,9 @@ namespace {
 
 namespace testing = qelm::app::testing;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "chart_picture_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
 // The chart drawn 1200 by 700 and written as PNG.
 void BM_ChartPicture(benchmark::State& state) {
-  EnsureApplication();
+  testing::EnsureApplication();
   const testing::TextPlace& place = testing::kTextPlaces[state.range(0)];
   const std::string text = testing::UnbrokenText(static_cast<std::size_t>(state.range(1)));
   const QString file =
