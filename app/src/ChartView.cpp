@@ -3,11 +3,13 @@
 #include <QCategoryAxis>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLineSeries>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QSvgGenerator>
 #include <QTimer>
 #include <QValueAxis>
@@ -82,7 +84,6 @@ QColor seriesColour(int column) {
 QChart* newChart(const Chart& model) {
   auto* qc = new QChart;
   UseNumberFormat(*qc, model.numberFormat());
-  qc->setTitle(toQt(model.title()));
   qc->legend()->setAlignment(Qt::AlignBottom);
   qc->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
   return qc;
@@ -130,8 +131,8 @@ void colourSeries(QXYSeries& s, const SeriesStyle& style, int column) {
 // (t/ha), LAI (m2/m2)") breaks after the comma nearest its middle: on a
 // laptop screen a chart is too short for it on one line, and Qt would
 // shorten it to "...".
-QString axisTitle(const std::string& title) {
-  QString text = toQt(title).toHtmlEscaped();
+QString axisTitle(const std::string& title, ChartTexts& texts) {
+  QString text = texts(title).toHtmlEscaped();
   constexpr int kOneLine = 28;
   if (text.size() <= kOneLine) return text;
   int best = -1;
@@ -141,7 +142,7 @@ QString axisTitle(const std::string& title) {
   return text.left(best + 1) + "<br>" + text.mid(best + 2);
 }
 
-QValueAxis* valueAxis(const AxisStyle& style, const ValueRange& range) {
+QValueAxis* valueAxis(const AxisStyle& style, const ValueRange& range, ChartTexts& texts) {
   double lo = range.lo, hi = range.hi;
   auto* axis = new QValueAxis;
   if (!style.autoScale && style.maximum > style.minimum) {
@@ -156,7 +157,7 @@ QValueAxis* valueAxis(const AxisStyle& style, const ValueRange& range) {
     if (lo >= 0 && axis->min() < 0) axis->setMin(0);
   }
   axis->setGridLineVisible(style.gridStyle != 0);
-  axis->setTitleText(style.titleVisible ? axisTitle(style.title) : QString());
+  axis->setTitleText(style.titleVisible ? axisTitle(style.title, texts) : QString());
   ShowTickLabels(*axis, style.visible);
   return axis;
 }
@@ -181,7 +182,7 @@ std::optional<long> wholeLabel(const std::string& label) {
 
 // The points' own labels, a few of them spread along the axis: where the
 // labels are whole numbers (days of year), at round numbers of a round step.
-QAbstractAxis* rowLabelAxis(const Chart& model) {
+QAbstractAxis* rowLabelAxis(const Chart& model, ChartTexts& texts) {
   const int rows = model.rowCount();
   auto* categories = new QCategoryAxis;
   categories->setRange(0.5, rows + 0.5);
@@ -192,7 +193,7 @@ QAbstractAxis* rowLabelAxis(const Chart& model) {
     if (label.empty()) continue;
     const auto whole = wholeLabel(label);
     const bool due = whole ? *whole % step == 0 : (r - 1) % step == 0;
-    if (due) categories->append(toQt(label), r);
+    if (due) categories->append(texts(label), r);
   }
   return categories;
 }
@@ -206,16 +207,60 @@ QAbstractAxis* rowNumberAxis(const Chart& model) {
   return values;
 }
 
-QAbstractAxis* xAxis(const Chart& model) {
-  QAbstractAxis* x = hasRowLabels(model) ? rowLabelAxis(model) : rowNumberAxis(model);
+QAbstractAxis* xAxis(const Chart& model, ChartTexts& texts) {
+  QAbstractAxis* x = hasRowLabels(model) ? rowLabelAxis(model, texts) : rowNumberAxis(model);
   const AxisStyle& style = model.axis(Chart::kAxisX);
   ShowTickLabels(*x, style.visible);
   x->setGridLineVisible(style.gridStyle != 0);
-  x->setTitleText(style.titleVisible ? toQt(style.title) : QString());
+  x->setTitleText(style.titleVisible ? texts(style.title) : QString());
   return x;
 }
 
+// No character that shows is narrower than a tenth of its font's em (the
+// thinnest spaces; letters take a quarter or more), nor than a pixel.
+constexpr double kNarrowestShareOfEm = 0.1;
+// A text takes two lines at most (an axis title broken at a comma).
+constexpr int kTextLines = 2;
+constexpr char16_t kEllipsis = u'\u2026';
+
+// A UTF-16 unit comes from three UTF-8 bytes at most.
+constexpr std::size_t kUtf8BytesPerUnit = 3;
+
+qsizetype charactersShown(int extent, double narrowest) {
+  return kTextLines * static_cast<qsizetype>(std::ceil(extent / narrowest));
+}
+
 }  // namespace
+
+ChartTexts::ChartTexts(const QWidget& view, const QChart& chart) {
+  int extent = std::max(view.width(), view.height());
+  if (const QScreen* screen = view.screen()) {
+    const QSize desktop = screen->virtualSize();
+    extent = std::max({extent, desktop.width(), desktop.height()});
+  }
+  const int em = std::min(QFontInfo(chart.titleFont()).pixelSize(), QFontInfo(chart.legend()->font()).pixelSize());
+  narrowest_ = std::max(1.0, em * kNarrowestShareOfEm);
+  most_ = charactersShown(extent, narrowest_);
+}
+
+QString ChartTexts::operator()(const std::string& text) {
+  const auto most = static_cast<std::size_t>(most_);
+  // Only the head that can be kept is converted: of a longer text, it holds
+  // more units than are kept.
+  const std::size_t head = (most + 1) * kUtf8BytesPerUnit;
+  QString shown = toQt(text.size() > head ? text.substr(0, head) : text);
+  if (shown.size() <= most_) return shown;
+  qsizetype keep = most_ - 1;
+  if (keep > 0 && shown[keep - 1].isHighSurrogate()) --keep;  // a character is not split
+  shown.truncate(keep);
+  shown += QChar(kEllipsis);
+  cut_ = true;
+  return shown;
+}
+
+bool ChartTexts::outgrownBy(const QSize& size) const {
+  return cut_ && charactersShown(std::max(size.width(), size.height()), narrowest_) > most_;
+}
 
 void ShowTickLabels(QAbstractAxis& axis, bool visible) {
   axis.setLabelsVisible(true);
@@ -235,6 +280,8 @@ void UseNumberFormat(QChart& chart, const NumberFormat& numbers) {
 // axes, in a new chart that replaces the one shown.
 void ChartView::rebuild() {
   QChart* qc = newChart(chart_);
+  texts_ = ChartTexts(*this, *qc);
+  qc->setTitle(texts_(chart_.title()));
 
   ValueRange ranges[2];
   std::vector<QXYSeries*> series;
@@ -243,7 +290,7 @@ void ChartView::rebuild() {
     const SeriesStyle& style = chart_.series(c + 1);
     QXYSeries* s = newSeries(style);
     const std::string legend = chart_.legend(c + 1);
-    s->setName(toQt(legend));
+    s->setName(texts_(legend));
     anyLegend = anyLegend || !legend.empty();
     addPoints(*s, chart_.data(), c, ranges[style.secondaryAxis ? kSecondary : kPrimary]);
     qc->addSeries(s);
@@ -253,13 +300,13 @@ void ChartView::rebuild() {
   // A chart without legends shows none.
   qc->legend()->setVisible(chart_.showLegend() && anyLegend);
 
-  QAbstractAxis* x = xAxis(chart_);
+  QAbstractAxis* x = xAxis(chart_, texts_);
   qc->addAxis(x, Qt::AlignBottom);
-  QValueAxis* y = valueAxis(chart_.axis(Chart::kAxisY), ranges[kPrimary]);
+  QValueAxis* y = valueAxis(chart_.axis(Chart::kAxisY), ranges[kPrimary], texts_);
   qc->addAxis(y, Qt::AlignLeft);
   QValueAxis* y2 = nullptr;
   if (ranges[kSecondary].any) {
-    y2 = valueAxis(chart_.axis(Chart::kAxisY2), ranges[kSecondary]);
+    y2 = valueAxis(chart_.axis(Chart::kAxisY2), ranges[kSecondary], texts_);
     qc->addAxis(y2, Qt::AlignRight);
   }
   for (std::size_t c = 0; c < series.size(); ++c) {
@@ -270,6 +317,11 @@ void ChartView::rebuild() {
   QChart* old = chart();
   setChart(qc);
   delete old;
+}
+
+void ChartView::resizeEvent(QResizeEvent* event) {
+  QChartView::resizeEvent(event);
+  if (texts_.outgrownBy(size())) rebuild();
 }
 
 bool ChartView::savePicture(const QString& fileName) {

@@ -16,6 +16,32 @@ void UseNumberFormat(QChart& chart, const platform::NumberFormat& numbers);
 // room for labels under the title all the same).
 void ShowTickLabels(QAbstractAxis& axis, bool visible);
 
+// The texts of a chart as they are handed to Qt. Qt Charts shortens a text
+// that does not fit by building every shorter form of it at once, so its
+// cost grows with the square of the text's length (gigabytes for a title of
+// 64,000 characters). Each text is cut first, ending in an ellipsis, to the
+// most a picture of the view could show: two lines along the longer side of
+// the view or of its screen, whichever is larger, of the narrowest character
+// of the chart's smallest font. The model keeps the whole text.
+class ChartTexts {
+ public:
+  ChartTexts() = default;
+  ChartTexts(const QWidget& view, const QChart& chart);
+  // The text to hand to Qt.
+  QString operator()(const std::string& text);
+  // The characters of one text handed to Qt at most, the ellipsis included
+  // (markup added to it aside).
+  qsizetype most() const { return most_; }
+  // Whether a text was cut that a view of `size` could show more of (a
+  // rebuild then cuts it longer).
+  bool outgrownBy(const QSize& size) const;
+
+ private:
+  qsizetype most_ = 0;
+  double narrowest_ = 1;  // pixels
+  bool cut_ = false;
+};
+
 class ChartView : public QChartView {
   Q_OBJECT
  public:
@@ -26,11 +52,13 @@ class ChartView : public QChartView {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void scheduleRebuild();
   void rebuild();
   platform::Chart& chart_;
+  ChartTexts texts_;
   bool pending_ = false;
 };
 

@@ -37,7 +37,7 @@ std::vector<QPointF> PairPoints(const Chart::Table& data, int pair) {
   return points;
 }
 
-QValueAxis* ValueAxis(const AxisStyle& style, double lo, double hi) {
+QValueAxis* ValueAxis(const AxisStyle& style, double lo, double hi, ChartTexts& texts) {
   auto* axis = new QValueAxis;
   if (!style.autoScale && style.maximum > style.minimum) {
     axis->setRange(style.minimum, style.maximum);
@@ -54,7 +54,7 @@ QValueAxis* ValueAxis(const AxisStyle& style, double lo, double hi) {
   }
   axis->setLabelFormat("%.3g");
   axis->setGridLineVisible(style.gridStyle != 0);
-  axis->setTitleText(style.titleVisible ? toQt(style.title) : QString());
+  axis->setTitleText(style.titleVisible ? texts(style.title) : QString());
   ShowTickLabels(*axis, style.visible);
   return axis;
 }
@@ -81,7 +81,8 @@ void PairsChartView::scheduleRebuild() {
 void PairsChartView::rebuild() {
   auto* qc = new QChart;
   UseNumberFormat(*qc, chart_.numberFormat());
-  qc->setTitle(toQt(chart_.title()));
+  texts_ = ChartTexts(*this, *qc);
+  qc->setTitle(texts_(chart_.title()));
   qc->legend()->setAlignment(Qt::AlignBottom);
   qc->setMargins(QMargins(4, 4, 4, 4));
 
@@ -111,13 +112,13 @@ void PairsChartView::rebuild() {
       s = dots;
     }
     for (const QPointF& pt : points) lo = std::min({lo, pt.x(), pt.y()}), hi = std::max({hi, pt.x(), pt.y()});
-    s->setName(toQt(chart_.legend(2 * p)));
+    s->setName(texts_(chart_.legend(2 * p)));
     qc->addSeries(s);
     series.push_back(s);
   }
   qc->legend()->setVisible(chart_.showLegend() && pairs > 0);
-  QValueAxis* x = ValueAxis(chart_.axis(Chart::kAxisX), lo, hi);
-  QValueAxis* y = ValueAxis(chart_.axis(Chart::kAxisY), lo, hi);
+  QValueAxis* x = ValueAxis(chart_.axis(Chart::kAxisX), lo, hi, texts_);
+  QValueAxis* y = ValueAxis(chart_.axis(Chart::kAxisY), lo, hi, texts_);
   qc->addAxis(x, Qt::AlignBottom);
   qc->addAxis(y, Qt::AlignLeft);
   for (QXYSeries* s : series) {
@@ -127,6 +128,11 @@ void PairsChartView::rebuild() {
   QChart* old = chart();
   setChart(qc);
   delete old;
+}
+
+void PairsChartView::resizeEvent(QResizeEvent* event) {
+  QChartView::resizeEvent(event);
+  if (texts_.outgrownBy(size())) rebuild();
 }
 
 bool PairsChartView::savePicture(const QString& fileName) { return grab().save(fileName); }

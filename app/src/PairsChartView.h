@@ -6,6 +6,7 @@
 // column (2p); the axes follow the model's scales and titles.
 #include <QChartView>
 
+#include "app/src/ChartView.h"
 #include "platform/chart/Chart.h"
 
 namespace qelm::app {
@@ -16,10 +17,14 @@ class PairsChartView : public QChartView {
   explicit PairsChartView(platform::Chart& chart, QWidget* parent = nullptr);
   bool savePicture(const QString& fileName);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void scheduleRebuild();
   void rebuild();
   platform::Chart& chart_;
+  ChartTexts texts_;
   bool pending_ = false;
 };
 

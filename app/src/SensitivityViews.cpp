@@ -11,6 +11,7 @@
 #include <QPieSlice>
 #include <QProgressBar>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -35,6 +36,9 @@ namespace {
 
 // Beside a legend entry's text: its marker and the gaps around them.
 constexpr int kLegendMarkerRoom = 40;
+// A legend beside the plot takes half the screen's width at most: the view
+// grows to its legend, and the plot keeps room beside a name too long to show.
+constexpr int kLegendShareOfScreen = 2;
 // Room beyond a scatter's points on each axis, as a share of their range.
 constexpr double kScatterPadding = 0.1;
 
@@ -199,6 +203,7 @@ void IndexChartView::rebuild() {
   auto* qc = new QChart;
   UseNumberFormat(*qc, chart_.numberFormat());
   qc->setMargins(QMargins(4, 4, 4, 4));
+  texts_ = ChartTexts(*this, *qc);
   const auto& data = chart_.data();
   const int columns = chart_.columnCount();
   if (kind_ == ChartKind::Pie) {
@@ -207,18 +212,18 @@ void IndexChartView::rebuild() {
     auto* pie = new QPieSeries;
     for (int c = 0; c < columns && !data.empty(); ++c) {
       const double v = data[0][static_cast<std::size_t>(c)];
-      QPieSlice* s = pie->append(toQt(chart_.legend(c + 1)), std::isfinite(v) ? std::fabs(v) : 0.0);
+      QPieSlice* s = pie->append(texts_(chart_.legend(c + 1)), std::isfinite(v) ? std::fabs(v) : 0.0);
       s->setColor(seriesColour(c));
     }
     qc->addSeries(pie);
-    qc->setTitle(toQt(chart_.title()));
+    qc->setTitle(texts_(chart_.title()));
     qc->legend()->setAlignment(Qt::AlignLeft);
   } else if (kind_ == ChartKind::Bar) {
     auto* bars = new QBarSeries;
     double lo = 0, hi = 0;
     for (int c = 0; c < columns && !data.empty(); ++c) {
       const double v = data[0][static_cast<std::size_t>(c)];
-      auto* set = new QBarSet(toQt(chart_.legend(c + 1)));
+      auto* set = new QBarSet(texts_(chart_.legend(c + 1)));
       set->append(std::isfinite(v) ? v : 0.0);
       set->setColor(seriesColour(c));
       bars->append(set);
@@ -233,7 +238,7 @@ void IndexChartView::rebuild() {
     y->applyNiceNumbers();
     const auto title = [this](QAbstractAxis* axis, int id) {
       const platform::AxisStyle& style = chart_.axis(id);
-      if (style.titleVisible) axis->setTitleText(toQt(style.title));
+      if (style.titleVisible) axis->setTitleText(texts_(style.title));
     };
     title(x, Chart::kAxisX);
     title(y, Chart::kAxisY);
@@ -250,7 +255,7 @@ void IndexChartView::rebuild() {
     for (std::size_t r = 0; r < data.size(); ++r) {
       if (data[r].size() < 2 || !std::isfinite(data[r][0]) || !std::isfinite(data[r][1])) continue;
       auto* point = new QScatterSeries;
-      point->setName(toQt(chart_.rowLabel(static_cast<int>(r) + 1)));
+      point->setName(texts_(chart_.rowLabel(static_cast<int>(r) + 1)));
       point->setColor(seriesColour(static_cast<int>(r)));
       point->setBorderColor(QColor(100, 100, 100));
       point->setMarkerSize(12);
@@ -261,7 +266,7 @@ void IndexChartView::rebuild() {
       xs[0] = std::min(xs[0], data[r][0]), xs[1] = std::max(xs[1], data[r][0]);
       ys[0] = std::min(ys[0], data[r][1]), ys[1] = std::max(ys[1], data[r][1]);
     }
-    const auto axis = [](double lo, double hi, const std::string& title) {
+    const auto axis = [this](double lo, double hi, const std::string& title) {
       auto* a = new QValueAxis;
       const double pad = hi > lo ? (hi - lo) * kScatterPadding : 1;
       // Values that are none of them negative (Morris's mu* and sigma of
@@ -269,7 +274,7 @@ void IndexChartView::rebuild() {
       // the lowest, and round numbers keep to that side.
       a->setRange(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, hi + pad);
       a->applyNiceNumbers();
-      a->setTitleText(toQt(title));
+      a->setTitleText(texts_(title));
       return a;
     };
     QValueAxis* x = axis(xs[0], xs[1], chart_.axis(Chart::kAxisX).title);
@@ -290,11 +295,18 @@ void IndexChartView::rebuild() {
     int longest = 0;
     for (const QLegendMarker* marker : qc->legend()->markers())
       longest = std::max(longest, metrics.horizontalAdvance(marker->label()));
-    qc->legend()->setMinimumWidth(longest + kLegendMarkerRoom);
+    int widest = longest + kLegendMarkerRoom;
+    if (const QScreen* shown = screen()) widest = std::min(widest, shown->size().width() / kLegendShareOfScreen);
+    qc->legend()->setMinimumWidth(widest);
   }
   QChart* old = chart();
   setChart(qc);
   delete old;
+}
+
+void IndexChartView::resizeEvent(QResizeEvent* event) {
+  QChartView::resizeEvent(event);
+  if (texts_.outgrownBy(size())) rebuild();
 }
 
 SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(form, [f = &form] { f->closeByUser(); }) {

@@ -4,6 +4,7 @@
 // pie and scatter charts.
 #include <QChartView>
 
+#include "app/src/ChartView.h"
 #include "app/src/WindowView.h"
 #include "main/sensitivity/frmRitardo.h"
 #include "main/sensitivity/frmSAchart.h"
@@ -33,12 +34,16 @@ class IndexChartView : public QChartView {
   // pie of the same colours need not).
   IndexChartView(platform::Chart& chart, sensitivity::ChartKind kind, bool legend = true, QWidget* parent = nullptr);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void scheduleRebuild();
   void rebuild();
   platform::Chart& chart_;
   sensitivity::ChartKind kind_;
   bool legend_;
+  ChartTexts texts_;
   bool pending_ = false;
 };
 

@@ -1,6 +1,6 @@
 // The chart views as drawn under Qt's offscreen platform: tick labels in the
-// user's number format, axis titles of a chart still empty, and the range of
-// the results window's scatter plot.
+// user's number format, axis titles of a chart still empty, the range of the
+// results window's scatter plot, and texts of any length.
 #include <gtest/gtest.h>
 
 #include <QGraphicsScene>
@@ -15,6 +15,7 @@
 #include "app/src/SensitivityViews.h"
 #include "app/tests/ChartTexts.h"
 #include "app/tests/GuiTesting.h"
+#include "app/tests/LongChartTexts.h"
 #include "main/window/frmMain.h"
 #include "platform/testing/ScriptedServices.h"
 
@@ -127,6 +128,162 @@ TEST(ChartViews, TheScatterPlotsAxesFollowItsPoints) {
       else
         EXPECT_LT(axis->min(), 0.0) << c.label << " " << column;
     }
+  }
+}
+
+// Each place of a chart's text given one of 64,000 characters or more on one
+// line: Qt is handed the head of it, cut to what the picture can show and
+// ending in an ellipsis, and lays out no more than that; the picture is
+// written at its size and the model keeps the whole text.
+TEST(ChartViews, ALongTextIsCutToWhatThePictureCanShowBeforeQtLaysItOut) {
+  app::testing::EnsureApplication();
+  for (const std::size_t length : {64000u, 100000u, 1000000u}) {
+    const std::string text = app::testing::UnbrokenText(length);
+    const QString whole = QString::fromStdString(text);
+    for (const app::testing::TextPlace& place : app::testing::kTextPlaces) {
+      const std::string what = std::string(place.name) + ", " + std::to_string(length) + " characters";
+      Chart chart("long");
+      app::testing::FillForPlace(chart, place, text);
+      const std::unique_ptr<QChartView> view = app::testing::NewChartView(place.view, chart);
+      view->resize(1200, 700);  // as the batch mode draws its picture
+      const QPixmap picture = view->grab();
+      EXPECT_EQ(picture.size(), QSize(1200, 700)) << what;
+      EXPECT_TRUE(picture.save(app::testing::PictureFile(QString("long-%1.png").arg(place.name)))) << what;
+
+      const qsizetype most = app::ChartTexts(*view, *view->chart()).most();
+      ASSERT_GT(most, 0) << what;
+      EXPECT_LT(most, 64000) << what;
+      const QStringList handed = app::testing::HandedTexts(*view->chart());
+      int cut = 0;
+      for (const QString& t : handed) {
+        EXPECT_LE(t.size(), most) << what;
+        if (!t.endsWith(QChar(0x2026))) continue;
+        ++cut;
+        EXPECT_TRUE(whole.startsWith(t.chopped(1))) << what;
+        EXPECT_EQ(t.size(), most) << what;
+      }
+      EXPECT_EQ(cut, 1) << what << ": " << handed.join('|').left(200).toStdString();
+      for (const QString& drawn : app::testing::DrawnTexts(*view->scene())) EXPECT_LE(drawn.size(), most) << what;
+      // The model's text is whole.
+      Chart again("again");
+      app::testing::FillForPlace(again, place, text);
+      EXPECT_EQ(chart.title(), again.title()) << what;
+      EXPECT_EQ(chart.legend(1), again.legend(1)) << what;
+      EXPECT_EQ(chart.rowLabel(1), again.rowLabel(1)) << what;
+      for (const int axis : {Chart::kAxisX, Chart::kAxisY, Chart::kAxisY2})
+        EXPECT_EQ(chart.axis(axis).title, again.axis(axis).title) << what;
+    }
+  }
+}
+
+// The texts a real chart holds reach Qt as they are, in every place.
+TEST(ChartViews, AnOrdinaryTextIsHandedToQtWhole) {
+  app::testing::EnsureApplication();
+  const std::string text = "Leaf area index (m2/m2) from the season's first day";
+  for (const app::testing::TextPlace& place : app::testing::kTextPlaces) {
+    Chart chart("ordinary");
+    app::testing::FillForPlace(chart, place, text);
+    const std::unique_ptr<QChartView> view = app::testing::NewChartView(place.view, chart);
+    view->resize(640, 420);
+    const QStringList handed = app::testing::HandedTexts(*view->chart());
+    EXPECT_TRUE(handed.contains(QString::fromStdString(text))) << place.name << ": " << handed.join('|').toStdString();
+    for (const QString& t : handed) EXPECT_FALSE(t.endsWith(QChar(0x2026))) << place.name << ": " << t.toStdString();
+  }
+}
+
+// At the bound: a text as long as the bound is whole, one character more is
+// cut to the bound with the ellipsis, and the cut never splits a character
+// (a pair of UTF-16 units, or the bytes of one in UTF-8).
+TEST(ChartViews, ATextIsCutAtItsBoundBetweenCharacters) {
+  app::testing::EnsureApplication();
+  Chart chart("bound");
+  app::ChartView view(chart);
+  app::ChartTexts texts(view, *view.chart());
+  const auto most = static_cast<std::size_t>(texts.most());
+  const std::string ellipsis = "\u2026", euro = "\u20ac", face = "\U0001F600";
+  const auto repeated = [](const std::string& piece, std::size_t times) {
+    std::string s;
+    for (std::size_t i = 0; i < times; ++i) s += piece;
+    return s;
+  };
+  const struct {
+    const char* label;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"one short of the bound", std::string(most - 1, 'a'), std::string(most - 1, 'a')},
+      {"at the bound", std::string(most, 'a'), std::string(most, 'a')},
+      {"one over the bound", std::string(most + 1, 'a'), std::string(most - 1, 'a') + ellipsis},
+      {"a pair of units across the cut", std::string(most - 2, 'a') + face + "bbb",
+       std::string(most - 2, 'a') + ellipsis},
+      {"three UTF-8 bytes a character", repeated(euro, most + 5), repeated(euro, most - 1) + ellipsis},
+      {"a million of them", repeated(euro, 1000000), repeated(euro, most - 1) + ellipsis},
+  };
+  for (const auto& c : cases) EXPECT_EQ(texts(c.text).toStdString(), c.shown) << c.label;
+}
+
+// A view grown past the screen it was first drawn for shows more of a text
+// it cut; one that cut nothing is not drawn again.
+TEST(ChartViews, AViewGrownPastTheScreenShowsMoreOfACutText) {
+  app::testing::EnsureApplication();
+  Chart chart("grown");
+  app::testing::FillSeason(chart);
+  chart.setTitle(app::testing::UnbrokenText(64000));
+  app::ChartView view(chart);
+  view.resize(640, 420);
+  view.show();
+  app::testing::Settle();
+  const qsizetype before = view.chart()->title().size();
+  view.resize(4000, 700);
+  app::testing::Settle();
+  const qsizetype after = view.chart()->title().size();
+  EXPECT_GT(after, before);
+  EXPECT_EQ(after, app::ChartTexts(view, *view.chart()).most());
+
+  chart.setTitle("Season");
+  app::testing::Settle();
+  const QChart* drawn = view.chart();
+  view.resize(5000, 700);
+  app::testing::Settle();
+  EXPECT_EQ(view.chart(), drawn);
+}
+
+// The results window of a factor whose name is 64,000 characters long (an
+// index file may hold any): it is drawn as with a name that fills its
+// widest name column, each chart handed the name cut, the table the whole.
+TEST(ChartViews, TheResultsWindowOfAFactorWithAVeryLongName) {
+  app::testing::EnsureApplication();
+  platform::scripted::ScriptedServices doubles;
+  platform::Services services = doubles.services();
+  sensitivity::frmSAchart form{services};
+  const std::string name = app::testing::UnbrokenText(64000);
+  const std::string widest(66, 'w');  // at 1.1 letters each, past twice the usual width
+  for (const char* method : {"Morris method", "Random"}) {
+    // The sizes of the window's two tabs drawn with `shown` as a factor's name.
+    const auto draw = [&](const std::string& shown) {
+      form.ApplyMethod(method, "");
+      form.ShowIndices(method, {{shown, 0.5, 0.2}, {"RUE", 0.1, 0.3}}, services.numbers);
+      EXPECT_EQ(form.sprSAindices.text(1, 2), shown) << method;
+      app::SensitivityResultsView view(form);
+      view.resize(1200, 600);
+      view.show();
+      app::testing::Settle();
+      std::vector<QSize> sizes;
+      for (const int tab : {0, 1}) {
+        form.SSTab1.setTab(tab);
+        app::testing::Settle();
+        const QPixmap picture = view.grab();
+        EXPECT_TRUE(picture.save(app::testing::PictureFile(QString("results-%1-%2.png").arg(shown.size()).arg(tab))));
+        sizes.push_back(picture.size());
+      }
+      for (QChartView* chart : view.findChildren<QChartView*>()) {
+        const qsizetype most = app::ChartTexts(*chart, *chart->chart()).most();
+        for (const QString& t : app::testing::HandedTexts(*chart->chart()))
+          EXPECT_LE(t.size(), most) << method << " " << chart->objectName().toStdString();
+      }
+      return sizes;
+    };
+    EXPECT_EQ(draw(name), draw(widest)) << method;
   }
 }
 

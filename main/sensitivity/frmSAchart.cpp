@@ -24,6 +24,9 @@ constexpr int kNameColumn = 1, kFirstColumn = 2, kSecondColumn = 3;
 // Widths in characters: the parameters' captions and the indices' texts.
 constexpr double kNameWidth = 36, kIndexWidth = 12;
 constexpr double kWideLetters = 1.1;
+// The name column is twice its usual width at most, so the table leaves the
+// chart beside it its room; a longer name is cut where it is drawn.
+constexpr double kWidestName = 2 * kNameWidth;
 // The scatter plot's markers: a filled grey point of a fair size.
 constexpr int kScatterMarkerStyle = 5;
 constexpr double kScatterMarkerSize = 150;
@@ -224,7 +227,8 @@ void frmSAchart::ShowIndices(const std::string& methodText, const std::vector<Fa
   // than the average the width counts in.
   std::size_t longest = 0;
   for (const FactorIndices& f : table) longest = std::max(longest, f.name.size());
-  sprSAindices.setColWidth(kNameColumn, std::max(kNameWidth, kWideLetters * static_cast<double>(longest)));
+  sprSAindices.setColWidth(kNameColumn,
+                           std::clamp(kWideLetters * static_cast<double>(longest), kNameWidth, kWidestName));
   Grid::Batch batch(sprSAindices);
   for (std::size_t i = 0; i < table.size(); ++i) {
     const int row = kHeaderRow + 1 + static_cast<int>(i);

@@ -317,6 +317,22 @@ TEST_F(ResultsWindow, TheNameColumnFitsTheLongestName) {
   EXPECT_GE(r.sprSAindices.colWidth(1), static_cast<double>(longest.size()));
 }
 
+// A name longer than twice the column's usual width (an index file may hold
+// one of any length) leaves the column at that width; the charts and the
+// table keep the whole name.
+TEST_F(ResultsWindow, TheNameColumnIsTwiceItsUsualWidthAtMost) {
+  r.load();
+  r.ApplyMethod("Random", "");
+  for (const std::size_t length : {66u, 1000u, 64000u, 1000000u}) {
+    const std::string name(length, 'n');
+    r.ShowIndices("Random", {{"RUE", 1, 2}, {name, 0.5, 0.25}}, qelm::platform::NumberFormat::classic());
+    EXPECT_EQ(r.sprSAindices.colWidth(1), 72.0) << length;
+    EXPECT_EQ(r.sprSAindices.text(1, 3), name) << length;
+    EXPECT_EQ(r.ChartPie.legend(2), name) << length;
+    EXPECT_EQ(r.ScatterPlot.rowLabel(2), name) << length;
+  }
+}
+
 TEST_F(ResultsWindow, ExportAsksAboutTheFileItWillWrite) {
   r.load();
   r.ApplyMethod("Morris method", "");
