@@ -13,6 +13,7 @@
 #include <numeric>
 #include <optional>
 #include <queue>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 
@@ -526,6 +527,42 @@ std::string cellAddress(std::size_t row, std::size_t column) {
   for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26)
     letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
   return letters + std::to_string(row + 1);
+}
+
+namespace {
+
+// Of `items` (cells or numbers), in their order, those `keep` marks among
+// the items of each place (their indices in order, `kept` to mark).
+template <class Item, class Keep>
+std::vector<Item> keptByPlace(const std::vector<Item>& items, const Keep& keep) {
+  const auto place = [&](std::size_t k) { return std::pair{items[k].row, items[k].column}; };
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
+  std::vector<bool> kept(items.size());
+  for (auto first = order.begin(); first != order.end();) {
+    const auto last = std::find_if(first, order.end(), [&](std::size_t k) { return place(k) != place(*first); });
+    keep(std::span<const std::size_t>(first, last), kept);
+    first = last;
+  }
+  std::vector<Item> out;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (kept[k]) out.push_back(items[k]);
+  return out;
+}
+
+}  // namespace
+
+SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
+  const auto& cells = recorded.cells;
+  const auto firstAndLastError = [&](std::span<const std::size_t> place, std::vector<bool>& kept) {
+    const auto given = [&](std::size_t k) { return !cells[k].value.isEmpty(); };  // the others are never put in
+    if (const auto first = std::find_if(place.begin(), place.end(), given); first != place.end()) kept[*first] = true;
+    const auto error = std::find_if(place.rbegin(), place.rend(), [&](std::size_t k) { return cells[k].value.error; });
+    if (error != place.rend()) kept[*error] = true;
+  };
+  const auto last = [](std::span<const std::size_t> place, std::vector<bool>& kept) { kept[place.back()] = true; };
+  return {recorded.sheet, keptByPlace(cells, firstAndLastError), keptByPlace(recorded.numbers, last)};
 }
 
 namespace {

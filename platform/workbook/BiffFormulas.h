@@ -72,6 +72,14 @@ std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view workboo
 // The same, each sheet with its own copy.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
 
+// Of the results of one sheet's records, those that decide its cells when
+// put in place of freexl's (readLegacyXls), in their order: of several for
+// one cell, its first result (kept where freexl left the cell empty) and its
+// last error (which replaces any value); its last number. Sheets that share
+// their records share these, so that each sheet costs its cells, not the
+// records repeated.
+SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded);
+
 // The records this thread has read from sheets' substreams (after their
 // BOF) so far: for tests, which hold each record to one walk however many
 // sheet records reach it.

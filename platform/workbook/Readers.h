@@ -62,14 +62,6 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
 std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
     const std::filesystem::path& file, std::string_view content);
 
-// Of the results of one sheet's records, those that decide its cells when
-// put in place of freexl's (readLegacyXls), in their order: of several for
-// one cell, its first result (kept where freexl left the cell empty) and its
-// last error (which replaces any value); its last number. Sheets that share
-// their records share these, so that each sheet costs its cells, not the
-// records repeated.
-SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded);
-
 // Refuses a legacy .xls file whose sheets freexl would set out past
 // kMaxWorkbookArea cells together, or that names more than kMaxSheets sheets
 // (counted first, before any sheet's records are walked): freexl sets out
