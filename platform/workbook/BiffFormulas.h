@@ -53,6 +53,14 @@ class TooManySharedResults : public std::runtime_error {
   TooManySharedResults() : std::runtime_error("too many shared results") {}
 };
 
+// More bytes of text in the results of records that several sheets share
+// than a workbook's cells hold (kMaxTextBytes), counting them for each sheet
+// given them: each sheet holds its own copy.
+class TooMuchSharedText : public std::runtime_error {
+ public:
+  TooMuchSharedText() : std::runtime_error("too much shared text") {}
+};
+
 // A worksheet a stream names, with what its records hold. Sheets whose
 // records start at one place, or run into one another's, share their
 // results, read once (`sheet` in them names the first of those sheets).
@@ -65,8 +73,8 @@ struct NamedSheetResults {
 // number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream.
 // Sheets that share records are given only those that decide a cell
 // (decidingRecords). Throws UnreadableFormula for a result that cannot be
-// read, TooManySharedResults past its bound, std::runtime_error for a
-// damaged stream.
+// read, TooManySharedResults or TooMuchSharedText past its bound (before the
+// results past it are copied), std::runtime_error for a damaged stream.
 std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view workbookStream);
 
 // The same, each sheet with its own copy.

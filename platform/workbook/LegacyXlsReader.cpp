@@ -169,6 +169,8 @@ std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaR
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
   } catch (const TooManySharedResults&) {
     throw tooManyCells(file);
+  } catch (const TooMuchSharedText&) {
+    throw tooMuchText(file);
   } catch (const std::bad_alloc&) {
     throw;  // readWorkbook names the file
   } catch (const std::exception&) {
@@ -212,23 +214,39 @@ void checkDeclaredArea(const std::filesystem::path& file, const std::vector<Decl
 
 namespace {
 
+thread_local std::uint64_t recordedSteps = 0;
+
+}  // namespace
+
 // An error replaces the number freexl made of its cell, and a number cell
 // holds the value of its record: freexl cuts those formatted as dates or
-// times to the day or the second.
+// times to the day or the second. The sheet's width is found once and kept
+// as cells are put, so that each costs its own step however long the sheet.
 void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const SheetFormulaResults& recorded) {
+  std::size_t columns = sheet.columnCount();
+  recordedSteps += sheet.rowCount();
+  const auto put = [&](std::size_t row, std::size_t column, Cell value) {
+    sheet.setCell(row, column, std::move(value));
+    columns = std::max(columns, column + 1);
+    ++recordedSteps;
+  };
   for (const auto& r : recorded.cells)
     if ((sheet.cell(r.row, r.column).isEmpty() || r.value.error) && !r.value.isEmpty()) {
-      checkSheetSize(file, sheet.name, r.row + 1, std::max(sheet.columnCount(), r.column + 1));
-      sheet.setCell(r.row, r.column, r.value);
+      checkSheetSize(file, sheet.name, r.row + 1, std::max(columns, r.column + 1));
+      put(r.row, r.column, r.value);
     }
   for (const auto& n : recorded.numbers) {
     const Cell& held = sheet.cell(n.row, n.column);
     if (held.number && std::bit_cast<std::uint64_t>(*held.number) == std::bit_cast<std::uint64_t>(n.value)) continue;
     checkSheetSize(file, sheet.name, std::max<std::size_t>(sheet.rowCount(), n.row + 1),
-                   std::max<std::size_t>(sheet.columnCount(), n.column + 1));
-    sheet.setCell(n.row, n.column, Cell::fromNumber(n.value));
+                   std::max<std::size_t>(columns, n.column + 1));
+    put(n.row, n.column, Cell::fromNumber(n.value));
   }
 }
+
+std::uint64_t recordedCellSteps() { return recordedSteps; }
+
+namespace {
 
 // What freexl opens: the copy of the file it is handed (XlsCopy.h), as a
 // file of the child's own that goes with it (named under /proc), or the file

@@ -1391,6 +1391,170 @@ TEST(BiffFormulas, TheResultsSheetsShareAreBoundByTheWorkbooksCells) {
   }
 }
 
+// A formula in A1 whose stored result is `text`, of 8-bit characters: its
+// STRING record continued in CONTINUE records where a record is full.
+std::string LongTextFormula(const std::string& text) {
+  constexpr std::size_t kFirst = 8221, kMore = 8223;  // of a record's 8,224 bytes, after the count and flags
+  BiffStream out;
+  out.record(kFormula, BiffStream::formula(0, 0, BiffStream::special(0), ""));
+  out.record(kString,
+             BiffStream::u16(static_cast<std::uint16_t>(text.size())) + std::string(1, '\0') + text.substr(0, kFirst));
+  for (std::size_t at = kFirst; at < text.size(); at += kMore)
+    out.record(kContinue, std::string(1, '\0') + text.substr(at, kMore));
+  return out.bytes();
+}
+
+// The text of a formula result that sheets share is counted for each sheet
+// given it, and for each walk's segment that keeps it, against the
+// workbook's bytes of text: at the bound the sheets share one copy; past it
+// the file is refused before a sheet is given any.
+TEST(BiffFormulas, TheTextsSheetsShareAreBoundByTheWorkbooksText) {
+  const std::string text(50'000, 'x');
+  const std::size_t bound = detail::kMaxTextBytes / text.size();
+  const std::function<std::string(std::size_t)> nothing = [](std::size_t) { return std::string(); };
+  const std::function<std::string(std::size_t)> ownRow = [](std::size_t k) {
+    return NumberOne(static_cast<std::uint16_t>(k + 1), 0);
+  };
+  const struct {
+    const char* name;
+    std::size_t sheets;
+    const std::function<std::string(std::size_t)>& between;
+    bool refused;
+  } cases[] = {
+      {"a text after BOFs in one run, given to each sheet to the text bound", bound, nothing, false},
+      {"one sheet more", bound + 1, nothing, true},
+      {"a number of its own after each BOF, each walk keeping the text", bound, ownRow, false},
+      {"one sheet more", bound + 1, ownRow, true},
+  };
+  for (const auto& c : cases) {
+    const std::string stream = SheetsInOneRun(c.sheets, c.between, LongTextFormula(text));
+    if (c.refused) {
+      EXPECT_THROW(detail::biffSharedFormulaResults(stream), detail::TooMuchSharedText) << c.name;
+      continue;
+    }
+    const auto results = detail::biffSharedFormulaResults(stream);
+    ASSERT_EQ(results.size(), c.sheets) << c.name;
+    ASSERT_FALSE(results.front().results->cells.empty()) << c.name;
+    EXPECT_EQ(results.front().results->cells.back().value.text, text) << c.name;
+    EXPECT_EQ(results.back().results->cells.back().value.text, text) << c.name;
+  }
+  // Sheets whose records are the same records hold one copy between them.
+  const auto results = detail::biffSharedFormulaResults(SheetsInOneRun(bound, nothing, LongTextFormula(text)));
+  EXPECT_EQ(results.front().results, results.back().results);
+}
+
+// The results of a sheet's records are put in place of freexl's cells in
+// one look at the sheet's rows and one step for each cell put, however many
+// rows the sheet has and however many cells it is given.
+TEST(BiffFormulas, RecordedCellsArePutInPlaceInOneStepEach) {
+  const auto numbersDown = [](std::size_t from, std::size_t count) {
+    detail::SheetFormulaResults out{"S", {}, {}};
+    for (std::size_t r = from; r < from + count; ++r) out.numbers.push_back({static_cast<std::uint32_t>(r), 0, 1.0});
+    return out;
+  };
+  const auto sheetOf = [](std::size_t rows) {
+    wb::Sheet sheet{"S", {}};
+    for (std::size_t r = 0; r < rows; ++r) sheet.setCell(r, 0, wb::Cell::fromNumber(1));
+    return sheet;
+  };
+  detail::SheetFormulaResults mixed{"S", {}, {}};
+  for (std::size_t r = 0; r < 10; ++r) {
+    mixed.cells.push_back({r, 0, wb::Cell::fromError("#N/A")});  // over freexl's number
+    mixed.cells.push_back({r, 1, wb::Cell::fromText("t")});      // where freexl left none
+    mixed.cells.push_back({r, 1, wb::Cell::fromText("u")});      // held already: left
+  }
+  const struct {
+    const char* name;
+    wb::Sheet sheet;
+    detail::SheetFormulaResults recorded;
+    std::uint64_t steps;
+    std::size_t rows, columns;
+  } cases[] = {
+      {"65,000 numbers down an empty sheet", sheetOf(0), numbersDown(0, 65'000), 65'000, 65'000, 1},
+      {"2,000 numbers below 1,000 of freexl's", sheetOf(1000), numbersDown(1000, 2000), 1000 + 2000, 3000, 1},
+      {"numbers freexl holds already", sheetOf(1000), numbersDown(0, 1000), 1000, 1000, 1},
+      {"errors over values, results where freexl left none", sheetOf(10), mixed, 10 + 20, 10, 2},
+  };
+  for (auto c : cases) {
+    const std::uint64_t before = detail::recordedCellSteps();
+    detail::putRecordedCells("x.xls", c.sheet, c.recorded);
+    EXPECT_EQ(detail::recordedCellSteps() - before, c.steps) << c.name;
+    EXPECT_EQ(c.sheet.rowCount(), c.rows) << c.name;
+    EXPECT_EQ(c.sheet.columnCount(), c.columns) << c.name;
+  }
+  wb::Sheet sheet = sheetOf(10);
+  detail::putRecordedCells("x.xls", sheet, mixed);
+  EXPECT_EQ(sheet.rows[9], (std::vector<wb::Cell>{wb::Cell::fromError("#N/A"), wb::Cell::fromText("t")}));
+}
+
+// `stream` as the Workbook stream of a compound document of 512-byte
+// sectors: its FAT sectors, one of directory, then the stream's (of 4,096
+// bytes at least: a smaller one would go in the mini stream).
+std::string CompoundDocument(std::string stream) {
+  const auto u16 = BiffStream::u16;
+  const auto u32 = BiffStream::u32;
+  const std::uint32_t end = detail::kEndOfChain, unused = detail::kUnusedSector;
+  const auto data = static_cast<std::uint32_t>((stream.size() + 511) / 512);
+  std::uint32_t fat = 1;
+  while (fat * 128 < fat + 1 + data) ++fat;
+  std::string out = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(16, '\0');
+  out += u16(0x3E) + u16(3) + u16(0xFFFE) + u16(9) + u16(6) + std::string(6, '\0');
+  out += u32(0) + u32(fat) + u32(fat) + u32(0) + u32(4096) + u32(end) + u32(0) + u32(end) + u32(0);
+  for (std::uint32_t k = 0; k < detail::kHeaderDifatEntries; ++k) out += u32(k < fat ? k : unused);
+  std::vector<std::uint32_t> chain(fat, 0xFFFFFFFD);  // FAT sectors
+  chain.push_back(end);                               // the directory
+  for (std::uint32_t k = 1; k <= data; ++k) chain.push_back(k < data ? fat + 1 + k : end);
+  chain.resize(std::size_t{fat} * 128, unused);
+  for (const std::uint32_t next : chain) out += u32(next);
+  const auto entry = [&](const std::string& name, char kind, std::uint32_t child, std::uint32_t start,
+                         std::uint32_t size) {
+    std::string utf16;
+    for (const char c : name) utf16 += std::string{c, '\0'};
+    if (!name.empty()) utf16 += std::string(2, '\0');
+    const std::string named = utf16 + std::string(64 - utf16.size(), '\0');
+    return named + u16(static_cast<std::uint16_t>(utf16.size())) + std::string{kind, kind ? '\1' : '\0'} + u32(unused) +
+           u32(unused) + u32(child) + std::string(36, '\0') + u32(start) + u32(size) + u32(0);
+  };
+  out += entry("Root Entry", 5, 1, end, 0) +
+         entry("Workbook", 2, unused, fat + 1, static_cast<std::uint32_t>(stream.size())) + entry("", 0, unused, 0, 0) +
+         entry("", 0, unused, 0, 0);
+  stream.resize(std::size_t{data} * 512, '\0');
+  return out + stream;
+}
+
+class SharedResultsFiles : public wb::testing::TestFolder {};
+
+// Read whole: a text that BOFs in one run give to each sheet is refused past
+// the workbook's bytes of text, as a package's or a CSV file's texts are;
+// numbers given to each sheet are put in place once each, every sheet's
+// rows looked at once.
+TEST_F(SharedResultsFiles, AreCountedForEachSheetAndPutInPlaceOnceEach) {
+  const std::string text(50'000, 'x');
+  const std::function<std::string(std::size_t)> nothing = [](std::size_t) { return std::string(); };
+  std::string numbers;
+  for (std::uint16_t r = 0; r < 2000; ++r) numbers += NumberOne(r, 0);
+  const std::filesystem::path past = dir / "past.xls", within = dir / "within.xls", tail = dir / "tail.xls";
+  wb::testing::spit(
+      past, CompoundDocument(SheetsInOneRun(detail::kMaxTextBytes / text.size() + 1, nothing, LongTextFormula(text))));
+  wb::testing::spit(within, CompoundDocument(SheetsInOneRun(3, nothing, LongTextFormula(text))));
+  wb::testing::spit(tail, CompoundDocument(SheetsInOneRun(3, nothing, numbers)));
+  EXPECT_EQ(wb::testing::refusalOf(past), detail::tooMuchText(past).what());
+
+  const wb::Workbook three = wb::readWorkbook(within);
+  ASSERT_EQ(three.sheets.size(), 3u);
+  for (const auto& sheet : three.sheets) EXPECT_EQ(sheet.cell(0, 0), wb::Cell::fromText(text)) << sheet.name;
+
+  // freexl reads the run's numbers into the first sheet, the others empty.
+  const std::uint64_t before = detail::recordedCellSteps();
+  const wb::Workbook given = wb::readWorkbook(tail);
+  EXPECT_EQ(detail::recordedCellSteps() - before, 2000u + 2000 + 2000);
+  ASSERT_EQ(given.sheets.size(), 3u);
+  for (const auto& sheet : given.sheets) {
+    EXPECT_EQ(sheet.rowCount(), 2000u) << sheet.name;
+    EXPECT_EQ(sheet.cell(1999, 0), wb::Cell::fromNumber(1)) << sheet.name;
+  }
+}
+
 // The XF indices left out of the copy handed to freexl are those of the
 // number cells (NUMBER, RK, MULRK) that freexl reads into a worksheet whose
 // number cells the reader puts in place itself: the first sheet listed at
