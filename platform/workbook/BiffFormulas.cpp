@@ -543,7 +543,12 @@ class Joined {
   std::vector<Item> take(const std::vector<std::size_t>& indices) {
     std::vector<Item> out;
     out.reserve(indices.size());
-    for (const std::size_t k : indices) out.push_back(k < own_.size() ? std::move(own_[k]) : (*this)[k]);
+    for (const std::size_t k : indices) {
+      if (k < own_.size())
+        out.push_back(std::move(own_[k]));
+      else
+        out.push_back((*this)[k]);
+    }
     return out;
   }
 
@@ -595,18 +600,6 @@ std::size_t textBytesOf(const Cells& cells, const std::vector<std::size_t>& indi
   for (const std::size_t k : indices) bytes += cells[k].value.text.size();
   return bytes;
 }
-
-}  // namespace
-
-SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
-  const Deciding deciding = decidingOf(recorded.cells, recorded.numbers);
-  SheetFormulaResults out{recorded.sheet, {}, {}};
-  for (const std::size_t k : deciding.cells) out.cells.push_back(recorded.cells[k]);
-  for (const std::size_t k : deciding.numbers) out.numbers.push_back(recorded.numbers[k]);
-  return out;
-}
-
-namespace {
 
 using Shared = std::shared_ptr<SheetFormulaResults>;
 
@@ -693,6 +686,13 @@ std::vector<Shared> decidedFrom(std::vector<Segment<Recorded>>& segments, std::s
 }
 
 }  // namespace
+
+SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
+  Recorded own{recorded.cells, recorded.numbers, {}, {}};
+  SheetFormulaResults out = *decided(own, nullptr, nullptr);
+  out.sheet = recorded.sheet;
+  return out;
+}
 
 // A file may point any number of sheet records at one substream, or at
 // substreams that run into one another: each record is walked once, and
