@@ -4,7 +4,8 @@
 //   text begins with "=" (taken as a formula without a stored result), every
 //   cell of the result walked;
 // - .xls: the count of the sheets' declared rectangles, then the reading of
-//   the stored formula results (compound document and workbook stream);
+//   the stored formula results (compound document and workbook stream),
+//   put in place on empty sheets;
 // - .xlsx and .ods: the whole cell reader (table of contents, parts, cells
 //   and formulas as handed to the evaluator), in this process rather than
 //   the child the program reads them in, then the evaluator.
@@ -84,7 +85,10 @@ std::size_t walk(const wb::Workbook& book) {
 }
 
 // Each part on every input, as the area's refusal would end the reading
-// before the formulas: then the copy the reading child hands freexl.
+// before the formulas: then the copy the reading child hands freexl, then
+// the stored results, each sheet's put in place as on freexl's sheets (here
+// empty ones). freexl sets out no cell outside the rectangles counted
+// against the workbook's area, so the results are held to that area too.
 [[maybe_unused]] void readLegacy(std::string_view content) {
   try {
     wb::detail::checkLegacyXlsArea(std::string(kName), content);
@@ -95,7 +99,21 @@ std::size_t walk(const wb::Workbook& book) {
       wb::detail::xlsCopyForFreexl(content, *stream);
   } catch (const std::runtime_error&) {
   }
-  wb::detail::legacyFormulaResults(std::string(kName), content);
+  wb::detail::WorkbookArea area{std::string(kName)};
+  wb::Workbook book;
+  for (const auto& [name, recorded] : wb::detail::legacyFormulaResults(std::string(kName), content)) {
+    area.startSheet(name);
+    for (const auto& r : recorded->cells) area.grow(r.row + 1, r.column + 1);
+    for (const auto& n : recorded->numbers) area.grow(std::size_t{n.row} + 1, std::size_t{n.column} + 1);
+    book.sheets.push_back(wb::Sheet{name, {}});
+    wb::detail::putRecordedCells(std::string(kName), book.sheets.back(), *recorded);
+  }
+  std::size_t characters = 0;
+  for (const auto& sheet : book.sheets)
+    for (const auto& row : sheet.rows)
+      for (const auto& cell : row) characters += cell.text.size();
+  volatile std::size_t held = characters;
+  (void)held;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <numeric>
 #include <optional>
 #include <queue>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 
@@ -530,6 +531,76 @@ std::string cellAddress(std::size_t row, std::size_t column) {
 
 namespace {
 
+// The records of a segment, then those decided for the segment it goes on
+// in (none where it ends), read as one list without copying either.
+template <class Item>
+class Joined {
+ public:
+  Joined(std::vector<Item>& own, const std::vector<Item>* after) : own_(own), after_(after) {}
+  std::size_t size() const { return own_.size() + (after_ ? after_->size() : 0); }
+  const Item& operator[](std::size_t k) const { return k < own_.size() ? own_[k] : (*after_)[k - own_.size()]; }
+  // The items at `indices`, in their order: the segment's own moved out.
+  std::vector<Item> take(const std::vector<std::size_t>& indices) {
+    std::vector<Item> out;
+    out.reserve(indices.size());
+    for (const std::size_t k : indices) {
+      if (k < own_.size())
+        out.push_back(std::move(own_[k]));
+      else
+        out.push_back((*this)[k]);
+    }
+    return out;
+  }
+
+ private:
+  std::vector<Item>& own_;
+  const std::vector<Item>* after_;
+};
+
+// Of `items` (cells or numbers), in their order, the indices of those `keep`
+// marks among the items of each place (their indices in order, `kept` to
+// mark).
+template <class Items, class Keep>
+std::vector<std::size_t> keptByPlace(const Items& items, const Keep& keep) {
+  const auto place = [&](std::size_t k) { return std::pair{items[k].row, items[k].column}; };
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
+  std::vector<bool> kept(items.size());
+  for (auto first = order.begin(); first != order.end();) {
+    const auto last = std::find_if(first, order.end(), [&](std::size_t k) { return place(k) != place(*first); });
+    keep(std::span<const std::size_t>(first, last), kept);
+    first = last;
+  }
+  std::vector<std::size_t> out;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (kept[k]) out.push_back(k);
+  return out;
+}
+
+struct Deciding {
+  std::vector<std::size_t> cells, numbers;  // indices, in order
+};
+
+template <class Cells, class Numbers>
+Deciding decidingOf(const Cells& cells, const Numbers& numbers) {
+  const auto firstAndLastError = [&](std::span<const std::size_t> place, std::vector<bool>& kept) {
+    const auto given = [&](std::size_t k) { return !cells[k].value.isEmpty(); };  // the others are never put in
+    if (const auto first = std::find_if(place.begin(), place.end(), given); first != place.end()) kept[*first] = true;
+    const auto error = std::find_if(place.rbegin(), place.rend(), [&](std::size_t k) { return cells[k].value.error; });
+    if (error != place.rend()) kept[*error] = true;
+  };
+  const auto last = [](std::span<const std::size_t> place, std::vector<bool>& kept) { kept[place.back()] = true; };
+  return {keptByPlace(cells, firstAndLastError), keptByPlace(numbers, last)};
+}
+
+template <class Cells>
+std::size_t textBytesOf(const Cells& cells, const std::vector<std::size_t>& indices) {
+  std::size_t bytes = 0;
+  for (const std::size_t k : indices) bytes += cells[k].value.text.size();
+  return bytes;
+}
+
 using Shared = std::shared_ptr<SheetFormulaResults>;
 
 // The end of each segment's walk: the segment it ends in.
@@ -552,53 +623,83 @@ void throwWhereAWalkFails(const std::vector<const BoundSheet*>& sheets, const st
   }
 }
 
-// Counts results of records that sheets share against kMaxCells: those kept,
-// and those given to the sheets, each of which puts them in place.
-class SharedCells {
+// Counts results of records that sheets share, and the bytes of their
+// texts, against the workbook's bounds (kMaxCells, kMaxTextBytes): those
+// kept, and those given to the sheets, each of which puts them in place.
+class SharedCounts {
  public:
-  void add(std::size_t cells) {
+  // Throws past a bound, counting nothing.
+  void check(std::size_t cells, std::size_t textBytes) const {
     if (cells > kMaxCells - std::min(cells_, kMaxCells)) throw TooManySharedResults();
+    if (textBytes > kMaxTextBytes - std::min(textBytes_, kMaxTextBytes)) throw TooMuchSharedText();
+  }
+  void add(std::size_t cells, std::size_t textBytes) {
+    check(cells, textBytes);
     cells_ += cells;
+    textBytes_ += textBytes;
   }
 
  private:
-  std::size_t cells_ = 0;
+  std::size_t cells_ = 0, textBytes_ = 0;
 };
 
 std::size_t cellsOf(const SheetFormulaResults& results) { return results.cells.size() + results.numbers.size(); }
+
+std::size_t textBytesOf(const SheetFormulaResults& results) {
+  std::size_t bytes = 0;
+  for (const auto& cell : results.cells) bytes += cell.value.text.size();
+  return bytes;
+}
+
+// Of a segment's own records, then those decided for the segment it goes on
+// in (`after`, or none), those that decide a cell, the own ones moved out.
+// With `kept`, counted there before they are copied: a segment keeps no
+// fewer than the segment it goes on in, so a count that those alone would
+// pass is refused before any is sorted.
+Shared decided(Recorded& own, const SheetFormulaResults* after, SharedCounts* kept) {
+  if (kept && after) kept->check(cellsOf(*after), 0);
+  Joined<FormulaResult> cells(own.cells, after ? &after->cells : nullptr);
+  Joined<NumberCell> numbers(own.numbers, after ? &after->numbers : nullptr);
+  const Deciding deciding = decidingOf(cells, numbers);
+  if (kept) kept->add(deciding.cells.size() + deciding.numbers.size(), textBytesOf(cells, deciding.cells));
+  return std::make_shared<SheetFormulaResults>(
+      SheetFormulaResults{{}, cells.take(deciding.cells), numbers.take(deciding.numbers)});
+}
 
 // Of the records from each segment on, those that decide a cell
 // (decidingRecords), for the segments of walks that met another: each is the
 // segment's own records before those of the segment it goes on in, so it is
 // found from theirs, and a segment that adds nothing shares them.
-std::vector<Shared> decidedFrom(std::vector<Segment<Recorded>>& segments, std::size_t walks, SharedCells& kept) {
-  std::vector<Shared> decided(segments.size());
+std::vector<Shared> decidedFrom(std::vector<Segment<Recorded>>& segments, std::size_t walks, SharedCounts& kept) {
+  std::vector<Shared> out(segments.size());
   for (std::size_t k = segments.size(); k-- > 0;) {
     Recorded& part = segments[k].part;
     const std::size_t next = segments[k].next;
     if (next == kNoSegment && k < walks) continue;  // a walk that met no other
     if (next != kNoSegment && part.cells.empty() && part.numbers.empty()) {
-      decided[k] = decided[next];
+      out[k] = out[next];
       continue;
     }
-    SheetFormulaResults all{{}, std::move(part.cells), std::move(part.numbers)};
-    if (next != kNoSegment) {
-      all.cells.insert(all.cells.end(), decided[next]->cells.begin(), decided[next]->cells.end());
-      all.numbers.insert(all.numbers.end(), decided[next]->numbers.begin(), decided[next]->numbers.end());
-    }
-    decided[k] = std::make_shared<SheetFormulaResults>(decidingRecords(all));
-    kept.add(cellsOf(*decided[k]));
+    out[k] = decided(part, next == kNoSegment ? nullptr : out[next].get(), &kept);
   }
-  return decided;
+  return out;
 }
 
 }  // namespace
+
+SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
+  Recorded own{recorded.cells, recorded.numbers, {}, {}};
+  SheetFormulaResults out = *decided(own, nullptr, nullptr);
+  out.sheet = recorded.sheet;
+  return out;
+}
 
 // A file may point any number of sheet records at one substream, or at
 // substreams that run into one another: each record is walked once, and
 // where the records of several sheets are shared, only those that decide a
 // cell are kept, once for them all. Each sheet is given its results, and
-// sheets given shared ones count them, as cells the reader puts in place.
+// sheets given shared ones count them, and the bytes of their texts, as
+// cells the reader puts in place, before any is.
 std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream) {
   Globals globals;
   readGlobals(stream, globals);
@@ -612,18 +713,20 @@ std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream)
   throwWhereAWalkFails(sheets, starts, segments);
   std::vector<std::size_t> pointing(starts.size());
   for (const BoundSheet* sheet : sheets) ++pointing[startIndex(starts, sheet->offset)];
-  SharedCells kept, given;
+  SharedCounts kept, given;
   std::vector<Shared> results = decidedFrom(segments, starts.size(), kept);
   std::vector<NamedSheetResults> out;
   for (const BoundSheet* sheet : sheets) {
     const std::size_t k = startIndex(starts, sheet->offset);
     Shared& mine = results[k];
-    if (!mine) {
-      SheetFormulaResults own{{}, std::move(segments[k].part.cells), std::move(segments[k].part.numbers)};
-      mine = std::make_shared<SheetFormulaResults>(pointing[k] > 1 ? decidingRecords(own) : std::move(own));
+    if (!mine && pointing[k] > 1) {
+      mine = decided(segments[k].part, nullptr, nullptr);
+    } else if (!mine) {
+      mine = std::make_shared<SheetFormulaResults>(
+          SheetFormulaResults{{}, std::move(segments[k].part.cells), std::move(segments[k].part.numbers)});
     }
     if (mine->sheet.empty()) mine->sheet = sheet->name;
-    if (pointing[k] > 1 || segments[k].next != kNoSegment) given.add(cellsOf(*mine));
+    if (pointing[k] > 1 || segments[k].next != kNoSegment) given.add(cellsOf(*mine), textBytesOf(*mine));
     out.push_back({sheet->name, mine});
   }
   return out;

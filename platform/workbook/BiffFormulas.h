@@ -53,6 +53,14 @@ class TooManySharedResults : public std::runtime_error {
   TooManySharedResults() : std::runtime_error("too many shared results") {}
 };
 
+// More bytes of text in the results of records that several sheets share
+// than a workbook's cells hold (kMaxTextBytes), counting them for each sheet
+// given them: each sheet holds its own copy.
+class TooMuchSharedText : public std::runtime_error {
+ public:
+  TooMuchSharedText() : std::runtime_error("too much shared text") {}
+};
+
 // A worksheet a stream names, with what its records hold. Sheets whose
 // records start at one place, or run into one another's, share their
 // results, read once (`sheet` in them names the first of those sheets).
@@ -65,12 +73,20 @@ struct NamedSheetResults {
 // number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream.
 // Sheets that share records are given only those that decide a cell
 // (decidingRecords). Throws UnreadableFormula for a result that cannot be
-// read, TooManySharedResults past its bound, std::runtime_error for a
-// damaged stream.
+// read, TooManySharedResults or TooMuchSharedText past its bound (before the
+// results past it are copied), std::runtime_error for a damaged stream.
 std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view workbookStream);
 
 // The same, each sheet with its own copy.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
+
+// Of the results of one sheet's records, those that decide its cells when
+// put in place of freexl's (readLegacyXls), in their order: of several for
+// one cell, its first result (kept where freexl left the cell empty) and its
+// last error (which replaces any value); its last number. Sheets that share
+// their records share these, so that each sheet costs its cells, not the
+// records repeated.
+SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded);
 
 // The records this thread has read from sheets' substreams (after their
 // BOF) so far: for tests, which hold each record to one walk however many

@@ -20,9 +20,7 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <numeric>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -171,6 +169,8 @@ std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaR
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
   } catch (const TooManySharedResults&) {
     throw tooManyCells(file);
+  } catch (const TooMuchSharedText&) {
+    throw tooMuchText(file);
   } catch (const std::bad_alloc&) {
     throw;  // readWorkbook names the file
   } catch (const std::exception&) {
@@ -207,42 +207,6 @@ void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view cont
   checkLegacySheets(file, biffDeclaredSheets(stream));
 }
 
-namespace {
-
-// Of `items` (cells or numbers), in their order, those `keep` marks among
-// the items of each place (their indices in order, `kept` to mark).
-template <class Item, class Keep>
-std::vector<Item> keptByPlace(const std::vector<Item>& items, const Keep& keep) {
-  const auto place = [&](std::size_t k) { return std::pair{items[k].row, items[k].column}; };
-  std::vector<std::size_t> order(items.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
-  std::vector<bool> kept(items.size());
-  for (auto first = order.begin(); first != order.end();) {
-    const auto last = std::find_if(first, order.end(), [&](std::size_t k) { return place(k) != place(*first); });
-    keep(std::span<const std::size_t>(first, last), kept);
-    first = last;
-  }
-  std::vector<Item> out;
-  for (std::size_t k = 0; k < items.size(); ++k)
-    if (kept[k]) out.push_back(items[k]);
-  return out;
-}
-
-}  // namespace
-
-SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
-  const auto& cells = recorded.cells;
-  const auto firstAndLastError = [&](std::span<const std::size_t> place, std::vector<bool>& kept) {
-    const auto given = [&](std::size_t k) { return !cells[k].value.isEmpty(); };  // the others are never put in
-    if (const auto first = std::find_if(place.begin(), place.end(), given); first != place.end()) kept[*first] = true;
-    const auto error = std::find_if(place.rbegin(), place.rend(), [&](std::size_t k) { return cells[k].value.error; });
-    if (error != place.rend()) kept[*error] = true;
-  };
-  const auto last = [](std::span<const std::size_t> place, std::vector<bool>& kept) { kept[place.back()] = true; };
-  return {recorded.sheet, keptByPlace(cells, firstAndLastError), keptByPlace(recorded.numbers, last)};
-}
-
 void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets) {
   if (sheets.size() > kMaxSheets) throw tooManySheets(file);
   WorkbookArea area(file);
@@ -254,23 +218,39 @@ void checkDeclaredArea(const std::filesystem::path& file, const std::vector<Decl
 
 namespace {
 
+thread_local std::uint64_t recordedSteps = 0;
+
+}  // namespace
+
 // An error replaces the number freexl made of its cell, and a number cell
 // holds the value of its record: freexl cuts those formatted as dates or
-// times to the day or the second.
+// times to the day or the second. The sheet's width is found once and kept
+// as cells are put, so that each costs its own step however long the sheet.
 void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const SheetFormulaResults& recorded) {
+  std::size_t columns = sheet.columnCount();
+  recordedSteps += sheet.rowCount();
+  const auto put = [&](std::size_t row, std::size_t column, Cell value) {
+    sheet.setCell(row, column, std::move(value));
+    columns = std::max(columns, column + 1);
+    ++recordedSteps;
+  };
   for (const auto& r : recorded.cells)
     if ((sheet.cell(r.row, r.column).isEmpty() || r.value.error) && !r.value.isEmpty()) {
-      checkSheetSize(file, sheet.name, r.row + 1, std::max(sheet.columnCount(), r.column + 1));
-      sheet.setCell(r.row, r.column, r.value);
+      checkSheetSize(file, sheet.name, r.row + 1, std::max(columns, r.column + 1));
+      put(r.row, r.column, r.value);
     }
   for (const auto& n : recorded.numbers) {
     const Cell& held = sheet.cell(n.row, n.column);
     if (held.number && std::bit_cast<std::uint64_t>(*held.number) == std::bit_cast<std::uint64_t>(n.value)) continue;
     checkSheetSize(file, sheet.name, std::max<std::size_t>(sheet.rowCount(), n.row + 1),
-                   std::max<std::size_t>(sheet.columnCount(), n.column + 1));
-    sheet.setCell(n.row, n.column, Cell::fromNumber(n.value));
+                   std::max<std::size_t>(columns, n.column + 1));
+    put(n.row, n.column, Cell::fromNumber(n.value));
   }
 }
+
+std::uint64_t recordedCellSteps() { return recordedSteps; }
+
+namespace {
 
 // What freexl opens: the copy of the file it is handed (XlsCopy.h), as a
 // file of the child's own that goes with it (named under /proc), or the file

@@ -58,17 +58,22 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
 // and its number cells, by sheet name (nothing for a file that is no
 // compound document); sheets whose records are the same records share them.
 // Throws WorkbookError naming the cell when a result cannot be read, or when
-// the results that sheets share, counted for each, pass kMaxCells.
+// the results that sheets share, counted for each, pass kMaxCells, or the
+// bytes of their texts kMaxTextBytes.
 std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
     const std::filesystem::path& file, std::string_view content);
 
-// Of the results of one sheet's records, those that decide its cells when
-// put in place of freexl's (readLegacyXls), in their order: of several for
-// one cell, its first result (kept where freexl left the cell empty) and its
-// last error (which replaces any value); its last number. Sheets that share
-// their records share these, so that each sheet costs its cells, not the
-// records repeated.
-SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded);
+// Puts a sheet's stored formula results, error cells and number cells
+// (legacyFormulaResults) in place of the cells freexl read into `sheet`: a
+// result where freexl left the cell empty, an error over any value, a number
+// cell's value where freexl's differs. Throws WorkbookError past the
+// sheet's bounds (checkSheetSize).
+void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const SheetFormulaResults& recorded);
+
+// The rows looked at and the cells put in place by putRecordedCells on this
+// thread so far: for tests, which hold a sheet to one look at its rows and
+// one step for each cell, however many cells it is given.
+std::uint64_t recordedCellSteps();
 
 // Refuses a legacy .xls file whose sheets freexl would set out past
 // kMaxWorkbookArea cells together, or that names more than kMaxSheets sheets

@@ -1392,6 +1392,260 @@ TEST(BiffFormulas, TheResultsSheetsShareAreBoundByTheWorkbooksCells) {
   }
 }
 
+// A formula in A1 whose stored result is `text`, of 8-bit characters: its
+// STRING record continued in CONTINUE records where a record is full.
+std::string LongTextFormula(const std::string& text) {
+  constexpr std::size_t kFirst = 8221, kMore = 8223;  // of a record's 8,224 bytes, after the count and flags
+  BiffStream out;
+  out.record(kFormula, BiffStream::formula(0, 0, BiffStream::special(0), ""));
+  out.record(kString,
+             BiffStream::u16(static_cast<std::uint16_t>(text.size())) + std::string(1, '\0') + text.substr(0, kFirst));
+  for (std::size_t at = kFirst; at < text.size(); at += kMore)
+    out.record(kContinue, std::string(1, '\0') + text.substr(at, kMore));
+  return out.bytes();
+}
+
+// The text of a formula result that sheets share is counted for each sheet
+// given it, and for each walk's segment that keeps it, against the
+// workbook's bytes of text: at the bound the sheets share one copy; past it
+// the file is refused before a sheet is given any.
+TEST(BiffFormulas, TheTextsSheetsShareAreBoundByTheWorkbooksText) {
+  const std::string text(50'000, 'x');
+  const std::size_t bound = detail::kMaxTextBytes / text.size();
+  const std::function<std::string(std::size_t)> nothing = [](std::size_t) { return std::string(); };
+  const std::function<std::string(std::size_t)> ownRow = [](std::size_t k) {
+    return NumberOne(static_cast<std::uint16_t>(k + 1), 0);
+  };
+  const struct {
+    const char* name;
+    std::size_t sheets;
+    const std::function<std::string(std::size_t)>& between;
+    bool refused;
+  } cases[] = {
+      {"a text after BOFs in one run, given to each sheet to the text bound", bound, nothing, false},
+      {"one sheet more", bound + 1, nothing, true},
+      {"a number of its own after each BOF, each walk keeping the text", bound, ownRow, false},
+      {"one sheet more", bound + 1, ownRow, true},
+  };
+  for (const auto& c : cases) {
+    const std::string stream = SheetsInOneRun(c.sheets, c.between, LongTextFormula(text));
+    if (c.refused) {
+      EXPECT_THROW(detail::biffSharedFormulaResults(stream), detail::TooMuchSharedText) << c.name;
+      continue;
+    }
+    const auto results = detail::biffSharedFormulaResults(stream);
+    ASSERT_EQ(results.size(), c.sheets) << c.name;
+    ASSERT_FALSE(results.front().results->cells.empty()) << c.name;
+    EXPECT_EQ(results.front().results->cells.back().value.text, text) << c.name;
+    EXPECT_EQ(results.back().results->cells.back().value.text, text) << c.name;
+  }
+  // Sheets whose records are the same records hold one copy between them.
+  const auto results = detail::biffSharedFormulaResults(SheetsInOneRun(bound, nothing, LongTextFormula(text)));
+  EXPECT_EQ(results.front().results, results.back().results);
+}
+
+// The results of a sheet's records are put in place of freexl's cells in
+// one look at the sheet's rows and one step for each cell put, however many
+// rows the sheet has and however many cells it is given.
+TEST(BiffFormulas, RecordedCellsArePutInPlaceInOneStepEach) {
+  const auto numbersDown = [](std::size_t from, std::size_t count) {
+    detail::SheetFormulaResults out{"S", {}, {}};
+    for (std::size_t r = from; r < from + count; ++r) out.numbers.push_back({static_cast<std::uint32_t>(r), 0, 1.0});
+    return out;
+  };
+  const auto sheetOf = [](std::size_t rows) {
+    wb::Sheet sheet{"S", {}};
+    for (std::size_t r = 0; r < rows; ++r) sheet.setCell(r, 0, wb::Cell::fromNumber(1));
+    return sheet;
+  };
+  detail::SheetFormulaResults mixed{"S", {}, {}};
+  for (std::size_t r = 0; r < 10; ++r) {
+    mixed.cells.push_back({r, 0, wb::Cell::fromError("#N/A")});  // over freexl's number
+    mixed.cells.push_back({r, 1, wb::Cell::fromText("t")});      // where freexl left none
+    mixed.cells.push_back({r, 1, wb::Cell::fromText("u")});      // held already: left
+  }
+  const struct {
+    const char* name;
+    wb::Sheet sheet;
+    detail::SheetFormulaResults recorded;
+    std::uint64_t steps;
+    std::size_t rows, columns;
+  } cases[] = {
+      {"65,000 numbers down an empty sheet", sheetOf(0), numbersDown(0, 65'000), 65'000, 65'000, 1},
+      {"2,000 numbers below 1,000 of freexl's", sheetOf(1000), numbersDown(1000, 2000), 1000 + 2000, 3000, 1},
+      {"numbers freexl holds already", sheetOf(1000), numbersDown(0, 1000), 1000, 1000, 1},
+      {"errors over values, results where freexl left none", sheetOf(10), mixed, 10 + 20, 10, 2},
+  };
+  for (auto c : cases) {
+    const std::uint64_t before = detail::recordedCellSteps();
+    detail::putRecordedCells("x.xls", c.sheet, c.recorded);
+    EXPECT_EQ(detail::recordedCellSteps() - before, c.steps) << c.name;
+    EXPECT_EQ(c.sheet.rowCount(), c.rows) << c.name;
+    EXPECT_EQ(c.sheet.columnCount(), c.columns) << c.name;
+  }
+  wb::Sheet sheet = sheetOf(10);
+  detail::putRecordedCells("x.xls", sheet, mixed);
+  EXPECT_EQ(sheet.rows[9], (std::vector<wb::Cell>{wb::Cell::fromError("#N/A"), wb::Cell::fromText("t")}));
+}
+
+constexpr std::uint32_t kFreeSector = detail::kUnusedSector, kChainEnd = detail::kEndOfChain, kFatSector = 0xFFFFFFFD,
+                        kDifatSector = 0xFFFFFFFC;
+
+// A compound document as writers lay it out, for tests to change before its
+// bytes are written: the header, the first FAT sector, the directory, then
+// the workbook stream's sectors (for a stream below the cut-off, the mini
+// FAT and the mini stream in one sector), the FAT sectors past the first
+// (all their sectors free) and the DIFAT sectors (free slots but for the
+// FAT sectors past the header's), each pointing at the next.
+struct CompoundDocument {
+  explicit CompoundDocument(const std::string& stream, unsigned shift = 9, std::size_t moreFatSectors = 0,
+                            std::size_t difatSectors = 0)
+      : shift(shift), declared(static_cast<std::uint32_t>(stream.size())) {
+    const std::size_t size = sectorSize(), perSector = size / 4;
+    fat = {kFatSector, kChainEnd};
+    if (stream.size() < cutoff) {
+      const std::size_t minis = (stream.size() + 63) / 64;
+      for (std::size_t k = 1; k < minis; ++k) miniFat.push_back(static_cast<std::uint32_t>(k));
+      miniFat.push_back(kChainEnd);
+      fat.insert(fat.end(), {kChainEnd, kChainEnd});
+      miniFatStart = 2;
+      rootStart = 3;
+      rootSize = static_cast<std::uint32_t>(size);
+      body = stream + std::string(size - stream.size(), '\0');
+    } else {
+      const std::size_t sectors = (stream.size() + size - 1) / size;
+      streamStart = 2;
+      for (std::size_t k = 1; k < sectors; ++k) fat.push_back(static_cast<std::uint32_t>(2 + k));
+      fat.push_back(kChainEnd);
+      body = stream + std::string(sectors * size - stream.size(), '\0');
+    }
+    std::vector<std::uint32_t> fatSectors{0};
+    for (std::size_t k = 0; k < moreFatSectors; ++k) {
+      fatSectors.push_back(static_cast<std::uint32_t>(fat.size()));
+      fat.push_back(kFatSector);
+    }
+    if (difatSectors > 0) difatStart = static_cast<std::uint32_t>(fat.size());
+    fat.resize(fat.size() + difatSectors, kDifatSector);
+    fat.resize((1 + moreFatSectors) * perSector, kFreeSector);
+    difat.assign(difatSectors, std::vector<std::uint32_t>(perSector - 1, kFreeSector));
+    fatCount = static_cast<std::uint32_t>(fatSectors.size());
+    difatCount = static_cast<std::uint32_t>(difatSectors);
+    for (std::size_t k = 0; k < fatSectors.size(); ++k)
+      (k < slots.size() ? slots[k]
+                        : difat.at((k - slots.size()) / (perSector - 1))[(k - slots.size()) % (perSector - 1)]) =
+          fatSectors[k];
+  }
+
+  std::size_t sectorSize() const { return std::size_t{1} << shift; }
+
+  std::string bytes() const {
+    using detail::put16;
+    using detail::put32;
+    const std::size_t size = sectorSize();
+    const auto words = [&](const std::vector<std::uint32_t>& values, std::size_t from) {
+      std::string out;
+      for (std::size_t k = from; k < from + size / 4; ++k) put32(out, k < values.size() ? values[k] : kFreeSector);
+      return out;
+    };
+    const auto entry = [](const std::string& name, char kind, std::uint32_t child, std::uint32_t start,
+                          std::uint32_t bytes) {
+      std::string e;
+      for (const char c : name) e += {c, '\0'};
+      e.resize(64, '\0');
+      put16(e, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+      e += {kind, 1};
+      put32(e, kFreeSector);
+      put32(e, kFreeSector);
+      put32(e, child);
+      e.append(36, '\0');
+      put32(e, start);
+      put32(e, bytes);
+      put32(e, 0);
+      return e;
+    };
+    std::string out("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    out.append(16, '\0');
+    for (const unsigned v : {0x3Eu, shift == 9 ? 3u : 4u, 0xFFFEu, shift, 6u})
+      put16(out, static_cast<std::uint16_t>(v));
+    out.append(6, '\0');
+    for (const std::uint32_t v :
+         {0u, fatCount, 1u, 0u, cutoff, miniFatStart, miniFat.empty() ? 0u : 1u, difatStart, difatCount})
+      put32(out, v);
+    for (const std::uint32_t slot : slots) put32(out, slot);
+    out.resize(size, '\0');
+    out += words(fat, 0);
+    std::string directory =
+        entry("Root Entry", 5, 1, rootStart, rootSize) + entry("Workbook", 2, kFreeSector, streamStart, declared);
+    directory.resize(size, '\0');
+    out += directory;
+    if (!miniFat.empty()) out += words(miniFat, 0);
+    out += body;
+    for (std::size_t k = size / 4; k < fat.size(); k += size / 4) out += words(fat, k);
+    for (std::size_t k = 0; k < difat.size(); ++k) {
+      out += words(difat[k], 0).substr(0, size - 4);
+      put32(out, k + 1 < difat.size() ? difatStart + static_cast<std::uint32_t>(k) + 1 : kChainEnd);
+    }
+    return out + trailing;
+  }
+
+  unsigned shift;
+  std::uint32_t fatCount = 1, cutoff = 4096, miniFatStart = kChainEnd, difatStart = kChainEnd, difatCount = 0;
+  std::uint32_t rootStart = kChainEnd, rootSize = 0, streamStart = 0, declared;
+  std::array<std::uint32_t, detail::kHeaderDifatEntries> slots = filledWithFreeSectors();
+  std::vector<std::uint32_t> fat, miniFat;
+  std::vector<std::vector<std::uint32_t>> difat;  // each sector's slots, its pointer to the next left out
+  std::string body, trailing;
+
+ private:
+  static std::array<std::uint32_t, detail::kHeaderDifatEntries> filledWithFreeSectors() {
+    std::array<std::uint32_t, detail::kHeaderDifatEntries> all;
+    all.fill(kFreeSector);
+    return all;
+  }
+};
+
+// `stream` as the Workbook stream of a compound document of 512-byte
+// sectors, with as many FAT sectors as its chain needs.
+std::string DocumentOf(const std::string& stream) {
+  const std::size_t sectors = (stream.size() + 511) / 512;
+  std::size_t more = 0;
+  while ((1 + more) * 128 < 2 + sectors + more) ++more;
+  return CompoundDocument(stream, 9, more).bytes();
+}
+
+class SharedResultsFiles : public wb::testing::TestFolder {};
+
+// Read whole: a text that BOFs in one run give to each sheet is refused past
+// the workbook's bytes of text, as a package's or a CSV file's texts are;
+// numbers given to each sheet are put in place once each, every sheet's
+// rows looked at once.
+TEST_F(SharedResultsFiles, AreCountedForEachSheetAndPutInPlaceOnceEach) {
+  const std::string text(50'000, 'x');
+  const std::function<std::string(std::size_t)> nothing = [](std::size_t) { return std::string(); };
+  std::string numbers;
+  for (std::uint16_t r = 0; r < 2000; ++r) numbers += NumberOne(r, 0);
+  const std::filesystem::path past = dir / "past.xls", within = dir / "within.xls", tail = dir / "tail.xls";
+  wb::testing::spit(
+      past, DocumentOf(SheetsInOneRun(detail::kMaxTextBytes / text.size() + 1, nothing, LongTextFormula(text))));
+  wb::testing::spit(within, DocumentOf(SheetsInOneRun(3, nothing, LongTextFormula(text))));
+  wb::testing::spit(tail, DocumentOf(SheetsInOneRun(3, nothing, numbers)));
+  EXPECT_EQ(wb::testing::refusalOf(past), detail::tooMuchText(past).what());
+
+  const wb::Workbook three = wb::readWorkbook(within);
+  ASSERT_EQ(three.sheets.size(), 3u);
+  for (const auto& sheet : three.sheets) EXPECT_EQ(sheet.cell(0, 0), wb::Cell::fromText(text)) << sheet.name;
+
+  // freexl reads the run's numbers into the first sheet, the others empty.
+  const std::uint64_t before = detail::recordedCellSteps();
+  const wb::Workbook given = wb::readWorkbook(tail);
+  EXPECT_EQ(detail::recordedCellSteps() - before, 2000u + 2000 + 2000);
+  ASSERT_EQ(given.sheets.size(), 3u);
+  for (const auto& sheet : given.sheets) {
+    EXPECT_EQ(sheet.rowCount(), 2000u) << sheet.name;
+    EXPECT_EQ(sheet.cell(1999, 0), wb::Cell::fromNumber(1)) << sheet.name;
+  }
+}
+
 // The XF indices left out of the copy handed to freexl are those of the
 // number cells (NUMBER, RK, MULRK) that freexl reads into a worksheet whose
 // number cells the reader puts in place itself: the first sheet listed at
@@ -1589,122 +1843,6 @@ TEST(XlsCopy, LeavesOutTheFormatOfEveryNumberCell) {
   other[other.size() / 2] ^= 1;
   EXPECT_FALSE(detail::xlsCopyForFreexl(content, other));
 }
-
-constexpr std::uint32_t kFreeSector = detail::kUnusedSector, kChainEnd = detail::kEndOfChain, kFatSector = 0xFFFFFFFD,
-                        kDifatSector = 0xFFFFFFFC;
-
-// A compound document as writers lay it out, for tests to change before its
-// bytes are written: the header, the first FAT sector, the directory, then
-// the workbook stream's sectors (for a stream below the cut-off, the mini
-// FAT and the mini stream in one sector), the FAT sectors past the first
-// (all their sectors free) and the DIFAT sectors (free slots but for the
-// FAT sectors past the header's), each pointing at the next.
-struct CompoundDocument {
-  explicit CompoundDocument(const std::string& stream, unsigned shift = 9, std::size_t moreFatSectors = 0,
-                            std::size_t difatSectors = 0)
-      : shift(shift), declared(static_cast<std::uint32_t>(stream.size())) {
-    const std::size_t size = sectorSize(), perSector = size / 4;
-    fat = {kFatSector, kChainEnd};
-    if (stream.size() < cutoff) {
-      const std::size_t minis = (stream.size() + 63) / 64;
-      for (std::size_t k = 1; k < minis; ++k) miniFat.push_back(static_cast<std::uint32_t>(k));
-      miniFat.push_back(kChainEnd);
-      fat.insert(fat.end(), {kChainEnd, kChainEnd});
-      miniFatStart = 2;
-      rootStart = 3;
-      rootSize = static_cast<std::uint32_t>(size);
-      body = stream + std::string(size - stream.size(), '\0');
-    } else {
-      const std::size_t sectors = (stream.size() + size - 1) / size;
-      streamStart = 2;
-      for (std::size_t k = 1; k < sectors; ++k) fat.push_back(static_cast<std::uint32_t>(2 + k));
-      fat.push_back(kChainEnd);
-      body = stream + std::string(sectors * size - stream.size(), '\0');
-    }
-    std::vector<std::uint32_t> fatSectors{0};
-    for (std::size_t k = 0; k < moreFatSectors; ++k) {
-      fatSectors.push_back(static_cast<std::uint32_t>(fat.size()));
-      fat.push_back(kFatSector);
-    }
-    if (difatSectors > 0) difatStart = static_cast<std::uint32_t>(fat.size());
-    fat.resize(fat.size() + difatSectors, kDifatSector);
-    fat.resize((1 + moreFatSectors) * perSector, kFreeSector);
-    difat.assign(difatSectors, std::vector<std::uint32_t>(perSector - 1, kFreeSector));
-    fatCount = static_cast<std::uint32_t>(fatSectors.size());
-    difatCount = static_cast<std::uint32_t>(difatSectors);
-    for (std::size_t k = 0; k < fatSectors.size(); ++k)
-      (k < slots.size() ? slots[k]
-                        : difat.at((k - slots.size()) / (perSector - 1))[(k - slots.size()) % (perSector - 1)]) =
-          fatSectors[k];
-  }
-
-  std::size_t sectorSize() const { return std::size_t{1} << shift; }
-
-  std::string bytes() const {
-    using detail::put16;
-    using detail::put32;
-    const std::size_t size = sectorSize();
-    const auto words = [&](const std::vector<std::uint32_t>& values, std::size_t from) {
-      std::string out;
-      for (std::size_t k = from; k < from + size / 4; ++k) put32(out, k < values.size() ? values[k] : kFreeSector);
-      return out;
-    };
-    const auto entry = [](const std::string& name, char kind, std::uint32_t child, std::uint32_t start,
-                          std::uint32_t bytes) {
-      std::string e;
-      for (const char c : name) e += {c, '\0'};
-      e.resize(64, '\0');
-      put16(e, static_cast<std::uint16_t>(2 * (name.size() + 1)));
-      e += {kind, 1};
-      put32(e, kFreeSector);
-      put32(e, kFreeSector);
-      put32(e, child);
-      e.append(36, '\0');
-      put32(e, start);
-      put32(e, bytes);
-      put32(e, 0);
-      return e;
-    };
-    std::string out("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    out.append(16, '\0');
-    for (const unsigned v : {0x3Eu, shift == 9 ? 3u : 4u, 0xFFFEu, shift, 6u})
-      put16(out, static_cast<std::uint16_t>(v));
-    out.append(6, '\0');
-    for (const std::uint32_t v :
-         {0u, fatCount, 1u, 0u, cutoff, miniFatStart, miniFat.empty() ? 0u : 1u, difatStart, difatCount})
-      put32(out, v);
-    for (const std::uint32_t slot : slots) put32(out, slot);
-    out.resize(size, '\0');
-    out += words(fat, 0);
-    std::string directory =
-        entry("Root Entry", 5, 1, rootStart, rootSize) + entry("Workbook", 2, kFreeSector, streamStart, declared);
-    directory.resize(size, '\0');
-    out += directory;
-    if (!miniFat.empty()) out += words(miniFat, 0);
-    out += body;
-    for (std::size_t k = size / 4; k < fat.size(); k += size / 4) out += words(fat, k);
-    for (std::size_t k = 0; k < difat.size(); ++k) {
-      out += words(difat[k], 0).substr(0, size - 4);
-      put32(out, k + 1 < difat.size() ? difatStart + static_cast<std::uint32_t>(k) + 1 : kChainEnd);
-    }
-    return out + trailing;
-  }
-
-  unsigned shift;
-  std::uint32_t fatCount = 1, cutoff = 4096, miniFatStart = kChainEnd, difatStart = kChainEnd, difatCount = 0;
-  std::uint32_t rootStart = kChainEnd, rootSize = 0, streamStart = 0, declared;
-  std::array<std::uint32_t, detail::kHeaderDifatEntries> slots = filledWithFreeSectors();
-  std::vector<std::uint32_t> fat, miniFat;
-  std::vector<std::vector<std::uint32_t>> difat;  // each sector's slots, its pointer to the next left out
-  std::string body, trailing;
-
- private:
-  static std::array<std::uint32_t, detail::kHeaderDifatEntries> filledWithFreeSectors() {
-    std::array<std::uint32_t, detail::kHeaderDifatEntries> all;
-    all.fill(kFreeSector);
-    return all;
-  }
-};
 
 // A workbook stream of one sheet "Data" holding 1 to `count` down column A.
 std::string CountingStream(std::size_t count) {
