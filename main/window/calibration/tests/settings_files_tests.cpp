@@ -504,8 +504,8 @@ TEST_F(SettingsFileTest, AValueThatCannotBeKeptIsNamedAndNothingIsWritten) {
   const std::string quoted = path("Trial \"A\", 2023/weather.csv");
   const Case cases[] = {
       {[&] { multi.txtMeteoMPAC(0).setText(quoted); }, &multi,
-       "The weather workbook of data set 1 cannot be kept in a configuration file: it holds a double quote and a comma "
-       "(\"" +
+       "The weather workbook of data set 1 cannot be kept in a configuration file: it holds a double quote and a "
+       "comma (\"" +
            quoted + "\")."},
       {[&] { multi.txtAGBMeasuredMPAC(2).setText("\"agb.csv\""); }, &multi,
        "The AGB data workbook of data set 3 cannot be kept in a configuration file: it begins with a double quote "
@@ -515,8 +515,7 @@ TEST_F(SettingsFileTest, AValueThatCannotBeKeptIsNamedAndNothingIsWritten) {
        "break (\"lai \"2\"\n.csv\")."},
       {[&] { multi.txtIni3.setText("x\" "); }, &multi,
        "Initial value of the third parameter cannot be kept in a configuration file: it holds a double quote and "
-       "blanks "
-       "at its start or end (\"x\" \")."},
+       "blanks at its start or end (\"x\" \")."},
       {[&] { single.txtParamMin(1).setText(" \"1.5"); }, &single,
        "Min value of the second parameter cannot be kept in a configuration file: it holds a double quote and blanks "
        "at its start or end (\" \"1.5\")."},
