@@ -107,6 +107,7 @@ TEST(SequentialFile, LinesReplaceAFileOnlyWhenWrittenWhole) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   };
+  std::ofstream(d / "new.txt.part", std::ios::binary) << "the user's own";
   EXPECT_EQ(writeLinesReplacing(d / "new.txt", {"a", "b"}), std::nullopt);
   EXPECT_EQ(read(d / "new.txt"), "a\r\nb\r\n");
   fs::permissions(d / "new.txt", fs::perms(0640));
@@ -126,7 +127,8 @@ TEST(SequentialFile, LinesReplaceAFileOnlyWhenWrittenWhole) {
     EXPECT_EQ(read(d / "new.txt"), "through\r\n");
   }
   fs::permissions(d / "new.txt", fs::perms(0640));
-  EXPECT_EQ(std::distance(fs::directory_iterator(d), fs::directory_iterator()), 3);  // nothing left beside
+  EXPECT_EQ(read(d / "new.txt.part"), "the user's own");
+  EXPECT_EQ(std::distance(fs::directory_iterator(d), fs::directory_iterator()), 4);  // nothing left beside
 }
 
 // A FIFO would block the reader for good and a link to a device would be

@@ -2,9 +2,11 @@
 
 #include "platform/textfile/RegularFile.h"
 
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 namespace qelm::platform {
@@ -33,6 +35,25 @@ fs::path replacedThroughLinks(const fs::path& file) {
   return ec ? file : real;
 }
 
+// A new empty file beside the target under a name no other file has (the
+// target's own ".part" may be one of the user's), with the permissions the
+// folder gives new files; none when no file can be made there.
+std::optional<fs::path> newFileBeside(const fs::path& target) {
+  constexpr int kAttempts = 1000;
+  const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid()) + ".";
+  for (int n = 0; n < kAttempts; ++n) {
+    fs::path candidate = target;
+    candidate.replace_filename(stem + std::to_string(n) + ".part");
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> fieldText(std::string_view value) {
@@ -57,10 +78,15 @@ std::optional<std::string> writeLinesReplacing(const fs::path& file, const std::
   // over it would bypass its protection.
   if (fs::is_directory(target, ec) || (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0))
     return name + " cannot be created.";
-  const fs::path temporary = fs::path(target).concat(".part");
+  const auto made = newFileBeside(target);
+  if (!made) return name + " cannot be created.";
+  const fs::path& temporary = *made;
   {
     SequentialWriter out(temporary);
-    if (!out.ok()) return name + " cannot be created.";
+    if (!out.ok()) {
+      fs::remove(temporary, ec);
+      return name + " cannot be created.";
+    }
     for (const auto& line : lines) out.writeLine(line);
     if (!out.close()) {
       fs::remove(temporary, ec);

@@ -42,9 +42,9 @@ std::optional<std::string> fieldText(std::string_view value);
 // when it has one.
 std::string fieldTextProblem(std::string_view value);
 
-// Writes the lines, each ended by CR LF, under a temporary name beside the
-// file (its name and ".part") and renames that over the file only once it is
-// complete, so a failed save leaves a file of that name as it was. A link is
+// Writes the lines, each ended by CR LF, under a hidden name of its own
+// beside the file and renames that over the file only once it is complete,
+// so a failed save leaves a file of that name as it was. A link is
 // replaced through (the file it names gets the lines), and a file replaced
 // keeps its permissions. Why it could not be done, naming the file: "The
 // file ... cannot be created." (nor may a file that may not be written be

@@ -23,12 +23,13 @@ namespace qelm::window {
 
 class frmMain;
 
-// The lines the window's inputs make, in file order.
+// The values the window's inputs make, in file order: what the file gives
+// back (it writes some of them in double quotes).
 std::vector<std::string> SimConfigLines(const frmMain& form);
 
-// Puts the lines into the window's fields and grids. Returns the problem
-// (naming the line) instead, changing nothing, when the lines do not make a
-// configuration.
+// Puts the lines of a file of one value a line into the window's fields and
+// grids. Returns the problem (naming the line) instead, changing nothing,
+// when the lines do not make a configuration.
 std::optional<std::string> ApplySimConfigLines(frmMain& form, const std::vector<std::string>& lines);
 
 // Writes / reads a configuration file; the problem when it cannot be done.
