@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -52,6 +53,82 @@ TEST(SequentialFile, FieldsEndAtCommasAndLineEndsAndQuotesHoldCommas) {
   EXPECT_EQ(fieldsOf("12\n\n13\n"), (std::vector<std::string>{"12", "", "13"}));
   EXPECT_EQ(fieldsOf("\"unclosed, field"), (std::vector<std::string>{"unclosed, field"}));
   EXPECT_FALSE(SequentialReader(dir() / "missing.txt").ok());
+}
+
+// A value goes to a file as the reader gives it back: as it stands, or in
+// double quotes where the reader would split it or drop its blanks; a value
+// that needs quotes and holds one has no text.
+TEST(SequentialFile, EachValueIsWrittenSoThatItReadsBack) {
+  const struct {
+    const char* value;
+    const char* text;  // nullptr: cannot be kept
+    const char* problem;
+  } cases[] = {
+      {"", "", ""},
+      {"Temperature based", "Temperature based", ""},
+      {"a\"b", "a\"b", ""},
+      {"end\"", "end\"", ""},
+      {"/data/Trial 2023, Vercelli/w.xlsx", "\"/data/Trial 2023, Vercelli/w.xlsx\"", ""},
+      {"two\nlines", "\"two\nlines\"", ""},
+      {"a\r\nb", "\"a\r\nb\"", ""},
+      {"a\rb", "\"a\rb\"", ""},
+      {" lead", "\" lead\"", ""},
+      {"trail\t", "\"trail\t\"", ""},
+      {"  ", "\"  \"", ""},
+      {"\"", nullptr, "begins with a double quote"},
+      {"\"quoted\"", nullptr, "begins with a double quote"},
+      {"Trial \"A\", 2023", nullptr, "holds a double quote and a comma"},
+      {"a\"\nb", nullptr, "holds a double quote and a line break"},
+      {" \"x", nullptr, "holds a double quote and blanks at its start or end"},
+      {"x\" ", nullptr, "holds a double quote and blanks at its start or end"},
+  };
+  std::string file;
+  std::vector<std::string> kept;
+  for (const auto& c : cases) {
+    const auto text = fieldText(c.value);
+    EXPECT_EQ(text.has_value(), c.text != nullptr) << c.value;
+    EXPECT_EQ(fieldTextProblem(c.value), c.problem) << c.value;
+    if (!text || !c.text) continue;
+    EXPECT_EQ(*text, c.text);
+    file += *text + "\r\n";
+    kept.push_back(c.value);
+  }
+  EXPECT_EQ(fieldsOf(file), kept);
+}
+
+// A file is written beside its name and renamed over it when complete: a
+// file of that name stays as it was when it cannot be replaced, and keeps
+// its permissions when it is; a link is written through.
+TEST(SequentialFile, LinesReplaceAFileOnlyWhenWrittenWhole) {
+  const auto d = dir() / "replacing";
+  fs::remove_all(d);
+  fs::create_directories(d / "folder.txt");
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  std::ofstream(d / "new.txt.part", std::ios::binary) << "the user's own";
+  EXPECT_EQ(writeLinesReplacing(d / "new.txt", {"a", "b"}), std::nullopt);
+  EXPECT_EQ(read(d / "new.txt"), "a\r\nb\r\n");
+  fs::permissions(d / "new.txt", fs::perms(0640));
+  EXPECT_EQ(writeLinesReplacing(d / "new.txt", {"c"}), std::nullopt);
+  EXPECT_EQ(read(d / "new.txt"), "c\r\n");
+  EXPECT_EQ(fs::status(d / "new.txt").permissions() & fs::perms::all, fs::perms(0640));
+  fs::create_symlink(d / "new.txt", d / "link.txt");
+  EXPECT_EQ(writeLinesReplacing(d / "link.txt", {"through"}), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(d / "link.txt"));
+  EXPECT_EQ(read(d / "new.txt"), "through\r\n");
+  const auto cannotCreate = [](const fs::path& p) { return "The file " + p.string() + " cannot be created."; };
+  EXPECT_EQ(writeLinesReplacing(d / "folder.txt", {"x"}), cannotCreate(d / "folder.txt"));
+  EXPECT_EQ(writeLinesReplacing(d / "no-folder" / "x.txt", {"x"}), cannotCreate(d / "no-folder" / "x.txt"));
+  fs::permissions(d / "new.txt", fs::perms(0440));
+  if (::access((d / "new.txt").c_str(), W_OK) != 0) {  // not when the tests run as root
+    EXPECT_EQ(writeLinesReplacing(d / "new.txt", {"x"}), cannotCreate(d / "new.txt"));
+    EXPECT_EQ(read(d / "new.txt"), "through\r\n");
+  }
+  fs::permissions(d / "new.txt", fs::perms(0640));
+  EXPECT_EQ(read(d / "new.txt.part"), "the user's own");
+  EXPECT_EQ(std::distance(fs::directory_iterator(d), fs::directory_iterator()), 4);  // nothing left beside
 }
 
 // A FIFO would block the reader for good and a link to a device would be

@@ -2,11 +2,106 @@
 
 #include "platform/textfile/RegularFile.h"
 
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 namespace qelm::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Where the reader would not give the value back as it stands: it drops
+// blanks around a field, ends one at a comma or a line end and reads one
+// that begins with a double quote to the next.
+bool needsQuotes(std::string_view value) {
+  if (value.empty()) return false;
+  return isBlank(value.front()) || isBlank(value.back()) || value.front() == '"' ||
+         value.find_first_of(",\r\n") != std::string_view::npos;
+}
+
+// A link is replaced through: the file it names gets the new content.
+fs::path replacedThroughLinks(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_symlink(file, ec)) return file;
+  fs::path real = fs::weakly_canonical(file, ec);
+  return ec ? file : real;
+}
+
+// A new empty file beside the target under a name no other file has (the
+// target's own ".part" may be one of the user's), with the permissions the
+// folder gives new files; none when no file can be made there.
+std::optional<fs::path> newFileBeside(const fs::path& target) {
+  constexpr int kAttempts = 1000;
+  const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid()) + ".";
+  for (int n = 0; n < kAttempts; ++n) {
+    fs::path candidate = target;
+    candidate.replace_filename(stem + std::to_string(n) + ".part");
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> fieldText(std::string_view value) {
+  if (!needsQuotes(value)) return std::string(value);
+  if (value.find('"') != std::string_view::npos) return std::nullopt;
+  return "\"" + std::string(value) + "\"";
+}
+
+std::string fieldTextProblem(std::string_view value) {
+  if (fieldText(value)) return {};
+  if (value.front() == '"') return "begins with a double quote";
+  if (value.find(',') != std::string_view::npos) return "holds a double quote and a comma";
+  if (value.find_first_of("\r\n") != std::string_view::npos) return "holds a double quote and a line break";
+  return "holds a double quote and blanks at its start or end";
+}
+
+std::optional<std::string> writeLinesReplacing(const fs::path& file, const std::vector<std::string>& lines) {
+  const std::string name = "The file " + file.string();
+  const fs::path target = replacedThroughLinks(file);
+  std::error_code ec;
+  // A folder, or a file that may not be written, stays as it is: renaming
+  // over it would bypass its protection.
+  if (fs::is_directory(target, ec) || (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0))
+    return name + " cannot be created.";
+  const auto made = newFileBeside(target);
+  if (!made) return name + " cannot be created.";
+  const fs::path& temporary = *made;
+  {
+    SequentialWriter out(temporary);
+    if (!out.ok()) {
+      fs::remove(temporary, ec);
+      return name + " cannot be created.";
+    }
+    for (const auto& line : lines) out.writeLine(line);
+    if (!out.close()) {
+      fs::remove(temporary, ec);
+      return name + " could not be written completely.";
+    }
+  }
+  const auto old = fs::status(target, ec);
+  if (!ec && fs::exists(old)) fs::permissions(temporary, old.permissions(), ec);
+  fs::rename(temporary, target, ec);
+  if (ec) {
+    fs::remove(temporary, ec);
+    return name + " could not be replaced.";
+  }
+  return std::nullopt;
+}
 
 SequentialWriter::SequentialWriter(const std::filesystem::path& file)
     : out_(file, std::ios::binary | std::ios::trunc) {}
@@ -46,8 +141,6 @@ SequentialReader::SequentialReader(const std::filesystem::path& file, std::uintm
 }
 
 std::optional<std::string> SequentialReader::readField() {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
   if (pos_ >= text_.size()) return std::nullopt;
   while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
   std::string field;
@@ -79,7 +172,7 @@ std::optional<std::string> SequentialReader::readField() {
 }
 
 bool anyFileMatches(const std::string& nameOrPattern) {
-  const std::filesystem::path p(nameOrPattern);
+  const fs::path p(nameOrPattern);
   const std::string name = p.filename().string();
   if (name.find_first_of("*?") == std::string::npos) {
     std::error_code ec;

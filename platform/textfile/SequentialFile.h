@@ -13,6 +13,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qelm::platform {
 
@@ -29,6 +31,27 @@ class SequentialWriter {
  private:
   std::ofstream out_;
 };
+
+// How a value is written so that readField gives it back as it is: as it
+// stands, or in double quotes when it holds a comma or a line break, has
+// blanks at either end or begins with a double quote. A quoted field ends at
+// the next double quote, so a value that needs quotes and holds one cannot
+// be kept: then none.
+std::optional<std::string> fieldText(std::string_view value);
+// Why a value has no field text ("holds a double quote and a comma"); empty
+// when it has one.
+std::string fieldTextProblem(std::string_view value);
+
+// Writes the lines, each ended by CR LF, under a hidden name of its own
+// beside the file and renames that over the file only once it is complete,
+// so a failed save leaves a file of that name as it was. A link is
+// replaced through (the file it names gets the lines), and a file replaced
+// keeps its permissions. Why it could not be done, naming the file: "The
+// file ... cannot be created." (nor may a file that may not be written be
+// replaced), "... could not be written completely." or "... could not be
+// replaced."
+std::optional<std::string> writeLinesReplacing(const std::filesystem::path& file,
+                                               const std::vector<std::string>& lines);
 
 // The default size bound of a sequential file.
 inline constexpr std::uintmax_t kSequentialFileLimit = std::uintmax_t{1} << 20;

@@ -126,6 +126,22 @@ void CalibrationWindow::applyParameterFields(const std::vector<std::string>& fie
   for (int i = 0; i < kParameterSlots; ++i) initialValue(i).setText(n.regionalText(fields[at++]));
 }
 
+std::string CalibrationWindow::parameterName(std::size_t index) {
+  constexpr std::size_t kPerSlot = 3, kRanges = kPerSlot * kParameterSlots;
+  constexpr const char* kOfSlot[kParameterSlots] = {"the first parameter", "the second parameter",
+                                                    "the third parameter"};
+  if (index >= kRanges) return std::string("Initial value of ") + kOfSlot[index - kRanges];
+  const std::size_t slot = index / kPerSlot;
+  switch (index % kPerSlot) {
+    case 0:
+      return kSlotCaptions[slot];
+    case 1:
+      return std::string("Min value of ") + kOfSlot[slot];
+    default:
+      return std::string("Max value of ") + kOfSlot[slot];
+  }
+}
+
 TextBox& CalibrationWindow::initialValue(int slot) {
   TextBox* boxes[kParameterSlots] = {&txtIni1, &txtIni2, &txtIni3};
   return *boxes[slot];
@@ -246,24 +262,31 @@ void CalibrationWindow::SaveConfiguration(FileDialog& dialog) {
         {joinLines({"File could not be saved.", *problem}), MsgButtons::OK, MsgIcon::Exclamation, kApplicationTitle});
 }
 
-// Written under a temporary name beside the target and renamed when
-// complete, so a failed save never leaves half a file in its place.
+// Every value goes to the file as the reader will give it back (in double
+// quotes where it holds a comma, say), and the file is written only when
+// each of them can be and the reader takes its size: a value that cannot
+// be kept is named, and nothing is written. The file is written under a
+// temporary name and renamed when complete, so a failed save never leaves
+// half a file in its place.
 std::optional<std::string> CalibrationWindow::writeSettings(const std::string& path) const {
-  const std::string temporary = path + ".part";
-  SequentialWriter out(temporary);
-  if (!out.ok()) return "The file " + path + " cannot be created.";
-  for (const auto& line : SettingsLines()) out.writeLine(line);
-  std::error_code ec;
-  if (!out.close()) {
-    std::filesystem::remove(temporary, ec);
-    return "The file " + path + " could not be written completely.";
+  const std::vector<std::string> values = SettingsLines();
+  std::vector<std::string> lines;
+  std::uintmax_t bytes = 0;
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    auto text = fieldText(values[i]);
+    if (!text)
+      return settingName(i) + " cannot be kept in a configuration file: it " + fieldTextProblem(values[i]) + " (\"" +
+             values[i] + "\").";
+    bytes += text->size() + 2;  // and its CR LF
+    if (values[i].size() > values[longest].size()) longest = i;
+    lines.push_back(std::move(*text));
   }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return "The file " + path + " could not be replaced.";
-  }
-  return std::nullopt;
+  if (bytes > kSequentialFileLimit)
+    return "The settings take " + std::to_string(bytes) + " bytes, more than a configuration file holds (" +
+           std::to_string(kSequentialFileLimit) + "): " + settingName(longest) + " alone takes " +
+           std::to_string(values[longest].size()) + " bytes.";
+  return writeLinesReplacing(path, lines);
 }
 
 void CalibrationWindow::NewConfiguration() {

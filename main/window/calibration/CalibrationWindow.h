@@ -108,6 +108,9 @@ class CalibrationWindow : public platform::Window {
 
   // The file's values in file order, as the controls hold them.
   virtual std::vector<std::string> SettingsLines() const = 0;
+  // What the value at `index` of SettingsLines is, for messages: "Latitude
+  // (degrees) of data set 2".
+  virtual std::string settingName(std::size_t index) const = 0;
 
  protected:
   void onLoad() override;
@@ -124,6 +127,8 @@ class CalibrationWindow : public platform::Window {
   // choice, minimum and maximum, then the three starting values.
   std::vector<std::string> parameterLines() const;
   void applyParameterFields(const std::vector<std::string>& fields, std::size_t first);
+  // What the value at `index` among those twelve is.
+  static std::string parameterName(std::size_t index);
   // Both weights back to their design text.
   void resetWeights();
 

@@ -40,6 +40,26 @@ std::vector<std::string> frmAutoCal::SettingsLines() const {
   return lines;
 }
 
+std::string frmAutoCal::settingName(std::size_t index) const {
+  if (index >= kFirstParameter && index < kAgbBox) return parameterName(index - kFirstParameter);
+  switch (index) {
+    case 0:
+      return optAutoCal1.caption();
+    case 1:
+      return optAutoCal2.caption();
+    case kFirstWeight:
+      return lblAGBweight.caption();
+    case kFirstWeight + 1:
+      return lblLAIweight.caption();
+    case kObjective:
+      return "The objective function";
+    case kAgbBox:
+      return "Obj. Function on AGB";
+    default:
+      return "Obj. Function on LAI";
+  }
+}
+
 std::optional<std::string> frmAutoCal::ApplySettings(const std::vector<std::string>& fields) {
   const auto first = settingsFlag(fields[0]);
   const auto second = settingsFlag(fields[1]);

@@ -22,6 +22,7 @@ class frmAutoCal : public CalibrationWindow {
   TextBox txtRRMSELAI{"txtRRMSELAI"};
 
   std::vector<std::string> SettingsLines() const override;
+  std::string settingName(std::size_t index) const override;
 
  protected:
   void restoreDesignState() override;

@@ -105,6 +105,14 @@ std::vector<std::string> frmMultiPointAutoCal::SettingsLines() const {
   return lines;
 }
 
+std::string frmMultiPointAutoCal::settingName(std::size_t index) const {
+  if (index >= kFirstParameter) return parameterName(index - kFirstParameter);
+  const std::string what[kValuesPerDataSet] = {
+      lblInitialDate.caption(), lblFinalDate.caption(), lblSowingDate.caption(), lblLatitude.caption(),
+      lblFittingAGB.caption(),  "The weather workbook", "The AGB data workbook", "The LAI data workbook"};
+  return what[index % kValuesPerDataSet] + " of data set " + std::to_string(index / kValuesPerDataSet + 1);
+}
+
 // A settings file applies whole or not at all: every workbook it names is
 // imported first, into grids of its own, and only when all of them were read
 // do the boxes and the grids take the file's settings (a data set naming no

@@ -56,6 +56,7 @@ class frmMultiPointAutoCal : public CalibrationWindow {
   void cmdLAIselectMPAC_Click(int k);
 
   std::vector<std::string> SettingsLines() const override;
+  std::string settingName(std::size_t index) const override;
 
  protected:
   void restoreDesignState() override;

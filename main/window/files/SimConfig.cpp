@@ -1,9 +1,11 @@
 #include "main/window/files/SimConfig.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <span>
+#include <string_view>
 #include <system_error>
 
 #include "main/window/Utilities.h"
@@ -56,62 +58,77 @@ constexpr Box kGrowthBoxes[] = {&frmMain::txtTbaseAE,
                                 &frmMain::txtKcFullCanopy};
 constexpr Box kSterilityBoxes[] = {&frmMain::txtStSen, &frmMain::txtStTempThreshold};
 
-std::string Trim(const std::string& s) {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimBlanks(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(" \t");
-  std::string t = s.substr(first, last - first + 1);
-  // A value written in quotes by hand keeps what the quotes hold.
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(" \t") - first + 1));
+}
+
+// A line as a file of one value a line gives its value: without the blanks
+// around it, and without the double quotes around it when it has both.
+std::string LineValue(std::string_view line) {
+  std::string t = TrimBlanks(line);
   if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
   return t;
 }
 
+// A value of the file and the lines it stands on (from 1).
+struct FileValue {
+  std::string text;
+  std::size_t line = 0, lastLine = 0;
+};
+
 // A parsed configuration, applied only once it is whole.
 struct Config {
-  std::vector<std::string> head;  // lines 1..37
+  std::vector<FileValue> head;  // lines 1..37
   int soilSwitch = 0, sterilitySwitch = 0;
   bool fixedLevel = false, dynamicLevel = false;
   int n1 = 0, n2 = 0, n3 = 0;
   std::vector<std::string> waterIn, waterOut, weather, soil;
+  const std::string& field(int number) const { return head[static_cast<std::size_t>(number - 1)].text; }
 };
 
-class LineCursor {
+class ValueCursor {
  public:
-  explicit LineCursor(const std::vector<std::string>& lines) : lines_(lines) {}
+  explicit ValueCursor(const std::vector<FileValue>& values) : values_(values) {}
   // The next value, or nullopt at the end of the file.
   std::optional<std::string> next() {
-    if (pos_ >= lines_.size()) return std::nullopt;
-    return Trim(lines_[pos_++]);
+    if (pos_ >= values_.size()) return std::nullopt;
+    return values_[pos_++].text;
   }
-  std::size_t line() const { return pos_; }  // 1-based number of the last line taken
+  // The line the value taken last begins on, and the last line it takes.
+  std::size_t line() const { return pos_ ? values_[pos_ - 1].line : 0; }
+  std::size_t lastLine() const { return pos_ ? values_[pos_ - 1].lastLine : 0; }
 
  private:
-  const std::vector<std::string>& lines_;
+  const std::vector<FileValue>& values_;
   std::size_t pos_ = 0;
 };
 
 std::string Problem(std::size_t line, const std::string& what) { return "Line " + std::to_string(line) + ": " + what; }
 
-std::optional<std::string> Parse(const std::vector<std::string>& lines, Config& c) {
-  LineCursor in(lines);
+std::optional<std::string> Parse(const std::vector<FileValue>& values, Config& c) {
+  ValueCursor in(values);
   const auto truncated = [&](const std::string& what) {
-    return "The file ends before " + what + " (after line " + std::to_string(in.line()) + ").";
+    return "The file ends before " + what + " (after line " + std::to_string(in.lastLine()) + ").";
   };
-  for (int i = 1; i <= 37; ++i) {
-    auto v = in.next();
-    if (!v) return truncated("line 37 of the window's fields");
-    c.head.push_back(*v);
+  for (std::size_t i = 0; i < 37; ++i) {
+    if (!in.next()) return truncated("line 37 of the window's fields");
+    c.head.push_back(values[i]);
   }
-  const auto checkSwitch = [&](int line, const char* name, int& out) -> std::optional<std::string> {
-    const std::string& t = c.head[static_cast<std::size_t>(line - 1)];
+  const auto lineOf = [&](int field) { return c.head[static_cast<std::size_t>(field - 1)].line; };
+  const auto checkSwitch = [&](int field, const char* name, int& out) -> std::optional<std::string> {
+    const std::string& t = c.field(field);
     if (t == "0" || t == "1" || t == "2") {
       out = t[0] - '0';
       return std::nullopt;
     }
-    return Problem(static_cast<std::size_t>(line), std::string(name) + " must be 0, 1 or 2, not \"" + t + "\".");
+    return Problem(lineOf(field), std::string(name) + " must be 0, 1 or 2, not \"" + t + "\".");
   };
-  const auto checkFlag = [&](int line, const char* name, bool& out) -> std::optional<std::string> {
-    const std::string& t = c.head[static_cast<std::size_t>(line - 1)];
+  const auto checkFlag = [&](int field, const char* name, bool& out) -> std::optional<std::string> {
+    const std::string& t = c.field(field);
     if (t == "True" || t == "False") {
       out = t == "True";
       return std::nullopt;
@@ -120,7 +137,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& lines, Config& 
       out = *v != 0;
       return std::nullopt;
     }
-    return Problem(static_cast<std::size_t>(line), std::string(name) + " must be True or False, not \"" + t + "\".");
+    return Problem(lineOf(field), std::string(name) + " must be True or False, not \"" + t + "\".");
   };
   if (auto p = checkSwitch(3, "Simulation of soil dynamics", c.soilSwitch)) return p;
   if (auto p = checkSwitch(27, "Activate spikelet sterility simulation", c.sterilitySwitch)) return p;
@@ -212,7 +229,7 @@ namespace {
 
 void ApplyConfig(frmMain& f, const Config& c) {
   // Field texts that are numbers with a decimal point show in the user's format.
-  const auto h = [&](int line) { return UserNumbers(f).regionalText(c.head[static_cast<std::size_t>(line - 1)]); };
+  const auto h = [&](int line) { return UserNumbers(f).regionalText(c.field(line)); };
   f.txtInitialDate.setText(h(1));
   f.txtFinalDate.setText(h(2));
   f.chkSoil.setValue(c.soilSwitch);
@@ -238,19 +255,170 @@ void ApplyConfig(frmMain& f, const Config& c) {
   PutTable(f.sprSoilPhysics, c.soil, c.n3, 13);
 }
 
-// The file's lines without their line ends (LF or CR LF).
-std::optional<std::string> ReadLines(const std::filesystem::path& path, std::vector<std::string>& lines) {
+// The file's bytes.
+std::optional<std::string> ReadText(const std::filesystem::path& path, std::string& text) {
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const int why = errno;
     return "The file " + path.string() + " cannot be read" + (why ? std::string(": ") + std::strerror(why) : "") + ".";
   }
-  for (std::string line; std::getline(in, line);) {
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return "The file " + path.string() + " cannot be read.";
+  return std::nullopt;
+}
+
+// The file's lines without their line ends (LF or CR LF).
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const auto end = text.find('\n', start);
+    std::string line(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
   }
-  if (in.bad()) return "The file " + path.string() + " cannot be read.";
+  return lines;
+}
+
+// One value a line, as every file before values in quotes could span lines.
+std::vector<FileValue> LineValues(const std::vector<std::string>& lines) {
+  std::vector<FileValue> values;
+  for (std::size_t i = 0; i < lines.size(); ++i) values.push_back({LineValue(lines[i]), i + 1, i + 1});
+  return values;
+}
+
+// Values a line each, where a value that begins with a double quote runs to
+// its closing quote, over line ends, and a doubled quote in it stands for one.
+std::optional<std::string> QuotedValues(std::string_view text, std::vector<FileValue>& values) {
+  std::size_t pos = 0, line = 1;
+  while (pos < text.size()) {
+    std::size_t at = pos;
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    FileValue v{{}, line, line};
+    if (at == text.size() || text[at] != '"') {
+      const auto end = text.find('\n', pos);
+      std::string_view raw = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+      v.text = TrimBlanks(raw);
+      values.push_back(std::move(v));
+      if (end == std::string_view::npos) break;
+      pos = end + 1;
+      ++line;
+      continue;
+    }
+    for (++at;; ++at) {
+      if (at == text.size()) return Problem(v.line, "a value begins with a double quote that is never closed.");
+      if (text[at] == '"') {
+        if (at + 1 < text.size() && text[at + 1] == '"')
+          ++at;
+        else
+          break;
+      } else if (text[at] == '\n') {
+        ++line;
+      }
+      v.text += text[at];
+    }
+    v.lastLine = line;
+    values.push_back(std::move(v));
+    // Only blanks may follow the closing quote on its line.
+    for (++at; at < text.size() && IsBlank(text[at]);) ++at;
+    const auto end = std::min(text.find('\n', at), text.size());
+    std::string_view rest = text.substr(at, end - at);
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    if (!rest.empty())
+      return Problem(line, "\"" + std::string(rest) + "\" follows the closing double quote of a value.");
+    pos = end + 1;
+    ++line;
+  }
+  return std::nullopt;
+}
+
+// A file that some editors begin with the mark of UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A file whose values in double quotes may span lines says so on line 3,
+// after the soil switch: a file written before holds the switch's digit
+// alone there, and a reader of one value a line refuses the line rather
+// than read every later value shifted.
+constexpr std::string_view kQuotedMark = " quoted";
+constexpr std::size_t kQuotedMarkLine = 3;
+
+bool IsQuotedMark(std::string_view line) {
+  const std::string t = TrimBlanks(line);
+  return t.size() == 1 + kQuotedMark.size() && t.ends_with(kQuotedMark) && t[0] >= '0' && t[0] <= '2';
+}
+
+// The values of a file's text, with the lines they stand on.
+std::optional<std::string> FileValues(std::string_view text, std::vector<FileValue>& values) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::vector<std::string> lines = SplitLines(text);
+  if (lines.size() < kQuotedMarkLine || !IsQuotedMark(lines[kQuotedMarkLine - 1])) {
+    values = LineValues(lines);
+    return std::nullopt;
+  }
+  if (auto problem = QuotedValues(text, values)) return problem;
+  // The switch, unless the lines before it are damaged: then what stands in
+  // its place is refused as a switch.
+  if (values.size() >= kQuotedMarkLine) {
+    std::string& mark = values[kQuotedMarkLine - 1].text;
+    if (IsQuotedMark(mark)) mark.resize(1);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadConfig(const std::filesystem::path& path, Config& config) {
+  std::string text;
+  std::vector<FileValue> values;
+  if (auto problem = ReadText(path, text)) return problem;
+  if (auto problem = FileValues(text, values)) return problem;
+  return Parse(values, config);
+}
+
+// The value in double quotes, each quote in it doubled.
+std::string Quoted(std::string_view value) {
+  std::string q = "\"";
+  for (char ch : value) {
+    if (ch == '"') q += '"';
+    q += ch;
+  }
+  return q + '"';
+}
+
+// Where a line of its own would not give the value back: a line is read
+// without blanks around it, and without double quotes around it (a file
+// that may span lines reads a value that begins with one to its closing
+// one); the first line must not begin as the mark of UTF-8 does.
+bool NeedsQuotes(std::string_view v, std::size_t index, bool spanning) {
+  if (v.empty()) return false;
+  if (IsBlank(v.front()) || IsBlank(v.back()) || (index == 0 && v.starts_with(kByteOrderMark))) return true;
+  if (spanning) return v.front() == '"' || v.find_first_of("\r\n") != std::string_view::npos;
+  return v.size() >= 2 && v.front() == '"' && v.back() == '"';
+}
+
+// The file's lines for the window's values, or why one cannot be kept. A
+// value holding a line feed makes a file whose values in double quotes may
+// span lines; every other file reads as one value a line, as files did
+// before.
+std::optional<std::string> FileLines(const frmMain& f, std::vector<std::string>& lines) {
+  lines = SimConfigLines(f);
+  const bool spanning =
+      std::any_of(lines.begin(), lines.end(), [](const std::string& v) { return v.find('\n') != std::string::npos; });
+  if (spanning) {
+    // The lines before the mark are read one a line to find it.
+    const Label* dates[] = {&f.lblInitialDate, &f.lblFinalDate};
+    for (std::size_t i = 0; i < std::size(dates); ++i)
+      if (lines[i].find('\n') != std::string::npos)
+        return dates[i]->caption() + " cannot be kept in a configuration file: it holds a line break (\"" + lines[i] +
+               "\").";
+    lines[kQuotedMarkLine - 1] += kQuotedMark;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!NeedsQuotes(lines[i], i, spanning)) continue;
+    lines[i] = spanning ? Quoted(lines[i]) : '"' + lines[i] + '"';
+  }
   return std::nullopt;
 }
 
@@ -263,7 +431,7 @@ std::vector<std::string> WeatherTitles(const Config& c) {
 
 std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std::string>& lines) {
   Config c;
-  if (auto problem = Parse(lines, c)) return problem;
+  if (auto problem = Parse(LineValues(lines), c)) return problem;
   ApplyConfig(f, c);
   return std::nullopt;
 }
@@ -272,17 +440,16 @@ std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::fi
   // The soil table ends at its first empty thickness whether or not soil is
   // simulated: a layer below it would be lost from the file.
   if (auto gap = SoilLayerGapProblem(form.sprSoilPhysics)) return gap;
-  platform::SequentialWriter out(path);
-  if (!out.ok()) return "The file " + path.string() + " cannot be created.";
-  for (const auto& line : SimConfigLines(form)) out.writeLine(line);
-  if (!out.close()) return "The file " + path.string() + " could not be written completely.";
-  return std::nullopt;
+  std::vector<std::string> lines;
+  if (auto problem = FileLines(form, lines)) return problem;
+  return platform::writeLinesReplacing(path, lines);
 }
 
 std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path) {
-  std::vector<std::string> lines;
-  if (auto problem = ReadLines(path, lines)) return problem;
-  return ApplySimConfigLines(form, lines);
+  Config c;
+  if (auto problem = ReadConfig(path, c)) return problem;
+  ApplyConfig(form, c);
+  return std::nullopt;
 }
 
 void SaveSimConfig(frmMain& form, platform::FileDialog& dialog) {
@@ -336,10 +503,8 @@ bool OpenSimConfigFile(frmMain& form, const std::filesystem::path& path) {
     return false;
   }
   services.cursor.setBusy(true);
-  std::vector<std::string> lines;
   Config config;
-  auto problem = ReadLines(path, lines);
-  if (!problem) problem = Parse(lines, config);
+  const auto problem = ReadConfig(path, config);
   services.cursor.setBusy(false);
   if (problem) {
     services.dialogs.message(

@@ -2,7 +2,13 @@
 // The simulation configuration file (".sim"): the texts of the main window's
 // inputs, one value per line, lines ended by CR LF. A file is read whole and
 // checked before any field changes, so a short or damaged file changes
-// nothing; a value keeps its commas and blanks inside (one line, one value).
+// nothing; a value keeps its commas and blanks inside (one line, one value),
+// and one with blanks at either end or double quotes around it is written
+// in double quotes, which the reader drops. A value holding a line feed
+// makes a file whose values in double quotes may span lines, a doubled quote
+// in one standing for one: its line 3 says so after the soil switch, and
+// every other file is laid out as files always were. A mark of UTF-8 that
+// an editor put at the start of a file is skipped.
 // Numbers are written with the decimal point whatever the user's region, and
 // a number written with a point shows in the user's format once opened, so a
 // file opens the same everywhere.
@@ -17,17 +23,20 @@ namespace qelm::window {
 
 class frmMain;
 
-// The lines the window's inputs make, in file order.
+// The values the window's inputs make, in file order: what the file gives
+// back (it writes some of them in double quotes).
 std::vector<std::string> SimConfigLines(const frmMain& form);
 
-// Puts the lines into the window's fields and grids. Returns the problem
-// (naming the line) instead, changing nothing, when the lines do not make a
-// configuration.
+// Puts the lines of a file of one value a line into the window's fields and
+// grids. Returns the problem (naming the line) instead, changing nothing,
+// when the lines do not make a configuration.
 std::optional<std::string> ApplySimConfigLines(frmMain& form, const std::vector<std::string>& lines);
 
 // Writes / reads a configuration file; the problem when it cannot be done.
-// A soil table with an empty thickness above a layer is not written (no
-// file is created or replaced): the problem names the empty thickness.
+// A soil table with an empty thickness above a layer, or a date holding a
+// line break, is not written (no file is created or replaced): the problem
+// names it. The file is written beside its name and renamed over it when
+// complete.
 std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::filesystem::path& path);
 std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path);
 

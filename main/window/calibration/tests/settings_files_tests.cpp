@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "main/window/calibration/tests/CalWindowFixture.h"
+#include "platform/textfile/SequentialFile.h"
 
 using namespace qelm::calwindow;
 using namespace qelm::platform;
@@ -385,4 +388,172 @@ TEST_F(SettingsFileTest, ACfgWhoseWorkbooksCannotBeImportedIsRefusedWhole) {
   EXPECT_EQ(multi.txtMeteoMPAC(1).text(), "");
   EXPECT_EQ(multi.sprMeteoMPAC(1).lastDataRow(), 0);
   EXPECT_EQ(multi.sprMeteoMPAC(0).text(4, 3), "3");
+}
+
+namespace {
+
+const char* const kWeatherCsv = "DOY,Rain,Tmax,Tmin,Rad\n1,0,10,2,5\n2,1,11,3,6\n";
+
+}  // namespace
+
+// A weather workbook picked in a folder whose name holds a comma: the file
+// keeps the name whole and opens again with the workbook imported.
+TEST_F(SettingsFileTest, AWorkbookInAFolderNamedWithACommaOpensAgain) {
+  std::filesystem::create_directories(path("Trial 2023, Vercelli"));
+  const std::string weather = path("Trial 2023, Vercelli/weather.csv");
+  writeText(weather, kWeatherCsv);
+  doubles.dialogs.chooseFile(weather);
+  multi.cmdSelectMeteoMPAC(0).click();
+  ASSERT_EQ(multi.txtMeteoMPAC(0).text(), weather);
+  multi.txtInitialDate(0).setText("120");
+  doubles.dialogs.chooseFile(path("vercelli.cfg"));
+  multi.Toolbar1.clickButton("Save");
+  const auto saved = multi.SettingsLines();
+  EXPECT_EQ(readLines(path("vercelli.cfg"))[5], "\"" + weather + "\"");
+  multi.Toolbar1.clickButton("New");
+  doubles.dialogs.chooseFile(path("vercelli.cfg"));
+  multi.Toolbar1.clickButton("Open");
+  EXPECT_EQ(messages(), std::vector<std::string>{});
+  EXPECT_EQ(multi.SettingsLines(), saved);
+  EXPECT_EQ(multi.sprMeteoMPAC(0).text(4, 3), "3");
+}
+
+// Paths and texts as users give them, in every kind of value of both files:
+// each comes back as it was saved, and a file holding none of them is laid
+// out as before.
+TEST_F(SettingsFileTest, TypedTextsComeBackAsSaved) {
+  const char* const folders[] = {"Trial 2023, Vercelli",
+                                 "two\nlines",
+                                 "crlf\r\nend",
+                                 "cr\rend",
+                                 "with \"quotes\" inside",
+                                 "tab\tin",
+                                 "end\"",
+                                 " lead",
+                                 "trail "};
+  const char* const texts[] = {"1,5",
+                               "RUE, g/MJ",
+                               " 0.7",
+                               "0.3 ",
+                               "\tTab",
+                               "a\nb",
+                               "a\r\nb",
+                               "\r",
+                               "x\"y",
+                               "end\"",
+                               ",",
+                               "  ",
+                               "\xEF\xBB\xBF"
+                               "2.3"};
+  for (const std::string folder : folders) {
+    SCOPED_TRACE(folder);
+    std::filesystem::create_directories(path(folder));
+    const std::string weather = path(folder + "/weather.csv"), agb = path(folder + "/agb.csv");
+    writeText(weather, kWeatherCsv);
+    writeText(agb, "DOY,AGB\n150,2.5\n");
+    multi.txtMeteoMPAC(0).setText(weather);
+    multi.txtAGBMeasuredMPAC(4).setText(agb);
+    multi.txtMeteoMPAC(4).setText(weather);
+    for (const std::string text : texts) {
+      SCOPED_TRACE(text);
+      multi.txtLatitude(0).setText(text);
+      multi.txtRRMSE(3).setText(text);
+      multi.cmbAutoCalParam(1).setText(text);
+      multi.txtIni3.setText(text);
+      single.txtAutoCalAGBweight.setText(text);
+      single.cmbObjFunction.setText(text);
+      single.txtParamMax(2).setText(text);
+      single.txtRRMSELAI.setText(text);
+      for (CalibrationWindow* window :
+           {static_cast<CalibrationWindow*>(&multi), static_cast<CalibrationWindow*>(&single)}) {
+        const auto saved = window->SettingsLines();
+        const std::string file = path(&multi == window ? "typed.cfg" : "typed.acc");
+        std::filesystem::remove(file);
+        doubles.dialogs.messages.clear();
+        doubles.dialogs.chooseFile(file);
+        window->Toolbar1.clickButton("Save");
+        window->Toolbar1.clickButton("New");
+        doubles.dialogs.chooseFile(file);
+        window->Toolbar1.clickButton("Open");
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(window->SettingsLines(), saved);
+      }
+      EXPECT_EQ(multi.sprAGBmeasuredMPAC(4).text(2, 2), "2.5");
+    }
+  }
+  // Without anything that needs them, no value is in quotes.
+  multi.Toolbar1.clickButton("New");
+  multi.txtLatitude(0).setText("45.3");
+  multi.txtMeteoMPAC(0).setText(path("with \"quotes\" inside/weather.csv"));
+  doubles.dialogs.chooseFile(path("plain.cfg"));
+  multi.Toolbar1.clickButton("Save");
+  EXPECT_EQ(readLines(path("plain.cfg")), multi.SettingsLines());
+}
+
+// A value the reader could not give back is named, and no file is written
+// or replaced: a double quote in a value that needs quotes, since a quoted
+// value ends at the next one.
+TEST_F(SettingsFileTest, AValueThatCannotBeKeptIsNamedAndNothingIsWritten) {
+  writeText(path("kept.cfg"), "keep me\r\n");
+  writeText(path("kept.acc"), "keep me\r\n");
+  struct Case {
+    std::function<void()> type;
+    CalibrationWindow* window;
+    std::string said;
+  };
+  const std::string quoted = path("Trial \"A\", 2023/weather.csv");
+  const Case cases[] = {
+      {[&] { multi.txtMeteoMPAC(0).setText(quoted); }, &multi,
+       "The weather workbook of data set 1 cannot be kept in a configuration file: it holds a double quote and a "
+       "comma (\"" +
+           quoted + "\")."},
+      {[&] { multi.txtAGBMeasuredMPAC(2).setText("\"agb.csv\""); }, &multi,
+       "The AGB data workbook of data set 3 cannot be kept in a configuration file: it begins with a double quote "
+       "(\"\"agb.csv\"\")."},
+      {[&] { multi.txtLAIMeasuredMPAC(4).setText("lai \"2\"\n.csv"); }, &multi,
+       "The LAI data workbook of data set 5 cannot be kept in a configuration file: it holds a double quote and a line "
+       "break (\"lai \"2\"\n.csv\")."},
+      {[&] { multi.txtIni3.setText("x\" "); }, &multi,
+       "Initial value of the third parameter cannot be kept in a configuration file: it holds a double quote and "
+       "blanks at its start or end (\"x\" \")."},
+      {[&] { single.txtParamMin(1).setText(" \"1.5"); }, &single,
+       "Min value of the second parameter cannot be kept in a configuration file: it holds a double quote and blanks "
+       "at its start or end (\" \"1.5\")."},
+      {[&] { single.cmbObjFunction.setText("\"RRMSE\""); }, &single,
+       "The objective function cannot be kept in a configuration file: it begins with a double quote (\"\"RRMSE\"\")."},
+      {[&] { single.txtRRMSE.setText(std::string(kSequentialFileLimit, '1')); }, &single,
+       "The settings take 1048634 bytes, more than a configuration file holds (1048576): Obj. Function on AGB alone "
+       "takes 1048576 bytes."},
+  };
+  for (const auto& c : cases) {
+    c.window->Toolbar1.clickButton("New");
+    single.txtRRMSE.setText("");
+    c.type();
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.answerMessage(MsgResult::Yes);  // replace it
+    doubles.dialogs.chooseFile(path("kept"));
+    c.window->Toolbar1.clickButton("Save");
+    ASSERT_EQ(messages().size(), 2u) << c.said;
+    EXPECT_EQ(messages()[1], "File could not be saved.\r" + c.said);
+    EXPECT_EQ(readText(path(&multi == c.window ? "kept.cfg" : "kept.acc")), "keep me\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+  }
+}
+
+// Files written before quotes were written read as they did: blanks around
+// a value dropped, double quotes around one too.
+TEST_F(SettingsFileTest, ACfgWrittenBeforeReadsAsItDid) {
+  const std::string fixture = std::string(QELM_CALWINDOW_FIXTURES) + "/written-before.cfg";
+  const auto lines = readLines(fixture);
+  ASSERT_EQ(lines.size(), kCfgFields);
+  doubles.dialogs.chooseFile(fixture);
+  multi.Toolbar1.clickButton("Open");
+  ASSERT_EQ(messages(), std::vector<std::string>{});
+  const std::map<std::size_t, std::string> changed = {{1, "120"}, {2, "300"}, {9, "110"}, {44, "Leaf Life"}};
+  const auto read = multi.SettingsLines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto k = changed.find(i + 1);
+    EXPECT_EQ(read[i], k == changed.end() ? lines[i] : k->second) << "line " << i + 1;
+  }
+  EXPECT_EQ(multi.txtRRMSE(0).text(), "a\"b");
 }

@@ -630,6 +630,38 @@ TEST_F(ExampleWindow, AConfigurationWithOtherWeatherTitlesOpensOnlyOnYes) {
   EXPECT_EQ(form.sprWeather.text(6, 1), "Wind (m/s)");
 }
 
+// A weather workbook whose titles were typed on two lines, as office suites
+// keep them: the window opens it, saves the configuration, and the
+// configuration opens again with the same titles and runs the same season.
+TEST_F(ExampleWindow, WeatherTitlesTypedOnTwoLinesSaveAndOpenAgain) {
+  ScratchFolder scratch("qelm-office-");
+  const Grid& weather = form.sprWeather;
+  Grid sheet("sheet", weather.maxCols(), weather.maxRows());
+  for (int r = 1; r <= weather.lastDataRow(); ++r)
+    for (int c = 1; c <= weather.lastDataCol(); ++c)
+      if (const auto v = weather.value(c, r); v && r > 1)
+        sheet.setNumber(c, r, *v);
+      else
+        sheet.setText(c, r, weather.text(c, r));
+  sheet.setText(3, 1, "Tmax\n(°C)");
+  sheet.setText(4, 1, "Tmin\r\n(°C)");
+  const Report example = run();
+  openWeather(ExportSheet(sheet, scratch.path / "two-lines.xlsx"));
+  ASSERT_EQ(messages(), std::vector<std::string>{});
+  ASSERT_EQ(form.sprWeather.text(3, 1), "Tmax\n(°C)");
+  doubles.dialogs.chooseFile((scratch.path / "season.sim").string());
+  SaveSimConfig(form, form.CommonDialog1);
+  ASSERT_EQ(messages(), std::vector<std::string>{});
+
+  ExampleSeason opened('.');
+  opened.doubles.dialogs.chooseFile((scratch.path / "season.sim").string());
+  ASSERT_TRUE(OpenSimFile(opened.form, opened.form.CommonDialog1));
+  EXPECT_EQ(opened.messages(), std::vector<std::string>{});
+  EXPECT_EQ(SimConfigLines(opened.form), SimConfigLines(form));
+  EXPECT_EQ(opened.form.sprWeather.text(4, 1), form.sprWeather.text(4, 1));
+  EXPECT_EQ(opened.run(), example);
+}
+
 // ---- a region with a decimal comma ----------------------------------------
 
 TEST_F(CommaRegion, TheExampleOpensInTheUsersFormatAndRunsAsUnderThePoint) {

@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "main/window/files/SimConfig.h"
@@ -85,6 +88,61 @@ class SimConfigTest : public WindowTest {
   ScratchFolder scratch{"qelm-sim-"};
   const fs::path& dir = scratch.path;
 };
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// A file's lines ended by CR LF, as a reader of one value a line splits them.
+std::vector<std::string> crLfLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  return lines;
+}
+
+// Texts users type or bring from a workbook into a field or a cell.
+const char* const kTypedTexts[] = {
+    "Tmax\n(°C)",  // a title typed on two lines, as office suites keep it
+    "a\r\nb",      // a line break as some programs write it
+    "a\rb",        // a lone carriage return
+    "\n",
+    "\n\n",
+    "x\n",
+    "\nx",
+    "\r\n",
+    "1,5",
+    "a, b,",     // commas
+    "a, \"b\"",  // double quotes inside
+    "\"quoted\"",
+    "\"",
+    "\"\"",
+    "\"open",
+    "end\"",
+    "a\"\"b",
+    "\"a\"\"b\"",
+    "\"\n\"",
+    " lead",
+    "trail ",
+    "\tTab",
+    "  ",
+    " \" ",
+    " \n ",  // blanks the reader drops around a value
+    "0 quoted",
+    "1 quoted",  // what line 3 says in a file whose values span lines
+    "\xEF\xBB\xBF"
+    "120",  // the mark of UTF-8 a value may begin with
+};
+
+std::string Escaped(const std::string& s) {
+  std::string out;
+  for (char c : s) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
 
 TEST_F(SimConfigTest, TheWindowAtStartSavesItsDefaults) {
   const auto lines = fileLines(save("start.sim"));
@@ -401,6 +459,244 @@ TEST_F(SimConfigTest, ARefusedSoilTableLeavesTheFileItWouldReplace) {
   EXPECT_EQ(doubles.dialogs.messages[1].text, std::string("File could not be saved.\r") + kEmptyThicknessOfLayer2);
   EXPECT_EQ(fileLines(path), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Each text in every kind of place the file holds (the first line, a text
+// box, a list's text, and cells of each table), once in a file that has no
+// line feed elsewhere and once beside a title typed on two lines: opened
+// again, every value is the one saved.
+class TypedTextTest : public SimConfigTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TypedTextTest, ComesBackAsSavedInEveryPlace) {
+  const bool besideALineFeed = GetParam();
+  FillExampleWindow(form);
+  form.chkSoil.setValue(1);
+  fillTable(form.sprDynWaterInput, 2, 4, 1);
+  fillTable(form.sprDynWaterOutput, 2, 3, 2);
+  fillTable(form.sprSoilPhysics, 3, 13, 3);
+  if (besideALineFeed) form.sprWeather.setText(4, 1, "Tmin\n(°C)");
+  for (const std::string text : kTypedTexts) {
+    SCOPED_TRACE(Escaped(text));
+    const bool firstLineCanHoldIt = text.find('\n') == std::string::npos;
+    if (firstLineCanHoldIt) form.txtInitialDate.setText(text);
+    form.txtDLO.setText(text);
+    form.cmbIDSL.setText(text);
+    form.txtInitialWaterLevel.setText(text);  // line 37, the last before the tables
+    form.sprDynWaterInput.setText(2, 1, text);
+    form.sprDynWaterOutput.setText(3, 2, text);
+    form.sprWeather.setText(3, 2, text);  // not a title: those are compared
+    form.sprWeather.setText(7, 366, text);
+    form.sprSoilPhysics.setText(4, 2, text);
+    form.sprSoilPhysics.setText(13, 3, text);  // the file's last value
+    otherDoubles.dialogs.messages.clear();
+    ASSERT_FALSE(WriteSimConfigFile(form, dir / "typed.sim"));
+    ASSERT_TRUE(OpenSimConfigFile(other, dir / "typed.sim")) << otherDoubles.dialogs.messageTexts().at(0);
+    EXPECT_TRUE(otherDoubles.dialogs.messages.empty());
+    EXPECT_EQ(SimConfigLines(other), SimConfigLines(form));
+    EXPECT_EQ(other.txtDLO.text(), text);
+    EXPECT_EQ(other.sprWeather.text(3, 2), text);
+    EXPECT_EQ(other.sprSoilPhysics.text(13, 3), text);
+    if (firstLineCanHoldIt) {
+      EXPECT_EQ(other.txtInitialDate.text(), text);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TypedTextTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "BesideALineFeed" : "WithoutLineFeeds"; });
+
+// A file without a line feed in any value is laid out as files always were:
+// one value a line, line 3 the switch alone, so a reader of one value a line
+// takes the same values from it.
+TEST_F(SimConfigTest, AFileWithoutLineFeedsReadsTheSameOneValueALine) {
+  FillExampleWindow(form);
+  const std::string texts[] = {"a\rb", "1,5", " lead", "trail ", "\"quoted\"", "\"open", "\""};
+  int row = 10;
+  for (const auto& text : texts) form.sprWeather.setText(2, row++, text);
+  form.txtDLO.setText("\tTab");
+  const auto path = save("lines.sim");
+  const auto lines = crLfLines(readBytes(path));
+  EXPECT_EQ(lines.size(), 37u + 1 + 1 + 2562 + 1);
+  EXPECT_EQ(lines[2], "0");
+  ASSERT_FALSE(ApplySimConfigLines(other, lines));
+  EXPECT_EQ(SimConfigLines(other), SimConfigLines(form));
+  EXPECT_EQ(other.sprWeather.text(2, 13), "trail ");
+}
+
+// A line feed anywhere makes a file whose values in double quotes span
+// lines; it says so on line 3, which a reader of one value a line refuses
+// rather than read every later value shifted.
+TEST_F(SimConfigTest, AFileWithALineFeedSaysSoOnLineThree) {
+  FillExampleWindow(form);
+  form.chkSoil.setValue(1);
+  form.sprWeather.setText(3, 1, "Tmax\n(°C)");
+  form.sprWeather.setText(4, 1, "Tmin \"night\"");
+  const auto path = save("spanning.sim");
+  const std::string bytes = readBytes(path);
+  const auto lines = crLfLines(bytes);
+  EXPECT_EQ(lines[2], "1 quoted");
+  const std::size_t title = 37 + 1 + 1 + 2;  // weather row 1, column 3, after the two empty water tables
+  EXPECT_EQ(lines[title], "\"Tmax\n(°C)\"");
+  EXPECT_EQ(lines[title + 1], "Tmin \"night\"");  // a quote inside needs none around
+  EXPECT_EQ(lines.size(), 37u + 1 + 1 + 2562 + 1);
+  EXPECT_EQ(ApplySimConfigLines(other, lines),
+            "Line 3: Simulation of soil dynamics must be 0, 1 or 2, not \"1 quoted\".");
+  open(path);
+  EXPECT_TRUE(otherDoubles.dialogs.messages.empty());
+  EXPECT_EQ(other.chkSoil.value(), 1);
+  EXPECT_EQ(other.sprWeather.text(3, 1), "Tmax\n(°C)");
+}
+
+// The lines before the switch are read one a line to find what line 3 says:
+// a date holding a line break is named, and no file is written or replaced.
+TEST_F(SimConfigTest, ADateHoldingALineBreakIsRefusedByName) {
+  FillExampleWindow(form);
+  const auto path = save("season.sim");
+  const std::string before = readBytes(path);
+  const struct {
+    TextBox* box;
+    const char* text;
+    const char* said;
+  } cases[] = {{&form.txtInitialDate, "120\n",
+                "Initial date (DOY) cannot be kept in a configuration file: it holds "
+                "a line break (\"120\n\")."},
+               {&form.txtFinalDate, "3\r\n00",
+                "Final date (DOY) cannot be kept in a configuration file: it holds a line break (\"3\r\n00\")."}};
+  for (const auto& c : cases) {
+    FillExampleWindow(form);
+    c.box->setText(c.text);
+    doubles.dialogs.messages.clear();
+    doubles.dialogs.answerMessage(qelm::platform::MsgResult::Yes);  // replace it
+    save("season.sim");
+    ASSERT_EQ(doubles.dialogs.messages.size(), 2u);
+    EXPECT_EQ(doubles.dialogs.messages[1].text, std::string("File could not be saved.\r") + c.said);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
+}
+
+// Some editors begin a file with the mark of UTF-8: it is skipped, whatever
+// the file's line ends and layout.
+TEST_F(SimConfigTest, AByteOrderMarkIsSkipped) {
+  FillExampleWindow(form);
+  const std::string plain = readBytes(save("plain.sim"));
+  form.sprWeather.setText(3, 1, "Tmax\n(°C)");
+  const std::string spanning = readBytes(save("spanning.sim"));
+  std::string lf = plain;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  for (const auto& [name, bytes] : {std::pair{"plain", plain}, {"lf", lf}, {"spanning", spanning}}) {
+    SCOPED_TRACE(name);
+    writeBytes(dir / "marked.sim", "\xEF\xBB\xBF" + bytes);
+    otherDoubles.dialogs.messages.clear();
+    ASSERT_TRUE(OpenSimConfigFile(other, dir / "marked.sim")) << otherDoubles.dialogs.messageTexts().at(0);
+    EXPECT_EQ(other.txtInitialDate.text(), "120");
+    EXPECT_EQ(other.sprWeather.text(3, 1), std::string(name) == "spanning" ? "Tmax\n(°C)" : "Tmax(°C)");
+  }
+  // Only at the start of the file: the mark a value begins with is its own.
+  form.txtInitialDate.setText(
+      "\xEF\xBB\xBF"
+      "120");
+  open(save("value.sim"));
+  EXPECT_EQ(other.txtInitialDate.text(),
+            "\xEF\xBB\xBF"
+            "120");
+}
+
+// A file whose values span lines and that was damaged since is named where
+// it is damaged, and changes nothing.
+TEST_F(SimConfigTest, ADamagedSpanningFileIsNamed) {
+  FillExampleWindow(form);
+  form.sprWeather.setText(3, 1, "Tmax\n(°C)");
+  const std::string bytes = readBytes(save("spanning.sim"));
+  const std::size_t title = bytes.find("\"Tmax");
+  ASSERT_NE(title, std::string::npos);
+  const struct {
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {bytes.substr(0, title + 6), "Line 42: a value begins with a double quote that is never closed."},
+      {std::string(bytes).insert(bytes.find("(°C)\"") + 6, " mm"),
+       "Line 43: \"mm\" follows the closing double quote of a value."},
+      {"\"120\r\n300\"" + bytes.substr(8),  // the first value spans lines
+       "Line 4: Simulation of soil dynamics must be 0, 1 or 2, not \"12\"."},
+      {bytes.substr(0, title), "The file ends before the end of the weather table (after line 41)."},
+  };
+  other.txtLatitude.setText("77");
+  for (const auto& c : cases) {
+    otherDoubles.dialogs.messages.clear();
+    writeBytes(dir / "bad.sim", c.bytes);
+    EXPECT_FALSE(OpenSimConfigFile(other, dir / "bad.sim"));
+    ASSERT_EQ(otherDoubles.dialogs.messages.size(), 1u) << c.problem;
+    EXPECT_EQ(otherDoubles.dialogs.messages[0].text,
+              std::string("The configuration file was not opened; nothing has changed.\r") + c.problem);
+    EXPECT_EQ(other.txtLatitude.text(), "77");
+  }
+}
+
+// A file written before values could span lines reads as it did: blanks
+// around a value and the double quotes around one are dropped, a value that
+// only begins with a double quote stays as it is.
+TEST_F(SimConfigTest, AFileWrittenBeforeReadsAsItDid) {
+  const fs::path fixture = fs::path(QELM_FILES_FIXTURES) / "written-before.sim";
+  const auto lines = crLfLines(readBytes(fixture));
+  ASSERT_EQ(lines.size(), 2632u);
+  ASSERT_TRUE(OpenSimConfigFile(other, fixture)) << otherDoubles.dialogs.messageTexts().at(0);
+  const auto read = SimConfigLines(other);
+  ASSERT_EQ(read.size(), lines.size());
+  const std::map<std::size_t, std::string> changed = {
+      {7, "12"},  {8, "quoted"}, {15, "2.7"}, {17, "a\"\"b"}, {41, "3"},
+      {1440, ""}, {2611, "5"},   {2612, "x"}, {2632, "last"},
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto k = changed.find(i + 1);
+    EXPECT_EQ(read[i], k == changed.end() ? lines[i] : k->second) << "line " << i + 1;
+  }
+  EXPECT_EQ(other.txtTSUM1.text(), "\"open");
+  EXPECT_EQ(other.txtK.text(), "\"");
+  EXPECT_EQ(other.sprWeather.text(3, 1), "Tmax\r(°C)");
+  EXPECT_EQ(other.sprDynWaterInput.text(4, 1), "x, \"y\"");
+}
+
+// A file written before with a value holding a line feed was split at it:
+// it reads as it did, refused here where its counts no longer fall on their
+// lines.
+TEST_F(SimConfigTest, AFileWrittenBeforeWithALineFeedReadsAsItDid) {
+  FillExampleWindow(form);
+  form.sprWeather.setText(3, 1, "Tmax\n(°C)");
+  std::string before;
+  for (const auto& value : SimConfigLines(form)) before += value + "\r\n";
+  writeBytes(dir / "before.sim", before);
+  open(dir / "before.sim");
+  ASSERT_EQ(otherDoubles.dialogs.messages.size(), 1u);
+  EXPECT_EQ(otherDoubles.dialogs.messages[0].text,
+            "The configuration file was not opened; nothing has changed.\r"
+            "Line 2602: the count of soil layers must be a whole number from 0 to 15, not \"\".");
+}
+
+// The file is written beside its name and renamed over it when complete:
+// a file that may not be written stays as it was, and a link is written
+// through.
+TEST_F(SimConfigTest, AFileThatMayNotBeWrittenStaysAsItWas) {
+  FillExampleWindow(form);
+  const auto path = save("season.sim");
+  const std::string before = readBytes(path);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  form.txtLatitude.setText("12");
+  if (::access(path.c_str(), W_OK) != 0) {  // not when the tests run as root
+    EXPECT_EQ(WriteSimConfigFile(form, path), "The file " + path.string() + " cannot be created.");
+    EXPECT_EQ(readBytes(path), before);
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  fs::create_symlink(path, dir / "link.sim");
+  ASSERT_FALSE(WriteSimConfigFile(form, dir / "link.sim"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.sim"));
+  EXPECT_EQ(crLfLines(readBytes(path))[31], "12");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0644));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 }  // namespace
