@@ -715,6 +715,15 @@ std::string withLongestComment(const std::string& zip) {
   return withField(zip, zip.rfind("PK\x05\x06") + 20, 0xFFFF, 2) + std::string(0xFFFF, ' ');
 }
 
+// The counts `fields` of a package's directory, counted to the entries' bound.
+std::vector<std::uint64_t> directoryCounts(const std::string& package,
+                                           const std::vector<std::uint64_t detail::DirectoryCount::*>& fields) {
+  const detail::DirectoryCount count = detail::countDirectoryEntries(package, detail::kMaxPackageEntries);
+  std::vector<std::uint64_t> counts;
+  for (const auto field : fields) counts.push_back(count.*field);
+  return counts;
+}
+
 // libzip does more with a directory than read its entries, and each is
 // counted as it does it: the room it sets aside for the entries an end
 // record declares, before it checks them, and 65,536 more each time it reads
@@ -743,30 +752,29 @@ TEST(PackageFiles, WhatLibzipDoesBesideReadingTheEntriesIsCounted) {
   const std::string lastAlone3 = body + wb::testing::endRecordsNested({record, alone, alone, alone});
   // The directory declared 138 bytes, short of its third entry.
   const std::string cutShort = withField(stored, end + 12, 138);
+  using Count = detail::DirectoryCount;
+  const std::vector<std::uint64_t Count::*> counted{&Count::entries, &Count::allocated, &Count::headersChecked};
   const struct {
     const char* name;
     std::string package;
-    std::uint64_t entries, allocated, headersChecked;
+    std::vector<std::uint64_t> counts;  // entries, allocated, headersChecked
   } cases[] = {
-      {"as written", stored, 40, 40, 40},
-      {"an end declaring one entry", withField(stored, end + 8, 0x00010001), 40, 1 + 65'536, 40},
-      {"an end of another disk", withField(withField(stored, end + 4, 1, 2), end + 8, 0xFFFFFFFF), 40, 0, 0},
-      {"3 end records before it declaring 65,535 entries", declaringTheMost, 40, 3 * 65'535 + 40, 40},
-      {"a zip64 end declaring what its directory's bytes could hold", zip64Of(stored, wholeEntries), 40, wholeEntries,
-       40},
-      {"a zip64 end declaring one more", zip64Of(stored, wholeEntries + 1), 40, 0, 0},
-      {"a directory of a byte", withField(stored, end + 12, 1), 0, 40, 0},
-      {"a directory of a byte before the bytes searched", withLongestComment(withField(stored, end + 12, 1)), 40,
-       40 + 65'536, 40},
-      {"a zip64 directory cut short before the bytes searched", withLongestComment(zip64Of(cutShort, 3)), 3, 3, 3},
-      {"3 end records after it placing its last entry alone", lastAlone3, 43, 43, 40 + 3 * (1 + 40)},
+      {"as written", stored, {40, 40, 40}},
+      {"an end declaring one entry", withField(stored, end + 8, 0x00010001), {40, 1 + 65'536, 40}},
+      {"an end of another disk", withField(withField(stored, end + 4, 1, 2), end + 8, 0xFFFFFFFF), {40, 0, 0}},
+      {"3 end records before it declaring 65,535 entries", declaringTheMost, {40, 3 * 65'535 + 40, 40}},
+      {"a zip64 end declaring what its directory's bytes could hold",
+       zip64Of(stored, wholeEntries),
+       {40, wholeEntries, 40}},
+      {"a zip64 end declaring one more", zip64Of(stored, wholeEntries + 1), {40, 0, 0}},
+      {"a directory of a byte", withField(stored, end + 12, 1), {0, 40, 0}},
+      {"a directory of a byte before the bytes searched",
+       withLongestComment(withField(stored, end + 12, 1)),
+       {40, 40 + 65'536, 40}},
+      {"a zip64 directory cut short before the bytes searched", withLongestComment(zip64Of(cutShort, 3)), {3, 3, 3}},
+      {"3 end records after it placing its last entry alone", lastAlone3, {43, 43, 40 + 3 * (1 + 40)}},
   };
-  for (const auto& c : cases) {
-    const detail::DirectoryCount count = detail::countDirectoryEntries(c.package, detail::kMaxPackageEntries);
-    EXPECT_EQ(count.entries, c.entries) << c.name;
-    EXPECT_EQ(count.allocated, c.allocated) << c.name;
-    EXPECT_EQ(count.headersChecked, c.headersChecked) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(directoryCounts(c.package, counted), c.counts) << c.name;
 }
 
 // libzip keys the entries by their names' hash, comparing each name with
@@ -821,51 +829,58 @@ TEST(PackageFiles, NamesOfOneHashAndExtraFieldsAreCountedAsLibzipComparesThem) {
   detail::put16(wide, 8);
   wide += std::string(8, '\0');
   wide = directoryEntry("x", "", 0xFFFFFFFF, wide);
+  using Count = detail::DirectoryCount;
+  const std::vector<std::uint64_t Count::*> counted{&Count::namePairs, &Count::extraFields,
+                                                    &Count::extraFieldsCompared};
   const struct {
     const char* name;
     std::string package;
-    std::uint64_t namePairs, extraFields, compared;
+    std::vector<std::uint64_t> counts;  // namePairs, extraFields, extraFieldsCompared
   } cases[] = {
-      {"names of their own", named([](std::size_t k) {
+      {"names of their own",
+       named([](std::size_t k) {
          return std::pair{"xl/media/p" + std::to_string(k), ""};
        }),
-       0, 0, 0},
-      {"100 names of one hash", named([&](std::size_t k) {
+       {0, 0, 0}},
+      {"100 names of one hash",
+       named([&](std::size_t k) {
          return std::pair{oneHash[k], ""};
        }),
-       4'950, 0, 0},
-      {"names of their own, given UTF-8 names of one hash", named([&](std::size_t k) {
+       {4'950, 0, 0}},
+      {"names of their own, given UTF-8 names of one hash",
+       named([&](std::size_t k) {
          const std::string stored = "u" + std::to_string(k);
          return std::pair{stored, unicodeName(stored, oneHash[k])};
        }),
-       4'950, 100, 0},
-      {"names of one hash, given UTF-8 names of their own", named([&](std::size_t k) {
+       {4'950, 100, 0}},
+      {"names of one hash, given UTF-8 names of their own",
+       named([&](std::size_t k) {
          return std::pair{oneHash[k], unicodeName(oneHash[k], "\u00e9" + std::to_string(k))};
        }),
-       0, 100, 0},
-      {"UTF-8 names of one hash whose checksums do not match", named([&](std::size_t k) {
+       {0, 100, 0}},
+      {"UTF-8 names of one hash whose checksums do not match",
+       named([&](std::size_t k) {
          return std::pair{"u" + std::to_string(k), unicodeName("", oneHash[k])};
        }),
-       0, 100, 0},
-      {"UTF-8 names of their own", named([](std::size_t k) {
+       {0, 100, 0}},
+      {"UTF-8 names of their own",
+       named([](std::size_t k) {
          return std::pair{"\u00e9t\u00e9 " + std::to_string(k), ""};
        }),
-       0, 0, 0},
-      {"names converted from code page 437", named([](std::size_t k) {
+       {0, 0, 0}},
+      {"names converted from code page 437",
+       named([](std::size_t k) {
          return std::pair{"\x80" + std::to_string(k), ""};
        }),
-       4'950, 0, 0},
-      {"10 entries of one header of 100 fields", header + sharing + endRecord(10, sharing.size(), header.size()), 45,
-       10 * (2 + 100), 10 * (100 * 2 + 100 * 101 / 2)},
-      {"an entry whose zip64 field places the header", header + wide + endRecord(1, wide.size(), header.size()), 0,
-       1 + 100, 100 * 1 + 100 * 101 / 2},
+       {4'950, 0, 0}},
+      {"10 entries of one header of 100 fields",
+       header + sharing + endRecord(10, sharing.size(), header.size()),
+       {45, 10 * (2 + 100), 10 * (100 * 2 + 100 * 101 / 2)}},
+      {"an entry whose zip64 field places the header",
+       header + wide + endRecord(1, wide.size(), header.size()),
+       {0, 1 + 100, 100 * 1 + 100 * 101 / 2}},
   };
-  for (const auto& c : cases) {
-    const detail::DirectoryCount count = detail::countDirectoryEntries(c.package, detail::kMaxPackageEntries);
-    EXPECT_EQ(count.namePairs, c.namePairs) << c.name;
-    EXPECT_EQ(count.extraFields, c.extraFields) << c.name;
-    EXPECT_EQ(count.extraFieldsCompared, c.compared) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(directoryCounts(c.package, counted), c.counts) << c.name;
 }
 
 // A repeat an .ods file gives is added to the row or column it starts from
