@@ -1,10 +1,13 @@
 // Step 2 of 4 of an .xlsx or .ods cell, first: the package's directory counted before libzip opens it.
 //
 // libzip tries each end record in the package's last bytes, reads the
-// directory each places entry by entry until the directory's bytes end,
-// keeps the one that agrees best with the entries, and only then builds its
-// table of their names. The entries are counted here the same way, for every
-// end record it could try, so that the count holds whichever it keeps.
+// directory each places entry by entry until the directory's bytes end (on
+// past them, where it reads them from the file), checks the entries against
+// their local headers, keeps the directory that agrees best with them, and
+// only then builds its table of their names. The entries are counted here
+// the same way, for every end record it could try, so that the count holds
+// whichever it keeps; so are the room it takes for them, the headers it
+// checks, their extra fields and the names it compares.
 
 #include "platform/workbook/PackageDirectory.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 
-// The entries of a zip package's directory, counted before libzip reads it.
-// libzip keeps their names in a table of its own, hashed by a fixed function:
-// a file can choose names that all fall in one chain, each of which libzip
-// then compares with every one before it; and it reads a directory again for
-// each end record that places it. Held to a count, that work stays within
-// seconds however the names are chosen and the end records repeated. The
-// rest of libzip's reading is counted as it does it: the room it sets aside
-// for the entries an end record declares, the entries it reads on past a
-// directory's size, and the extra fields of each entry and of the local
-// header it refers to, which it merges into the entry's one by one.
+// The entries of a zip package's directory, counted before libzip reads it,
+// as libzip reads them. It reads a directory again for each end record that
+// places it, and on past its size where its count of the bytes left wraps;
+// sets aside room for the entries each end record declares before it checks
+// them; checks each entry against its local header, merging the header's
+// extra fields into the entry's one by one; and keeps the names in a table
+// of its own, hashed by a fixed function, comparing each name with every one
+// before it of its hash. Each is counted as libzip does it and held to a
+// bound a workbook never nears, so that libzip's work stays within a second
+// however a file chooses its end records, extra fields and names.
 
 #include <cstdint>
 #include <filesystem>
@@ -21,13 +21,13 @@ namespace qelm::platform::workbook::detail {
 
 // The most entries a package's directory may hold: room for a workbook of
 // 10,000 sheets (an office suite's most), each with its relationship part,
-// beside thousands of other parts. libzip reads this many names of one chain
-// in about 2 s, where twice as many take four times as long.
+// beside thousands of other parts. libzip reads this many in under a tenth
+// of a second; named to fall in one chain of its table, each passed over by
+// all after it, in half a second.
 inline constexpr std::uint64_t kMaxPackageEntries = 24'576 / kFuzzingDivisor;
-// The most bytes the names of those entries may take together. Names of one
-// chain are compared byte by byte, so libzip's work grows with the entries
-// times their names' bytes: at 2 MB, about a second more at the most entries.
-// A workbook of 10,000 sheets names its parts in under 700 KB.
+// The most bytes the names of those entries may take together: libzip holds
+// each, and compares names of one hash byte by byte. A workbook of 10,000
+// sheets names its parts in under 700 KB.
 inline constexpr std::uint64_t kMaxPackageNameBytes = 2'097'152 / kFuzzingDivisor;
 // The most entries libzip may set aside room for (32 bytes each), over every
 // end record it tries: each record's declared count, which it takes before it
@@ -44,9 +44,10 @@ inline constexpr std::uint64_t kMaxPackageEntriesAllocated = 262'144 / kFuzzingD
 inline constexpr std::uint64_t kMaxPackageHeadersChecked = 2 * kMaxPackageEntries;
 // The most pairs of names that share one value of libzip's hash (in one
 // directory, summed over the directories read): libzip compares each such
-// name with every one before it. A workbook's names share none; this is a
-// chain of some 2,900 names, a tenth of a second of comparing at the most
-// bytes of names, where the most entries in one chain took seconds.
+// name with every one before it. A workbook's names seldom share one, a few
+// at a time; this is some 2,900 names of one hash, a tenth of a second of
+// comparing at the most bytes of names, where the most entries of one hash
+// took seconds.
 inline constexpr std::uint64_t kMaxNamePairsOfOneHash = 4'194'304 / kFuzzingDivisor;
 // The most extra fields libzip may take apart, each one allocated: those of
 // each entry every time a directory is read, and those of the local header
@@ -56,13 +57,15 @@ inline constexpr std::uint64_t kMaxExtraFields = 2'097'152 / kFuzzingDivisor;
 // The most comparisons libzip may make merging the local headers' extra
 // fields into their entries': it looks each one up among those merged
 // before it, so a header's fields cost the square of their count. A
-// workbook's entries ask a few dozen each; this is some 40 ms of merging.
+// workbook's entries ask a few dozen at most; this is some 40 ms of merging.
 inline constexpr std::uint64_t kMaxExtraFieldsCompared = 33'554'432 / kFuzzingDivisor;
 
 // A package's entries as counted, and the entries walked to count them: for
 // tests, which hold the walk to twice the count asked for, however many end
-// records place directories. The counts past `entries` stop growing once past
-// their bounds, where the package is refused whatever more they would find.
+// records place directories; and the rest of libzip's work on them. Names
+// are hashed while their bytes are within their bound, extra fields taken
+// apart while theirs are: past it the package is refused whatever more
+// they would find.
 struct DirectoryCount {
   std::uint64_t entries = 0;
   std::uint64_t walked = 0;
