@@ -211,22 +211,18 @@ BENCHMARK(BM_ReadEntriesOfOneZipHash)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The names of one hash whose pairs the bound holds.
-std::size_t namesTheBoundHolds() {
-  std::size_t names = 2;
-  while ((names + 1) * names / 2 <= wb::detail::kMaxNamePairsOfOneHash) ++names;
-  return names;
-}
 void BM_ReadNamesOfOneZipHashToTheirBound(benchmark::State& state) {
-  readNamesOfOneZipHash(state, namesTheBoundHolds() + static_cast<std::size_t>(state.range(0)),
-                        "xl/media/" + std::string(680, 'x'));
+  readNamesOfOneZipHash(
+      state,
+      wb::testing::namesOfOneHashInPairs(wb::detail::kMaxNamePairsOfOneHash) + static_cast<std::size_t>(state.range(0)),
+      "xl/media/" + std::string(680, 'x'));
 }
 BENCHMARK(BM_ReadNamesOfOneZipHashToTheirBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A sheet beside empty parts to the most entries a package may hold, named
-// so that all fall in one chain of libzip's table of names (32,768 long)
-// while their hashes differ: each name is passed over by every one after
-// it, the most such work a package the reader admits can ask.
+// so that all fall in one chain of libzip's table of names (of 32,768
+// chains), their hashes otherwise as they come: each name is passed over by
+// every one after it, the most such work a package the reader admits asks.
 void BM_ReadEntriesOfOneZipChain(benchmark::State& state) {
   auto parts = oneSheet();
   for (const std::string& name :

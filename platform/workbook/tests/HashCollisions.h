@@ -52,6 +52,13 @@ inline std::vector<std::string> namesOfOneZipHash(std::size_t count, const std::
   return names;
 }
 
+// The most names that share one hash in no more than `pairs` pairs of them.
+inline std::size_t namesOfOneHashInPairs(std::uint64_t pairs) {
+  std::size_t names = 1;
+  while ((names + 1) * names / 2 <= pairs) ++names;
+  return names;
+}
+
 // `count` names that fall in one chain of libzip's table of entry names,
 // their hashes otherwise as they come: `prefix`, a number, and three
 // characters from '0' to 'z' chosen so that the hash is 0 modulo

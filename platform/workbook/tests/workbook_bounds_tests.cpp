@@ -690,8 +690,7 @@ TEST_F(SmallFilesThatAskMuch, APackageAskingLibzipMoreThanItsEntriesIsRefusedBef
     for (const std::string& name : wb::testing::namesOfOneZipHash(count, "xl/media/")) parts.emplace_back(name, "");
     return wb::testing::storedZip(parts);
   };
-  std::size_t chain = 2;
-  while ((chain + 1) * chain / 2 <= detail::kMaxNamePairsOfOneHash) ++chain;
+  const std::size_t chain = wb::testing::namesOfOneHashInPairs(detail::kMaxNamePairsOfOneHash);
   const std::string parts = " holds more than 24576 parts, more than a workbook of these data.",
                     damaged = " is damaged or not a valid workbook.";
   using Count = detail::DirectoryCount;
