@@ -1,16 +1,23 @@
 // Step 2 of 4 of an .xlsx or .ods cell, first: the package's directory counted before libzip opens it.
 //
 // libzip tries each end record in the package's last bytes, reads the
-// directory each places entry by entry until the directory's bytes end,
-// keeps the one that agrees best with the entries, and only then builds its
-// table of their names. The entries are counted here the same way, for every
-// end record it could try, so that the count holds whichever it keeps.
+// directory each places entry by entry until the directory's bytes end (on
+// past them, where it reads them from the file), checks the entries against
+// their local headers, keeps the directory that agrees best with them, and
+// only then builds its table of their names. The entries are counted here
+// the same way, for every end record it could try, so that the count holds
+// whichever it keeps; so are the room it takes for them, the headers it
+// checks, their extra fields and the names it compares.
 
 #include "platform/workbook/PackageDirectory.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/workbook/LittleEndian.h"
 
@@ -19,65 +26,301 @@ namespace qelm::platform::workbook::detail {
 namespace {
 
 constexpr std::string_view kEndSignature = "PK\x05\x06", kLocatorSignature = "PK\x06\x07",
-                           kZip64EndSignature = "PK\x06\x06", kEntrySignature = "PK\x01\x02";
-constexpr std::size_t kEndBytes = 22, kLocatorBytes = 20, kZip64EndBytes = 56, kEntryBytes = 46;
+                           kZip64EndSignature = "PK\x06\x06", kEntrySignature = "PK\x01\x02",
+                           kLocalSignature = "PK\x03\x04";
+constexpr std::size_t kEndBytes = 22, kLocatorBytes = 20, kZip64EndBytes = 56, kEntryBytes = 46, kLocalBytes = 30;
 // Where libzip looks for the end record: the longest comment after it, and
-// a zip64 locator before it.
+// a zip64 locator before it. It reads a directory within these bytes from
+// them, one further back from the file.
 constexpr std::size_t kEndSearched = 0xFFFF + kEndBytes + kLocatorBytes;
+// The room libzip adds to its table each time it reads an entry past the
+// count the end record declares.
+constexpr std::uint64_t kEntriesGrown = 0x10000;
+constexpr std::uint16_t kZip64Field = 0x0001, kUnicodeNameField = 0x7075;
+constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
 
 bool signedAt(std::string_view content, std::uint64_t at, std::string_view signature) {
   return at <= content.size() && content.substr(at).starts_with(signature);
 }
 
-// The entries of the directory of `size` bytes at `offset`, one after
-// another as their lengths place them, up to one past `most`.
-std::uint64_t walkDirectory(std::string_view content, std::uint64_t offset, std::uint64_t size, std::uint64_t most,
-                            DirectoryCount& count) {
-  if (offset > content.size()) return 0;
-  const std::uint64_t end = offset + std::min<std::uint64_t>(size, content.size() - offset);
-  std::uint64_t entries = 0;
-  for (std::uint64_t at = offset;
-       entries <= most && at < end && end - at >= kEntryBytes && signedAt(content, at, kEntrySignature);
-       ++entries, ++count.walked) {
-    count.nameBytes += le16(content, at + 28);
-    at += kEntryBytes + le16(content, at + 28) + le16(content, at + 30) + le16(content, at + 32);
-  }
-  return entries;
+// The `length` bytes at `at`, or as many of them as there are.
+std::string_view bytesAt(std::string_view content, std::uint64_t at, std::uint64_t length) {
+  return at > content.size() ? std::string_view() : content.substr(at, length);
 }
+
+std::uint64_t entryBytes(std::string_view content, std::uint64_t at) {
+  return kEntryBytes + le16(content, at + 28) + le16(content, at + 30) + le16(content, at + 32);
+}
+
+// Calls `visit` with the id and data of each record of an extra field, as
+// libzip takes them apart, until it returns false or a record runs past the
+// field (where libzip gives up on it); the number of records visited.
+template <class Visit>
+std::uint64_t forEachExtraField(std::string_view field, Visit visit) {
+  std::uint64_t records = 0;
+  for (std::size_t at = 0; field.size() - at >= 4;) {
+    const std::size_t next = at + 4 + le16(field, at + 2);
+    if (next > field.size()) break;
+    ++records;
+    if (!visit(le16(field, at), field.substr(at + 4, next - at - 4))) break;
+    at = next;
+  }
+  return records;
+}
+
+std::string_view extraFieldOf(std::string_view field, std::uint16_t id) {
+  std::string_view found;
+  forEachExtraField(field, [&](std::uint16_t record, std::string_view data) {
+    if (record == id) found = data;
+    return record != id;
+  });
+  return found;
+}
+
+// Whether libzip takes a name as it is stored (ASCII or UTF-8, by its own
+// loose test) rather than converting it from code page 437.
+bool takenAsUtf8(std::string_view name) {
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(name[k]);
+    if ((byte > 31 && byte < 128) || byte == '\r' || byte == '\n' || byte == '\t') continue;
+    const std::size_t following = (byte & 0xE0) == 0xC0 ? 1 : (byte & 0xF0) == 0xE0 ? 2 : (byte & 0xF8) == 0xF0 ? 3 : 0;
+    if (following == 0 || k + following >= name.size()) return false;
+    for (std::size_t f = 1; f <= following; ++f)
+      if ((static_cast<unsigned char>(name[k + f]) & 0xC0) != 0x80) return false;
+    k += following;
+  }
+  return true;
+}
+
+// libzip's hash of an entry's name: each byte added to 33 times the hash
+// before, of the name it keys the entry by: the UTF-8 name an extra field
+// gives for the stored one (where its checksum matches), or the stored name.
+// None where libzip converts the name from code page 437 first: those names
+// count as one chain of their own, which at most halves the pairs libzip
+// compares.
+std::optional<std::uint32_t> libzipHash(std::string_view name, std::string_view extra) {
+  std::string_view keyed = name;
+  const std::string_view unicode = extraFieldOf(extra, kUnicodeNameField);
+  if (unicode.size() > 5 && unicode[0] == 1 && takenAsUtf8(unicode.substr(5)) &&
+      le32(unicode, 1) ==
+          ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size())))
+    keyed = unicode.substr(5);
+  else if (!takenAsUtf8(name))
+    return std::nullopt;
+  std::uint32_t hash = 5381;
+  for (const char c : keyed) hash = hash * 33 + static_cast<unsigned char>(c);
+  return hash;
+}
+
+// Where the local header of the entry at `at` stands: the directory's
+// offset, or the one its zip64 field gives in its place; past the content
+// where neither is there.
+std::uint64_t localHeaderOf(std::string_view content, std::uint64_t at, std::string_view extra) {
+  const std::uint64_t offset = le32(content, at + 42);
+  if (offset != kZip64Marker) return offset;
+  const std::string_view wide = extraFieldOf(extra, kZip64Field);
+  const std::size_t skipped =
+      (le32(content, at + 24) == kZip64Marker ? 8 : 0) + (le32(content, at + 20) == kZip64Marker ? 8 : 0);
+  return wide.size() >= skipped + 8 ? le64(wide, skipped) : content.size() + 1;
+}
+
+std::uint64_t localExtraFields(std::string_view content, std::uint64_t header) {
+  if (!signedAt(content, header, kLocalSignature) || content.size() - header < kLocalBytes) return 0;
+  const std::uint64_t name = le16(content, header + 26), extra = le16(content, header + 28);
+  if (content.size() - header - kLocalBytes < name + extra) return 0;
+  return forEachExtraField(content.substr(header + kLocalBytes + name, extra), [](auto, auto) { return true; });
+}
+
+// A directory as an end record places it, and what libzip makes of it.
+struct Directory {
+  std::uint64_t offset = 0, size = 0, declared = 0;
+  bool zip64 = false;
+  bool read = false;  // libzip reads it, taking room for `declared` entries first
+};
+
+// What reading one directory asks of libzip's checking of the local headers.
+struct HeadersChecked {
+  std::uint64_t entries = 0, extraFields = 0, compared = 0;
+  void atLeast(const HeadersChecked& other) {
+    entries = std::max(entries, other.entries);
+    extraFields = std::max(extraFields, other.extraFields);
+    compared = std::max(compared, other.compared);
+  }
+};
+
+class Counter {
+ public:
+  Counter(std::string_view content, std::uint64_t most)
+      : content_(content), most_(most), searchedFrom_(content.size() - std::min(content.size(), kEndSearched)) {}
+
+  DirectoryCount count() {
+    HeadersChecked before;
+    bool checkedBefore = false;
+    for (std::size_t at = content_.find(kEndSignature, searchedFrom_);
+         at != std::string_view::npos && content_.size() - at >= kEndBytes && count_.entries <= most_ &&
+         count_.allocated <= kMaxPackageEntriesAllocated;
+         at = content_.find(kEndSignature, at + 1)) {
+      bool read = false;
+      const HeadersChecked checked = record(at, read);
+      count_.entries += checked.entries;
+      if (!read) continue;
+      count_.headersChecked += checked.entries;
+      // libzip checks the headers of the best directory so far again for
+      // each further directory it reads, while none has passed.
+      if (checkedBefore) {
+        count_.headersChecked += before.entries;
+        count_.extraFields += before.extraFields;
+        count_.extraFieldsCompared += before.compared;
+      }
+      before.atLeast(checked);
+      checkedBefore = true;
+    }
+    return count_;
+  }
+
+ private:
+  // The directories the end record at `at` places walked; `read` where
+  // libzip reads one of them whole.
+  HeadersChecked record(std::uint64_t at, bool& read) {
+    // A comment running past the file stops libzip before it reads the
+    // directory; one that ends short of it too, once it checks.
+    const bool commentFits = le16(content_, at + 20) <= content_.size() - at - kEndBytes;
+    Directory plain{le32(content_, at + 16), le32(content_, at + 12), le16(content_, at + 10)};
+    const bool located = at >= kLocatorBytes && signedAt(content_, at - kLocatorBytes, kLocatorSignature);
+    const std::uint64_t record = located ? le64(content_, at - kLocatorBytes + 8) : 0;
+    if (!located) {
+      // One disk, its count the whole count, the directory before the record.
+      plain.read =
+          le32(content_, at + 4) == 0 && le16(content_, at + 8) == plain.declared && plain.offset + plain.size <= at;
+      if (plain.read) count_.allocated += plain.declared;
+      plain.read = plain.read && commentFits;
+      read = plain.read;
+      return walk(plain);
+    }
+    // Where a zip64 locator stands before it, libzip reads the directory its record places.
+    if (!signedAt(content_, record, kZip64EndSignature) || content_.size() - record < kZip64EndBytes)
+      return walk(plain);
+    Directory wide{le64(content_, record + 48), le64(content_, record + 40), le64(content_, record + 32), true};
+    wide.read = le64(content_, record + 24) == wide.declared && wide.declared <= wide.size / kEntryBytes;
+    if (wide.read) count_.allocated += wide.declared;
+    wide.read = wide.read && commentFits;
+    read = wide.read;
+    HeadersChecked checked;
+    if (std::pair(wide.offset, wide.size) != std::pair(plain.offset, plain.size)) checked = walk(plain);
+    checked.atLeast(walk(wide));
+    return checked;
+  }
+
+  // The entries of `directory`, one after another as their lengths place
+  // them, up to one past the count asked for.
+  HeadersChecked walk(const Directory& directory) {
+    HeadersChecked walked;
+    const std::uint64_t offset = directory.offset;
+    if (offset > content_.size()) return walked;
+    const std::uint64_t most = most_ - count_.entries;
+    const std::uint64_t end = offset + std::min(directory.size, content_.size() - offset);
+    std::vector<std::uint32_t> hashes;
+    std::uint64_t unhashed = 0;
+    std::uint64_t at = offset, room = directory.declared;
+    // libzip grows its table for a plain directory read to its count, before
+    // it looks at the next entry, where one could follow.
+    const auto grow = [&] {
+      if (!directory.read || directory.zip64 || walked.entries != room) return;
+      room += kEntriesGrown;
+      count_.allocated += kEntriesGrown;
+    };
+    const auto take = [&] {
+      entry(at, walked, hashes, unhashed);
+      at += entryBytes(content_, at);
+      ++walked.entries;
+      ++count_.walked;
+    };
+    while (walked.entries <= most && at < end && end - at >= kEntryBytes) {
+      grow();
+      if (!signedAt(content_, at, kEntrySignature)) break;
+      take();
+    }
+    // libzip reads a directory before the bytes it searched from the file,
+    // where its count of the bytes left wraps once an entry runs past the
+    // size: a plain directory then goes on as long as entries follow, a zip64
+    // one up to its count. Short of the size by less than an entry, it reads
+    // one more where the count declares one.
+    const std::uint64_t limit = offset + directory.size;
+    if (directory.read && offset < searchedFrom_ && limit >= offset && limit <= content_.size()) {
+      while (walked.entries <= most && at != limit &&
+             ((at < limit || directory.zip64) ? walked.entries < room : true)) {
+        grow();
+        if (!wholeEntryAt(at)) break;
+        take();
+      }
+    }
+    // Each name is compared with every name of its hash before it.
+    std::sort(hashes.begin(), hashes.end());
+    for (auto run = hashes.begin(); run != hashes.end();) {
+      const auto next = std::upper_bound(run, hashes.end(), *run);
+      const auto names = static_cast<std::uint64_t>(next - run);
+      count_.namePairs += names * (names - 1) / 2;
+      run = next;
+    }
+    return walked;
+  }
+
+  bool wholeEntryAt(std::uint64_t at) const {
+    return signedAt(content_, at, kEntrySignature) && content_.size() - at >= kEntryBytes &&
+           content_.size() - at >= entryBytes(content_, at);
+  }
+
+  // The entry at `at` counted: its name's bytes, its name's hash, its extra
+  // fields, and those of the local header it refers to, merged into its own.
+  void entry(std::uint64_t at, HeadersChecked& walked, std::vector<std::uint32_t>& hashes, std::uint64_t& unhashed) {
+    const std::uint64_t nameBytes = le16(content_, at + 28);
+    count_.nameBytes += nameBytes;
+    const std::string_view name = bytesAt(content_, at + kEntryBytes, nameBytes);
+    const std::string_view extra = bytesAt(content_, at + kEntryBytes + nameBytes, le16(content_, at + 30));
+    // Past these bounds the package is damaged whatever else its entries hold.
+    if (count_.extraFields > kMaxExtraFields || count_.extraFieldsCompared > kMaxExtraFieldsCompared) return;
+    const std::uint64_t own = forEachExtraField(extra, [](auto, auto) { return true; });
+    count_.extraFields += own;
+    if (count_.nameBytes <= kMaxPackageNameBytes) {
+      if (const auto hash = libzipHash(name, extra))
+        hashes.push_back(*hash);
+      else
+        count_.namePairs += unhashed++;
+    }
+    const std::uint64_t local = localExtraFields(content_, localHeaderOf(content_, at, extra));
+    // Each local field is looked up among the entry's and the local ones
+    // merged before it.
+    const std::uint64_t compared = local * own + local * (local + 1) / 2;
+    count_.extraFields += local;
+    count_.extraFieldsCompared += compared;
+    walked.extraFields += local;
+    walked.compared += compared;
+  }
+
+  std::string_view content_;
+  std::uint64_t most_;
+  std::uint64_t searchedFrom_;
+  DirectoryCount count_;
+};
 
 }  // namespace
 
 DirectoryCount countDirectoryEntries(std::string_view content, std::uint64_t most) {
-  DirectoryCount count;
-  const auto walk = [&](std::uint64_t offset, std::uint64_t size) {
-    return walkDirectory(content, offset, size, most - count.entries, count);
-  };
-  const std::size_t from = content.size() - std::min(content.size(), kEndSearched);
-  for (std::size_t at = content.find(kEndSignature, from);
-       at != std::string_view::npos && content.size() - at >= kEndBytes && count.entries <= most;
-       at = content.find(kEndSignature, at + 1)) {
-    const std::uint64_t offset = le32(content, at + 16), size = le32(content, at + 12);
-    std::uint64_t entries = walk(offset, size);
-    // Where a zip64 locator stands before it, libzip reads the directory its record places.
-    if (at >= kLocatorBytes && signedAt(content, at - kLocatorBytes, kLocatorSignature)) {
-      const std::uint64_t record = le64(content, at - kLocatorBytes + 8);
-      if (signedAt(content, record, kZip64EndSignature) && content.size() - record >= kZip64EndBytes &&
-          std::pair(le64(content, record + 48), le64(content, record + 40)) != std::pair(offset, size))
-        entries = std::max(entries, walk(le64(content, record + 48), le64(content, record + 40)));
-    }
-    count.entries += entries;
-  }
-  return count;
+  return Counter(content, most).count();
 }
 
 void checkDirectoryEntries(const std::filesystem::path& file, std::string_view content) {
   const DirectoryCount count = countDirectoryEntries(content, kMaxPackageEntries);
-  if (count.entries > kMaxPackageEntries)
+  if (count.entries > kMaxPackageEntries || count.allocated > kMaxPackageEntriesAllocated ||
+      count.headersChecked > kMaxPackageHeadersChecked)
     throw WorkbookError("The file " + quoted(file) + " holds more than " + std::to_string(kMaxPackageEntries) +
                         " parts, more than a workbook of these data.");
   if (count.nameBytes > kMaxPackageNameBytes)
     throw WorkbookError("The file " + quoted(file) + " holds parts whose names take more than " +
                         std::to_string(kMaxPackageNameBytes) + " bytes, more than a workbook of these data.");
+  if (count.namePairs > kMaxNamePairsOfOneHash || count.extraFields > kMaxExtraFields ||
+      count.extraFieldsCompared > kMaxExtraFieldsCompared)
+    throw damagedWorkbook(file);
 }
 
 }  // namespace qelm::platform::workbook::detail

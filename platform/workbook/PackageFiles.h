@@ -44,8 +44,8 @@ class Package {
   // Opens the package over its bytes, which must outlive it. Throws
   // WorkbookError for a package that is no zip archive, whose directory
   // disagrees with its end record or its entries, or whose directories hold
-  // more than kMaxPackageEntries entries (countDirectoryEntries, before
-  // libzip reads them).
+  // more than kMaxPackageEntries entries or ask libzip more than the other
+  // bounds of its reading (checkDirectoryEntries, before libzip reads them).
   Package(const std::filesystem::path& file, std::string_view content);
   ~Package();
   Package(const Package&) = delete;

@@ -3,9 +3,10 @@
 // shared chain of texts, a formula filled down to the sheet's end (bare, and
 // as an office suite writes it), a formula repeated over the most cells a
 // workbook may hold, a sheet of blanks, and parts named to share one value
-// of libzip's hash, beside a column of plain numbers (workbook_bench.cpp's
-// BM_ReadColumnOfNumbers) for scale. A package the reader refuses is timed
-// up to its refusal, whose message is the benchmark's label.
+// of libzip's hash or to fall in one chain of its table of names, beside a
+// column of plain numbers (workbook_bench.cpp's BM_ReadColumnOfNumbers) for
+// scale. A package the reader refuses is timed up to its refusal, whose
+// message is the benchmark's label.
 
 #include "platform/workbook/PackageDirectory.h"
 #include "platform/workbook/Workbook.h"
@@ -182,23 +183,55 @@ void BM_ReadSharedNeighboursXlsx(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSharedNeighboursXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A sheet beside empty parts named to share one value of libzip's hash, to
-// the most entries a package may hold (libzip compares each name with every
-// one before it: the most a file can make that work) and one more (refused
-// before libzip reads the directory).
-void BM_ReadEntriesOfOneZipHash(benchmark::State& state) {
-  auto parts = wb::testing::xlsxParts({{"Sheet", {}, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
-  const auto entries = static_cast<std::size_t>(state.range(0));
-  for (const std::string& name : wb::testing::namesOfOneZipHash(entries - parts.size(), "xl/media/"))
-    parts.emplace_back(name, "");
+// A sheet beside empty parts named to share one value of libzip's hash,
+// which compares each name with every one before it of its hash: to the most
+// entries a package may hold, named after a prefix of 9 or of 51 bytes, and
+// one more (refused before libzip reads the directory, by the bound on pairs
+// of names of one hash or on the entries); and as many as that bound holds,
+// their names alike up to their last few of 700 bytes (the most comparing
+// them can cost a file now), and one more.
+std::vector<std::pair<std::string, std::string>> oneSheet() {
+  return wb::testing::xlsxParts({{"Sheet", {}, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
+}
+void readNamesOfOneZipHash(benchmark::State& state, std::size_t names, const std::string& prefix) {
+  auto parts = oneSheet();
+  for (const std::string& name : wb::testing::namesOfOneZipHash(names, prefix)) parts.emplace_back(name, "");
   const fs::path file = packageFile("one-zip-hash.xlsx");
   std::ofstream(file, std::ios::binary) << wb::testing::storedZip(parts);
   wb::bench::readRepeatedly(state, file);
 }
+void BM_ReadEntriesOfOneZipHash(benchmark::State& state) {
+  readNamesOfOneZipHash(state, static_cast<std::size_t>(state.range(0)) - oneSheet().size(),
+                        "xl/media/" + std::string(static_cast<std::size_t>(state.range(1)) - 9, 'x'));
+}
 BENCHMARK(BM_ReadEntriesOfOneZipHash)
-    ->Arg(wb::detail::kMaxPackageEntries)
-    ->Arg(wb::detail::kMaxPackageEntries + 1)
+    ->Args({wb::detail::kMaxPackageEntries, 9})
+    ->Args({wb::detail::kMaxPackageEntries + 1, 9})
+    ->Args({wb::detail::kMaxPackageEntries, 51})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_ReadNamesOfOneZipHashToTheirBound(benchmark::State& state) {
+  readNamesOfOneZipHash(
+      state,
+      wb::testing::namesOfOneHashInPairs(wb::detail::kMaxNamePairsOfOneHash) + static_cast<std::size_t>(state.range(0)),
+      "xl/media/" + std::string(680, 'x'));
+}
+BENCHMARK(BM_ReadNamesOfOneZipHashToTheirBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sheet beside empty parts to the most entries a package may hold, named
+// so that all fall in one chain of libzip's table of names (of 32,768
+// chains), their hashes otherwise as they come: each name is passed over by
+// every one after it, the most such work a package the reader admits asks.
+void BM_ReadEntriesOfOneZipChain(benchmark::State& state) {
+  auto parts = oneSheet();
+  for (const std::string& name :
+       wb::testing::namesOfOneZipChain(wb::detail::kMaxPackageEntries - parts.size(), "xl/media/", 15))
+    parts.emplace_back(name, "");
+  const fs::path file = packageFile("one-zip-chain.xlsx");
+  std::ofstream(file, std::ios::binary) << wb::testing::storedZip(parts);
+  wb::bench::readRepeatedly(state, file);
+}
+BENCHMARK(BM_ReadEntriesOfOneZipChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

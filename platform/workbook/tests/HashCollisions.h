@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,37 @@ inline std::vector<std::string> namesOfOneZipHash(std::size_t count, const std::
     names.emplace_back(prefix);
     for (std::size_t b = 0; b < blocks; ++b) names.back() += (k >> b & 1) ? "b@" : "aa";
   }
+  return names;
+}
+
+// The most names that share one hash in no more than `pairs` pairs of them.
+inline std::size_t namesOfOneHashInPairs(std::uint64_t pairs) {
+  std::size_t names = 1;
+  while ((names + 1) * names / 2 <= pairs) ++names;
+  return names;
+}
+
+// `count` names that fall in one chain of libzip's table of entry names,
+// their hashes otherwise as they come: `prefix`, a number, and three
+// characters from '0' to 'z' chosen so that the hash is 0 modulo
+// 2^`tableBits` (the table's size; 32,768 for the most entries a package
+// may hold).
+inline std::vector<std::string> namesOfOneZipChain(std::size_t count, const std::string& prefix, unsigned tableBits) {
+  const std::uint32_t mask = (std::uint32_t{1} << tableBits) - 1;
+  const auto chained = [&](const std::string& base) -> std::optional<std::string> {
+    std::uint32_t hash = 5381;
+    for (const char c : base) hash = hash * 33 + static_cast<unsigned char>(c);
+    for (char a = '0'; a <= 'z'; ++a)
+      for (char b = '0'; b <= 'z'; ++b) {
+        const std::uint32_t ab = (hash * 33 + static_cast<unsigned char>(a)) * 33 + static_cast<unsigned char>(b);
+        const std::uint32_t c = (0u - ab * 33) & mask;
+        if (c >= '0' && c <= 'z') return base + a + b + static_cast<char>(c);
+      }
+    return std::nullopt;
+  };
+  std::vector<std::string> names;
+  for (std::size_t k = 0; names.size() < count; ++k)
+    if (const auto name = chained(prefix + std::to_string(k))) names.push_back(*name);
   return names;
 }
 

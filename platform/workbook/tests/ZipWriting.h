@@ -18,53 +18,100 @@
 
 namespace qelm::platform::workbook::testing {
 
-// A zip archive of the given entries (name, content), stored uncompressed.
-inline std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+// The fields a stored entry's local header and its directory entry share,
+// from the version needed to the extra field's length.
+inline void storedEntryFields(std::string& s, std::string_view name, std::string_view data, std::size_t extraBytes) {
   using detail::put16;
   using detail::put32;
-  // The fields a local header and a directory entry share.
-  const auto header = [](std::string& s, const std::string& name, const std::string& data, std::uint32_t crc) {
-    put16(s, 20);    // version needed
-    put16(s, 0);     // flags
-    put16(s, 0);     // stored
-    put16(s, 0);     // time
-    put16(s, 0x21);  // date: 1980-01-01
-    put32(s, crc);
-    put32(s, static_cast<std::uint32_t>(data.size()));
-    put32(s, static_cast<std::uint32_t>(data.size()));
-    put16(s, static_cast<std::uint16_t>(name.size()));
-    put16(s, 0);  // extra field length
-  };
-  std::string out, directory;
-  for (const auto& [name, data] : entries) {
-    const auto crc = static_cast<std::uint32_t>(
-        ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    const auto offset = static_cast<std::uint32_t>(out.size());
-    put32(out, 0x04034b50);
-    header(out, name, data, crc);
-    out += name;
-    out += data;
-    put32(directory, 0x02014b50);
-    put16(directory, 20);  // made by
-    header(directory, name, data, crc);
-    put16(directory, 0);  // comment length
-    put16(directory, 0);  // disk number
-    put16(directory, 0);  // internal attributes
-    put32(directory, 0);  // external attributes
-    put32(directory, offset);
-    directory += name;
-  }
-  const auto directoryOffset = static_cast<std::uint32_t>(out.size());
-  out += directory;
+  put16(s, 20);    // version needed
+  put16(s, 0);     // flags
+  put16(s, 0);     // stored
+  put16(s, 0);     // time
+  put16(s, 0x21);  // date: 1980-01-01
+  put32(s, static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()),
+                                              static_cast<uInt>(data.size()))));
+  put32(s, static_cast<std::uint32_t>(data.size()));
+  put32(s, static_cast<std::uint32_t>(data.size()));
+  put16(s, static_cast<std::uint16_t>(name.size()));
+  put16(s, static_cast<std::uint16_t>(extraBytes));
+}
+
+// A stored entry's local header with its name, extra field and data.
+inline std::string localHeader(std::string_view name, std::string_view data, std::string_view extra = "") {
+  std::string out;
+  detail::put32(out, 0x04034b50);
+  storedEntryFields(out, name, data, extra.size());
+  return out.append(name).append(extra).append(data);
+}
+
+// A stored entry's directory entry, its local header at `offset`.
+inline std::string directoryEntry(std::string_view name, std::string_view data, std::uint32_t offset,
+                                  std::string_view extra = "") {
+  using detail::put16;
+  using detail::put32;
+  std::string out;
+  put32(out, 0x02014b50);
+  put16(out, 20);  // made by
+  storedEntryFields(out, name, data, extra.size());
+  put16(out, 0);  // comment length
+  put16(out, 0);  // disk number
+  put16(out, 0);  // internal attributes
+  put32(out, 0);  // external attributes
+  put32(out, offset);
+  return out.append(name).append(extra);
+}
+
+// An end record declaring `entries`, its directory of `size` bytes at
+// `offset`, a comment of `commentBytes` to follow.
+inline std::string endRecord(std::uint16_t entries, std::uint32_t size, std::uint32_t offset,
+                             std::uint16_t commentBytes = 0) {
+  using detail::put16;
+  using detail::put32;
+  std::string out;
   put32(out, 0x06054b50);
   put16(out, 0);
   put16(out, 0);
-  put16(out, static_cast<std::uint16_t>(entries.size()));
-  put16(out, static_cast<std::uint16_t>(entries.size()));
-  put32(out, static_cast<std::uint32_t>(directory.size()));
-  put32(out, directoryOffset);
-  put16(out, 0);
+  put16(out, entries);
+  put16(out, entries);
+  put32(out, size);
+  put32(out, offset);
+  put16(out, commentBytes);
   return out;
+}
+
+// End records one after another, each the comment of the one before (its
+// comment's length the bytes after it), as a file can repeat a package's
+// end; of each of `records`, the first 20 bytes.
+inline std::string endRecordsNested(const std::vector<std::string>& records) {
+  std::string out;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    out += records[k].substr(0, 20);
+    detail::put16(out, static_cast<std::uint16_t>((records.size() - 1 - k) * 22));
+  }
+  return out;
+}
+
+// An extra field of `count` empty records, their ids counted up from `first`.
+inline std::string emptyExtraFields(std::size_t count, std::uint16_t first) {
+  std::string out;
+  for (std::size_t k = 0; k < count; ++k) {
+    detail::put16(out, static_cast<std::uint16_t>(first + k));
+    detail::put16(out, 0);
+  }
+  return out;
+}
+
+// A zip archive of the given entries (name, content), stored uncompressed.
+inline std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string out, directory;
+  for (const auto& [name, data] : entries) {
+    directory += directoryEntry(name, data, static_cast<std::uint32_t>(out.size()));
+    out += localHeader(name, data);
+  }
+  const auto directoryOffset = static_cast<std::uint32_t>(out.size());
+  return out + directory +
+         endRecord(static_cast<std::uint16_t>(entries.size()), static_cast<std::uint32_t>(directory.size()),
+                   directoryOffset);
 }
 
 // Where a part's content goes, piece by piece.

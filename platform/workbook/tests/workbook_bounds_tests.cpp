@@ -580,4 +580,154 @@ TEST_F(SmallFilesThatAskMuch, APackageWhoseNamesTakeMoreThanAWorkbooksIsRefusedB
   }
 }
 
+// The end record `record` with its comment's length set to `bytes`.
+std::string withComment(std::string record, std::uint16_t bytes) {
+  std::string length;
+  detail::put16(length, bytes);
+  return record.replace(20, 2, length);
+}
+
+// libzip does more with a package than read the directory's entries, and a
+// file can make each of those cost seconds below the entries' bound: end
+// records declaring the most entries, each given room before it is checked;
+// directories read on past their size; the headers of a directory checked
+// again for each further end record; local headers of many extra fields,
+// each field merged into the entry's after a look through those before; the
+// most entries, or a few thousand, of one hash. Each is refused before
+// libzip reads the package, the work counted as libzip would do it; a
+// workbook beside names of one hash up to their bound reads.
+TEST_F(SmallFilesThatAskMuch, APackageAskingLibzipMoreThanItsEntriesIsRefusedBeforeLibzipReadsIt) {
+  using wb::testing::directoryEntry;
+  using wb::testing::endRecord;
+  using wb::testing::localHeader;
+  const Parts sheet = wb::testing::xlsxParts({{"S1", {}, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
+  const std::string workbook = wb::testing::storedZip(sheet);
+  const std::size_t end = workbook.rfind("PK\x05\x06");
+  const std::uint32_t directory = detail::le32(workbook, end + 16);
+  const std::string local = workbook.substr(0, directory), entries = workbook.substr(directory, end - directory);
+  const auto sheetWith = [&](const std::string& more, const std::string& moreEntries, std::size_t count) {
+    const std::string all = entries + moreEntries;
+    return local + more + all +
+           endRecord(static_cast<std::uint16_t>(sheet.size() + count), static_cast<std::uint32_t>(all.size()),
+                     static_cast<std::uint32_t>(local.size() + more.size()));
+  };
+  // Five end records before the workbook's, each declaring 65,535 entries,
+  // each one's comment length the next one's signature.
+  std::string declaringTheMost = workbook.substr(0, end);
+  for (int k = 0; k < 5; ++k) declaringTheMost += endRecord(0xFFFF, 0, 0).substr(0, 20);
+  declaringTheMost += workbook.substr(end);
+  // A part of a megabyte; after the directory a zip64 record declaring the
+  // entries the megabyte could hold, then the end record, whose comment
+  // holds 12 locators of that record, each before an end record's signature.
+  std::string zip64Records = sheetWith(localHeader("xl/media/pad", std::string(1 << 20, '\0')), "", 0);
+  const std::size_t padEnd = zip64Records.rfind("PK\x05\x06");
+  const std::string padRecord = withComment(zip64Records.substr(padEnd), 12 * 24 + 18);
+  zip64Records.resize(padEnd);
+  const std::uint64_t record = zip64Records.size(), hold = record / 46;
+  const auto put64 = [](std::string& out, std::uint64_t v) {
+    detail::put32(out, static_cast<std::uint32_t>(v));
+    detail::put32(out, static_cast<std::uint32_t>(v >> 32));
+  };
+  zip64Records += "PK\x06\x06";
+  put64(zip64Records, 44);
+  detail::put32(zip64Records, 45 | 45 << 16);
+  put64(zip64Records, 0);
+  put64(zip64Records, hold);
+  put64(zip64Records, hold);
+  put64(zip64Records, record);
+  put64(zip64Records, 0);
+  zip64Records += padRecord;
+  for (int k = 0; k < 12; ++k) {
+    zip64Records += "PK\x06\x07";
+    detail::put32(zip64Records, 0);
+    put64(zip64Records, record);
+    detail::put32(zip64Records, 1);
+    zip64Records += "PK\x05\x06";
+  }
+  zip64Records += std::string(18, '\0');
+  // 1,001 entries after the directory, and 2,978 end records each placing a
+  // directory of one byte at the first and declaring 1,002 entries: libzip
+  // reads on through all of them, its count of bytes left wrapped.
+  std::string after;
+  for (int k = 0; k <= 1'000; ++k) after += directoryEntry("xl/media/a" + std::to_string(k), "", 0);
+  std::vector<std::string> pastTheSize{workbook.substr(end)};
+  pastTheSize.resize(2'979, endRecord(1'002, 1, static_cast<std::uint32_t>(end)));
+  const std::string readOnPast = workbook.substr(0, end) + after + wb::testing::endRecordsNested(pastTheSize);
+  // 1,000 entries, the last of whose header disagrees with it, then 100 end
+  // records each placing that entry alone.
+  std::string many, manyEntries;
+  for (int k = 0; k < 999; ++k) {
+    const std::string name = "xl/media/m" + std::to_string(k);
+    manyEntries += directoryEntry(name, "", static_cast<std::uint32_t>(local.size() + many.size()));
+    many += localHeader(name, "");
+  }
+  const std::string lastEntry = directoryEntry("xl/media/last", "", static_cast<std::uint32_t>(local.size()));
+  std::string checkedAgain = sheetWith(many, manyEntries + lastEntry, 1'000);
+  const std::size_t checkedEnd = checkedAgain.rfind("PK\x05\x06");
+  std::vector<std::string> alone{checkedAgain.substr(checkedEnd)};
+  alone.resize(101, endRecord(1, static_cast<std::uint32_t>(lastEntry.size()),
+                              static_cast<std::uint32_t>(checkedEnd - lastEntry.size())));
+  checkedAgain = checkedAgain.substr(0, checkedEnd) + wb::testing::endRecordsNested(alone);
+  // Local headers of 16,383 empty extra fields (the most one holds): 200
+  // entries referring to one, 20 parts each with its own; each entry with a
+  // field of its own, which the local ones are merged into (libzip drops
+  // the fields it keeps for itself, such as zip64's, before).
+  const std::string manyFields = wb::testing::emptyExtraFields(16'383, 2),
+                    ownField = wb::testing::emptyExtraFields(1, 0xFFFF);
+  std::string oneHeader;
+  for (int k = 0; k < 200; ++k)
+    oneHeader += directoryEntry("xl/media/h", "", static_cast<std::uint32_t>(local.size()), ownField);
+  std::string headers, headerEntries;
+  for (int k = 0; k < 20; ++k) {
+    const std::string name = "xl/media/h" + std::to_string(k);
+    headerEntries += directoryEntry(name, "", static_cast<std::uint32_t>(local.size() + headers.size()), ownField);
+    headers += localHeader(name, "", manyFields);
+  }
+  // Names of one hash beside the workbook's: as many as their pairs' bound
+  // holds, one more, and the most entries.
+  const auto oneHash = [&](std::size_t count) {
+    Parts parts = sheet;
+    for (const std::string& name : wb::testing::namesOfOneZipHash(count, "xl/media/")) parts.emplace_back(name, "");
+    return wb::testing::storedZip(parts);
+  };
+  const std::size_t chain = wb::testing::namesOfOneHashInPairs(detail::kMaxNamePairsOfOneHash);
+  const std::string parts = " holds more than 24576 parts, more than a workbook of these data.",
+                    damaged = " is damaged or not a valid workbook.";
+  using Count = detail::DirectoryCount;
+  const struct {
+    const char* name;
+    std::string package;
+    std::uint64_t Count::*work;  // what the reading would pass the bound of
+    std::uint64_t bound;
+    std::string answer;
+  } cases[] = {
+      {"end-records-declaring-the-most.xlsx", declaringTheMost, &Count::allocated, detail::kMaxPackageEntriesAllocated,
+       parts},
+      {"zip64-end-records-declaring-their-bytes.xlsx", zip64Records, &Count::allocated,
+       detail::kMaxPackageEntriesAllocated, parts},
+      {"end-records-reading-past-the-directory.xlsx", readOnPast, &Count::entries, detail::kMaxPackageEntries, parts},
+      {"headers-checked-again.xlsx", checkedAgain, &Count::headersChecked, detail::kMaxPackageHeadersChecked, parts},
+      {"entries-of-one-local-header.xlsx", sheetWith(localHeader("xl/media/h", "", manyFields), oneHeader, 200),
+       &Count::extraFieldsCompared, detail::kMaxExtraFieldsCompared, damaged},
+      {"parts-of-local-headers-of-many-fields.xlsx", sheetWith(headers, headerEntries, 20), &Count::extraFieldsCompared,
+       detail::kMaxExtraFieldsCompared, damaged},
+      {"names-of-one-zip-hash-to-the-pairs-bound.xlsx", oneHash(chain), &Count::namePairs,
+       detail::kMaxNamePairsOfOneHash, "read"},
+      {"names-of-one-zip-hash-past-the-pairs-bound.xlsx", oneHash(chain + 1), &Count::namePairs,
+       detail::kMaxNamePairsOfOneHash, damaged},
+      {"the-most-entries-of-one-zip-hash.xlsx", oneHash(detail::kMaxPackageEntries - sheet.size()), &Count::namePairs,
+       detail::kMaxNamePairsOfOneHash, damaged},
+  };
+  for (const auto& c : cases) {
+    wb::testing::spit(dir / c.name, c.package);
+    const std::string answer = wb::testing::refusalFrom([&] { wb::readWorkbook(dir / c.name); });
+    const bool read = c.answer == "read";
+    EXPECT_EQ(answer, read ? c.answer : fileNamed(dir / c.name) + c.answer) << c.name;
+    // Counted without walking more than one entry past the bound.
+    const Count count = detail::countDirectoryEntries(c.package, detail::kMaxPackageEntries);
+    EXPECT_EQ(count.*c.work <= c.bound, read) << c.name << ": " << count.*c.work;
+    EXPECT_LE(count.walked, detail::kMaxPackageEntries + 1) << c.name;
+  }
+}
+
 }  // namespace

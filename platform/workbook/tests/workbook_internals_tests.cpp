@@ -2,6 +2,8 @@
 // part names and the formula results of legacy .xls workbooks.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -698,6 +700,188 @@ TEST(PackageFiles, TheDirectorysEntriesAreCountedAsLibzipFindsThem) {
     EXPECT_EQ(count.entries, c.entries) << c.name;
     EXPECT_EQ(count.walked, c.walked) << c.name;
   }
+}
+
+// The package `zip` with the `bytes`-byte field at `at` set to `value`.
+std::string withField(std::string zip, std::size_t at, std::uint32_t value, std::size_t bytes = 4) {
+  std::string field;
+  detail::put32(field, value);
+  return zip.replace(at, bytes, field.substr(0, bytes));
+}
+
+// The package `zip` with a comment of the most bytes an end record gives
+// after its last end record: its directory then lies before the bytes
+// libzip searches for the end, which it reads from the file instead.
+std::string withLongestComment(const std::string& zip) {
+  return withField(zip, zip.rfind("PK\x05\x06") + 20, 0xFFFF, 2) + std::string(0xFFFF, ' ');
+}
+
+// The counts `fields` of a package's directory, counted to the entries' bound.
+std::vector<std::uint64_t> directoryCounts(const std::string& package,
+                                           const std::vector<std::uint64_t detail::DirectoryCount::*>& fields) {
+  const detail::DirectoryCount count = detail::countDirectoryEntries(package, detail::kMaxPackageEntries);
+  std::vector<std::uint64_t> counts;
+  for (const auto field : fields) counts.push_back(count.*field);
+  return counts;
+}
+
+// libzip does more with a directory than read its entries, and each is
+// counted as it does it: the room it sets aside for the entries an end
+// record declares, before it checks them, and 65,536 more each time it reads
+// past that count; the entries it reads on past a directory's size, where
+// the directory lies before the bytes it searched for the end (a zip64
+// directory up to its count); and the local headers it checks the entries
+// against, for each directory it reads whole, those of the best so far again
+// for each further one.
+TEST(PackageFiles, WhatLibzipDoesBesideReadingTheEntriesIsCounted) {
+  std::vector<std::pair<std::string, std::string>> parts;
+  for (int k = 0; k < 40; ++k) parts.emplace_back("part" + std::to_string(k), "bytes");
+  const std::string stored = wb::testing::storedZip(parts);
+  const std::size_t end = stored.rfind("PK\x05\x06");
+  const std::string body = stored.substr(0, end), record = stored.substr(end);
+  const std::uint32_t directoryBytes = detail::le32(stored, end + 12);
+  const std::uint64_t wholeEntries = directoryBytes / 46;  // as many as the directory's bytes could hold
+  // Three end records before it, each declaring 65,535 entries; the length
+  // of each one's comment is the signature of the next.
+  std::string declaringTheMost = body;
+  for (int k = 0; k < 3; ++k) declaringTheMost += wb::testing::endRecord(0xFFFF, 0, 0).substr(0, 20);
+  declaringTheMost += record;
+  // Three end records after it, each placing its last entry alone.
+  const ZipEntry last = zipEntries(stored).back();
+  const std::string alone = wb::testing::endRecord(1, static_cast<std::uint32_t>(end - last.directory),
+                                                   static_cast<std::uint32_t>(last.directory));
+  const std::string lastAlone3 = body + wb::testing::endRecordsNested({record, alone, alone, alone});
+  // The directory declared 138 bytes, short of its third entry.
+  const std::string cutShort = withField(stored, end + 12, 138);
+  using Count = detail::DirectoryCount;
+  const std::vector<std::uint64_t Count::*> counted{&Count::entries, &Count::allocated, &Count::headersChecked};
+  const struct {
+    const char* name;
+    std::string package;
+    std::vector<std::uint64_t> counts;  // entries, allocated, headersChecked
+  } cases[] = {
+      {"as written", stored, {40, 40, 40}},
+      {"an end declaring one entry", withField(stored, end + 8, 0x00010001), {40, 1 + 65'536, 40}},
+      {"an end of another disk", withField(withField(stored, end + 4, 1, 2), end + 8, 0xFFFFFFFF), {40, 0, 0}},
+      {"3 end records before it declaring 65,535 entries", declaringTheMost, {40, 3 * 65'535 + 40, 40}},
+      {"a zip64 end declaring what its directory's bytes could hold",
+       zip64Of(stored, wholeEntries),
+       {40, wholeEntries, 40}},
+      {"a zip64 end declaring one more", zip64Of(stored, wholeEntries + 1), {40, 0, 0}},
+      {"a directory of a byte", withField(stored, end + 12, 1), {0, 40, 0}},
+      {"a directory of a byte before the bytes searched",
+       withLongestComment(withField(stored, end + 12, 1)),
+       {40, 40 + 65'536, 40}},
+      {"a zip64 directory cut short before the bytes searched", withLongestComment(zip64Of(cutShort, 3)), {3, 3, 3}},
+      {"3 end records after it placing its last entry alone", lastAlone3, {43, 43, 40 + 3 * (1 + 40)}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(directoryCounts(c.package, counted), c.counts) << c.name;
+}
+
+// libzip keys the entries by their names' hash, comparing each name with
+// every one of its hash before it: the name it keys by, which is an extra
+// field's UTF-8 name where that field's checksum matches the stored name,
+// and names it converts from code page 437 as one chain of their own. It
+// takes each entry's extra fields apart every time it reads the directory,
+// and those of the local header the entry refers to (through its zip64 field
+// too), merging these into the entry's, each looked up among those before.
+TEST(PackageFiles, NamesOfOneHashAndExtraFieldsAreCountedAsLibzipComparesThem) {
+  using wb::testing::directoryEntry;
+  using wb::testing::emptyExtraFields;
+  using wb::testing::endRecord;
+  using wb::testing::localHeader;
+  // Empty entries of the given names and extra fields, each with its own header.
+  const auto packageOf = [](const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string out, directory;
+    for (const auto& [name, extra] : entries) {
+      directory += directoryEntry(name, "", static_cast<std::uint32_t>(out.size()), extra);
+      out += localHeader(name, "");
+    }
+    return out + directory +
+           endRecord(static_cast<std::uint16_t>(entries.size()), static_cast<std::uint32_t>(directory.size()),
+                     static_cast<std::uint32_t>(out.size()));
+  };
+  const std::vector<std::string> oneHash = wb::testing::namesOfOneZipHash(100, "xl/media/");
+  const auto named = [&](const std::function<std::pair<std::string, std::string>(std::size_t)>& entry) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t k = 0; k < oneHash.size(); ++k) entries.push_back(entry(k));
+    return packageOf(entries);
+  };
+  // The extra field giving `utf8` as the name of `stored`, its checksum
+  // that of `checked`.
+  const auto unicodeName = [](const std::string& checked, const std::string& utf8) {
+    std::string field;
+    detail::put16(field, 0x7075);
+    detail::put16(field, static_cast<std::uint16_t>(5 + utf8.size()));
+    field += '\x01';
+    detail::put32(field, static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0),
+                                                            reinterpret_cast<const Bytef*>(checked.data()),
+                                                            static_cast<uInt>(checked.size()))));
+    return field + utf8;
+  };
+  // 10 entries, each with 2 extra fields of its own, refer to one local
+  // header of 100.
+  const std::string header = localHeader("x", "", emptyExtraFields(100, 2));
+  std::string sharing;
+  for (int k = 0; k < 10; ++k) sharing += directoryEntry("x", "", 0, emptyExtraFields(2, 0x1000));
+  // An entry whose zip64 field gives its header's place (0).
+  std::string wide;
+  detail::put16(wide, 0x0001);
+  detail::put16(wide, 8);
+  wide += std::string(8, '\0');
+  wide = directoryEntry("x", "", 0xFFFFFFFF, wide);
+  using Count = detail::DirectoryCount;
+  const std::vector<std::uint64_t Count::*> counted{&Count::namePairs, &Count::extraFields,
+                                                    &Count::extraFieldsCompared};
+  const struct {
+    const char* name;
+    std::string package;
+    std::vector<std::uint64_t> counts;  // namePairs, extraFields, extraFieldsCompared
+  } cases[] = {
+      {"names of their own",
+       named([](std::size_t k) {
+         return std::pair{"xl/media/p" + std::to_string(k), ""};
+       }),
+       {0, 0, 0}},
+      {"100 names of one hash",
+       named([&](std::size_t k) {
+         return std::pair{oneHash[k], ""};
+       }),
+       {4'950, 0, 0}},
+      {"names of their own, given UTF-8 names of one hash",
+       named([&](std::size_t k) {
+         const std::string stored = "u" + std::to_string(k);
+         return std::pair{stored, unicodeName(stored, oneHash[k])};
+       }),
+       {4'950, 100, 0}},
+      {"names of one hash, given UTF-8 names of their own",
+       named([&](std::size_t k) {
+         return std::pair{oneHash[k], unicodeName(oneHash[k], "\u00e9" + std::to_string(k))};
+       }),
+       {0, 100, 0}},
+      {"UTF-8 names of one hash whose checksums do not match",
+       named([&](std::size_t k) {
+         return std::pair{"u" + std::to_string(k), unicodeName("", oneHash[k])};
+       }),
+       {0, 100, 0}},
+      {"UTF-8 names of their own",
+       named([](std::size_t k) {
+         return std::pair{"\u00e9t\u00e9 " + std::to_string(k), ""};
+       }),
+       {0, 0, 0}},
+      {"names converted from code page 437",
+       named([](std::size_t k) {
+         return std::pair{"\x80" + std::to_string(k), ""};
+       }),
+       {4'950, 0, 0}},
+      {"10 entries of one header of 100 fields",
+       header + sharing + endRecord(10, sharing.size(), header.size()),
+       {45, 10 * (2 + 100), 10 * (100 * 2 + 100 * 101 / 2)}},
+      {"an entry whose zip64 field places the header",
+       header + wide + endRecord(1, wide.size(), header.size()),
+       {0, 1 + 100, 100 * 1 + 100 * 101 / 2}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(directoryCounts(c.package, counted), c.counts) << c.name;
 }
 
 // A repeat an .ods file gives is added to the row or column it starts from
