@@ -152,7 +152,9 @@ int ModelConfiguration::readModelOutputFile() {
   Text line;
   for (int i = 0; i < outputs && in; ++i) {
     if (!readLine(in, line, 255)) return 0;
-    std::size_t blank = line.find_first_of(" \t");
+    // A carriage return ends the name as a blank does: a UA/SA configuration
+    // file, whose lines it would end, could not keep it.
+    std::size_t blank = line.find_first_of(" \t\r");
     Text name = line.substr(0, blank);
     if (name.empty()) return 0;
     if (name.front() >= '0' && name.front() <= '9') {
