@@ -53,6 +53,17 @@ const std::vector<std::string> &typedNotes() {
   return notes;
 }
 
+// The files that hold factors, each with its save and its load.
+const struct {
+  const char *file;
+  int (*save)(const char *);
+  int (*load)(const char *);
+} kFactorFiles[] = {
+    {"factors.txt", pelmux_saveFactorCfg, pelmux_loadFactorCfg},
+    {"sample.txt", pelmux_saveSampleCfg, pelmux_loadSampleCfg},
+    {"uasa.txt", pelmux_saveUASAConf, pelmux_loadUASAConf},
+};
+
 // Names as given, and the name the factor has.
 struct TypedName {
   std::string given, kept;
@@ -154,16 +165,7 @@ class SavedTexts : public ::testing::Test {
 // The three files that hold factors, each saved, read into a state emptied
 // of its factors, and saved again to the same bytes.
 TEST_F(SavedTexts, FactorNamesAndNotesComeBackFromEveryFile) {
-  const struct {
-    const char *file;
-    int (*save)(const char *);
-    int (*load)(const char *);
-  } files[] = {
-      {"factors.txt", pelmux_saveFactorCfg, pelmux_loadFactorCfg},
-      {"sample.txt", pelmux_saveSampleCfg, pelmux_loadSampleCfg},
-      {"uasa.txt", pelmux_saveUASAConf, pelmux_loadUASAConf},
-  };
-  for (const auto &f : files) {
+  for (const auto &f : kFactorFiles) {
     pelmux_delAllFactors();
     for (std::size_t i = 0; i < typedNotes().size(); ++i)
       ASSERT_EQ(pelmux_addFactor("uniform", ("n" + std::to_string(i)).c_str(), typedNotes()[i].c_str(), kUniform), 1)
@@ -400,16 +402,7 @@ TEST_F(SavedTexts, AByteOrderMarkBeforeAFileIsSkipped) {
   ASSERT_EQ(pelmux_addFactor("uniform", "a", "its note", kUniform), 1);
   sample();
   loadOutputs({"y"});
-  const struct {
-    const char *file;
-    int (*save)(const char *);
-    int (*load)(const char *);
-  } files[] = {
-      {"factors.txt", pelmux_saveFactorCfg, pelmux_loadFactorCfg},
-      {"sample.txt", pelmux_saveSampleCfg, pelmux_loadSampleCfg},
-      {"uasa.txt", pelmux_saveUASAConf, pelmux_loadUASAConf},
-  };
-  for (const auto &f : files) {
+  for (const auto &f : kFactorFiles) {
     ASSERT_EQ(f.save(path(f.file).c_str()), 1) << f.file;
     const std::string saved = fileBytes(path(f.file));
     writeBytes(path(f.file), "\xEF\xBB\xBF" + saved);
