@@ -216,9 +216,11 @@ void ModelConfiguration::readSection(std::istream &in) {
   skipLine(in);
   if (!in) return;
   // Names are read whole: an output name may be as long as it was written.
+  // None is empty (the exports refuse one), and a copy of the configuration
+  // would drop every name for one, leaving outputs no file could give back.
   Text name;
   for (int i = 0; i < outputs; ++i) {
-    if (!readLine(in, name, kSectionLineLimit)) return;
+    if (!readNameLine(in, name, kSectionLineLimit)) return;
     names_.push_back(name);
   }
   runs_ = runs;

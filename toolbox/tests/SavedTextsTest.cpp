@@ -378,6 +378,24 @@ TEST_F(SavedTexts, ModelOutputFileNamesComeBackFromTheUaSaFile) {
   EXPECT_EQ(toolboxState().model().source(), path("outputs.txt").c_str());
 }
 
+// An output name is never empty, so a UA/SA file whose Model section holds
+// an empty name line is refused: read, its outputs would lose every name
+// when the state is next copied, and be saved as a file that reads no more.
+TEST_F(SavedTexts, AnEmptyOutputNameLineIsRefused) {
+  ASSERT_EQ(pelmux_addFactor("uniform", "a", nullptr, kUniform), 1);
+  sample();
+  loadOutputs({"y", "z"});
+  ASSERT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
+  std::string text = fileBytes(path("uasa.txt"));
+  const std::size_t names = text.find("\n" + std::to_string(kRuns) + "\n2\ny\nz\n");
+  ASSERT_NE(names, std::string::npos);
+  writeBytes(path("empty.txt"), text.replace(text.find("y\nz\n", names), 4, "\nz\n"));
+  EXPECT_EQ(pelmux_loadUASAConf(path("empty.txt").c_str()), 0);
+  EXPECT_EQ(error(), "PELMUX-5007: Error reading the UA/SA configuration file");
+  EXPECT_EQ(outputName(0), "y");
+  EXPECT_EQ(outputName(1), "z");
+}
+
 // Blanks and tabs after a factor's name are not part of it, wherever a name
 // is given: "x  " is the factor "x" before a save and after a load alike.
 TEST_F(SavedTexts, BlanksAfterAFactorNameAreNotPartOfIt) {
