@@ -511,7 +511,7 @@ PELMUX_API int pelmux_loadMdlOutFile(const char *fileName);
  * at least 1, *outputs receives M, before the buffers are checked. names: at least M pointers (capacity counts them)
  * to buffers of nameLength bytes each, filled as pelmux_getFactorType fills
  * its buffer (PELMUX_OUTPUT_NAME_SIZE bytes hold any name read from a
- * model-output file); notRead is ignored; values: room for R x M doubles. 1:
+ * model-output file, PELMUX_OUTPUT_NAME_MAX + 1 any name); notRead is ignored; values: room for R x M doubles. 1:
  * copied. 0: PELMUX_E_OUTPUT_NO_RUNS, _NONE or _CAPACITY (M above capacity,
  * or a NULL table). */
 PELMUX_API int pelmux_getMdlOut(int *runs, int *outputs, char **names, int notRead, int nameLength, double *values,
