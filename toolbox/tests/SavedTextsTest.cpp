@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const double kUniform[] = {0, 1};
-const double kNormal[] = {0, 1, 0.01, 0.99};
-constexpr int kRuns = 8;
+const double kNormalFactor[] = {0, 1, 0.01, 0.99};
+constexpr int kSampleRuns = 8;
 const std::string kNameRule =
     "PELMUX-1003: Wrong factor name, The name must begin with a letter and can contain only numbers and letters";
 const std::string kBreakInNote = "PELMUX-1043: Wrong factor note: it holds a line break";
@@ -143,9 +143,9 @@ class SavedTexts : public ::testing::Test {
 
   // A Latin hypercube sample of the factors in place.
   void sample() {
-    const int lhs[] = {12345, kRuns};
+    const int lhs[] = {12345, kSampleRuns};
     ASSERT_EQ(pelmux_setMethod("lhs", lhs), 1) << error();
-    std::vector<double> values(static_cast<std::size_t>(currentFactorSet().factorCount()) * kRuns);
+    std::vector<double> values(static_cast<std::size_t>(currentFactorSet().factorCount()) * kSampleRuns);
     ASSERT_EQ(pelmux_createSample(values.data(), static_cast<int>(values.size())), 1) << error();
   }
 
@@ -154,9 +154,10 @@ class SavedTexts : public ::testing::Test {
     std::vector<const char *> pointers;
     for (const auto &n : names) pointers.push_back(n.c_str());
     std::vector<double> values;
-    for (int r = 0; r < kRuns; ++r)
+    for (int r = 0; r < kSampleRuns; ++r)
       for (std::size_t o = 0; o < names.size(); ++o) values.push_back(r * (o + 1.0) + 0.25 * (r % 3));
-    ASSERT_EQ(pelmux_loadMdlOut(kRuns, static_cast<int>(names.size()), pointers.data(), values.data()), 1) << error();
+    ASSERT_EQ(pelmux_loadMdlOut(kSampleRuns, static_cast<int>(names.size()), pointers.data(), values.data()), 1)
+        << error();
   }
 
   fs::path dir_;
@@ -273,9 +274,9 @@ TEST_F(SavedTexts, FactorTextsAFileCouldNotKeepAreRefusedWhereTheyEnter) {
        "PELMUX-1043: Wrong factor name: it has " + past},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(pelmux_addFactor("normal", c.name.c_str(), c.note.c_str(), kNormal), 0) << c.label;
+    EXPECT_EQ(pelmux_addFactor("normal", c.name.c_str(), c.note.c_str(), kNormalFactor), 0) << c.label;
     EXPECT_EQ(error(), c.text) << c.label;
-    EXPECT_EQ(pelmux_modFactor("kept", "normal", c.name.c_str(), c.note.c_str(), kNormal), 0) << c.label;
+    EXPECT_EQ(pelmux_modFactor("kept", "normal", c.name.c_str(), c.note.c_str(), kNormalFactor), 0) << c.label;
     EXPECT_EQ(error(), c.text) << c.label;
     ASSERT_EQ(currentFactorSet().factorCount(), 1) << c.label;
     EXPECT_EQ(factorNote("kept"), "its note") << c.label;
@@ -295,17 +296,17 @@ TEST_F(SavedTexts, FactorTextsAFileCouldNotKeepAreRefusedWhereTheyEnter) {
 // added before it kept as they document.
 TEST_F(SavedTexts, OneCallExportsRefuseTheSameTexts) {
   const FactorRecord records[] = {{"uniform", "a", "first", kUniform}, {"uniform", "b", "two\nlines", kUniform}};
-  const int lhs[] = {12345, kRuns};
-  std::vector<double> values(2 * kRuns);
-  EXPECT_EQ(pelmux_prep(2, records, "no-method", 0, nullptr, "lhs", lhs, values.data(), 2 * kRuns), 0);
+  const int lhs[] = {12345, kSampleRuns};
+  std::vector<double> values(2 * kSampleRuns);
+  EXPECT_EQ(pelmux_prep(2, records, "no-method", 0, nullptr, "lhs", lhs, values.data(), 2 * kSampleRuns), 0);
   EXPECT_EQ(error(), kBreakInNote);
   EXPECT_EQ(currentFactorSet().factorCount(), 1);
 
   const FactorRecord fine[] = {{"uniform", "a", nullptr, kUniform}, {"uniform", "b", nullptr, kUniform}};
   const char *names[] = {"y\r\n"};
-  std::vector<double> y(kRuns, 1.0);
-  EXPECT_EQ(pelmux_spop(2, fine, "no-method", 0, nullptr, "lhs", lhs, values.data(), kRuns, 1, names, y.data(), nullptr,
-                        nullptr, nullptr, nullptr, nullptr),
+  std::vector<double> y(kSampleRuns, 1.0);
+  EXPECT_EQ(pelmux_spop(2, fine, "no-method", 0, nullptr, "lhs", lhs, values.data(), kSampleRuns, 1, names, y.data(),
+                        nullptr, nullptr, nullptr, nullptr, nullptr),
             0);
   EXPECT_EQ(error(), "PELMUX-4009: Wrong model output name 1: it holds a line break");
 }
@@ -336,8 +337,9 @@ TEST_F(SavedTexts, OutputTextsAFileCouldNotKeepAreRefusedWhereTheyEnter) {
   for (const auto &c : cases) {
     std::vector<const char *> names;
     for (const auto &n : c.names) names.push_back(n.c_str());
-    std::vector<double> values(kRuns * names.size(), 1.0);
-    EXPECT_EQ(pelmux_loadMdlOut(kRuns, static_cast<int>(names.size()), names.data(), values.data()), 0) << c.label;
+    std::vector<double> values(kSampleRuns * names.size(), 1.0);
+    EXPECT_EQ(pelmux_loadMdlOut(kSampleRuns, static_cast<int>(names.size()), names.data(), values.data()), 0)
+        << c.label;
     EXPECT_EQ(error(), c.text) << c.label;
     EXPECT_EQ(outputName(0), "kept") << c.label;
   }
@@ -365,8 +367,9 @@ TEST_F(SavedTexts, OutputTextsAFileCouldNotKeepAreRefusedWhereTheyEnter) {
 TEST_F(SavedTexts, ModelOutputFileNamesComeBackFromTheUaSaFile) {
   ASSERT_EQ(pelmux_addFactor("uniform", "a", nullptr, kUniform), 1);
   sample();
-  std::string outputs = "4\ntotal AGB\r\r\nyield\r\ndry\rmatter\nleaf area\n Time = 0\n" + std::to_string(kRuns) + "\n";
-  for (int v = 0; v < 4 * kRuns; ++v) outputs += std::to_string(v) + "\n";
+  std::string outputs =
+      "4\ntotal AGB\r\r\nyield\r\ndry\rmatter\nleaf area\n Time = 0\n" + std::to_string(kSampleRuns) + "\n";
+  for (int v = 0; v < 4 * kSampleRuns; ++v) outputs += std::to_string(v) + "\n";
   writeBytes(path("outputs.txt"), outputs);
   ASSERT_EQ(pelmux_loadMdlOutFile(path("outputs.txt").c_str()), 1) << error();
   const std::vector<std::string> read = {"total", "yield", "dry", "leaf"};
@@ -387,7 +390,7 @@ TEST_F(SavedTexts, AnEmptyOutputNameLineIsRefused) {
   loadOutputs({"y", "z"});
   ASSERT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
   std::string text = fileBytes(path("uasa.txt"));
-  const std::size_t names = text.find("\n" + std::to_string(kRuns) + "\n2\ny\nz\n");
+  const std::size_t names = text.find("\n" + std::to_string(kSampleRuns) + "\n2\ny\nz\n");
   ASSERT_NE(names, std::string::npos);
   writeBytes(path("empty.txt"), text.replace(text.find("y\nz\n", names), 4, "\nz\n"));
   EXPECT_EQ(pelmux_loadUASAConf(path("empty.txt").c_str()), 0);
