@@ -417,6 +417,31 @@ TEST_F(SavedTexts, BlanksAfterAFactorNameAreNotPartOfIt) {
   EXPECT_EQ(currentFactorSet().factorCount(), 0);
 }
 
+// A file whose line ends were converted to CR LF twice over (CR CR LF)
+// reads as the file: no text read keeps a CR that its next save would lose.
+TEST_F(SavedTexts, LinesEndedTwiceOverReadAsTheirText) {
+  ASSERT_EQ(pelmux_addFactor("uniform", "a", "its note", kUniform), 1);
+  ASSERT_EQ(pelmux_addFactor("uniform", "b", "", kUniform), 1);
+  sample();
+  loadOutputs({"y", "  z  "});
+  AnalysisTables tables(2, 2);
+  ASSERT_EQ(tables.ua(), 1) << error();
+  for (const auto &f : kFactorFiles) {
+    ASSERT_EQ(f.save(path(f.file).c_str()), 1) << f.file;
+    const std::string saved = fileBytes(path(f.file));
+    std::string twice;
+    for (char c : saved) twice += c == '\n' ? std::string("\r\r\n") : std::string(1, c);
+    writeBytes(path(f.file), twice);
+    pelmux_delAllFactors();
+    EXPECT_EQ(f.load(path(f.file).c_str()), 1) << f.file << ": " << error();
+    EXPECT_EQ(factorNote("a"), "its note") << f.file;
+    EXPECT_EQ(factorNote("b"), "") << f.file;
+    ASSERT_EQ(f.save(path("again.txt").c_str()), 1) << f.file;
+    EXPECT_TRUE(fileBytes(path("again.txt")) == saved) << f.file;
+  }
+  EXPECT_EQ(outputName(1), "  z  ");
+}
+
 // A byte-order mark before the first line, as some editors save it, is
 // skipped by the readers of the files the toolbox writes.
 TEST_F(SavedTexts, AByteOrderMarkBeforeAFileIsSkipped) {
