@@ -1,7 +1,8 @@
 // One file reader of the toolbox's C interface (QELM_FUZZ_FILE selects it),
 // followed by what a client does with a file it has loaded: writing it back,
-// or for model outputs reading the values out. A file the reader refuses must
-// leave a PELMUX error text behind.
+// which must read again and save to the same bytes, or for model outputs
+// reading the values out. A file the reader refuses must leave a PELMUX error
+// text behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,33 @@ void requireErrorText(const char* reader) {
     std::abort();
   }
 }
+
+#if QELM_FUZZ_FILE != QELM_FUZZ_MODEL_OUTPUT
+std::string fileText(const std::string& name) {
+  std::string text;
+  if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// What the toolbox saves it opens again as saved: the file written from what
+// was loaded reads back, and saving that gives the same bytes.
+void readsBackAsSaved(const std::string& file, int (*save)(const char*), int (*load)(const char*)) {
+  if (!save(file.c_str())) return;
+  const std::string saved = fileText(file);
+  if (!load(file.c_str())) {
+    std::fprintf(stderr, "a file the toolbox saved was refused: %s\n", pelmux_getError());
+    std::abort();
+  }
+  if (!save(file.c_str()) || fileText(file) != saved) {
+    std::fprintf(stderr, "a file the toolbox saved and read back was saved otherwise\n");
+    std::abort();
+  }
+}
+#endif
 
 #if QELM_FUZZ_FILE == QELM_FUZZ_MODEL_OUTPUT
 // More model-output values than this are not read out (the client would not
@@ -62,11 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #if QELM_FUZZ_FILE == QELM_FUZZ_FACTORS
   const char* reader = "pelmux_loadFactorCfg";
   const bool loaded = pelmux_loadFactorCfg(input.c_str());
-  if (loaded) pelmux_saveFactorCfg(output.c_str());
+  if (loaded) readsBackAsSaved(output, pelmux_saveFactorCfg, pelmux_loadFactorCfg);
 #elif QELM_FUZZ_FILE == QELM_FUZZ_SAMPLE
   const char* reader = "pelmux_loadSampleCfg";
   const bool loaded = pelmux_loadSampleCfg(input.c_str());
-  if (loaded) pelmux_saveSampleCfg(output.c_str());
+  if (loaded) readsBackAsSaved(output, pelmux_saveSampleCfg, pelmux_loadSampleCfg);
 #elif QELM_FUZZ_FILE == QELM_FUZZ_MODEL_OUTPUT
   const char* reader = "pelmux_loadMdlOutFile";
   const bool loaded = pelmux_loadMdlOutFile(input.c_str());
@@ -74,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #elif QELM_FUZZ_FILE == QELM_FUZZ_UASA
   const char* reader = "pelmux_loadUASAConf";
   const bool loaded = pelmux_loadUASAConf(input.c_str());
-  if (loaded) pelmux_saveUASAConf(output.c_str());
+  if (loaded) readsBackAsSaved(output, pelmux_saveUASAConf, pelmux_loadUASAConf);
 #endif
   if (!loaded) requireErrorText(reader);
   return 0;

@@ -3,6 +3,7 @@
 // the whole chain in one call, and the UA/SA configuration file.
 #include "toolbox/api/ExportSupport.h"
 #include "toolbox/api/pelmux.h"
+#include "toolbox/configuration/TextIo.h"
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Library.h"
 #include "toolbox/estimators/FastEstimator.h"
@@ -60,10 +61,26 @@ int checkFiniteOutputs(const ModelConfiguration &model, const double *values) {
                                               " is not a finite number");
 }
 
+// A UA/SA configuration file keeps each output name, and the name of the
+// model-output file, on a line its reader takes up to this.
+static_assert(kSectionLineLimit == PELMUX_OUTPUT_NAME_MAX);
+
+// Refuses the first output name a UA/SA configuration file could not give
+// back whole, by its position (counted from 1).
+int checkOutputNames(int outputs, const char *const *names) {
+  for (int i = 0; i < outputs; ++i) {
+    const Text misfit = lineMisfit(names[i], PELMUX_OUTPUT_NAME_MAX);
+    if (!misfit.empty())
+      return fail(PELMUX_E_OUTPUT_TEXT, "Wrong model output name " + Text(std::to_string(i + 1)) + ": " + misfit);
+  }
+  return 1;
+}
+
 int loadModelOutputs(int runs, int outputs, const char *const *names, const double *values) {
   Owned<ModelConfiguration> loaded(new ModelConfiguration);
   if (!loaded->setRuns(runs)) return fail(PELMUX_E_OUTPUT_RUNS, "Wrong number of model's runs");
   if (!names || !loaded->setNames(outputs, names)) return fail(PELMUX_E_OUTPUT_NAMES, "Wrong model outputs names");
+  if (!checkOutputNames(outputs, names)) return 0;
   if (values && !checkFiniteOutputs(*loaded, values)) return 0;
   if (!loaded->writeValues(outputs, runs, values)) return fail(PELMUX_E_OUTPUT_VALUES, "Wrong model outputs");
   state().replaceModel(*loaded);
@@ -75,6 +92,9 @@ int loadModelOutputFile(const char *fileName) {
   Owned<ModelConfiguration> loaded(new ModelConfiguration);
   loaded->setSource(fileName);
   if (!loaded->readModelOutputFile()) return fail(PELMUX_E_OUTPUT_FILE, "Wrong model outputs file");
+  // The file's name goes into the UA/SA configuration file with its outputs.
+  const Text misfit = lineMisfit(fileName, PELMUX_OUTPUT_NAME_MAX);
+  if (!misfit.empty()) return fail(PELMUX_E_OUTPUT_TEXT, "Wrong model outputs file name: " + misfit);
   state().replaceModel(*loaded);
   return 1;
 }

@@ -11,6 +11,7 @@
 #include "toolbox/factors/Distribution.h"
 #include "toolbox/factors/Truncatable.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -37,6 +38,29 @@ std::string_view trimmed(std::string_view name) {
   while (!name.empty() && isTrimBlank(name.front())) name.remove_prefix(1);
   while (!name.empty() && isTrimBlank(name.back())) name.remove_suffix(1);
   return name;
+}
+
+// A factor's name as a caller gives it, to be added or looked up: blanks
+// after it are not part of it. A file keeps a name as its line's first word,
+// so they would not come back from one.
+std::string_view factorKey(const char *name) {
+  std::string_view key = name ? name : "";
+  while (!key.empty() && isTrimBlank(key.back())) key.remove_suffix(1);
+  return key;
+}
+
+// A factors file keeps a name or note on a line its reader takes up to this.
+static_assert(kLongestLine == PELMUX_FACTOR_TEXT_MAX);
+
+// A blank, tab or line break inside a name would end it on its file line
+// (the blanks before it are the creators' to refuse).
+bool breaksInside(std::string_view name) {
+  return std::any_of(std::find_if_not(name.begin(), name.end(), isWordBreak), name.end(), isWordBreak);
+}
+
+int checkNote(const char *note) {
+  const Text misfit = lineMisfit(note ? note : "", PELMUX_FACTOR_TEXT_MAX);
+  return misfit.empty() ? 1 : fail(PELMUX_E_FACTOR_TEXT, "Wrong factor note: " + misfit);
 }
 
 bool allFinite(const double *values, long count) {
@@ -97,18 +121,22 @@ bool isFactorKeyword(std::string_view k) {
 
 int addFactor(const char *type, const char *name, const char *note, const double *params) {
   resetLastError();
-  const char *given = name ? name : "";
+  const Text given(factorKey(name));
   std::string_view clean = trimmed(given);
   for (char c : clean)
     if (isForbiddenNameCharacter(static_cast<unsigned char>(c))) return fail(PELMUX_E_FACTOR_NAME, kNameRule);
   if (!clean.empty() && clean.front() >= '0' && clean.front() <= '9')
     return fail(PELMUX_E_FACTOR_NAME, Text(kNameRule) + ".");
+  if (breaksInside(given)) return fail(PELMUX_E_FACTOR_NAME, kNameRule);
+  if (given.size() > PELMUX_FACTOR_TEXT_MAX)
+    return fail(PELMUX_E_FACTOR_TEXT, "Wrong factor name: " + lineMisfit(given, PELMUX_FACTOR_TEXT_MAX));
   FactorSet &set = currentFactorSet();
   if (set.find(given) >= 0) return fail(PELMUX_E_FACTOR_DUPLICATE, "A factor with the specified name already exists");
   Text keyword = lowerCased(type);
   if (!isFactorKeyword(keyword)) return fail(PELMUX_E_FACTOR_TYPE, "Factor type incorrect");
+  if (keyword != "relation" && !checkNote(note)) return 0;
   set.clearSteinSample();
-  return dispatch(keyword, given, note, params);
+  return dispatch(keyword, given.c_str(), note, params);
 }
 
 void writeParameters(const Factor &f, Seq<double> &out) {
@@ -173,7 +201,7 @@ int copyFactorText(const char *name, char *buffer, int length, Text Factor::*fie
     boundedCopy(buffer, length > 0 ? 1 : 0, "");
     resetLastError();
     const FactorSet &set = currentFactorSet();
-    int index = set.find(name ? name : "");
+    int index = set.find(factorKey(name));
     if (index < 0) return fail(PELMUX_E_FACTOR_NOT_FOUND, "Factor not found");
     boundedCopy(buffer, length, set.factor(index)->*field);
     return 1;
@@ -192,7 +220,7 @@ int pelmux_modFactor(const char *oldName, const char *type, const char *name, co
   return guardExport([&] {
     resetLastError();
     FactorSet &set = currentFactorSet();
-    int index = set.find(oldName ? oldName : "");
+    int index = set.find(factorKey(oldName));
     if (index < 0) return fail(PELMUX_E_FACTOR_MODIFY_NOT_FOUND, "Factor to modify not found");
     // A refused replacement must not lose the factor it was to replace.
     FactorSet before(set);
@@ -209,7 +237,7 @@ int pelmux_delFactor(const char *name) {
   return guardExport([&] {
     resetLastError();
     FactorSet &set = currentFactorSet();
-    int index = set.find(name ? name : "");
+    int index = set.find(factorKey(name));
     if (index < 0) return fail(PELMUX_E_FACTOR_DELETE_NOT_FOUND, "Factor to delete not found");
     set.clearSteinSample();
     if (!set.remove(index)) return fail(PELMUX_E_FACTOR_DELETE, "Error deleting factor");
@@ -237,7 +265,7 @@ int pelmux_getFactorParams(const char *name, double *params, int capacity) {
   return guardExport([&] {
     resetLastError();
     const FactorSet &set = currentFactorSet();
-    int index = set.find(name ? name : "");
+    int index = set.find(factorKey(name));
     if (index < 0) return fail(PELMUX_E_FACTOR_NOT_FOUND, "Factor not found");
     Seq<double> values;
     writeParameters(*set.factor(index), values);

@@ -2,6 +2,7 @@
 // generation and the sample configuration file.
 #include "toolbox/api/ExportSupport.h"
 #include "toolbox/api/pelmux.h"
+#include "toolbox/configuration/TextIo.h"
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Library.h"
 #include "toolbox/core/ReplacingFile.h"
@@ -124,6 +125,7 @@ int pelmux_loadSampleCfg(const char *fileName) {
     if (fileName) in.open(fileName);
     if (!in.is_open()) return fail(PELMUX_E_SAMPLE_FILE_OPEN, "Error reading sample configuration file");
     in.imbue(std::locale::classic());
+    skipByteOrderMark(in);
     // Read aside: a refused file leaves the current preparation as it was.
     Owned<PrepConfiguration> fresh(new PrepConfiguration);
     fresh->readSection(in);

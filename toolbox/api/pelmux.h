@@ -119,6 +119,17 @@ enum {
    * file. Names given to pelmux_loadMdlOut, or read from a UA/SA
    * configuration file, keep the length they had. */
   PELMUX_OUTPUT_NAME_SIZE = 256,
+  /* Longest output name pelmux_loadMdlOut takes, and longest model-output
+   * file name pelmux_loadMdlOutFile takes, in bytes without the NUL: a UA/SA
+   * configuration file keeps each on a line of its own, which its reader
+   * takes up to this length. */
+  PELMUX_OUTPUT_NAME_MAX = 4094,
+
+  /* Longest factor name and longest factor note, in bytes without the NUL: a
+   * factors file keeps each on a line of its own, which its reader takes up
+   * to this length. A buffer of PELMUX_FACTOR_TEXT_MAX + 1 bytes holds any
+   * note with its NUL. */
+  PELMUX_FACTOR_TEXT_MAX = 65535,
 
   /* Most factors a factors file may declare for pelmux_loadFactorCfg. A
    * sample of N factors carries their N x N correlations (800 MB at this
@@ -178,6 +189,11 @@ typedef enum PelmuxErrorCode {
   /* "Error reading factors file: <n> factors declared, at most 10000" (n
    * above PELMUX_FACTORS_FILE_MAX_FACTORS) */
   PELMUX_E_FACTORS_FILE_COUNT = 1042,
+  /* A name or note a factors file could not give back as it was given:
+   * "Wrong factor name: it has <n> bytes, at most 65535", "Wrong factor note:
+   * it holds a line break" (a CR or LF), "Wrong factor note: it has <n>
+   * bytes, at most 65535" (PELMUX_FACTOR_TEXT_MAX) */
+  PELMUX_E_FACTOR_TEXT = 1043,
 
   /* Correlation. */
   PELMUX_E_CORRELATION_KIND = 1010,          /* "Wrong correlation method" */
@@ -263,6 +279,12 @@ typedef enum PelmuxErrorCode {
   /* "Model output <name> of run <r> is not a finite number", runs counted
    * from 1 (the first such value in run order). */
   PELMUX_E_OUTPUT_NOT_FINITE = 4008,
+  /* A name a UA/SA configuration file could not give back as it was given:
+   * "Wrong model output name <i>: it holds a line break" (a CR or LF; outputs
+   * counted from 1), "Wrong model output name <i>: it has <n> bytes, at most
+   * 4094" (PELMUX_OUTPUT_NAME_MAX), and the same two of "Wrong model outputs
+   * file name" */
+  PELMUX_E_OUTPUT_TEXT = 4009,
 
   /* Results. */
   PELMUX_E_SPOP_CLEAR = 5001,        /* "Error deleting old configuration" */
@@ -298,11 +320,15 @@ typedef enum PelmuxErrorCode {
  *   "relation"              not read (may be NULL); nothing is added
  * n is truncated toward zero and must be at least 1; weights lie in (0, 1]
  * and sum to 1; every number must be finite. A name is case-sensitive,
- * starts with a letter and holds no blank, punctuation or accented letter
- * before any trailing blanks, which stay part of it. Adding or deleting a
- * factor drops a Stein correlation set (the correlation kind becomes
- * "no-method"); a sampling method already set keeps the factor counts it
- * took. */
+ * starts with a letter, holds no blank, tab, line or page break, punctuation
+ * or accented letter, and has at most PELMUX_FACTOR_TEXT_MAX bytes. Blanks and
+ * tabs after a name are not part of it: every export that takes a factor's
+ * name drops them, so "x  " names the factor "x", the name a factors file
+ * gives back. A note is one line (no CR or LF) of at most
+ * PELMUX_FACTOR_TEXT_MAX bytes, kept as given, leading and trailing blanks
+ * included. Adding or deleting a factor drops a Stein correlation set (the
+ * correlation kind becomes "no-method"); a sampling method already set keeps
+ * the factor counts it took. */
 
 /* One factor for pelmux_prep and pelmux_spop: the four arguments of
  * pelmux_addFactor. */
@@ -313,13 +339,14 @@ typedef struct FactorRecord {
   const double *params; /* layout by type; count first for the variable-length kinds */
 } FactorRecord;
 
-/* Appends a factor. type: keyword; name: factor name; note: free text or
- * NULL (stored as ""); params: the keyword's layout, read only (at most
- * PELMUX_FACTOR_FIXED_PARAMS_IN doubles for a fixed layout). Resets.
- * 1: added ("relation": accepted, nothing added). 0: nothing added;
- * PELMUX_E_FACTOR_NAME, _DUPLICATE, _TYPE, _PARAMS, _WEIGHTS, _APPEND,
- * _NOT_FINITE, or the type's own code (PELMUX_E_FACTOR_NORMAL ... _WEIBULL,
- * inner). */
+/* Appends a factor. type: keyword; name: factor name; note: one line of free
+ * text or NULL (stored as ""); params: the keyword's layout, read only (at
+ * most PELMUX_FACTOR_FIXED_PARAMS_IN doubles for a fixed layout). Resets.
+ * 1: added ("relation": accepted, nothing added, the note not read). 0:
+ * nothing added; PELMUX_E_FACTOR_NAME, _TEXT (a name or note longer than
+ * PELMUX_FACTOR_TEXT_MAX, a note with a line break), _DUPLICATE, _TYPE,
+ * _PARAMS, _WEIGHTS, _APPEND, _NOT_FINITE, or the type's own code
+ * (PELMUX_E_FACTOR_NORMAL ... _WEIBULL, inner). */
 PELMUX_API int pelmux_addFactor(const char *type, const char *name, const char *note, const double *params);
 
 /* Replaces the factor named oldName by the factor the other four arguments
@@ -342,8 +369,8 @@ PELMUX_API int pelmux_delAllFactors(void);
  * buffer of length bytes: NUL-padded when the text is shorter than length,
  * cut without a terminating NUL when not. The first byte is set to NUL
  * before anything else. A buffer of PELMUX_FACTOR_TYPE_SIZE bytes holds any
- * type text; a note may be of any length. Resets. 1: copied. 0:
- * PELMUX_E_FACTOR_NOT_FOUND. */
+ * type text, one of PELMUX_FACTOR_TEXT_MAX + 1 bytes any note. Resets. 1:
+ * copied. 0: PELMUX_E_FACTOR_NOT_FOUND. */
 PELMUX_API int pelmux_getFactorType(const char *name, char *buffer, int length);
 PELMUX_API int pelmux_getFactorNote(const char *name, char *buffer, int length);
 
@@ -362,11 +389,12 @@ PELMUX_API int pelmux_getFactorNote(const char *name, char *buffer, int length);
  * without parameters. */
 PELMUX_API int pelmux_getFactorParams(const char *name, double *params, int capacity);
 
-/* Writes every factor, with the correlation data, as a factors file. Like
- * every file the library writes, it is written beside the target under a
- * temporary name and renamed over it once complete: a failed save leaves an
- * existing file as it was. Resets. 1: written. 0:
- * PELMUX_E_FACTORS_FILE_WRITE. */
+/* Writes every factor, with the correlation data, as a factors file, which
+ * pelmux_loadFactorCfg reads back to the same names and notes (the numbers
+ * to the digits the file keeps of them). Like every file the library
+ * writes, it is written beside the target under a temporary name and renamed
+ * over it once complete: a failed save leaves an existing file as it was.
+ * Resets. 1: written. 0: PELMUX_E_FACTORS_FILE_WRITE. */
 PELMUX_API int pelmux_saveFactorCfg(const char *fileName);
 
 /* Replaces every factor and the correlation data by the content of a factors
@@ -457,27 +485,33 @@ PELMUX_API int pelmux_createSample(double *sample, int capacity);
 PELMUX_API int pelmux_saveSampleCfg(const char *fileName);
 
 /* Replaces the sample preparation by the content of a sample configuration
- * file. 1: read. 0: the preparation stays as it was;
- * PELMUX_E_SAMPLE_FILE_OPEN or PELMUX_E_SAMPLE_FILE_READ. */
+ * file; a leading UTF-8 byte-order mark is skipped. 1: read. 0: the
+ * preparation stays as it was; PELMUX_E_SAMPLE_FILE_OPEN or
+ * PELMUX_E_SAMPLE_FILE_READ. */
 PELMUX_API int pelmux_loadSampleCfg(const char *fileName);
 
 /* ----- Model outputs and results ----------------------------------------- */
 
 /* Replaces the model outputs by a copy of the caller's: runs R, outputs M,
- * names (M non-empty texts) and values (R x M doubles, one row per run, in
- * output order within a row). 1: stored. 0: the previous outputs stay;
- * PELMUX_E_OUTPUT_RUNS (R < 1), _NAMES, _VALUES or _NOT_FINITE. */
+ * names (M non-empty texts, each one line, no CR or LF, of at most
+ * PELMUX_OUTPUT_NAME_MAX bytes, kept as given, blanks included) and values
+ * (R x M doubles, one row per run, in output order within a row). 1: stored.
+ * 0: the previous outputs stay; PELMUX_E_OUTPUT_RUNS (R < 1), _NAMES, _TEXT,
+ * _VALUES or _NOT_FINITE. */
 PELMUX_API int pelmux_loadMdlOut(int runs, int outputs, const char *const *names, const double *values);
 
-/* Replaces the model outputs by the content of a model-output file. 1: read.
- * 0: the previous outputs stay; PELMUX_E_OUTPUT_FILE. */
+/* Replaces the model outputs by the content of a model-output file. An
+ * output's name is its line's text before the first blank, tab or CR. 1:
+ * read. 0: the previous outputs stay; PELMUX_E_OUTPUT_FILE, or
+ * PELMUX_E_OUTPUT_TEXT for a file read whose name (kept with the outputs)
+ * holds a line break or has more than PELMUX_OUTPUT_NAME_MAX bytes. */
 PELMUX_API int pelmux_loadMdlOutFile(const char *fileName);
 
 /* Reads the stored model outputs back. *runs receives R and then, when R is
  * at least 1, *outputs receives M, before the buffers are checked. names: at least M pointers (capacity counts them)
  * to buffers of nameLength bytes each, filled as pelmux_getFactorType fills
  * its buffer (PELMUX_OUTPUT_NAME_SIZE bytes hold any name read from a
- * model-output file); notRead is ignored; values: room for R x M doubles. 1:
+ * model-output file, PELMUX_OUTPUT_NAME_MAX + 1 any name); notRead is ignored; values: room for R x M doubles. 1:
  * copied. 0: PELMUX_E_OUTPUT_NO_RUNS, _NONE or _CAPACITY (M above capacity,
  * or a NULL table). */
 PELMUX_API int pelmux_getMdlOut(int *runs, int *outputs, char **names, int notRead, int nameLength, double *values,
@@ -539,8 +573,9 @@ PELMUX_API int pelmux_spop(int factorCount, const FactorRecord *factors, const c
                            double **stats, double ***curve1, double ***curve2, double ***tableA, double ***tableB);
 
 /* Writes the whole state (sample preparation, model outputs, results) as a
- * UA/SA configuration file, replacing an existing file only once complete.
- * 1: written. 0: an existing file stays as it was; PELMUX_E_UASA_FILE_WRITE. */
+ * UA/SA configuration file, replacing an existing file only once complete;
+ * pelmux_loadUASAConf reads it back to the same names and notes. 1: written.
+ * 0: an existing file stays as it was; PELMUX_E_UASA_FILE_WRITE. */
 PELMUX_API int pelmux_saveUASAConf(const char *fileName);
 
 /* Replaces the state by the content of a UA/SA configuration file: each

@@ -152,7 +152,9 @@ int ModelConfiguration::readModelOutputFile() {
   Text line;
   for (int i = 0; i < outputs && in; ++i) {
     if (!readLine(in, line, 255)) return 0;
-    std::size_t blank = line.find_first_of(" \t");
+    // A carriage return ends the name as a blank does: a UA/SA configuration
+    // file, whose lines it would end, could not keep it.
+    std::size_t blank = line.find_first_of(" \t\r");
     Text name = line.substr(0, blank);
     if (name.empty()) return 0;
     if (name.front() >= '0' && name.front() <= '9') {
@@ -214,9 +216,11 @@ void ModelConfiguration::readSection(std::istream &in) {
   skipLine(in);
   if (!in) return;
   // Names are read whole: an output name may be as long as it was written.
+  // None is empty (the exports refuse one), and a copy of the configuration
+  // would drop every name for one, leaving outputs no file could give back.
   Text name;
   for (int i = 0; i < outputs; ++i) {
-    if (!readLine(in, name, kSectionLineLimit)) return;
+    if (!readNameLine(in, name, kSectionLineLimit)) return;
     names_.push_back(name);
   }
   runs_ = runs;

@@ -36,7 +36,10 @@ bool readLine(std::istream &in, Text &line, std::size_t limit) {
     if (c == '\n') break;
     if (line.size() < limit) line.push_back(static_cast<char>(c));
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // Every CR before the LF belongs to the line end: a line ended twice over
+  // (CR CR LF, as a second conversion to CR LF leaves it) gives the same text,
+  // and no text read keeps a CR at its end that its next writing would lose.
+  while (!line.empty() && line.back() == '\r') line.pop_back();
   return !in.fail();
 }
 

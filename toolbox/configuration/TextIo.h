@@ -19,8 +19,9 @@ void putNumber(std::ostream &out, double value);
 // stream's precision for doubles.
 void putSingle(std::ostream &out, float value);
 
-// Reads up to the line end (consumed), accepting LF and CR LF; at most
-// `limit` characters are kept, the rest of the line is skipped.
+// Reads up to the line end (consumed), accepting LF and CR LF (and any CRs
+// before the LF); at most `limit` characters are kept, the rest of the line
+// is skipped.
 bool readLine(std::istream &in, Text &line, std::size_t limit = 1023);
 
 // Reads a name line; an empty one fails the stream.

@@ -1,6 +1,7 @@
 #include "toolbox/core/CallerText.h"
 
 #include <cstring>
+#include <string>
 
 namespace pelmux {
 
@@ -17,6 +18,13 @@ void boundedCopy(char *buffer, int length, std::string_view text) {
   std::size_t copied = text.size() < n ? text.size() : n;
   std::memcpy(buffer, text.data(), copied);
   std::memset(buffer + copied, 0, n - copied);
+}
+
+Text lineMisfit(std::string_view text, std::size_t limit) {
+  if (text.find_first_of("\r\n") != std::string_view::npos) return Text("it holds a line break");
+  if (text.size() > limit)
+    return Text("it has ") + Text(std::to_string(text.size())) + " bytes, at most " + Text(std::to_string(limit));
+  return Text();
 }
 
 }  // namespace pelmux

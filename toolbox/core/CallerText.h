@@ -15,4 +15,10 @@ Text lowerCased(const char *text);
 // length, cut without a terminating NUL when not.
 void boundedCopy(char *buffer, int length, std::string_view text);
 
+// Why a caller's text could not come back whole from a line of a text file
+// whose reader keeps at most `limit` bytes: a CR or LF would end the line
+// early (or vanish at its end), a longer text would be cut. Empty when it
+// fits; else "it holds a line break" or "it has <n> bytes, at most <limit>".
+Text lineMisfit(std::string_view text, std::size_t limit);
+
 }  // namespace pelmux

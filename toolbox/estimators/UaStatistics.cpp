@@ -174,7 +174,8 @@ void UaStatistics::readSection(std::istream &in) {
     return;
   }
   for (int i = 0; i < outputs; ++i) {
-    if (!readNameLine(in, line, kStatisticsLineLimit)) return;
+    // Names as long as the Model and Spop sections keep them.
+    if (!readNameLine(in, line, kSectionLineLimit)) return;
     names_.push_back(line);
   }
   for (Seq<double> *values : moments()) {

@@ -32,12 +32,13 @@ bool isValidNameWord(std::string_view word) {
 
 void Factor::printHead(std::ostream &out) const { out << typeName << "\n" << name << "\n" << note << "\n"; }
 
+bool isWordBreak(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
 std::string_view firstWord(std::string_view line) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
   std::size_t start = 0;
-  while (start < line.size() && blank(line[start])) ++start;
+  while (start < line.size() && isWordBreak(line[start])) ++start;
   std::size_t end = start;
-  while (end < line.size() && !blank(line[end])) ++end;
+  while (end < line.size() && !isWordBreak(line[end])) ++end;
   return line.substr(start, end - start);
 }
 

@@ -37,6 +37,9 @@ bool isForbiddenNameCharacter(unsigned char c);
 // Accepts a name word that does not start with a digit and holds no
 // forbidden character.
 bool isValidNameWord(std::string_view word);
+// The characters that end a name word on its line: blank, tab and the line
+// and page breaks.
+bool isWordBreak(char c);
 // The first run of non-blank characters of a line (empty when none).
 std::string_view firstWord(std::string_view line);
 // The name rule of the factor creators, on a name as the caller gave it: no

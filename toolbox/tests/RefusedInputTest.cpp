@@ -8,6 +8,7 @@
 #include "toolbox/core/Library.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
 #include "toolbox/factors/Distribution.h"
+#include "toolbox/tests/ExportTestSupport.h"
 #include "toolbox/tests/FactorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,6 @@ const double kNormal[] = {0, 1, 0.01, 0.99};
 constexpr int kRuns = 10;
 // What reading a file of a few hundred bytes may take from the heap at once.
 constexpr std::size_t kSmallFilePeak = std::size_t{1} << 20;
-
-std::string error() { return pelmux_getError() ? pelmux_getError() : ""; }
-
-std::string fileBytes(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeBytes(const fs::path &file, const std::string &bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 // A writer's text holding the one uniform factor "u", with n copies of it
 // (u0, u1, ...) in its place and the correlation matrix section left empty.

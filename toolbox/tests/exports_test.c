@@ -390,6 +390,34 @@ static void outputsAndResults(void) {
   EXPECT(pelmux_cleanError(), 1, NULL);
 }
 
+/* Names and notes a file could not give back are refused where they enter,
+ * with their codes; blanks after a factor's name are not part of it. */
+static void textsFilesKeep(void) {
+  static char note[PELMUX_FACTOR_TEXT_MAX + 2];
+  const double normal[] = {0, 1, 0.001, 0.999}, values[] = {1, 2, 3, 4};
+  const char *broken[] = {"yield", "dry\r\nweight"};
+  const char *lineBreak = "PELMUX-1043: Wrong factor note: it holds a line break";
+  EXPECT(pelmux_delAllFactors(), 1, "");
+  EXPECT(pelmux_addFactor("normal", "two\nlines", NULL, normal), 0, nameRuleCapital);
+  EXPECT(pelmux_addFactor("normal", "tab\tinside", NULL, normal), 0, nameRuleCapital);
+  EXPECT(pelmux_addFactor("normal", "n1", "two\rlines", normal), 0, lineBreak);
+  EXPECT(pelmux_addFactor("normal", "n1", "two\nlines", normal), 0, lineBreak);
+  memset(note, 'n', PELMUX_FACTOR_TEXT_MAX + 1);
+  EXPECT(pelmux_addFactor("normal", "n1", note, normal), 0,
+         "PELMUX-1043: Wrong factor note: it has 65536 bytes, at most 65535");
+  note[PELMUX_FACTOR_TEXT_MAX] = '\0';
+  EXPECT(pelmux_addFactor("normal", "n1  ", note, normal), 1, "");
+  EXPECT(pelmux_saveFactorCfg("texts.txt"), 1, "");
+  EXPECT(pelmux_delAllFactors(), 1, "");
+  EXPECT(pelmux_loadFactorCfg("texts.txt"), 1, "");
+  memset(note, 0, sizeof note);
+  EXPECT(pelmux_getFactorNote("n1\t", note, PELMUX_FACTOR_TEXT_MAX + 1), 1, "");
+  CHECK(strlen(note) == PELMUX_FACTOR_TEXT_MAX && note[0] == 'n');
+  EXPECT(pelmux_loadMdlOut(2, 2, broken, values), 0, "PELMUX-4009: Wrong model output name 2: it holds a line break");
+  EXPECT(pelmux_delAllFactors(), 1, "");
+  EXPECT(pelmux_cleanError(), 1, NULL);
+}
+
 int main(void) {
   frame();
   addingFactors();
@@ -399,6 +427,7 @@ int main(void) {
   correlation();
   methodAndSample();
   outputsAndResults();
+  textsFilesKeep();
   if (failures) {
     printf("exports: %d failures\n", failures);
     return 1;

@@ -241,6 +241,20 @@ TEST_F(DriverToolboxRefusal, ShortFactorLines) {
   }
 }
 
+// A factor line's fields are split at blanks only, so a tab or a lone CR
+// stays in a name: the toolbox refuses such a name, which the sample file
+// would not give back, as it does through its C interface.
+TEST_F(DriverToolboxRefusal, FactorNamesTheSampleFileCouldNotKeep) {
+  const std::string rule =
+      "PELMUX-1003: Wrong factor name, The name must begin with a letter and can contain only numbers and letters";
+  for (const char* line : {"dry\tweight normal 3 0.5 0.01 0.99", "dry\rweight normal 3 0.5 0.01 0.99"}) {
+    fs::remove(file("SAsample.txt"));
+    const ProcessResult r = runQuorvi({"1", sampleParameters({line}, "lhs", "12345 1000")});
+    expectRefusal(r, rule, line);
+    EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << line;
+  }
+}
+
 TEST_F(DriverToolboxRefusal, MoreDiscretePointsThanALineCanHold) {
   const ProcessResult r = runQuorvi({"1", sampleParameters({"par1 discrete 1e9 1 1"}, "lhs", "12345 1000")});
   EXPECT_EQ(r.exitCode, 1);
@@ -484,6 +498,18 @@ TEST_F(DriverAnalysis, RefusedAnalysesPrintTheToolboxText) {
     EXPECT_TRUE(withoutUnloadLine(r.out).ends_with(std::string(c.text) + "\nerror creating sample\n")) << c.label;
     EXPECT_FALSE(fs::exists(file("qelmSAindex.txt"))) << c.label;
   }
+}
+
+// A model-output file whose name holds a line break is refused with the
+// toolbox's text before the analysis: the result file would keep the name.
+TEST_F(DriverAnalysis, AModelOutputFileWhoseNameTheResultFileCouldNotKeep) {
+  prepareExampleAnalysis();
+  const fs::path outputs = file("qelm\rSAout.txt");
+  fs::copy_file(file("qelmSAout.txt"), outputs);
+  fs::remove(file("qelmSAindex.txt"));
+  const ProcessResult r = runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), "11 1", outputs.string())});
+  expectRefusal(r, "PELMUX-4009: Wrong model outputs file name: it holds a line break", "a CR in the name");
+  EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
 }
 
 // A sample configuration that cannot be saved is reported with the toolbox's text.
