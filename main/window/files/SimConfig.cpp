@@ -378,7 +378,7 @@ std::optional<std::string> ReadConfig(const std::filesystem::path& path, Config&
 }
 
 // The value in double quotes, each quote in it doubled.
-std::string Quoted(std::string_view value) {
+std::string WithQuotesDoubled(std::string_view value) {
   std::string q = "\"";
   for (char ch : value) {
     if (ch == '"') q += '"';
@@ -417,7 +417,7 @@ std::optional<std::string> FileLines(const frmMain& f, std::vector<std::string>&
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!NeedsQuotes(lines[i], i, spanning)) continue;
-    lines[i] = spanning ? Quoted(lines[i]) : '"' + lines[i] + '"';
+    lines[i] = spanning ? WithQuotesDoubled(lines[i]) : '"' + lines[i] + '"';
   }
   return std::nullopt;
 }
