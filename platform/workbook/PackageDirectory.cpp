@@ -14,7 +14,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,24 +91,75 @@ bool takenAsUtf8(std::string_view name) {
   return true;
 }
 
-// libzip's hash of an entry's name: each byte added to 33 times the hash
-// before, of the name it keys the entry by: the UTF-8 name an extra field
-// gives for the stored one (where its checksum matches), or the stored name.
-// None where libzip converts the name from code page 437 first: those names
-// count as one chain of their own, which at most halves the pairs libzip
-// compares.
-std::optional<std::uint32_t> libzipHash(std::string_view name, std::string_view extra) {
-  std::string_view keyed = name;
+// The characters libzip gives the bytes of a name it takes as code page 437:
+// those from 0x20 to 0x7E stand for themselves, 0x7F for U+2302.
+constexpr std::uint16_t kCodePage437Controls[32] = {0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                                    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                                    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                                    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr std::uint16_t kCodePage437Upper[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+std::uint16_t codePage437(unsigned char byte) {
+  if (byte < 0x20) return kCodePage437Controls[byte];
+  if (byte < 0x7F) return byte;
+  return byte == 0x7F ? 0x2302 : kCodePage437Upper[byte - 0x80];
+}
+
+// libzip's hash of a name: each byte added to 33 times the hash before.
+class ZipHash {
+ public:
+  void add(unsigned char byte) { value_ = value_ * 33 + byte; }
+  void add(std::string_view bytes) {
+    for (const char byte : bytes) add(static_cast<unsigned char>(byte));
+  }
+  // The character's bytes in UTF-8 (none of code page 437 needs four).
+  void addUtf8(std::uint16_t c) {
+    if (c < 0x80) return add(static_cast<unsigned char>(c));
+    if (c < 0x800) {
+      add(static_cast<unsigned char>(0xC0 | c >> 6));
+    } else {
+      add(static_cast<unsigned char>(0xE0 | c >> 12));
+      add(static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F)));
+    }
+    add(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+  }
+  std::uint32_t value() const { return value_; }
+
+ private:
+  std::uint32_t value_ = 5381;
+};
+
+// The hash libzip keys an entry by: of the UTF-8 name an extra field gives
+// for the stored one (where its checksum matches); of the stored name; or,
+// where it takes that as code page 437, of the name it converts it to, in
+// UTF-8, up to the first NUL (it keeps byte 0 as U+0000, and hashes the
+// converted name as a C string).
+std::uint32_t libzipHash(std::string_view name, std::string_view extra) {
+  ZipHash hash;
   const std::string_view unicode = extraFieldOf(extra, kUnicodeNameField);
   if (unicode.size() > 5 && unicode[0] == 1 && takenAsUtf8(unicode.substr(5)) &&
       le32(unicode, 1) ==
           ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size())))
-    keyed = unicode.substr(5);
-  else if (!takenAsUtf8(name))
-    return std::nullopt;
-  std::uint32_t hash = 5381;
-  for (const char c : keyed) hash = hash * 33 + static_cast<unsigned char>(c);
-  return hash;
+    hash.add(unicode.substr(5));
+  else if (takenAsUtf8(name))
+    hash.add(name);
+  else
+    for (const char byte : name) {
+      const std::uint16_t c = codePage437(static_cast<unsigned char>(byte));
+      if (c == 0) break;
+      hash.addUtf8(c);
+    }
+  return hash.value();
 }
 
 // Where the local header of the entry at `at` stands: the directory's
@@ -220,7 +270,6 @@ class Counter {
     const std::uint64_t most = most_ - count_.entries;
     const std::uint64_t end = offset + std::min(directory.size, content_.size() - offset);
     std::vector<std::uint32_t> hashes;
-    std::uint64_t unhashed = 0;
     std::uint64_t at = offset, room = directory.declared;
     // libzip grows its table for a plain directory read to its count, before
     // it looks at the next entry, where one could follow.
@@ -230,7 +279,7 @@ class Counter {
       count_.allocated += kEntriesGrown;
     };
     const auto take = [&] {
-      entry(at, walked, hashes, unhashed);
+      entry(at, walked, hashes);
       at += entryBytes(content_, at);
       ++walked.entries;
       ++count_.walked;
@@ -272,7 +321,7 @@ class Counter {
 
   // The entry at `at` counted: its name's bytes, its name's hash, its extra
   // fields, and those of the local header it refers to, merged into its own.
-  void entry(std::uint64_t at, HeadersChecked& walked, std::vector<std::uint32_t>& hashes, std::uint64_t& unhashed) {
+  void entry(std::uint64_t at, HeadersChecked& walked, std::vector<std::uint32_t>& hashes) {
     const std::uint64_t nameBytes = le16(content_, at + 28);
     count_.nameBytes += nameBytes;
     const std::string_view name = bytesAt(content_, at + kEntryBytes, nameBytes);
@@ -281,12 +330,7 @@ class Counter {
     if (count_.extraFields > kMaxExtraFields || count_.extraFieldsCompared > kMaxExtraFieldsCompared) return;
     const std::uint64_t own = forEachExtraField(extra, [](auto, auto) { return true; });
     count_.extraFields += own;
-    if (count_.nameBytes <= kMaxPackageNameBytes) {
-      if (const auto hash = libzipHash(name, extra))
-        hashes.push_back(*hash);
-      else
-        count_.namePairs += unhashed++;
-    }
+    if (count_.nameBytes <= kMaxPackageNameBytes) hashes.push_back(libzipHash(name, extra));
     const std::uint64_t local = localExtraFields(content_, localHeaderOf(content_, at, extra));
     // Each local field is looked up among the entry's and the local ones
     // merged before it.

@@ -219,6 +219,19 @@ void BM_ReadNamesOfOneZipHashToTheirBound(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadNamesOfOneZipHashToTheirBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A sheet beside 20,000 empty parts named in code page 437, as tools writing
+// OEM code-page names store them: libzip converts each to UTF-8 and keys it
+// by that, each of its own hash.
+void BM_ReadPartsNamedInCodePage437(benchmark::State& state) {
+  auto parts = oneSheet();
+  for (int k = 0; k < 20'000; ++k)
+    parts.emplace_back(std::string("xl/media/Wetter M\x81nchen ") + std::to_string(k) + ".png", "");
+  const fs::path file = packageFile("code-page-437.xlsx");
+  std::ofstream(file, std::ios::binary) << wb::testing::storedZip(parts);
+  wb::bench::readRepeatedly(state, file);
+}
+BENCHMARK(BM_ReadPartsNamedInCodePage437)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A sheet beside empty parts to the most entries a package may hold, named
 // so that all fall in one chain of libzip's table of names (of 32,768
 // chains), their hashes otherwise as they come: each name is passed over by

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qelm::platform::workbook::testing {
@@ -39,18 +40,28 @@ inline std::vector<std::string> namesOfOneHash(std::size_t count, bool (*fits)(u
 
 // `count` names of one value of the hash libzip keeps a package's entry names
 // by (each byte added to 33 times the hash before): `prefix` and then a row of
-// the blocks "aa" and "b@", which add alike (97 * 33 + 97 = 98 * 33 + 64),
-// the k-th name the bits of k as those blocks.
-inline std::vector<std::string> namesOfOneZipHash(std::size_t count, const std::string& prefix = "") {
-  std::size_t blocks = 1;
-  while (blocks < 64 && (std::size_t{1} << blocks) < count) ++blocks;
+// the two `blocks`, which must add alike, the k-th name the bits of k as those
+// blocks. "aa" and "b@" add alike (97 * 33 + 97 = 98 * 33 + 64).
+inline std::vector<std::string> namesOfOneZipHash(std::size_t count, const std::string& prefix = "",
+                                                  const std::pair<std::string, std::string>& blocks = {"aa", "b@"}) {
+  std::size_t bits = 1;
+  while (bits < 64 && (std::size_t{1} << bits) < count) ++bits;
   std::vector<std::string> names;
   for (std::size_t k = 0; k < count; ++k) {
     names.emplace_back(prefix);
-    for (std::size_t b = 0; b < blocks; ++b) names.back() += (k >> b & 1) ? "b@" : "aa";
+    for (std::size_t b = 0; b < bits; ++b) names.back() += (k >> b & 1) ? blocks.second : blocks.first;
   }
   return names;
 }
+
+// Blocks of one byte that libzip, taking a name holding them as code page
+// 437, converts to characters that add alike in UTF-8: 0x8E to U+00C4 (C3
+// 84) and 0x9D to U+00A5 (C2 A5), 195 * 33 + 132 = 194 * 33 + 165; as stored
+// they differ.
+inline const std::pair<std::string, std::string> kBlocksAlikeFromCodePage437{"\x8E", "\x9D"};
+// Blocks that add alike as stored (129 * 33 + 95 = 128 * 33 + 128), but not
+// once converted from code page 437 (to C3 BC 5F and C3 87 C3 87).
+inline const std::pair<std::string, std::string> kBlocksApartFromCodePage437{"\x81_", "\x80\x80"};
 
 // The most names that share one hash in no more than `pairs` pairs of them.
 inline std::size_t namesOfOneHashInPairs(std::uint64_t pairs) {

@@ -691,6 +691,11 @@ TEST_F(SmallFilesThatAskMuch, APackageAskingLibzipMoreThanItsEntriesIsRefusedBef
     return wb::testing::storedZip(parts);
   };
   const std::size_t chain = wb::testing::namesOfOneHashInPairs(detail::kMaxNamePairsOfOneHash);
+  // Names in code page 437 that share one hash once libzip converts them.
+  Parts convertedAlike = sheet;
+  for (const std::string& name :
+       wb::testing::namesOfOneZipHash(chain + 1, "xl/media/", wb::testing::kBlocksAlikeFromCodePage437))
+    convertedAlike.emplace_back(name, "");
   const std::string parts = " holds more than 24576 parts, more than a workbook of these data.",
                     damaged = " is damaged or not a valid workbook.";
   using Count = detail::DirectoryCount;
@@ -717,6 +722,8 @@ TEST_F(SmallFilesThatAskMuch, APackageAskingLibzipMoreThanItsEntriesIsRefusedBef
        detail::kMaxNamePairsOfOneHash, damaged},
       {"the-most-entries-of-one-zip-hash.xlsx", oneHash(detail::kMaxPackageEntries - sheet.size()), &Count::namePairs,
        detail::kMaxNamePairsOfOneHash, damaged},
+      {"names-of-one-zip-hash-in-code-page-437-past-the-pairs-bound.xlsx", wb::testing::storedZip(convertedAlike),
+       &Count::namePairs, detail::kMaxNamePairsOfOneHash, damaged},
   };
   for (const auto& c : cases) {
     wb::testing::spit(dir / c.name, c.package);
@@ -728,6 +735,24 @@ TEST_F(SmallFilesThatAskMuch, APackageAskingLibzipMoreThanItsEntriesIsRefusedBef
     EXPECT_EQ(count.*c.work <= c.bound, read) << c.name << ": " << count.*c.work;
     EXPECT_LE(count.walked, detail::kMaxPackageEntries + 1) << c.name;
   }
+}
+
+// A folder zipped by tools that write names in an OEM code page, or by
+// Info-ZIP in the C locale, stores its names as they are, neither ASCII nor
+// UTF-8; libzip converts each from code page 437 and keys it by the UTF-8 it
+// makes. 3,000 parts so named beside a workbook's are names of their own
+// hashes, as libzip keys them, and read.
+TEST_F(SmallFilesThatAskMuch, PartsNamedInALegacyCodePageRead) {
+  Parts parts = wb::testing::xlsxParts({{"S1", {}, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
+  for (int k = 0; k < 3'000; ++k)
+    parts.emplace_back(std::string("xl/media/Wetter M\x81nchen ") + std::to_string(k) + ".png", "");
+  const std::string package = wb::testing::storedZip(parts);
+  EXPECT_EQ(detail::countDirectoryEntries(package, detail::kMaxPackageEntries).namePairs, 0u);
+  wb::testing::spit(dir / "legacy-names.xlsx", package);
+  wb::Workbook book;
+  EXPECT_EQ(wb::testing::refusalFrom([&] { book = wb::readWorkbook(dir / "legacy-names.xlsx"); }), "read");
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0].cell(0, 0), wb::testing::N(1));
 }
 
 }  // namespace

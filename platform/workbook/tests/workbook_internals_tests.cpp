@@ -781,7 +781,7 @@ TEST(PackageFiles, WhatLibzipDoesBesideReadingTheEntriesIsCounted) {
 // libzip keys the entries by their names' hash, comparing each name with
 // every one of its hash before it: the name it keys by, which is an extra
 // field's UTF-8 name where that field's checksum matches the stored name,
-// and names it converts from code page 437 as one chain of their own. It
+// or the UTF-8 it converts a name in code page 437 to, up to a NUL. It
 // takes each entry's extra fields apart every time it reads the directory,
 // and those of the local header the entry refers to (through its zip64 field
 // too), merging these into the entry's, each looked up among those before.
@@ -801,7 +801,11 @@ TEST(PackageFiles, NamesOfOneHashAndExtraFieldsAreCountedAsLibzipComparesThem) {
            endRecord(static_cast<std::uint16_t>(entries.size()), static_cast<std::uint32_t>(directory.size()),
                      static_cast<std::uint32_t>(out.size()));
   };
-  const std::vector<std::string> oneHash = wb::testing::namesOfOneZipHash(100, "xl/media/");
+  const std::vector<std::string> oneHash = wb::testing::namesOfOneZipHash(100, "xl/media/"),
+                                 convertedAlike = wb::testing::namesOfOneZipHash(
+                                     100, "xl/media/", wb::testing::kBlocksAlikeFromCodePage437),
+                                 convertedApart = wb::testing::namesOfOneZipHash(
+                                     100, "xl/media/", wb::testing::kBlocksApartFromCodePage437);
   const auto named = [&](const std::function<std::pair<std::string, std::string>(std::size_t)>& entry) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (std::size_t k = 0; k < oneHash.size(); ++k) entries.push_back(entry(k));
@@ -872,6 +876,21 @@ TEST(PackageFiles, NamesOfOneHashAndExtraFieldsAreCountedAsLibzipComparesThem) {
       {"names converted from code page 437",
        named([](std::size_t k) {
          return std::pair{"\x80" + std::to_string(k), ""};
+       }),
+       {0, 0, 0}},
+      {"names of one hash once converted from code page 437",
+       named([&](std::size_t k) {
+         return std::pair{convertedAlike[k], ""};
+       }),
+       {4'950, 0, 0}},
+      {"names of one hash as stored, apart once converted from code page 437",
+       named([&](std::size_t k) {
+         return std::pair{convertedApart[k], ""};
+       }),
+       {0, 0, 0}},
+      {"names converted from code page 437, alike up to a NUL",
+       named([](std::size_t k) {
+         return std::pair{std::string("xl/media/\x80", 10) + '\0' + std::to_string(k), ""};
        }),
        {4'950, 0, 0}},
       {"10 entries of one header of 100 fields",
