@@ -24,15 +24,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path fixtures = QELM_WORKBOOK_FIXTURES;
+const fs::path kTextFixtures = QELM_WORKBOOK_FIXTURES;
 
-std::string slurp(const fs::path& file) {
+std::string bytesOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The text with its control characters shown, for failure output.
-std::string shown(const std::string& text) {
+std::string withControlsShown(const std::string& text) {
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -171,7 +171,7 @@ TEST_F(WorkbookTexts, EscapesWrittenByOpenpyxlReadAsTheCharactersTheyStandFor) {
       T("Carnaroli variété, Tmax (°C)"),
       T("\r"),
   };
-  const wb::Sheet sheet = wb::readWorkbook(fixtures / "escapes-openpyxl.xlsx").sheets.at(0);
+  const wb::Sheet sheet = wb::readWorkbook(kTextFixtures / "escapes-openpyxl.xlsx").sheets.at(0);
   ASSERT_EQ(sheet.rowCount(), expected.size());
   for (std::size_t row = 0; row < expected.size(); ++row)
     EXPECT_EQ(sheet.cell(row, 0), expected[row]) << "row " << row + 1;
@@ -237,13 +237,13 @@ TEST_F(WorkbookTexts, EveryCharacterAndEveryTypedEscapeComesBackFromTheWriter) {
   ASSERT_EQ(back.rowCount(), sheet.rowCount());
   for (std::size_t r = 0; r < sheet.rowCount(); ++r)
     for (std::size_t c = 0; c < 3; ++c)
-      EXPECT_EQ(back.cell(r, c), sheet.cell(r, c)) << "row " << r << ": " << shown(sheet.cell(r, c).text);
+      EXPECT_EQ(back.cell(r, c), sheet.cell(r, c)) << "row " << r << ": " << withControlsShown(sheet.cell(r, c).text);
 }
 
 TEST_F(WorkbookTexts, AControlCharacterIsWrittenAsOneEscapeAndATypedEscapeAsTyped) {
   const fs::path file = dir / "escaped.xlsx";
   wb::writeWorkbook(file, wb::Workbook{{{"QELM", {{T("a\rb"), T("_x000D_"), T("_x0007\x07"), T("\xEF\xBF\xBE_")}}}}});
-  const std::string content = slurp(file);
+  const std::string content = bytesOf(file);
   const wb::detail::Package package(file, content);
   std::string strings;
   ASSERT_TRUE(package.read("xl/sharedStrings.xml", [&](std::string_view piece) { strings += piece; }));
@@ -254,7 +254,7 @@ TEST_F(WorkbookTexts, AControlCharacterIsWrittenAsOneEscapeAndATypedEscapeAsType
 TEST_F(WorkbookTexts, ATextThatIsNotUtf8RefusesTheSaveBeforeAnythingIsWritten) {
   const fs::path file = dir / "keep.xlsx";
   wb::writeWorkbook(file, wb::Workbook{{{"QELM", {{T("as saved before")}}}}});
-  const std::string before = slurp(file);
+  const std::string before = bytesOf(file);
   // A workbook of a first sheet "QELM" holding a number, and the cell in
   // the sheet named.
   const auto bookWith = [](const std::string& sheetName, std::size_t row, std::size_t column, const wb::Cell& cell) {
@@ -280,7 +280,7 @@ TEST_F(WorkbookTexts, ATextThatIsNotUtf8RefusesTheSaveBeforeAnythingIsWritten) {
     const std::string message = wb::testing::refusalFrom([&] { wb::writeWorkbook(file, r.book); });
     EXPECT_NE(message.find(r.named), std::string::npos) << message;
     EXPECT_EQ(message.rfind("The workbook ", 0), 0u) << message;
-    EXPECT_EQ(slurp(file), before);
+    EXPECT_EQ(bytesOf(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   }
 }
