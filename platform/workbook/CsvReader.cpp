@@ -3,6 +3,11 @@
 // closing quote refuses the file rather than ending it quietly, and "nan",
 // "inf" and "0x10" are no numbers.
 //
+// Office suites and editors on Windows save "CSV" in the Windows code page
+// unless told otherwise: a file that is not UTF-8 throughout (and has no
+// UTF-8 byte-order mark) is read as code page 1252. Separators, quotes and
+// line ends are ASCII in both, so only the texts of the fields are converted.
+//
 // Office suites set to a region with a decimal comma save "CSV" with ";"
 // between fields (some with a tab) and decimal commas in the numbers, so the
 // field separator is taken from the header line, and with a separator other
@@ -17,6 +22,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/textfile/TextEncoding.h"
 #include "platform/workbook/Readers.h"
 
 namespace qelm::platform::workbook::detail {
@@ -34,10 +40,9 @@ std::optional<double> plainNumber(std::string_view field) {
 
 namespace {
 
-std::string_view withoutByteOrderMark(std::string_view text) {
-  constexpr std::string_view bom = "\xEF\xBB\xBF";
-  return text.substr(0, bom.size()) == bom ? text.substr(bom.size()) : text;
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool hasByteOrderMark(std::string_view text) { return text.substr(0, kByteOrderMark.size()) == kByteOrderMark; }
 
 // "7,1" as 7.1: one decimal comma and no point; no grouping marks.
 std::optional<double> decimalCommaNumber(std::string_view field) {
@@ -124,11 +129,12 @@ Layout detectLayout(std::string_view text) {
 
 class CsvParser {
  public:
-  CsvParser(const std::filesystem::path& file, std::string_view text, char separator, std::size_t maxCells,
-            std::size_t maxTextBytes)
+  CsvParser(const std::filesystem::path& file, std::string_view text, char separator, bool windows1252,
+            std::size_t maxCells, std::size_t maxTextBytes)
       : file_(file),
         text_(text),
         separator_(separator),
+        windows1252_(windows1252),
         bounds_(file, maxCells, maxTextBytes),
         sheet_{file.stem().string(), {}} {
     bounds_.startSheet(sheet_.name);
@@ -186,6 +192,7 @@ class CsvParser {
     if (const auto number = plainNumber(field)) return Cell::fromNumber(*number);
     if (separator_ != ',')
       if (const auto number = decimalCommaNumber(field)) return Cell::fromNumber(*number);
+    if (windows1252_) return Cell::fromText(platform::windows1252ToUtf8(field));
     return Cell::fromText(std::move(field));
   }
 
@@ -254,6 +261,7 @@ class CsvParser {
   const std::filesystem::path& file_;
   std::string_view text_;
   char separator_;
+  bool windows1252_;  // the fields' texts are converted to UTF-8
   ReadBounds bounds_;
   Sheet sheet_;
   std::vector<Cell> row_;
@@ -273,11 +281,13 @@ class CsvParser {
 
 Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells,
                  std::size_t maxTextBytes) {
-  std::string_view text = withoutByteOrderMark(content);
+  const bool marked = hasByteOrderMark(content);
+  std::string_view text = marked ? content.substr(kByteOrderMark.size()) : content;
+  const bool windows1252 = !marked && !platform::isUtf8(text);
   const Layout layout = detectLayout(text);
   text.remove_prefix(layout.skip);
   Workbook book;
-  book.sheets.push_back(CsvParser(file, text, layout.separator, maxCells, maxTextBytes).parse());
+  book.sheets.push_back(CsvParser(file, text, layout.separator, windows1252, maxCells, maxTextBytes).parse());
   return book;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/workbook/PackageCells.h"
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
+#include "platform/workbook/XlsxEscapes.h"
 #include "platform/workbook/XmlParsing.h"
 
 namespace qelm::platform::workbook::detail {
@@ -96,7 +97,7 @@ WorkbookPart workbookPart(const Package& package) {
 }
 
 // The shared string table: the text of each <si>, runs joined, phonetic
-// readings left out.
+// readings left out, the escapes of each run decoded.
 class SharedStringsHandler : public XmlHandler {
  public:
   explicit SharedStringsHandler(const Package& package) : package_(package) {}
@@ -104,11 +105,17 @@ class SharedStringsHandler : public XmlHandler {
   void startElement(const XmlName& name, const XmlAttributes&) override {
     if (name.local == "si") addItem();
     if (name.local == "rPh") ++phonetic_;
-    if (name.local == "t") inText_ = true;
+    if (name.local == "t") {
+      inText_ = true;
+      textStart_ = items.empty() ? 0 : items.back().size();
+    }
   }
   void endElement(const XmlName& name) override {
     if (name.local == "rPh") --phonetic_;
-    if (name.local == "t") inText_ = false;
+    if (name.local == "t") {
+      inText_ = false;
+      if (!items.empty()) decodeXlsxEscapes(items.back(), textStart_);
+    }
   }
   void characters(std::string_view text) override {
     if (!inText_ || phonetic_ != 0 || items.empty()) return;
@@ -128,7 +135,8 @@ class SharedStringsHandler : public XmlHandler {
   }
 
   const Package& package_;
-  std::size_t held_ = 0;  // bytes of text in the table
+  std::size_t held_ = 0;       // bytes of text in the table
+  std::size_t textStart_ = 0;  // where the run being read begins in its item
   int phonetic_ = 0;
   bool inText_ = false;
 };
@@ -163,10 +171,16 @@ class WorksheetHandler : public XmlHandler {
     if (name == "c") startCell(attributes);
     if (inCell_) {
       if (name == "f") startFormula(attributes);
-      if (name == "v") inValue_ = hasValue_ = true;
+      if (name == "v") {
+        inValue_ = hasValue_ = true;
+        valueStart_ = value_.size();
+      }
       if (name == "is") hasInline_ = true;
       if (name == "rPh") ++phonetic_;
-      if (name == "t") inInlineText_ = hasInline_;
+      if (name == "t") {
+        inInlineText_ = hasInline_;
+        inlineStart_ = inline_.size();
+      }
     }
   }
 
@@ -175,9 +189,16 @@ class WorksheetHandler : public XmlHandler {
     if (name == "sheetData") inSheetData_ = false;
     if (!inSheetData_ || !inCell_) return;
     if (name == "f") inFormula_ = false;
-    if (name == "v") inValue_ = false;
+    if (name == "v") {
+      inValue_ = false;
+      // A text's value (a formula's stored text too) carries the escapes.
+      if (type_ == "str" || type_ == "inlineStr") decodeXlsxEscapes(value_, valueStart_);
+    }
     if (name == "rPh") --phonetic_;
-    if (name == "t") inInlineText_ = false;
+    if (name == "t") {
+      if (inInlineText_) decodeXlsxEscapes(inline_, inlineStart_);
+      inInlineText_ = false;
+    }
     if (name == "c") endCell();
   }
 
@@ -322,6 +343,7 @@ class WorksheetHandler : public XmlHandler {
   bool hasFormula_ = false, hasValue_ = false, hasInline_ = false;
   int phonetic_ = 0;
   std::size_t row_ = 0, nextRow_ = 0, column_ = 0, nextColumn_ = 0;
+  std::size_t valueStart_ = 0, inlineStart_ = 0;  // where the element being read begins in its text
   std::string type_, formula_, value_, inline_, formulaType_, formulaRef_;
   std::optional<std::size_t> sharedIndex_;
   std::map<std::size_t, SharedFormula> shared_;

@@ -1,9 +1,17 @@
 // Writes workbooks as .xlsx through xlsxwriter, under a temporary name that is
 // renamed over the target only once the file is complete.
+//
+// The library writes a text's bytes as they are, so a text that is not UTF-8
+// would make a file no reader opens: such a text refuses the save before
+// anything is written. Characters XML cannot hold, and a typed "_xHHHH_",
+// are written as the format's escapes (XlsxEscapes.h), so that every text
+// reads back as it was.
 
 #include "platform/workbook/Workbook.h"
 
+#include "platform/textfile/TextEncoding.h"
 #include "platform/workbook/Readers.h"
+#include "platform/workbook/XlsxEscapes.h"
 
 #include <xlsxwriter.h>
 
@@ -70,6 +78,35 @@ fs::path temporaryBeside(const fs::path& target) {
   }
 }
 
+// A number cell's value, when the file can hold it: a non-finite value has
+// no .xlsx form, and its text stands in.
+bool writtenAsNumber(const Cell& cell) { return cell.number && std::isfinite(*cell.number); }
+
+// Why the text cannot be written, or "" when it can.
+std::string unwritableText(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return "holds a NUL character, which a workbook cannot hold";
+  if (!platform::isUtf8(text)) return "holds bytes that are not UTF-8 text, as a text read in another encoding may";
+  return {};
+}
+
+// Refuses, naming it, the first sheet name or cell text that the file could
+// not hold as it is: checked before anything is written.
+void checkTexts(const fs::path& file, const Workbook& workbook) {
+  const auto refuse = [&](const std::string& what) {
+    throw WorkbookError("The workbook " + detail::quoted(file) + " could not be written: " + what + ".");
+  };
+  for (const Sheet& sheet : workbook.sheets) {
+    if (const std::string why = unwritableText(sheet.name); !why.empty()) refuse("a sheet name " + why);
+    for (std::size_t r = 0; r < sheet.rows.size(); ++r)
+      for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+        const Cell& cell = sheet.rows[r][c];
+        if (writtenAsNumber(cell)) continue;
+        if (const std::string why = unwritableText(cell.text); !why.empty())
+          refuse("the cell " + detail::cellAddress(r, c) + " of the sheet \"" + sheet.name + "\" " + why);
+      }
+  }
+}
+
 // Fills one sheet; returns the first error.
 lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet) {
   for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
@@ -82,9 +119,10 @@ lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet) {
       const auto row = static_cast<lxw_row_t>(r);
       const auto column = static_cast<lxw_col_t>(c);
       lxw_error error = LXW_NO_ERROR;
-      // A non-finite value has no .xlsx form; its text stands in.
-      if (cell.number && std::isfinite(*cell.number))
+      if (writtenAsNumber(cell))
         error = worksheet_write_number(worksheet, row, column, *cell.number, nullptr);
+      else if (cell.text.find_first_of("_\xEF") != std::string::npos)  // "_x", U+FFFE or U+FFFF may need escapes
+        error = worksheet_write_string(worksheet, row, column, detail::escapedForXlsx(cell.text).c_str(), nullptr);
       else if (!cell.text.empty())
         error = worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
       if (error != LXW_NO_ERROR) return error;
@@ -148,6 +186,7 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
 }  // namespace
 
 void writeWorkbook(const fs::path& file, const Workbook& workbook) {
+  checkTexts(file, workbook);
   const fs::path target = resolvedTarget(file);
   checkTarget(target);
   const fs::path temporary = temporaryBeside(target);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "main/window/simulation/Simulation.h"
 #include "main/window/tests/EmptyTextSheets.h"
 #include "main/window/tests/SoilProfileCases.h"
+#include "platform/testing/ProcessLocale.h"
 #include "platform/testing/ScriptedServices.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/tests/PackageWriting.h"
@@ -746,5 +748,127 @@ TEST(SheetLayout, WeatherTitlesAreComparedWhereTheReaderTakesColumns) {
   EXPECT_EQ(WeatherTitleProblems(V{"DOY", "Rain", "Tmax", "Tmin", "Rad", "", "RHmin"}),
             (LayoutProblems{"column 6 has no title where \"RHmax (%)\" is expected"}));
 }
+
+}  // namespace
+
+// ---- texts come back as they were typed, in both regions -----------------------
+
+namespace {
+
+// A window in each region; under the decimal comma the process runs in that
+// region too, as the desktop toolkit sets it.
+class TextsInBothRegions : public ExampleWindow, public ::testing::WithParamInterface<char> {
+ protected:
+  TextsInBothRegions() : ExampleWindow(GetParam()) {
+    if (GetParam() == ',') {
+      region.emplace();
+      EXPECT_TRUE(region->installed()) << "scripts/setup-deps.sh generates the de_DE.UTF-8 region";
+    }
+  }
+  // Every crop field, as the save command writes it.
+  std::vector<std::string> cropFields() {
+    EXPECT_FALSE(FillCropGrid(form));
+    std::vector<std::string> texts{form.sprCropNotVisible.text(6, 1)};
+    for (int r = 1; r <= 32; ++r) texts.push_back(form.sprCropNotVisible.text(1, r));
+    return texts;
+  }
+  void saveGrid(Grid& grid, const fs::path& file) {
+    doubles.dialogs.chooseFile(file.string());
+    SaveGridAsWorkbook(grid, form.CommonDialog1, "Report", form.services());
+  }
+  void openGrid(Grid& grid, const fs::path& file) {
+    std::string name;
+    doubles.dialogs.chooseFile(file.string());
+    OpenWorkbookIntoGrid(grid, form.CommonDialog1, "Measured data", name, form.services());
+  }
+
+  std::optional<qelm::platform::testing::DecimalCommaLocale> region;
+  ScratchFolder scratch{"qelm-texts-"};
+};
+
+// An office suite on Windows saves "CSV" in the Windows code page: the crop
+// reads with its accents and degree signs, saves, and opens again with every
+// parameter and its description.
+TEST_P(TextsInBothRegions, AWindowsCodePageCropSavesAndOpensAgainWithEveryParameter) {
+  NewCrop(form);
+  openCrop(kFixtures / "crop-1252.csv");
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  EXPECT_EQ(form.txtCropDescription.text(), "Carnaroli variété");
+  EXPECT_EQ(form.sprOpenCropNotVisible.text(2, 19), "Tmax (°C)");
+  EXPECT_EQ(form.sprOpenCropNotVisible.text(4, 2), "°C");
+  const auto opened = cropFields();
+
+  doubles.dialogs.chooseFile((scratch.path / "carnaroli").string());
+  SaveCrop(form);
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  NewCrop(form);
+  openCrop(scratch.path / "carnaroli.xlsx");
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  EXPECT_EQ(form.txtCropDescription.text(), "Carnaroli variété");
+  EXPECT_EQ(cropFields(), opened);
+  EXPECT_EQ(run(), exampleReport());
+}
+
+// Texts pasted from other programs (a CR LF, control characters) and texts
+// that spell the workbook format's escapes come back from a grid's export
+// and import as they were; a number keeps the region's form.
+TEST_P(TextsInBothRegions, TypedTextsComeBackThroughAGridsExportAndImport) {
+  const std::string texts[] = {
+      "pasted\r\nfrom a spreadsheet",
+      "bel\x07",
+      "_x0041_",
+      "_x005F_x0041_",
+      "_x0041\x07",
+      "_x000D_\r",
+      "\x01\x1F\x7F",
+      "\xEF\xBF\xBF",
+      "Tmax (°C)",
+      "Carnaroli variété",
+  };
+  Grid& saved = form.sprOutputNotVisible;
+  saved.clearData();
+  int row = 0;
+  for (const auto& text : texts) saved.setText(1, ++row, text);
+  saved.setNumber(2, 1, 1.5);
+  saveGrid(saved, scratch.path / "typed");
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+
+  Grid& opened = form.sprMeasured;
+  opened.clearAll();
+  openGrid(opened, scratch.path / "typed.xlsx");
+  EXPECT_TRUE(messages().empty()) << lastMessage();
+  row = 0;
+  for (const auto& text : texts) EXPECT_EQ(opened.text(1, ++row), text) << "row " << row;
+  EXPECT_EQ(opened.value(2, 1), 1.5);
+  EXPECT_EQ(opened.text(2, 1), GetParam() == ',' ? "1,5" : "1.5");
+}
+
+// A text the workbook cannot hold (bytes that are no UTF-8, which no reader
+// of the program hands over but other code might) refuses the save, naming
+// its cell, and the file it would replace stays as it was.
+TEST_P(TextsInBothRegions, ATextThatIsNotUtf8RefusesTheSaveAndKeepsTheFile) {
+  Grid& g = form.sprOutputNotVisible;
+  g.clearData();
+  g.setText(1, 1, "as saved before");
+  saveGrid(g, scratch.path / "kept.xlsx");
+  ASSERT_TRUE(messages().empty()) << lastMessage();
+  std::ifstream in(scratch.path / "kept.xlsx", std::ios::binary);
+  const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+
+  g.setText(3, 2, "caf\xE9");
+  doubles.dialogs.answerMessage(MsgResult::Yes);  // replace the file
+  saveGrid(g, scratch.path / "kept.xlsx");
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1].rfind("File could not be saved.\r", 0), 0u) << messages()[1];
+  EXPECT_NE(messages()[1].find("the cell C2 of the sheet \"QELM\" holds bytes that are not UTF-8 text"),
+            std::string::npos)
+      << messages()[1];
+  std::ifstream again(scratch.path / "kept.xlsx", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OfficeFiles, TextsInBothRegions, ::testing::Values('.', ','),
+                         [](const auto& info) { return info.param == ',' ? "DecimalComma" : "DecimalPoint"; });
 
 }  // namespace

@@ -1,0 +1,108 @@
+#include "platform/textfile/TextEncoding.h"
+
+#include <array>
+
+namespace qelm::platform {
+
+namespace {
+
+unsigned byteAt(std::string_view text, std::size_t at) { return static_cast<unsigned char>(text[at]); }
+
+bool continuation(unsigned byte) { return (byte & 0xC0) == 0x80; }
+
+// Unicode's table of well-formed sequences: the second byte's range depends
+// on the first, which rules out overlong forms, surrogates and codes past
+// U+10FFFF.
+std::size_t sequenceLength(unsigned first, unsigned& low, unsigned& high) {
+  low = 0x80, high = 0xBF;
+  if (first >= 0xC2 && first <= 0xDF) return 2;
+  if (first >= 0xE0 && first <= 0xEF) {
+    if (first == 0xE0) low = 0xA0;
+    if (first == 0xED) high = 0x9F;
+    return 3;
+  }
+  if (first >= 0xF0 && first <= 0xF4) {
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;
+    return 4;
+  }
+  return 0;
+}
+
+// Code page 1252 from 0x80 to 0x9F; the unassigned bytes keep their number.
+constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+std::size_t utf8CharLength(std::string_view text, std::size_t at) {
+  const unsigned first = byteAt(text, at);
+  if (first < 0x80) return 1;
+  if (at + 1 >= text.size()) return 0;
+  unsigned low = 0, high = 0;
+  const std::size_t length = sequenceLength(first, low, high);
+  if (length == 0 || at + length > text.size()) return 0;
+  const unsigned second = byteAt(text, at + 1);
+  if (second < low || second > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (!continuation(byteAt(text, at + k))) return 0;
+  return length;
+}
+
+bool isUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    // A run of ASCII, the common case, a byte at a time without the table.
+    if (byteAt(text, at) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = utf8CharLength(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+char32_t utf8CodeAt(std::string_view text, std::size_t at, std::size_t length) {
+  static constexpr unsigned kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code = byteAt(text, at) & kLeadMask[length];
+  for (std::size_t k = 1; k < length; ++k) code = code << 6 | (byteAt(text, at + k) & 0x3F);
+  return code;
+}
+
+void appendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code >> 18);
+    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::string windows1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const unsigned byte = byteAt(text, at);
+    if (byte < 0x80)
+      out += static_cast<char>(byte);
+    else if (byte < 0xA0)
+      appendUtf8(out, kHighControls[byte - 0x80]);
+    else
+      appendUtf8(out, byte);
+  }
+  return out;
+}
+
+}  // namespace qelm::platform

@@ -1,0 +1,33 @@
+#pragma once
+// Text is held as UTF-8 throughout the program. Files in the Windows code
+// page (as office suites and editors on Windows save "CSV" unless told
+// otherwise) are converted as they are read, and the writers check that
+// what they write is UTF-8.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qelm::platform {
+
+// The length (1 to 4) of the UTF-8 character that starts at `at`, or 0 when
+// the bytes there are none: a stray continuation byte, an overlong form, a
+// surrogate, a code past U+10FFFF or a sequence cut short.
+std::size_t utf8CharLength(std::string_view text, std::size_t at);
+
+// True when the whole text is UTF-8 (the empty text and plain ASCII are).
+bool isUtf8(std::string_view text);
+
+// The code of the UTF-8 character of `length` bytes (utf8CharLength) at `at`.
+char32_t utf8CodeAt(std::string_view text, std::size_t at, std::size_t length);
+
+// Appends the character as UTF-8; `code` is below 0x110000 and no surrogate.
+void appendUtf8(std::string& out, char32_t code);
+
+// Text in the Windows code page 1252 as UTF-8: ASCII stays, 0xA0 to 0xFF are
+// Latin-1, 0x80 to 0x9F the page's own signs (0x80 the euro sign). The five
+// bytes the page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the
+// control characters of the same number, as Windows converts them: no byte
+// is lost.
+std::string windows1252ToUtf8(std::string_view text);
+
+}  // namespace qelm::platform
