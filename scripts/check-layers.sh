@@ -2,7 +2,8 @@
 # The layering rules the build cannot see on its own, checked over the source
 # tree: the libraries, the toolbox and its driver never include the program;
 # the toolbox's inner folders reach nothing of its exports' folder but the
-# public header; the headless calibration (its tests included) reaches
+# public header; the driver, a client of that header, reaches nothing else of
+# the toolbox but the header-only line reading the two share; the headless calibration (its tests included) reaches
 # nothing of the window but the run state and daily loop (main/window/run/):
 # its window adapters live in main/window/calibration/; the main window
 # includes neither the sensitivity analysis (which includes the window) nor
@@ -26,6 +27,10 @@ found=$(sources evapotranspiration toolbox toolbox-driver statistics platform | 
 found=$(sources toolbox | grep -v '^toolbox/api/' | xargs grep -nE '#include "toolbox/api/' |
   grep -v '#include "toolbox/api/pelmux.h"' || true)
 [ -z "$found" ] || report "an inner toolbox folder includes api/" "$found"
+
+found=$(sources toolbox-driver | xargs grep -nE '#include "toolbox/' |
+  grep -vE '#include "toolbox/(api/pelmux|core/TextLines)\.h"' || true)
+[ -z "$found" ] || report "the driver includes the toolbox's insides" "$found"
 
 found=$(sources main/calibration | xargs grep -nE '#include "(app|main/sensitivity|main/window)/' |
   grep -v '#include "main/window/run/' || true)

@@ -1,58 +1,33 @@
 #include "toolbox-driver/ParseInFile.h"
 
 #include <filesystem>
+#include <limits>
 #include <ostream>
+
+#include "toolbox/core/TextLines.h"
 
 namespace qelm::driver {
 
 parseInFile::parseInFile(const std::string& fileName, std::ostream& out) : fileName_(fileName), out_(out) {
   // A folder opens for reading on this platform but holds no lines.
   std::error_code ec;
-  if (!std::filesystem::is_directory(fileName, ec)) file_.reset(std::fopen(fileName.c_str(), "r"));
+  if (!std::filesystem::is_directory(fileName, ec)) pelmux::openTextFile(file_, fileName.c_str());
 }
 
-bool parseInFile::atEnd() const { return !file_ || (endMet_ && pushedBack_.empty()); }
-
-int parseInFile::get() {
-  if (!pushedBack_.empty()) {
-    const unsigned char c = static_cast<unsigned char>(pushedBack_.back());
-    pushedBack_.pop_back();
-    return c;
-  }
-  const int c = std::getc(file_.get());
-  if (c == EOF) endMet_ = true;
-  return c;
-}
-
-bool parseInFile::takeLineEnd() {
-  const int c = get();
-  if (c == '\n') return true;
-  if (c == '\r') {
-    const int next = get();
-    if (next == '\n') return true;
-    if (next != EOF) unget(next);
-  }
-  if (c != EOF) unget(c);
-  return false;
-}
+// A read error ends the reading as the end of the file does.
+// A read error ends the reading as the end of the file does.
+bool parseInFile::atEnd() const { return !file_.is_open() || !file_.good(); }
 
 std::string parseInFile::readLine() {
   if (atEnd()) return {};
+  // Whole: a factor line holds a name of any length the toolbox accepts, and
+  // a line cut into pieces would shift every line after it.
   std::string line;
-  while (line.size() < maxLineLength && !takeLineEnd()) {
-    const int c = get();
-    if (c == EOF) break;
-    line.push_back(static_cast<char>(c));
-  }
-  // A line of exactly the longest length still owns its line end.
-  if (line.size() == maxLineLength) takeLineEnd();
+  pelmux::readTextLine(file_, line, std::numeric_limits<std::size_t>::max());
   out_ << "row read in parseInFile " << line << '\n';
   return line;
 }
 
-void parseInFile::close() {
-  file_.reset();
-  pushedBack_.clear();
-}
+void parseInFile::close() { file_.close(); }
 
 }  // namespace qelm::driver

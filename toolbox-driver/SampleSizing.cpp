@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
-#include <locale>
 #include <string_view>
 
 #include "toolbox/api/pelmux.h"
+#include "toolbox/core/TextLines.h"
 
 namespace qelm::driver {
 namespace {
@@ -80,8 +80,9 @@ bool sobolRunsFitOrder(int order, std::int64_t runs) {
 }
 
 std::optional<int> sampleFileFactorCount(const std::string& fileName) {
-  std::ifstream in(fileName);
-  in.imbue(std::locale::classic());
+  // Read as the toolbox reads it, so a file it loads is counted alike.
+  std::ifstream in;
+  if (!pelmux::openTextFile(in, fileName.c_str())) return std::nullopt;
   int generated = 0, rows = 0, columns = 0;
   if (!(in >> generated >> rows >> columns) || columns < 0) return std::nullopt;
   return columns;

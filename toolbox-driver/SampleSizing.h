@@ -42,7 +42,8 @@ std::optional<std::size_t> indexValuesPerKind(int factorCount, int sobolOrder);
 bool sobolRunsFitOrder(int order, std::int64_t runs);
 
 // The factor count of a sample configuration file: the columns of its sample,
-// the third number of its header (the generated flag, rows, columns). Nothing
+// the third number of its header (the generated flag, rows, columns), read as
+// the toolbox reads the file (a byte-order mark before it skipped). Nothing
 // when the file cannot be read that far.
 std::optional<int> sampleFileFactorCount(const std::string& fileName);
 

@@ -40,11 +40,12 @@ class ControlAnalysis : public ::testing::Test {
 
   fs::path file(const std::string& name) const { return folder_ / name; }
 
-  // A Latin hypercube sample of three normal factors, as mode 1 saves it.
-  fs::path generatedSample() {
-    std::string text = "3\n";
-    for (const char* name : {"a", "b", "c"}) text += std::string(name) + " normal 0 1 0.01 0.99\n";
-    text += "lhs\n12345 " + std::to_string(kRuns) + "\n" + file("sample.txt").string() + "\n";
+  // A Latin hypercube sample of three normal factors, as mode 1 saves it from
+  // a parameter file of the given line ends.
+  fs::path generatedSample(const std::string& end = "\n") {
+    std::string text = "3" + end;
+    for (const char* name : {"a", "b", "c"}) text += std::string(name) + " normal 0 1 0.01 0.99" + end;
+    text += "lhs" + end + "12345 " + std::to_string(kRuns) + end + file("sample.txt").string() + end;
     std::ostringstream discard;
     Control generate(1, writeFile(file("generate.txt"), text), discard);
     EXPECT_EQ(generate.run(), 1) << discard.str();
@@ -52,9 +53,10 @@ class ControlAnalysis : public ::testing::Test {
   }
 
   // Mode 2 on the sample and the outputs, with the counts line as given.
-  Analysis analyse(const fs::path& sample, const fs::path& outputs, const std::string& counts) {
-    const std::string parameters = sample.string() + "\nlhs\n12345 " + std::to_string(kRuns) + "\n" + counts + "\n" +
-                                   outputs.string() + "\n" + file("index.txt").string() + "\n";
+  Analysis analyse(const fs::path& sample, const fs::path& outputs, const std::string& counts,
+                   const std::string& end = "\n") {
+    const std::string parameters = sample.string() + end + "lhs" + end + "12345 " + std::to_string(kRuns) + end +
+                                   counts + end + outputs.string() + end + file("index.txt").string() + end;
     std::ostringstream out;
     Control control(2, writeFile(file("analyse.txt"), parameters), out);
     Analysis a;
@@ -113,6 +115,35 @@ TEST_F(ControlAnalysis, OutputsThatFitTheSampleTakeTheirTables) {
     EXPECT_EQ(a.result, c.ending == "sample file read\n" ? 1 : 0) << c.counts;
     const std::size_t outputsRoom = c.counts == "3 1" ? 1 : 2;
     EXPECT_EQ(a.indexValues, 2 * outputsRoom * 7 * 3) << c.counts;
+  }
+}
+
+// The driver reads its files as the toolbox does: a sample file after a
+// byte-order mark, which the toolbox loads, has its factors counted (before,
+// the tables were sized for none and the toolbox refused them with
+// PELMUX-5005), and parameter files whose lines end CR CR LF read as their
+// text (before, the keyword read "lhs\r", refused with PELMUX-2002).
+TEST_F(ControlAnalysis, FilesReadAsTheToolboxReadsThem) {
+  const fs::path outputs = writeFile(file("outputs.txt"), modelOutputs(1, kRuns));
+  const struct {
+    const char* label;
+    bool marked;
+    std::string end;
+  } cases[] = {
+      {"a sample file after a byte-order mark", true, "\n"},
+      {"parameter files ended CR CR LF", false, "\r\r\n"},
+      {"both", true, "\r\r\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(file("sample.txt"));
+    fs::remove(file("index.txt"));
+    const fs::path sample = generatedSample(c.end);
+    ASSERT_TRUE(fs::exists(sample)) << c.label;
+    if (c.marked) writeFile(sample, "\xEF\xBB\xBF" + readFile(sample));
+    const Analysis a = analyse(sample, outputs, "3 1", c.end);
+    EXPECT_EQ(a.result, 1) << c.label << '\n' << a.out;
+    EXPECT_EQ(a.indexValues, 2u * 7 * 3) << c.label;
+    EXPECT_TRUE(fs::exists(file("index.txt"))) << c.label;
   }
 }
 

@@ -52,21 +52,48 @@ TEST(ParseInFile, EmptyLinesAndLoneCarriageReturnsAreKept) {
   EXPECT_EQ(r.lines, (std::vector<std::string>{"", "  ", "a\rb", ""}));
 }
 
-TEST(ParseInFile, ALongLineComesBackInPiecesOf999) {
-  const std::string longLine(1200, 'x');
-  const Reading r = readAll(writeFile(testFolder() / "p.txt", longLine + "\nnext\n"));
-  ASSERT_EQ(r.lines.size(), 4u);
-  EXPECT_EQ(r.lines[0], std::string(999, 'x'));
-  EXPECT_EQ(r.lines[1], std::string(201, 'x'));
-  EXPECT_EQ(r.lines[2], "next");
+// The parameter files are read as the toolbox reads its own: every CR before
+// a line's LF belongs to its end (CR CR LF, as a second conversion to CR LF
+// leaves it, read the keyword "lhs\r" before), and a byte-order mark before
+// the first line is skipped.
+TEST(ParseInFile, LinesEndAndFilesBeginAsInTheToolboxsFiles) {
+  const std::vector<std::string> expected = {"lhs", "12345 1000", ""};
+  const struct {
+    const char* label;
+    std::string text;
+  } cases[] = {
+      {"CR CR LF", "lhs\r\r\n12345 1000\r\r\n"},
+      {"mixed", "lhs\r\r\r\n12345 1000\n"},
+      {"a byte-order mark", "\xEF\xBB\xBFlhs\n12345 1000\n"},
+      {"both", "\xEF\xBB\xBFlhs\r\r\n12345 1000\r\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Reading r = readAll(writeFile(testFolder() / "p.txt", c.text));
+    EXPECT_EQ(r.lines, expected) << c.label;
+    EXPECT_EQ(r.echo,
+              "row read in parseInFile lhs\n"
+              "row read in parseInFile 12345 1000\n"
+              "row read in parseInFile \n")
+        << c.label;
+  }
+  // A mark only counts at the start, and a line of CRs alone is empty.
+  const Reading r = readAll(writeFile(testFolder() / "p.txt",
+                                      "a\n\xEF\xBB\xBF"
+                                      "b\n\r\r\n"));
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"a",
+                                               "\xEF\xBB\xBF"
+                                               "b",
+                                               "", ""}));
 }
 
-TEST(ParseInFile, ALineOfExactly999CharactersKeepsItsLineEnd) {
-  const std::string line(999, 'y');
-  for (const char* end : {"\n", "\r\n"}) {
-    const Reading r = readAll(writeFile(testFolder() / "p.txt", line + end + "next" + end));
-    EXPECT_EQ(r.lines, (std::vector<std::string>{line, "next", ""}))
-        << "line end " << (end[0] == '\r' ? "CR LF" : "LF");
+// A line comes back whole, however long: a factor line holds a name of any
+// length the toolbox accepts (65,535 bytes), and a line cut into pieces would
+// shift every line after it.
+TEST(ParseInFile, ALongLineComesBackWhole) {
+  for (const std::size_t length : {999, 1000, 1200, 70000}) {
+    const std::string longLine(length, 'x');
+    const Reading r = readAll(writeFile(testFolder() / "p.txt", longLine + "\r\nnext\n"));
+    EXPECT_EQ(r.lines, (std::vector<std::string>{longLine, "next", ""})) << length;
   }
 }
 

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <locale>
 
 using namespace pelmux;
 
@@ -122,10 +121,7 @@ int pelmux_saveSampleCfg(const char *fileName) {
 int pelmux_loadSampleCfg(const char *fileName) {
   return guardExport([&] {
     std::ifstream in;
-    if (fileName) in.open(fileName);
-    if (!in.is_open()) return fail(PELMUX_E_SAMPLE_FILE_OPEN, "Error reading sample configuration file");
-    in.imbue(std::locale::classic());
-    skipByteOrderMark(in);
+    if (!openTextFile(in, fileName)) return fail(PELMUX_E_SAMPLE_FILE_OPEN, "Error reading sample configuration file");
     // Read aside: a refused file leaves the current preparation as it was.
     Owned<PrepConfiguration> fresh(new PrepConfiguration);
     fresh->readSection(in);

@@ -479,7 +479,9 @@ PELMUX_API int pelmux_createSample(double *sample, int capacity);
 
 /* Writes the sample preparation (factors, correlation, design, sample and its
  * statistics) as a sample configuration file, replacing an existing file
- * only once complete. 1: written. 0: an existing file stays as it was;
+ * only once complete; pelmux_loadSampleCfg reads it back to the same names
+ * and notes (the FAST design's groups and their members included). 1:
+ * written. 0: an existing file stays as it was;
  * PELMUX_E_SAMPLE_FILE_NAME (NULL), _FILE_LOCKED (cannot be opened) or
  * _FILE_WRITE. */
 PELMUX_API int pelmux_saveSampleCfg(const char *fileName);

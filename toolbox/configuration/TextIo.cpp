@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string_view>
 
 namespace pelmux {
 
@@ -22,26 +21,7 @@ void putSingle(std::ostream &out, float value) {
   out.precision(kept);
 }
 
-bool readLine(std::istream &in, Text &line, std::size_t limit) {
-  line.clear();
-  std::istream::sentry guard(in, true);
-  if (!guard) return false;
-  std::streambuf *buffer = in.rdbuf();
-  for (;;) {
-    int c = buffer->sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      in.setstate(line.empty() ? (std::ios::eofbit | std::ios::failbit) : std::ios::eofbit);
-      break;
-    }
-    if (c == '\n') break;
-    if (line.size() < limit) line.push_back(static_cast<char>(c));
-  }
-  // Every CR before the LF belongs to the line end: a line ended twice over
-  // (CR CR LF, as a second conversion to CR LF leaves it) gives the same text,
-  // and no text read keeps a CR at its end that its next writing would lose.
-  while (!line.empty() && line.back() == '\r') line.pop_back();
-  return !in.fail();
-}
+bool readLine(std::istream &in, Text &line, std::size_t limit) { return readTextLine(in, line, limit); }
 
 bool readNameLine(std::istream &in, Text &name, std::size_t limit) {
   if (!readLine(in, name, limit)) return false;
@@ -62,16 +42,6 @@ bool readCount(std::istream &in, int &count) {
     return false;
   }
   return true;
-}
-
-void skipByteOrderMark(std::istream &in) {
-  constexpr std::string_view kMark = "\xEF\xBB\xBF";
-  char head[kMark.size()] = {};
-  in.read(head, static_cast<std::streamsize>(kMark.size()));
-  if (in.gcount() == static_cast<std::streamsize>(kMark.size()) && std::string_view(head, kMark.size()) == kMark)
-    return;
-  in.clear();
-  in.seekg(0);
 }
 
 void skipLine(std::istream &in) { in.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }

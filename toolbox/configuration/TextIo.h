@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolbox/core/Heap.h"
+#include "toolbox/core/TextLines.h"
 
 #include <istream>
 #include <ostream>
@@ -19,9 +20,8 @@ void putNumber(std::ostream &out, double value);
 // stream's precision for doubles.
 void putSingle(std::ostream &out, float value);
 
-// Reads up to the line end (consumed), accepting LF and CR LF (and any CRs
-// before the LF); at most `limit` characters are kept, the rest of the line
-// is skipped.
+// Reads up to the line end (consumed) as readTextLine does; at most `limit`
+// characters are kept, the rest of the line is skipped.
 bool readLine(std::istream &in, Text &line, std::size_t limit = 1023);
 
 // Reads a name line; an empty one fails the stream.
@@ -33,10 +33,6 @@ void readValues(std::istream &in, std::size_t count, Seq<double> &values);
 
 // Reads a count; a missing or negative one fails the stream.
 bool readCount(std::istream &in, int &count);
-
-// Skips a UTF-8 byte-order mark at the start of a file stream, which some
-// editors put before the first line; anything else is left to be read.
-void skipByteOrderMark(std::istream &in);
 
 // Discards the rest of the current line.
 void skipLine(std::istream &in);

@@ -81,10 +81,8 @@ int ToolboxState::writeUaSaFile(const char *fileName) const {
 
 int ToolboxState::readUaSaFile(const char *fileName) {
   if (!fileName || !*fileName) return 0;
-  std::ifstream in(fileName);
-  if (!in.is_open()) return 0;
-  in.imbue(std::locale::classic());
-  skipByteOrderMark(in);
+  std::ifstream in;
+  if (!openTextFile(in, fileName)) return 0;
   // Read into a copy of the state, so a refused file leaves it as it was and
   // a section marked absent keeps what it held.
   Owned<ToolboxState> read(new ToolboxState);

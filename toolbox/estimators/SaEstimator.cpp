@@ -91,7 +91,8 @@ bool SaEstimator::readIndexes(std::istream &in, int count, int perOutput) {
   if (!in || !readIndexesHeading(in)) return false;
   for (int r = 0; r < count; ++r) {
     SaIndexRecord record;
-    if (!readNameLine(in, record.name) || !readRecordValues(in, record, perOutput)) return false;
+    // A record is named after its factor (or FAST group), whole.
+    if (!readNameLine(in, record.name, kLongestLine) || !readRecordValues(in, record, perOutput)) return false;
   }
   return true;
 }

@@ -10,6 +10,15 @@
 #include <cstdio>
 
 namespace pelmux {
+namespace {
+
+// Most sampled factors the groups of computation 3 are formed over (a
+// group is a bit mask of them), and the longest name of such a group: every
+// factor's name, comma-separated.
+constexpr int kMostGroupedFactors = 31;
+constexpr std::size_t kLongestGroupName = kMostGroupedFactors * (kLongestLine + 1) - 1;
+
+}  // namespace
 
 void SobolEstimator::clear() {
   SaEstimator::clear();
@@ -99,7 +108,7 @@ int SobolEstimator::layOutRecords(const AnalysisInput &input, const SampleDesign
     order_ = 0;
   } else if (computation_ == 3) {
     order_ = layout.order;
-    if (k < 1 || k > 31 || order_ < 1 || order_ > k) {
+    if (k < 1 || k > kMostGroupedFactors || order_ < 1 || order_ > k) {
       clear();
       return fail("The Sobol design's order does not fit its sampled factors");
     }
@@ -344,7 +353,8 @@ void SobolEstimator::readSection(std::istream &in) {
   if (!in || !readIndexesHeading(in)) return;
   for (int v = 0; v < terms; ++v) {
     SaIndexRecord record;
-    if (!readNameLine(in, record.name)) return;
+    // A group's name joins its factors' names, each of which is read whole.
+    if (!readNameLine(in, record.name, kLongestGroupName)) return;
     in >> record.termSize;
     skipLine(in);
     if (!in || record.termSize < 0) {
@@ -353,7 +363,7 @@ void SobolEstimator::readSection(std::istream &in) {
     }
     for (int t = 0; t < record.termSize; ++t) {
       Text name;
-      if (!readNameLine(in, name)) return;
+      if (!readNameLine(in, name, kLongestLine)) return;
       record.termFactors.push_back(std::move(name));
     }
     if (!readRecordValues(in, record, perOutput(record))) return;

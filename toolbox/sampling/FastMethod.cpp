@@ -3,6 +3,7 @@
 #include "toolbox/configuration/FactorSet.h"
 #include "toolbox/configuration/SampleDesign.h"
 #include "toolbox/configuration/TextIo.h"
+#include "toolbox/factors/Factor.h"
 #include "toolbox/sampling/DesignSupport.h"
 
 #include <algorithm>
@@ -400,8 +401,11 @@ void FastMethod::readPart(std::istream &in) {
       groups < 0 || groups > 100000)
     return refuse();
   readLine(in, line, 79);
+  // Group and member names are read whole, as the part writes them: a member
+  // is found among the factors by its name, which may have any length a
+  // factor name has.
   for (long g = 0; g < groups; ++g) {
-    if (!readLine(in, line, 79) || line.empty()) return refuse();
+    if (!readLine(in, line, kLongestLine) || line.empty()) return refuse();
     groupNames.push_back(line);
   }
   if (!(in >> members) || members < 0 || members > 100000) return refuse();
@@ -410,7 +414,7 @@ void FastMethod::readPart(std::istream &in) {
     unsigned long group = 0;
     if (!(in >> group) || group >= static_cast<unsigned long>(groups)) return refuse();
     in.get();
-    if (!readLine(in, line, 79) || line.empty()) return refuse();
+    if (!readLine(in, line, kLongestLine) || line.empty()) return refuse();
     memberNames.push_back(line);
     memberGroups.push_back(static_cast<std::uint32_t>(group));
   }

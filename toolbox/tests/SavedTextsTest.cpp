@@ -5,11 +5,14 @@
 #include "toolbox/api/pelmux.h"
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Library.h"
+#include "toolbox/estimators/SaEstimator.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/sampling/FastMethod.h"
 #include "toolbox/tests/ExportTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,6 +124,8 @@ class AnalysisTables {
     const int m = static_cast<int>(stats_.size());
     return pelmux_getSAValues(tables_.data(), tables_.data() + m, m, n_);
   }
+  // Every index written, both tables.
+  const std::vector<std::vector<double>> &values() const { return indices_; }
 
  private:
   std::vector<std::vector<double>> stats_, points_, indices_;
@@ -128,6 +133,62 @@ class AnalysisTables {
   std::vector<double **> curves_, tables_;
   int n_;
 };
+
+// The designs, each analysed by its own estimator, whose files hold the
+// factors' names: the FAST design's groups and members, and every analysis's
+// index records (named after a factor, a FAST group or a Sobol group of
+// factors).
+struct Design {
+  const char *label;
+  const char *method;
+  std::vector<int> settings;
+};
+const Design kDesigns[] = {
+    {"LHS", "lhs", {12345, 8}},
+    {"random", "random", {12345, 8}},
+    {"LpTau", "lptau", {16}},
+    {"FAST classic", "fast", {0, 12345, 105}},
+    {"FAST extended", "fast", {1, 12345, 200}},
+    {"FAST with groups", "fast", {2, 12345, 300, 1, 1, 2, -1}},
+    {"Sobol 1", "sobol", {1, 0, 1}},
+    {"Sobol 3", "sobol", {3, 0, 3}},
+    {"Morris", "morris", {12345, 4, 4}},
+    {"replicated LHS", "rlhs", {12345, 8, 2}},
+};
+
+// Names on either side of the bounds the readers had (79 bytes for the FAST
+// groups, 4,094 for the index records), and the longest a factor may have.
+const std::size_t kNameLengths[] = {79, 80, 4094, 4095, PELMUX_FACTOR_TEXT_MAX};
+
+// Room per index kind for three factors, a Sobol design's seven groups with them.
+constexpr int kIndexRoom = 16;
+
+// The lengths of the names, which say how a list differs without printing
+// names of 65,535 bytes.
+std::string lengthsOf(const std::vector<std::string> &names) {
+  std::string text;
+  for (const auto &n : names) text += std::to_string(n.size()) + " ";
+  return text;
+}
+
+std::vector<std::string> recordNames() {
+  std::vector<std::string> names;
+  if (const SaEstimator *e = toolboxState().spop().estimator())
+    for (const SaIndexRecord &r : e->records()) {
+      names.emplace_back(r.name);
+      for (const Text &t : r.termFactors) names.emplace_back("  " + std::string(t));
+    }
+  return names;
+}
+
+std::vector<std::string> fastMembers() {
+  std::vector<std::string> members;
+  if (const auto *fast = dynamic_cast<const FastMethod *>(toolboxState().prep().method())) {
+    for (const Text &g : fast->groupNames) members.emplace_back(g);
+    for (const Text &m : fast->memberNames) members.emplace_back(m);
+  }
+  return members;
+}
 
 class SavedTexts : public ::testing::Test {
  protected:
@@ -158,6 +219,32 @@ class SavedTexts : public ::testing::Test {
       for (std::size_t o = 0; o < names.size(); ++o) values.push_back(r * (o + 1.0) + 0.25 * (r % 3));
     ASSERT_EQ(pelmux_loadMdlOut(kSampleRuns, static_cast<int>(names.size()), pointers.data(), values.data()), 1)
         << error();
+  }
+
+  // Outputs of the loaded sample's runs, one a mix of its factors.
+  void loadSampleOutputs() {
+    const SampleDesign &sample = toolboxState().prep().sample();
+    std::vector<double> y;
+    for (int r = 0; r < sample.filled(); ++r) {
+      const double *x = sample.row(r);
+      y.push_back(2 * x[0] + x[1] + 0.5 * x[2] + 0.1 * x[0] * x[1]);
+    }
+    const char *names[] = {"y"};
+    ASSERT_EQ(pelmux_loadMdlOut(sample.filled(), 1, names, y.data()), 1) << error();
+  }
+
+  // Three uniform factors named by the given length, sampled by the design.
+  void sampleThree(const Design &d, std::size_t length, std::vector<std::string> &names) {
+    pelmux_delAllFactors();
+    names = {longName(length, 'a'), longName(length, 'b'), longName(length, 'c')};
+    for (const auto &n : names) ASSERT_EQ(pelmux_addFactor("uniform", n.c_str(), nullptr, kUniform), 1) << error();
+    if (d.method == std::string("rlhs")) {
+      const double identity[] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      ASSERT_EQ(pelmux_setCorrelation("iman-conover", 9, identity), 1) << error();
+    }
+    ASSERT_EQ(pelmux_setMethod(d.method, d.settings.data()), 1) << error();
+    std::vector<double> values(3 * 4096);
+    ASSERT_EQ(pelmux_createSample(values.data(), static_cast<int>(values.size())), 1) << error();
   }
 
   fs::path dir_;
@@ -290,6 +377,73 @@ TEST_F(SavedTexts, FactorTextsAFileCouldNotKeepAreRefusedWhereTheyEnter) {
   EXPECT_EQ(fileBytes(path("factors.txt")), saved);
   ASSERT_EQ(pelmux_saveFactorCfg(path("again.txt").c_str()), 1) << error();
   EXPECT_EQ(fileBytes(path("again.txt")), saved);
+}
+
+// Factor names of every length a factor may have come back whole from the
+// sample file and the UA/SA file of every design: the sample file read gives
+// the design its groups' members (a FAST design with groups read its member
+// names to 79 bytes, and its analysis failed with PELMUX-5006), the UA/SA file
+// its index records (read to 4,094 bytes, so the second save differed).
+TEST_F(SavedTexts, FactorNamesOfEveryLengthComeBackFromTheSampleAndUaSaFiles) {
+  for (const Design &d : kDesigns) {
+    for (const std::size_t length : kNameLengths) {
+      SCOPED_TRACE(std::string(d.label) + ", names of " + std::to_string(length) + " bytes");
+      std::vector<std::string> names;
+      ASSERT_NO_FATAL_FAILURE(sampleThree(d, length, names));
+      const std::vector<std::string> members = fastMembers();
+      ASSERT_EQ(pelmux_saveSampleCfg(path("sample.txt").c_str()), 1) << error();
+      const std::string sample = fileBytes(path("sample.txt"));
+
+      pelmux_delAllFactors();
+      ASSERT_EQ(pelmux_loadSampleCfg(path("sample.txt").c_str()), 1) << error();
+      EXPECT_TRUE(fastMembers() == members) << lengthsOf(fastMembers()) << "for " << lengthsOf(members);
+      ASSERT_EQ(pelmux_saveSampleCfg(path("again.txt").c_str()), 1) << error();
+      EXPECT_TRUE(fileBytes(path("again.txt")) == sample);
+
+      ASSERT_NO_FATAL_FAILURE(loadSampleOutputs());
+      AnalysisTables tables(1, kIndexRoom);
+      ASSERT_EQ(tables.sa(), 1) << error();
+      const std::vector<std::string> records = recordNames();
+      // The last factor is ungrouped in every design, so a record holds its name.
+      EXPECT_TRUE(std::ranges::any_of(records, [&](const std::string &r) { return r.find(names[2]) != r.npos; }));
+      ASSERT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
+      const std::string uasa = fileBytes(path("uasa.txt"));
+
+      pelmux_delAllFactors();
+      toolboxState().spop().clearResults();
+      ASSERT_EQ(pelmux_loadUASAConf(path("uasa.txt").c_str()), 1) << error();
+      EXPECT_TRUE(recordNames() == records) << lengthsOf(recordNames()) << "for " << lengthsOf(records);
+      EXPECT_TRUE(fastMembers() == members) << lengthsOf(fastMembers()) << "for " << lengthsOf(members);
+      ASSERT_EQ(pelmux_saveUASAConf(path("again.txt").c_str()), 1) << error();
+      EXPECT_TRUE(fileBytes(path("again.txt")) == uasa);
+    }
+  }
+}
+
+// In one process, the indices of a FAST design with groups are computed
+// alike before its sample file is saved and after it is read back.
+TEST_F(SavedTexts, AFastDesignWithGroupsAnalysesTheSameAfterItsSampleFileIsRead) {
+  const Design &fast = kDesigns[5];
+  ASSERT_EQ(fast.settings[0], 2);
+  for (const std::size_t length : kNameLengths) {
+    SCOPED_TRACE("names of " + std::to_string(length) + " bytes");
+    std::vector<std::string> names;
+    ASSERT_NO_FATAL_FAILURE(sampleThree(fast, length, names));
+    ASSERT_EQ(pelmux_saveSampleCfg(path("sample.txt").c_str()), 1) << error();
+    // The sample as its file holds it, so both analyses read the same numbers.
+    ASSERT_EQ(pelmux_loadSampleCfg(path("sample.txt").c_str()), 1) << error();
+    ASSERT_NO_FATAL_FAILURE(loadSampleOutputs());
+    AnalysisTables before(1, kIndexRoom);
+    ASSERT_EQ(before.sa(), 1) << error();
+    const std::vector<std::string> records = recordNames();
+
+    pelmux_delAllFactors();
+    ASSERT_EQ(pelmux_loadSampleCfg(path("sample.txt").c_str()), 1) << error();
+    AnalysisTables after(1, kIndexRoom);
+    ASSERT_EQ(after.sa(), 1) << error();
+    EXPECT_TRUE(recordNames() == records) << lengthsOf(recordNames()) << "for " << lengthsOf(records);
+    EXPECT_TRUE(after.values() == before.values());
+  }
 }
 
 // Through the one-call exports the refusal is the same, with the factors

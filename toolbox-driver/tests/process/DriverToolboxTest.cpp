@@ -500,6 +500,43 @@ TEST_F(DriverAnalysis, RefusedAnalysesPrintTheToolboxText) {
   }
 }
 
+// FAST with groups through both steps, its factors named at length: the
+// sample file gives the analysis its groups' members whole (before, with a
+// name of 80 bytes the sample step succeeded and the analysis failed with
+// "PELMUX-5006: The FAST design holds fewer units than the analysis needs").
+TEST_F(DriverAnalysis, FastWithGroupsRunsBothStepsWithFactorNamesOfEveryLength) {
+  const std::string settings = "2 12345 300 1 1 2 -1";
+  for (const std::size_t length : {std::size_t{80}, std::size_t{PELMUX_FACTOR_TEXT_MAX}}) {
+    SCOPED_TRACE("names of " + std::to_string(length) + " bytes");
+    std::vector<std::string> names, factorLines;
+    for (const char letter : {'a', 'b', 'c'}) {
+      names.push_back("L" + std::string(length - 1, letter));
+      factorLines.push_back(names.back() + " normal 3 0.5 0.01 0.99");
+    }
+    fs::remove(file("SAsample.txt"));
+    fs::remove(file("qelmSAindex.txt"));
+    const ProcessResult generated = runQuorvi({"1", sampleParameters(factorLines, "fast", settings)});
+    ASSERT_EQ(generated.exitCode, 0) << generated.out.substr(generated.out.size() - 200);
+    const SampleFile sample = readSample(file("SAsample.txt"));
+    ASSERT_EQ(sample.header.size(), 4u);
+    ASSERT_EQ(sample.rows.size(), std::stoul(sample.header[1]));
+    std::vector<std::vector<double>> runs;
+    for (const auto& row : sample.rows) runs.push_back({2 * row.at(0) + row.at(1) + 0.5 * row.at(2)});
+    writeFile(file("qelmSAout.txt"), modelOutputText({"total AGB"}, runs));
+
+    const ProcessResult analysed =
+        runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), "3 1", file("qelmSAout.txt").string(),
+                                           "fast\r\n" + settings)});
+    ASSERT_EQ(analysed.exitCode, 0) << analysed.out.substr(analysed.out.size() - 200);
+    // The group's record, then the ungrouped factor's, named whole.
+    const std::vector<IndexRecord> table = readIndexTable(file("qelmSAindex.txt"), 2);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].name, "group1");
+    EXPECT_TRUE(table[1].name == names[2]) << table[1].name.size() << " bytes";
+    EXPECT_EQ(table[1].values.size(), 2u);
+  }
+}
+
 // A model-output file whose name holds a line break is refused with the
 // toolbox's text before the analysis: the result file would keep the name.
 TEST_F(DriverAnalysis, AModelOutputFileWhoseNameTheResultFileCouldNotKeep) {
