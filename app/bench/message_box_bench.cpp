@@ -1,12 +1,15 @@
 // A message box shown and drawn with texts of every length: the leaf-area
 // table's message for a table of 125,000 rows, as the window now lists it
 // (20 rows and a count) and listing every row on its own line, and a
-// one-line message of 7.9 MB. Goal: each shows in under 0.5 s, at most the
-// screen's size.
+// one-line message of 7.9 MB, on a desktop screen of 1920 by 1080. Goal:
+// each shows in under 0.5 s, at most the screen's size.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -46,9 +49,25 @@ void Show(const std::string& text) {
 
 const char* const kHead = "These rows of the LAI table were not used:";
 
+// A desktop screen of 1920 by 1080 points on Qt's offscreen platform, unless
+// the environment names a platform; then the application.
+void StartOnDesktopScreen() {
+  if (!QApplication::instance() && qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen") == "offscreen") {
+    const QString config = QDir::temp().filePath(QString("qelm-message-bench-%1.json").arg(::getpid()));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      file.write(R"({"windowFrameMargins": true, "screens": [{"name": "desktop", "x": 0, "y": 0,
+        "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+    testing::EnsureApplication();  // reads the screen
+    QFile::remove(config);
+  }
+  testing::EnsureApplication();
+}
+
 // The model lists the rows and the box shows the message.
 void BM_LeafAreaMessageListed(benchmark::State& state) {
-  testing::EnsureApplication();
+  StartOnDesktopScreen();
   const std::vector<std::string> rows = UnusedRows();
   for (auto _ : state)
     Show(kHead + std::string(1, platform::kLineBreak) + platform::listRows(rows, std::string(1, platform::kLineBreak)));
@@ -57,7 +76,7 @@ BENCHMARK(BM_LeafAreaMessageListed)->Unit(benchmark::kMillisecond);
 
 // Every row on its own line, as a text from elsewhere may be.
 void BM_LeafAreaMessageEveryRow(benchmark::State& state) {
-  testing::EnsureApplication();
+  StartOnDesktopScreen();
   std::string text = kHead;
   for (const auto& row : UnusedRows()) text += platform::kLineBreak + row;
   for (auto _ : state) Show(text);
@@ -65,7 +84,7 @@ void BM_LeafAreaMessageEveryRow(benchmark::State& state) {
 BENCHMARK(BM_LeafAreaMessageEveryRow)->Unit(benchmark::kMillisecond);
 
 void BM_OneLineMessage(benchmark::State& state) {
-  testing::EnsureApplication();
+  StartOnDesktopScreen();
   const std::string text = "left out of the indices: " + std::string(kOneLineBytes, '7');
   for (auto _ : state) Show(text);
 }

@@ -1,11 +1,9 @@
 #include "app/src/ScreenMessageBox.h"
 
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
-#include <cmath>
 
 #include "app/src/QtServices.h"
 #include "app/src/ShownText.h"
@@ -21,8 +19,8 @@ namespace {
 constexpr double kShareKept = 0.8;
 // The screen of a box not shown yet on a platform that reports none.
 constexpr QSize kSmallestScreen{640, 480};
-// Qt makes a box at least this share of its screen wide for a long text.
-constexpr int kNarrowestBoxShare = 3;
+// The most pixels Qt gives a long text's lines unless a word needs more.
+constexpr int kWidestLongText = 500;
 constexpr char16_t kZeroWidthSpace = u'\u200B';
 constexpr qsizetype kShortestRun = 8;
 
@@ -80,7 +78,12 @@ void ScreenMessageBox::setMessage(const std::string& text, const std::string& ti
   const QRect free = freeArea();
   const QFontMetrics metrics(font());
   const qsizetype lines = std::max(1, free.height() / std::max(1, metrics.lineSpacing()));
-  perLine_ = static_cast<qsizetype>(std::ceil(free.width() / narrowestCharacter(QFontInfo(font()).pixelSize())));
+  // Qt makes a box for a long text at most half its screen and 500 pixels
+  // wide unless a word needs more, and hardly a character is narrower than
+  // half the font's average. Qt's layout costs about 20 microseconds a
+  // character, so what it is handed matters.
+  const int textWidth = std::min(free.width() / 2, kWidestLongText);
+  perLine_ = std::max<qsizetype>(1, 2 * textWidth / std::max(1, metrics.averageCharWidth()));
   most_ = lines * perLine_;
   setWindowTitle(shownHead(title.empty() ? platform::kApplicationTitle : title, perLine_));
   QString shown = shownHead(text, most_);
@@ -89,9 +92,9 @@ void ScreenMessageBox::setMessage(const std::string& text, const std::string& ti
   for (qsizetype n = 0; n < lines; ++n)
     if ((end = shown.indexOf(QChar('\n'), end + 1)) < 0) break;
   if (end >= 0) shown = cutWithEllipsis(shown, end);
-  // A word as wide as a third of the screen fits the narrowest box Qt makes
-  // for a long text; pieces of that many of the font's widest characters do.
-  const int widest = free.width() / kNarrowestBoxShare;
+  // A word of two thirds of that width fits beside the icon; so do pieces of
+  // that many of the font's widest characters.
+  const int widest = textWidth * 2 / 3;
   const qsizetype run = std::max(kShortestRun, qsizetype{widest / std::max(1, metrics.maxWidth())});
   hand(breakableWords(shown, metrics, widest, run));
 }
