@@ -58,6 +58,7 @@ void StartOnDesktopScreen() {
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
       file.write(R"({"windowFrameMargins": true, "screens": [{"name": "desktop", "x": 0, "y": 0,
         "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
     testing::EnsureApplication();  // reads the screen
     QFile::remove(config);
