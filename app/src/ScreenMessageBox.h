@@ -3,11 +3,11 @@
 // to its whole text and lays out every character of it: a text of 125,000
 // lines made a box half a million pixels tall, its buttons far below the
 // screen, after a minute of layout. The text is cut first to what the
-// screen could show (as many lines as its height holds, of at most the
-// narrowest characters its width holds), ending in an ellipsis; when Qt
-// breaks what is left into more lines than fit (one long line), it is cut
-// again in proportion to the room until the box fits. The model keeps the
-// whole text.
+// screen could show (as many lines as its height holds, each as long as the
+// lines Qt gives a long text), ending in an ellipsis, and a word wider than
+// the box may break; when Qt breaks what is left into more lines than fit
+// (one long line), it is cut again in proportion to the room until the box
+// fits. The model keeps the whole text.
 #include <QMessageBox>
 #include <string>
 
