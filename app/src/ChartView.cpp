@@ -23,6 +23,7 @@
 #include "app/src/AxisSteps.h"
 #include "app/src/Bindings.h"
 #include "app/src/QtServices.h"
+#include "app/src/ShownText.h"
 
 namespace qelm::app {
 
@@ -216,15 +217,8 @@ QAbstractAxis* xAxis(const Chart& model, ChartTexts& texts) {
   return x;
 }
 
-// No character that shows is narrower than a tenth of its font's em (the
-// thinnest spaces; letters take a quarter or more), nor than a pixel.
-constexpr double kNarrowestShareOfEm = 0.1;
 // A text takes two lines at most (an axis title broken at a comma).
 constexpr int kTextLines = 2;
-constexpr char16_t kEllipsis = u'\u2026';
-
-// A UTF-16 unit comes from three UTF-8 bytes at most.
-constexpr std::size_t kUtf8BytesPerUnit = 3;
 
 qsizetype charactersShown(int extent, double narrowest) {
   return kTextLines * static_cast<qsizetype>(std::ceil(extent / narrowest));
@@ -239,22 +233,14 @@ ChartTexts::ChartTexts(const QWidget& view, const QChart& chart) {
     extent = std::max({extent, desktop.width(), desktop.height()});
   }
   const int em = std::min(QFontInfo(chart.titleFont()).pixelSize(), QFontInfo(chart.legend()->font()).pixelSize());
-  narrowest_ = std::max(1.0, em * kNarrowestShareOfEm);
+  narrowest_ = narrowestCharacter(em);
   most_ = charactersShown(extent, narrowest_);
 }
 
 QString ChartTexts::operator()(const std::string& text) {
-  const auto most = static_cast<std::size_t>(most_);
-  // Only the head that can be kept is converted: of a longer text, it holds
-  // more units than are kept.
-  const std::size_t head = (most + 1) * kUtf8BytesPerUnit;
-  QString shown = toQt(text.size() > head ? text.substr(0, head) : text);
-  if (shown.size() <= most_) return shown;
-  qsizetype keep = most_ - 1;
-  if (keep > 0 && shown[keep - 1].isHighSurrogate()) --keep;  // a character is not split
-  shown.truncate(keep);
-  shown += QChar(kEllipsis);
-  cut_ = true;
+  bool cut = false;
+  QString shown = shownHead(text, most_, &cut);
+  cut_ = cut_ || cut;
   return shown;
 }
 

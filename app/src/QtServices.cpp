@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "app/src/ScreenMessageBox.h"
+
 namespace qelm::app {
 
 using namespace qelm::platform;
@@ -43,9 +45,8 @@ QString qtFilter(const std::string& filter) {
 }  // namespace
 
 MsgResult QtDialogs::message(const MessageRequest& request) {
-  QMessageBox box(dialogParent());
-  box.setWindowTitle(titleOf(request.title));
-  box.setText(toQt(request.text));
+  ScreenMessageBox box(dialogParent());
+  box.setMessage(request.text, request.title);
   switch (request.icon) {
     case MsgIcon::Information:
       box.setIcon(QMessageBox::Information);

@@ -9,6 +9,7 @@
 #include "main/window/evaluation/ParameterCombination.h"
 #include "main/window/frmMain.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/format/RowList.h"
 
 namespace qelm::window {
 
@@ -35,12 +36,6 @@ struct FittingColumn {
 };
 constexpr FittingColumn kRRMSE{3, cal::kRRMSEPattern}, kEF{4, "###.##"}, kCRM{5, "###.##"}, kSlope{6, "###.##"},
     kIntercept{7, "###.##"}, kR2{8, "#.####"}, kPF{9, "#.####"}, kRMSE{10, "0.0###"}, kRRMSEcv{11, "0.0#"};
-
-std::string RowList(const std::vector<int>& rows) {
-  std::string text;
-  for (std::size_t i = 0; i < rows.size(); ++i) text += (i ? ", " : "") + std::to_string(rows[i]);
-  return text;
-}
 
 }  // namespace
 
@@ -129,19 +124,19 @@ void EvaluationCommands::OpenMeasuredData() {
   measuredRows_ = rows;
   if (const auto bad = cal::UnreadableRows(rows); !bad.empty())
     message("These rows of the measured data have no number for the day or the value and are left out: " +
-            RowList(bad) + ".");
+            listRows(bad, ", ") + ".");
   if (const auto bad = cal::OutOfRangeRows(rows); !bad.empty())
     message(
         "These rows of the measured data hold a number that is not finite in single precision (not a "
         "number, infinite, or beyond 3.402823E+38 in size) and are left out: " +
-        RowList(bad) + ".");
+        listRows(bad, ", ") + ".");
   if (!EvaluateSimulation(rows)) return;
   measuredRowsExamined_ = 0;
   const auto outside = cal::UnsimulatedDayRows(rows, state_.PairedSeries, &measuredRowsExamined_);
   if (!outside.empty() && cal::MatchedCount(state_.PairedSeries) > 0)
     message("These rows of the measured data fall on days that were not simulated (days " +
             std::to_string(run_.InitialDate) + " to " + std::to_string(run_.FinalDate) +
-            ") and are left out of the indices: " + RowList(outside) + ".");
+            ") and are left out of the indices: " + listRows(outside, ", ") + ".");
   StyleAfterImport();
   state_.FitRow = 1;
   FittingToGrid();

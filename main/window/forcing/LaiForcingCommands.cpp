@@ -10,6 +10,7 @@
 #include "main/window/readers/clsInputCrop.h"
 #include "main/window/simulation/DailyReport.h"
 #include "main/window/simulation/Simulation.h"
+#include "platform/format/RowList.h"
 
 namespace qelm::window {
 
@@ -275,8 +276,8 @@ bool LaiForcingCommands::ForceFromTable() {
     ShowMainChart(kSimulatedColumns);
   }
   if (!unused.empty()) {
-    std::string text = "These rows of the LAI table were not used:";
-    for (const auto& u : unused) text += kLineBreak + u;
+    const std::string lineBreak(1, kLineBreak);
+    const std::string text = "These rows of the LAI table were not used:" + lineBreak + listRows(unused, lineBreak);
     form_.services().dialogs.message({text, MsgButtons::OK, MsgIcon::Exclamation});
   }
   if (stopped) return false;

@@ -427,6 +427,37 @@ TEST_F(EvaluationTest, TheFittingGridGrowsBeyondFiveHundredRows) {
   EXPECT_TRUE(fs::exists(qelm::calibration::CombinationFile(501)));
 }
 
+// A message names the first 20 rows left out and counts the rest, however
+// many rows the measured file has.
+TEST_F(EvaluationTest, AMessageNamesTwentyRowsAndCountsTheRest) {
+  const struct {
+    int outside;
+    std::string tail;
+  } cases[] = {
+      {20, "21."},
+      {21, "21, \u2026 and 1 more row."},
+      {25, "21, \u2026 and 5 more rows."},
+      {1235, "21, \u2026 and 1,215 more rows."},
+      {100000, "21, \u2026 and 99,980 more rows."},
+  };
+  RunAndPick();
+  for (const auto& c : cases) {
+    doubles.dialogs.messages.clear();
+    // Grid rows 2 to outside + 1 fall on day 10, before the season; the last
+    // two rows pair.
+    std::vector<std::pair<int, double>> rows(static_cast<std::size_t>(c.outside), {10, 1.0});
+    rows.emplace_back(150, 1.0);
+    rows.emplace_back(200, 2.0);
+    Open(WriteMeasured("outside.csv", rows));
+    std::string expected =
+        "These rows of the measured data fall on days that were not simulated (days 120 to 300) and are left out of "
+        "the indices: ";
+    for (int r = 2; r <= 20; ++r) expected += std::to_string(r) + ", ";
+    expected += c.tail;
+    EXPECT_EQ(messages(), std::vector<std::string>{expected}) << c.outside;
+  }
+}
+
 TEST_F(EvaluationTest, UnreadableMeasuredRowsAreNamed) {
   RunAndPick();
   const fs::path file = qelm::platform::workingFolder() / "bad.csv";

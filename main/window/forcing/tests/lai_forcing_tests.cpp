@@ -449,6 +449,33 @@ TEST_F(ForcingTest, TableRowsThatCannotBeForcedAreListedAndTheOthersForced) {
   EXPECT_EQ(doubles.dialogs.messages[1].text, kForced);
 }
 
+// The list of rows not used names the first 20, one a line, then counts
+// the rest: a year-long table against a season stays a short message.
+TEST_F(ForcingTest, TheRowsNotUsedAreListedTwentyAtMost) {
+  const struct {
+    int outside;
+    const char* tail;  // the line after the 20th row; none when empty
+  } cases[] = {{20, ""}, {21, "\u2026 and 1 more row"}, {25, "\u2026 and 5 more rows"}};
+  for (const auto& c : cases) {
+    RunSeason();
+    const int leafy = LeafyDay();
+    std::vector<std::pair<std::string, std::string>> rows{{"DOY", "LAI"}};
+    for (int i = 0; i < c.outside; ++i) rows.push_back({"x", "1"});
+    rows.push_back({std::to_string(leafy), "2"});
+    FillTable(forcing.tableWindow(), rows);
+    ASSERT_TRUE(forcing.ForceFromTable()) << c.outside;
+    ASSERT_EQ(doubles.dialogs.messages.size(), 2u) << c.outside;
+    std::string expected = "These rows of the LAI table were not used:";
+    for (int r = 2; r <= std::min(c.outside, 20) + 1; ++r)
+      expected += "\rrow " + std::to_string(r) + ": the day and the leaf area index must both be numbers";
+    if (*c.tail) expected += std::string("\r") + c.tail;
+    EXPECT_EQ(doubles.dialogs.messages[0].text, expected) << c.outside;
+    EXPECT_EQ(doubles.dialogs.messages[1].text, kForced) << c.outside;
+    EXPECT_EQ(state().LAI[leafy], 2.0f) << c.outside;
+    doubles.dialogs.messages.clear();
+  }
+}
+
 TEST_F(ForcingTest, ATableWithNothingToForceSaysSoAndIsKept) {
   forcing.tableWindow().sprLAIexo.setText(1, 2, "150");
   forcing.tableWindow().sprLAIexo.setText(2, 2, "2");
