@@ -28,7 +28,8 @@ std::string Trimmed(const std::string& s) {
 // a line that begins with a double quote whose next double quote ends a
 // line (its own or a later one) holds the text between the two, as the
 // writer puts a value that a line of its own would not give back. A mark of
-// UTF-8 that an editor put at the start of the file is skipped.
+// UTF-8 that an editor put at the start of the file is skipped, and what
+// follows the values of a combination is not taken.
 std::vector<std::string> FileValues(std::string_view text) {
   text = platform::withoutByteOrderMark(text);
   std::vector<std::string> values;
@@ -39,7 +40,7 @@ std::vector<std::string> FileValues(std::string_view text) {
     if (text[at] == '\n') return at + 1;
     return std::nullopt;
   };
-  for (std::size_t pos = 0; pos < text.size();) {
+  for (std::size_t pos = 0; pos < text.size() && values.size() < std::size_t{kCombinationLines};) {
     if (text[pos] == '"') {
       const auto close = text.find('"', pos + 1);
       if (close != std::string_view::npos) {
