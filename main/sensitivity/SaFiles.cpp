@@ -8,6 +8,7 @@
 
 #include "main/sensitivity/GrowthParameters.h"
 #include "platform/services/Paths.h"
+#include "platform/textfile/ByteOrderMark.h"
 
 namespace qelm::sensitivity {
 
@@ -205,6 +206,7 @@ std::optional<std::vector<std::string>> readLines(const fs::path& file) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lines.empty()) line.erase(0, line.size() - platform::withoutByteOrderMark(line).size());
     lines.push_back(std::move(line));
   }
   return lines;

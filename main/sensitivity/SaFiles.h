@@ -47,7 +47,8 @@ std::optional<double> parseClassic(const std::string& text);
 // target and renames it over the target when complete. False with the
 // reason in `error` when it cannot be written.
 bool writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines, std::string& error);
-// The lines of a text file (LF or CR LF); none when it cannot be opened.
+// The lines of a text file (LF or CR LF), a mark of UTF-8 that an editor put
+// at its start skipped; none when it cannot be opened.
 std::optional<std::vector<std::string>> readLines(const std::filesystem::path& file);
 
 // ---- parameter and batch files

@@ -55,6 +55,17 @@ TEST(SequentialFile, FieldsEndAtCommasAndLineEndsAndQuotesHoldCommas) {
   EXPECT_FALSE(SequentialReader(dir() / "missing.txt").ok());
 }
 
+// Some editors begin a file with the mark of UTF-8: the reader skips it
+// there, whatever the first field is, and a field elsewhere keeps its own.
+TEST(SequentialFile, TheMarkOfUtf8AtTheStartIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  EXPECT_EQ(fieldsOf(mark + "True\r\n0.5\r\n"), (std::vector<std::string>{"True", "0.5"}));
+  EXPECT_EQ(fieldsOf(mark + "\"a, b\"\r\n"), (std::vector<std::string>{"a, b"}));
+  EXPECT_EQ(fieldsOf(mark), (std::vector<std::string>{}));
+  EXPECT_EQ(fieldsOf("x\r\n" + mark + "y\r\n"), (std::vector<std::string>{"x", mark + "y"}));
+  EXPECT_EQ(fieldsOf(mark + mark + "z"), (std::vector<std::string>{mark + "z"}));
+}
+
 // A value goes to a file as the reader gives it back: as it stands, or in
 // double quotes where the reader would split it or drop its blanks; a value
 // that needs quotes and holds one has no text.

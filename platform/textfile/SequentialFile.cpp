@@ -1,5 +1,6 @@
 #include "platform/textfile/SequentialFile.h"
 
+#include "platform/textfile/ByteOrderMark.h"
 #include "platform/textfile/RegularFile.h"
 
 #include <fcntl.h>
@@ -121,6 +122,7 @@ SequentialReader::SequentialReader(const std::filesystem::path& file, std::uintm
   switch (read.problem) {
     case FileProblem::None:
       text_ = std::move(read.content);
+      pos_ = text_.size() - withoutByteOrderMark(text_).size();
       ok_ = true;
       return;
     case FileProblem::Missing:

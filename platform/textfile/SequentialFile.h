@@ -3,7 +3,8 @@
 // value per line (lines ended by CR LF), read back field by field. A field
 // ends at a comma or at the end of a line; blanks around it are dropped; a
 // field that begins with a double quote runs to the closing quote and may
-// hold commas. Readers accept LF and CR LF alike.
+// hold commas. Readers accept LF and CR LF alike, and skip the mark of UTF-8
+// that an editor may put at the start of a file.
 //
 // A reader opens regular files only (a FIFO would block, a device never
 // ends) and reads at most a size bound: these files are a few hundred

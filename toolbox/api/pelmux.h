@@ -502,8 +502,9 @@ PELMUX_API int pelmux_loadSampleCfg(const char *fileName);
  * _VALUES or _NOT_FINITE. */
 PELMUX_API int pelmux_loadMdlOut(int runs, int outputs, const char *const *names, const double *values);
 
-/* Replaces the model outputs by the content of a model-output file. An
- * output's name is its line's text before the first blank, tab or CR. 1:
+/* Replaces the model outputs by the content of a model-output file (a UTF-8
+ * byte-order mark before its first line is skipped). An output's name is its
+ * line's text before the first blank, tab or CR. 1:
  * read. 0: the previous outputs stay; PELMUX_E_OUTPUT_FILE, or
  * PELMUX_E_OUTPUT_TEXT for a file read whose name (kept with the outputs)
  * holds a line break or has more than PELMUX_OUTPUT_NAME_MAX bytes. */

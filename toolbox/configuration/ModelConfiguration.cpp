@@ -145,6 +145,7 @@ int ModelConfiguration::readModelOutputFile() {
   std::ifstream in(source.c_str());
   if (!in.is_open()) return 0;
   in.imbue(std::locale::classic());
+  skipByteOrderMark(in);
   int outputs = 0;
   in >> outputs;
   skipLine(in);

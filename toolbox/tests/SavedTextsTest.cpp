@@ -614,4 +614,33 @@ TEST_F(SavedTexts, AByteOrderMarkBeforeAFileIsSkipped) {
   }
 }
 
+// The model-output file as the sensitivity front end writes it (CR LF line
+// ends, a blank before each number) loads the same after a byte-order mark,
+// as an editor may save it.
+TEST_F(SavedTexts, AModelOutputFileAfterAByteOrderMarkLoads) {
+  ASSERT_EQ(pelmux_addFactor("uniform", "a", nullptr, kUniform), 1);
+  sample();
+  std::string outputs = " 1\r\ntotal AGB\r\nTime = 0\r\n " + std::to_string(kSampleRuns) + "\r\n";
+  for (int r = 0; r < kSampleRuns; ++r) outputs += " " + std::to_string(r) + ".5\r\n";
+  const auto storedValues = [] {
+    int runs = 0, outputs = 0;
+    std::vector<double> values(kSampleRuns);
+    char name[PELMUX_OUTPUT_NAME_MAX + 1] = {};
+    char *names[] = {name};
+    if (pelmux_getMdlOut(&runs, &outputs, names, 0, sizeof name, values.data(), 1) != 1 || runs != kSampleRuns)
+      values.clear();
+    return values;
+  };
+  writeBytes(path("plain.txt"), outputs);
+  ASSERT_EQ(pelmux_loadMdlOutFile(path("plain.txt").c_str()), 1) << error();
+  const std::vector<double> plain = storedValues();
+  ASSERT_EQ(plain.size(), std::size_t{kSampleRuns});
+  EXPECT_EQ(plain[1], 1.5);
+  loadOutputs({"other"});
+  writeBytes(path("marked.txt"), "\xEF\xBB\xBF" + outputs);
+  ASSERT_EQ(pelmux_loadMdlOutFile(path("marked.txt").c_str()), 1) << error();
+  EXPECT_EQ(outputName(0), "total");
+  EXPECT_EQ(storedValues(), plain);
+}
+
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "main/sensitivity/GrowthParameters.h"
@@ -139,6 +142,29 @@ INSTANTIATE_TEST_SUITE_P(
         if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;
       return out;
     });
+
+// The model outputs the front end wrote, saved again by an editor that
+// begins files with the mark of UTF-8, are analysed as they were.
+TEST_F(SaTest, ModelOutputsBeginningWithTheMarkOfUtf8AreAnalysedTheSame) {
+  choose({}, "Latin hypercube sampling");
+  frmSAparamDistrib& w = commands.setup();
+  w.cmdSAselectAll.click();
+  w.txtRndSeedLhs.setText("12345");
+  w.txtExecutionsLhs.setText("200");
+  ASSERT_TRUE(commands.CreateSamplesAndRun()) << lastMessage();
+  ASSERT_TRUE(commands.Analyse()) << lastMessage();
+  const auto shown = commands.results().ScatterPlot.data();
+  const std::filesystem::path outputs = workFile(files::kModelOutputs);
+  std::string bytes;
+  {
+    std::ifstream in(outputs, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(bytes.empty());
+  std::ofstream(outputs, std::ios::binary) << "\xEF\xBB\xBF" + bytes;
+  ASSERT_TRUE(commands.Analyse()) << lastMessage();
+  EXPECT_EQ(commands.results().ScatterPlot.data(), shown);
+}
 
 // The set-up's default distributions, as the console driver reads them,
 // sampled far into their tails: no row holds a value the crop check refuses

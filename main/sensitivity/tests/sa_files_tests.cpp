@@ -300,6 +300,28 @@ const char* const kMorrisIndex =
     "Prep Configuration\n0\n16\n2\n0\n1\t2\t\nModel Configuration\nSpop Configuration\n3\n2\n1\nindexes = yes\n"
     "par1\n3\t \t2.853415\t \t9.99e-06\t \t\npar10\n3\t \t0.0123456\t \t2\t \t\n0\n";
 
+// Files the front end reads that an editor began with the mark of UTF-8
+// read as the files without it: the analysis parameters, the sample and the
+// index table.
+TEST(SaParameterFiles, FilesBeginningWithTheMarkOfUtf8ReadTheSame) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string parameters = "/a b/SAsample.txt\r\nlhs\r\n12345 48\r\n11 1\r\n/a/qelmSAout.txt\r\n/a/i.txt\r\n";
+  std::string error;
+  AnalysisParameters plain, marked;
+  ASSERT_TRUE(readAnalysisParameters(writeText("p.txt", parameters), plain, error)) << error;
+  ASSERT_TRUE(readAnalysisParameters(writeText("pm.txt", mark + parameters), marked, error)) << error;
+  EXPECT_EQ(marked.sampleFile, "/a b/SAsample.txt");
+  EXPECT_EQ(analysisParameterLines(marked), analysisParameterLines(plain));
+
+  const auto sample = readSampleFile(writeText("sm.txt", mark + "0\r\n2\r\n1\r\n0\r\n1.5\t\r\n4\t\r\n"), error);
+  ASSERT_TRUE(sample) << error;
+  EXPECT_EQ(sample->values[1], std::vector<float>{4});
+
+  const auto indices = readIndexFile(writeText("im.txt", mark + kMorrisIndex), false, 2, error);
+  ASSERT_TRUE(indices) << error;
+  EXPECT_EQ((*indices)[1].name, "par10");
+}
+
 TEST(SaIndexFile, MorrisFactorsAfterTheHeading) {
   std::string error;
   const auto t = readIndexFile(writeText("i.txt", kMorrisIndex), false, 2, error);

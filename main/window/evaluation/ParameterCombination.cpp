@@ -2,12 +2,14 @@
 
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "main/window/Utilities.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
 #include "platform/services/Paths.h"
+#include "platform/textfile/ByteOrderMark.h"
 #include "platform/textfile/SequentialFile.h"
 
 namespace qelm::calibration {
@@ -22,18 +24,50 @@ std::string Trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// The file's lines without their line ends (LF or CR LF).
-std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& file) {
+// The file's values: one a line, without its line end (LF or CR LF), but
+// a line that begins with a double quote whose next double quote ends a
+// line (its own or a later one) holds the text between the two, as the
+// writer puts a value that a line of its own would not give back. A mark of
+// UTF-8 that an editor put at the start of the file is skipped, and what
+// follows the values of a combination is not taken.
+std::vector<std::string> FileValues(std::string_view text) {
+  text = platform::withoutByteOrderMark(text);
+  std::vector<std::string> values;
+  // Where the line end that follows `at` ends, if one begins there.
+  const auto lineEndAt = [&](std::size_t at) -> std::optional<std::size_t> {
+    if (at < text.size() && text[at] == '\r') ++at;
+    if (at == text.size()) return at;
+    if (text[at] == '\n') return at + 1;
+    return std::nullopt;
+  };
+  for (std::size_t pos = 0; pos < text.size() && values.size() < std::size_t{kCombinationLines};) {
+    if (text[pos] == '"') {
+      const auto close = text.find('"', pos + 1);
+      if (close != std::string_view::npos) {
+        if (const auto next = lineEndAt(close + 1)) {
+          values.emplace_back(text.substr(pos + 1, close - pos - 1));
+          pos = *next;
+          continue;
+        }
+      }
+    }
+    const auto end = text.find('\n', pos);
+    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    values.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
+  }
+  return values;
+}
+
+// The file's values; none when it cannot be read.
+std::optional<std::vector<std::string>> ReadValues(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return std::nullopt;
-  return lines;
+  return FileValues(text);
 }
 
 using window::frmMain;
@@ -41,22 +75,23 @@ using window::frmMain;
 // The lines of the file in order (line n at n - 1): the Crop tab's text box,
 // list or sterility check box that each holds; for a value a run reads as a
 // number, the label a message names it by, and whether it counts only with
-// the sterility module on, as in the run. The day-length lines are not read
-// by the run.
+// the sterility module on, as in the run. The day-length lines and the two
+// lists are not read as numbers: `caption` names them.
 struct CombinationLine {
   platform::TextBox frmMain::*box = nullptr;
   platform::ComboBox frmMain::*list = nullptr;
   platform::CheckBox frmMain::*check = nullptr;
   platform::Label frmMain::*label = nullptr;
   bool sterility = false;
+  platform::Label frmMain::*caption = nullptr;
 };
 constexpr CombinationLine kLines[] = {
     {.box = &frmMain::txtTbase, .label = &frmMain::lblTbase},
     {.box = &frmMain::txtTcutoff, .label = &frmMain::lblTcutoff},
     {.box = &frmMain::txtTSUMEM, .label = &frmMain::lblTSUMEM},
-    {.box = &frmMain::txtDLC},
-    {.box = &frmMain::txtDLO},
-    {.list = &frmMain::cmbIDSL},
+    {.box = &frmMain::txtDLC, .caption = &frmMain::lblDLC},
+    {.box = &frmMain::txtDLO, .caption = &frmMain::lblDLO},
+    {.list = &frmMain::cmbIDSL, .caption = &frmMain::lblIDSL},
     {.box = &frmMain::txtTbaseAE, .label = &frmMain::lblTbaseAE},
     {.box = &frmMain::txtTcutoffAE, .label = &frmMain::lblTcutoffAE},
     {.box = &frmMain::txtTSUM1, .label = &frmMain::lblTSUM1},
@@ -76,7 +111,7 @@ constexpr CombinationLine kLines[] = {
     {.check = &frmMain::chkSterilityActive},
     {.box = &frmMain::txtStSen, .label = &frmMain::Label30, .sterility = true},
     {.box = &frmMain::txtStTempThreshold, .label = &frmMain::Label31, .sterility = true},
-    {.list = &frmMain::cmbSenDuration},
+    {.list = &frmMain::cmbSenDuration, .caption = &frmMain::Label32},
 };
 static_assert(std::size(kLines) == kCombinationLines);
 static_assert(kLines[kSterilityLine - 1].check == &frmMain::chkSterilityActive);
@@ -102,25 +137,23 @@ std::vector<std::string> CombinationLines(const window::frmMain& f) {
 }
 
 std::optional<std::string> SaveParameterCombination(const window::frmMain& form, int number) {
+  // Every text goes to the file as the reader gives it back (in double
+  // quotes where it holds a line break, a comma or blanks at its ends), and
+  // the file is written only when each of them can be: a text that cannot
+  // be kept is named, and nothing is written.
+  std::vector<std::string> lines = CombinationLines(form);
+  for (std::size_t i = 0; i < std::size(kLines); ++i) {
+    if (kLines[i].check) continue;  // a blank, the digit and a blank, as always
+    auto text = platform::fieldText(lines[i]);
+    if (!text)
+      return (form.*(kLines[i].label ? kLines[i].label : kLines[i].caption)).caption() +
+             " cannot be kept in a combination file: it " + platform::fieldTextProblem(lines[i]) + " (\"" + lines[i] +
+             "\").";
+    lines[i] = std::move(*text);
+  }
   const auto folder = CombinationFolder();
   if (!window::MakeFolderIfMissing(folder)) return "The folder " + folder.string() + " could not be created.";
-  const auto target = CombinationFile(number);
-  // Written beside the target and renamed over it only when complete.
-  const auto partial = std::filesystem::path(target.string() + ".partial");
-  platform::SequentialWriter out(partial);
-  if (!out.ok()) return "The file " + target.string() + " could not be written.";
-  for (const auto& line : CombinationLines(form)) out.writeLine(line);
-  std::error_code ec;
-  if (!out.close()) {
-    std::filesystem::remove(partial, ec);
-    return "The file " + target.string() + " could not be written.";
-  }
-  std::filesystem::rename(partial, target, ec);
-  if (ec) {
-    std::filesystem::remove(partial, ec);
-    return "The file " + target.string() + " could not be written.";
-  }
-  return std::nullopt;
+  return platform::writeLinesReplacing(CombinationFile(number), lines);
 }
 
 namespace {
@@ -143,7 +176,7 @@ std::optional<std::string> LoadParameterCombination(window::frmMain& f, int numb
   const auto file = CombinationFile(number);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return "The file " + file.string() + " does not exist.";
-  const auto lines = ReadLines(file);
+  const auto lines = ReadValues(file);
   if (!lines) return "The file " + file.string() + " could not be read.";
   if (static_cast<int>(lines->size()) < kCombinationLines)
     return "The file " + file.string() + " holds " + std::to_string(lines->size()) + " values instead of " +

@@ -23,14 +23,18 @@ std::filesystem::path CombinationFile(int number);
 // stand, the sterility check box as a blank, its digit and a blank.
 std::vector<std::string> CombinationLines(const window::frmMain& form);
 
-// Writes combination `number` (the folder is created when missing); the
-// problem when it could not be written.
+// Writes combination `number` (the folder is created when missing): each
+// text as the reader gives it back, in double quotes where it holds a line
+// break, a comma or blanks at its ends. The problem when it could not be
+// written: a text that cannot be kept so (one that holds a double quote as
+// well) is named, and no file is written or replaced.
 std::optional<std::string> SaveParameterCombination(const window::frmMain& form, int number);
 
 // Puts the values of combination `number` back into the Crop tab, one line
-// per value. A missing or unreadable file, one without 26 lines, or one
-// whose values a run would not read as numbers changes nothing and returns
-// the problem.
+// per value (a value in double quotes may span lines; files written before
+// values were quoted read as they did). A missing or unreadable file, one
+// without 26 values, or one whose values a run would not read as numbers
+// changes nothing and returns the problem.
 std::optional<std::string> LoadParameterCombination(window::frmMain& form, int number);
 
 // The 26 lines (as CombinationLines gives them) into the Crop tab, the

@@ -12,6 +12,7 @@
 #include "main/window/files/SheetLayout.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/clsInputSoil.h"
+#include "platform/textfile/ByteOrderMark.h"
 #include "platform/textfile/SequentialFile.h"
 
 namespace qelm::window {
@@ -90,33 +91,46 @@ struct Config {
   const std::string& field(int number) const { return head[static_cast<std::size_t>(number - 1)].text; }
 };
 
+// Where the values of a configuration come from, one after another.
+class ValueSource {
+ public:
+  virtual ~ValueSource() = default;
+  // The next value into `value`; false at the end of the values.
+  virtual bool next(FileValue& value) = 0;
+};
+
 class ValueCursor {
  public:
-  explicit ValueCursor(const std::vector<FileValue>& values) : values_(values) {}
-  // The next value, or nullopt at the end of the file.
-  std::optional<std::string> next() {
-    if (pos_ >= values_.size()) return std::nullopt;
-    return values_[pos_++].text;
+  explicit ValueCursor(ValueSource& source) : source_(source) {}
+  // The next value, or nullptr at the end of the file. Its text may be
+  // moved away; its lines stay for the messages.
+  FileValue* next() {
+    if (!source_.next(read_)) return nullptr;
+    std::swap(read_, last_);
+    taken_ = true;
+    return &last_;
   }
   // The line the value taken last begins on, and the last line it takes.
-  std::size_t line() const { return pos_ ? values_[pos_ - 1].line : 0; }
-  std::size_t lastLine() const { return pos_ ? values_[pos_ - 1].lastLine : 0; }
+  std::size_t line() const { return taken_ ? last_.line : 0; }
+  std::size_t lastLine() const { return taken_ ? last_.lastLine : 0; }
 
  private:
-  const std::vector<FileValue>& values_;
-  std::size_t pos_ = 0;
+  ValueSource& source_;
+  FileValue read_, last_;
+  bool taken_ = false;
 };
 
 std::string Problem(std::size_t line, const std::string& what) { return "Line " + std::to_string(line) + ": " + what; }
 
-std::optional<std::string> Parse(const std::vector<FileValue>& values, Config& c) {
+std::optional<std::string> Parse(ValueSource& values, Config& c) {
   ValueCursor in(values);
   const auto truncated = [&](const std::string& what) {
     return "The file ends before " + what + " (after line " + std::to_string(in.lastLine()) + ").";
   };
   for (std::size_t i = 0; i < 37; ++i) {
-    if (!in.next()) return truncated("line 37 of the window's fields");
-    c.head.push_back(values[i]);
+    FileValue* v = in.next();
+    if (!v) return truncated("line 37 of the window's fields");
+    c.head.push_back(std::move(*v));
   }
   const auto lineOf = [&](int field) { return c.head[static_cast<std::size_t>(field - 1)].line; };
   const auto checkSwitch = [&](int field, const char* name, int& out) -> std::optional<std::string> {
@@ -146,26 +160,26 @@ std::optional<std::string> Parse(const std::vector<FileValue>& values, Config& c
 
   const auto table = [&](const char* name, int limit, int cols, int& count,
                          std::vector<std::string>& values) -> std::optional<std::string> {
-    auto v = in.next();
+    const FileValue* v = in.next();
     if (!v) return truncated(std::string("the count of ") + name);
-    const auto n = platform::NumberFormat::classic().parse(*v);
+    const auto n = platform::NumberFormat::classic().parse(v->text);
     if (!n || *n < 0 || *n > limit || *n != static_cast<int>(*n))
       return Problem(in.line(), std::string("the count of ") + name + " must be a whole number from 0 to " +
-                                    std::to_string(limit) + ", not \"" + *v + "\".");
+                                    std::to_string(limit) + ", not \"" + v->text + "\".");
     count = static_cast<int>(*n);
     for (int i = 0; i < count * cols; ++i) {
-      auto cell = in.next();
+      FileValue* cell = in.next();
       if (!cell) return truncated(std::string("the end of ") + name);
-      values.push_back(*cell);
+      values.push_back(std::move(cell->text));
     }
     return std::nullopt;
   };
   if (auto p = table("water input rows", kMaxWaterRows, 4, c.n1, c.waterIn)) return p;
   if (auto p = table("water output rows", kMaxWaterRows, 3, c.n2, c.waterOut)) return p;
   for (int i = 0; i < kWeatherRows * kWeatherCols; ++i) {
-    auto cell = in.next();
+    FileValue* cell = in.next();
     if (!cell) return truncated("the end of the weather table");
-    c.weather.push_back(*cell);
+    c.weather.push_back(std::move(cell->text));
   }
   if (auto p = table("soil layers", kMaxSoilLayers, 13, c.n3, c.soil)) return p;
   return std::nullopt;
@@ -255,90 +269,6 @@ void ApplyConfig(frmMain& f, const Config& c) {
   PutTable(f.sprSoilPhysics, c.soil, c.n3, 13);
 }
 
-// The file's bytes.
-std::optional<std::string> ReadText(const std::filesystem::path& path, std::string& text) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int why = errno;
-    return "The file " + path.string() + " cannot be read" + (why ? std::string(": ") + std::strerror(why) : "") + ".";
-  }
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return "The file " + path.string() + " cannot be read.";
-  return std::nullopt;
-}
-
-// The file's lines without their line ends (LF or CR LF).
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const auto end = text.find('\n', start);
-    std::string line(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-// One value a line, as every file before values in quotes could span lines.
-std::vector<FileValue> LineValues(const std::vector<std::string>& lines) {
-  std::vector<FileValue> values;
-  for (std::size_t i = 0; i < lines.size(); ++i) values.push_back({LineValue(lines[i]), i + 1, i + 1});
-  return values;
-}
-
-// Values a line each, where a value that begins with a double quote runs to
-// its closing quote, over line ends, and a doubled quote in it stands for one.
-std::optional<std::string> QuotedValues(std::string_view text, std::vector<FileValue>& values) {
-  std::size_t pos = 0, line = 1;
-  while (pos < text.size()) {
-    std::size_t at = pos;
-    while (at < text.size() && IsBlank(text[at])) ++at;
-    FileValue v{{}, line, line};
-    if (at == text.size() || text[at] != '"') {
-      const auto end = text.find('\n', pos);
-      std::string_view raw = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-      v.text = TrimBlanks(raw);
-      values.push_back(std::move(v));
-      if (end == std::string_view::npos) break;
-      pos = end + 1;
-      ++line;
-      continue;
-    }
-    for (++at;; ++at) {
-      if (at == text.size()) return Problem(v.line, "a value begins with a double quote that is never closed.");
-      if (text[at] == '"') {
-        if (at + 1 < text.size() && text[at + 1] == '"')
-          ++at;
-        else
-          break;
-      } else if (text[at] == '\n') {
-        ++line;
-      }
-      v.text += text[at];
-    }
-    v.lastLine = line;
-    values.push_back(std::move(v));
-    // Only blanks may follow the closing quote on its line.
-    for (++at; at < text.size() && IsBlank(text[at]);) ++at;
-    const auto end = std::min(text.find('\n', at), text.size());
-    std::string_view rest = text.substr(at, end - at);
-    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-    if (!rest.empty())
-      return Problem(line, "\"" + std::string(rest) + "\" follows the closing double quote of a value.");
-    pos = end + 1;
-    ++line;
-  }
-  return std::nullopt;
-}
-
-// A file that some editors begin with the mark of UTF-8.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // A file whose values in double quotes may span lines says so on line 3,
 // after the soil switch: a file written before holds the switch's digit
 // alone there, and a reader of one value a line refuses the line rather
@@ -351,30 +281,199 @@ bool IsQuotedMark(std::string_view line) {
   return t.size() == 1 + kQuotedMark.size() && t.ends_with(kQuotedMark) && t[0] >= '0' && t[0] <= '2';
 }
 
-// The values of a file's text, with the lines they stand on.
-std::optional<std::string> FileValues(std::string_view text, std::vector<FileValue>& values) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  std::vector<std::string> lines = SplitLines(text);
-  if (lines.size() < kQuotedMarkLine || !IsQuotedMark(lines[kQuotedMarkLine - 1])) {
-    values = LineValues(lines);
-    return std::nullopt;
+// One value a line, as every file before values in quotes could span lines.
+class LineListValues : public ValueSource {
+ public:
+  explicit LineListValues(const std::vector<std::string>& lines) : lines_(lines) {}
+  bool next(FileValue& value) override {
+    if (next_ >= lines_.size()) return false;
+    value.text = LineValue(lines_[next_]);
+    value.line = value.lastLine = ++next_;
+    return true;
   }
-  if (auto problem = QuotedValues(text, values)) return problem;
-  // The switch, unless the lines before it are damaged: then what stands in
-  // its place is refused as a switch.
-  if (values.size() >= kQuotedMarkLine) {
-    std::string& mark = values[kQuotedMarkLine - 1].text;
-    if (IsQuotedMark(mark)) mark.resize(1);
-  }
-  return std::nullopt;
-}
 
-std::optional<std::string> ReadConfig(const std::filesystem::path& path, Config& config) {
-  std::string text;
-  std::vector<FileValue> values;
-  if (auto problem = ReadText(path, text)) return problem;
-  if (auto problem = FileValues(text, values)) return problem;
-  return Parse(values, config);
+ private:
+  const std::vector<std::string>& lines_;
+  std::size_t next_ = 0;
+};
+
+// The values of a configuration file as its bytes are read, in one pass
+// from its start: a value is made as its line is read, and no more of the
+// file is held than a block of its bytes, its first three lines (which say
+// how it is laid out) and the value being read.
+class StreamedValues : public ValueSource {
+ public:
+  StreamedValues(std::istream& in, SimConfigReading& work) : in_(in), work_(work), block_(work.blockBytes) {
+    fill();
+    const std::string_view start(block_.data(), end_);
+    at_ = start.size() - platform::withoutByteOrderMark(start).size();
+    for (int ends = 0; ends < int(kQuotedMarkLine);) {
+      const int c = fromFile();
+      if (c == kEnd) break;
+      head_.push_back(static_cast<char>(c));
+      if (c == '\n') ++ends;
+    }
+    held(head_.size());
+    spanning_ = IsQuotedMark(HeadLine(kQuotedMarkLine));
+  }
+
+  bool next(FileValue& value) override {
+    if (problem_ || peek() == kEnd) return false;
+    value.line = value.lastLine = line_;
+    if (!spanning_) {
+      lineValue(value);
+      return true;
+    }
+    if (!quotedValue(value)) return false;
+    // The switch, unless the lines before it are damaged: then what stands
+    // in its place is refused as a switch.
+    if (++taken_ == kQuotedMarkLine && IsQuotedMark(value.text)) value.text.resize(1);
+    return true;
+  }
+
+  // Why the file cannot be read as a configuration, beside what its values
+  // make: it could not be read, or a file whose values may span lines is
+  // damaged anywhere up to its end (which is read for it).
+  std::optional<std::string> finish(const std::filesystem::path& path) {
+    if (spanning_)
+      for (FileValue rest; next(rest);) {
+      }
+    if (failed_) return "The file " + path.string() + " cannot be read.";
+    return problem_;
+  }
+
+ private:
+  static constexpr int kEnd = -1;
+
+  void held(std::size_t bytes) { work_.mostTextHeld = std::max(work_.mostTextHeld, bytes); }
+
+  bool fill() {
+    at_ = end_ = 0;
+    if (failed_ || (!in_.read(block_.data(), std::streamsize(block_.size())) && in_.gcount() == 0)) {
+      failed_ = failed_ || in_.bad();
+      return false;
+    }
+    end_ = static_cast<std::size_t>(in_.gcount());
+    work_.bytesRead += end_;
+    failed_ = in_.bad();
+    return end_ > 0;
+  }
+  int fromFile() {
+    if (at_ == end_ && !fill()) return kEnd;
+    return static_cast<unsigned char>(block_[at_++]);
+  }
+  // The first lines are read again as values, the rest straight from the file.
+  int peek() {
+    if (headAt_ < head_.size()) return static_cast<unsigned char>(head_[headAt_]);
+    if (at_ == end_ && !fill()) return kEnd;
+    return static_cast<unsigned char>(block_[at_]);
+  }
+  int take() {
+    const int c = peek();
+    if (c == kEnd) return c;
+    if (headAt_ < head_.size())
+      ++headAt_;
+    else
+      ++at_;
+    return c;
+  }
+
+  // Line n (from 1) of the first lines, without its line end; empty when
+  // the file has fewer lines.
+  std::string_view HeadLine(std::size_t n) const {
+    std::string_view rest(head_);
+    for (; n > 1 && !rest.empty(); --n) {
+      const auto end = rest.find('\n');
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    rest = rest.substr(0, rest.find('\n'));
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    return rest;
+  }
+
+  // Appends the rest of the line to `text` and takes its line end (LF, or
+  // the end of the file); a CR before the LF is not kept.
+  void restOfLine(std::string& text) {
+    for (int c; (c = take()) != kEnd && c != '\n';) text.push_back(static_cast<char>(c));
+    held(text.size());
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    ++line_;
+  }
+
+  // A line is one value, without the blanks and the double quotes around it.
+  void lineValue(FileValue& value) {
+    text_.clear();
+    restOfLine(text_);
+    value.text = LineValue(text_);
+  }
+
+  // A value that begins with a double quote runs to its closing quote, over
+  // line ends, and a doubled quote in it stands for one; any other value is
+  // its line without the blanks around it.
+  bool quotedValue(FileValue& value) {
+    text_.clear();
+    while (peek() == ' ' || peek() == '\t') text_.push_back(static_cast<char>(take()));
+    if (peek() != '"') {
+      restOfLine(text_);
+      value.text = TrimBlanks(text_);
+      return true;
+    }
+    take();
+    for (;;) {
+      const int c = take();
+      if (c == kEnd) {
+        problem_ = Problem(value.line, "a value begins with a double quote that is never closed.");
+        return false;
+      }
+      if (c == '"') {
+        if (peek() != '"') break;
+        take();
+      } else if (c == '\n') {
+        ++line_;
+      }
+      text_.push_back(static_cast<char>(c));
+      held(text_.size());
+    }
+    value.text = text_;
+    value.lastLine = line_;
+    // Only blanks may follow the closing quote on its line.
+    while (peek() == ' ' || peek() == '\t') take();
+    text_.clear();
+    const std::size_t closing = line_;
+    restOfLine(text_);
+    if (!text_.empty()) {
+      problem_ = Problem(closing, "\"" + text_ + "\" follows the closing double quote of a value.");
+      return false;
+    }
+    return true;
+  }
+
+  std::istream& in_;
+  SimConfigReading& work_;
+  std::vector<char> block_;
+  std::size_t at_ = 0, end_ = 0;
+  std::string head_;  // the first lines, read again as values
+  std::size_t headAt_ = 0;
+  std::string text_;  // the line or value being read
+  std::size_t line_ = 1, taken_ = 0;
+  bool spanning_ = false, failed_ = false;
+  std::optional<std::string> problem_;
+};
+
+std::optional<std::string> ReadConfig(const std::filesystem::path& path, Config& config,
+                                      SimConfigReading* counted = nullptr) {
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const int why = errno;
+    return "The file " + path.string() + " cannot be read" + (why ? std::string(": ") + std::strerror(why) : "") + ".";
+  }
+  SimConfigReading work;
+  StreamedValues values(in, work);
+  const auto problem = Parse(values, config);
+  const auto damage = values.finish(path);
+  if (counted) *counted = work;
+  return damage ? damage : problem;
 }
 
 // The value in double quotes, each quote in it doubled.
@@ -393,7 +492,8 @@ std::string WithQuotesDoubled(std::string_view value) {
 // one); the first line must not begin as the mark of UTF-8 does.
 bool NeedsQuotes(std::string_view v, std::size_t index, bool spanning) {
   if (v.empty()) return false;
-  if (IsBlank(v.front()) || IsBlank(v.back()) || (index == 0 && v.starts_with(kByteOrderMark))) return true;
+  if (IsBlank(v.front()) || IsBlank(v.back()) || (index == 0 && v.starts_with(platform::kUtf8ByteOrderMark)))
+    return true;
   if (spanning) return v.front() == '"' || v.find_first_of("\r\n") != std::string_view::npos;
   return v.size() >= 2 && v.front() == '"' && v.back() == '"';
 }
@@ -431,7 +531,8 @@ std::vector<std::string> WeatherTitles(const Config& c) {
 
 std::optional<std::string> ApplySimConfigLines(frmMain& f, const std::vector<std::string>& lines) {
   Config c;
-  if (auto problem = Parse(LineValues(lines), c)) return problem;
+  LineListValues values(lines);
+  if (auto problem = Parse(values, c)) return problem;
   ApplyConfig(f, c);
   return std::nullopt;
 }
@@ -445,9 +546,10 @@ std::optional<std::string> WriteSimConfigFile(const frmMain& form, const std::fi
   return platform::writeLinesReplacing(path, lines);
 }
 
-std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path) {
+std::optional<std::string> ReadSimConfigFile(frmMain& form, const std::filesystem::path& path,
+                                             SimConfigReading* counted) {
   Config c;
-  if (auto problem = ReadConfig(path, c)) return problem;
+  if (auto problem = ReadConfig(path, c, counted)) return problem;
   ApplyConfig(form, c);
   return std::nullopt;
 }

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "main/window/calibration/tests/CalWindowFixture.h"
@@ -311,6 +313,38 @@ TEST_F(SettingsFileTest, ANumericFlagOfZeroReadsAsNo) {
   EXPECT_TRUE(messages().empty());
   EXPECT_TRUE(single.optAutoCal1.value());
   EXPECT_FALSE(single.optAutoCal2.value());
+}
+
+// A settings file that an editor began with the mark of UTF-8 was refused,
+// the invisible mark inside the message: both windows' Open commands read
+// it as the program wrote it.
+TEST_F(SettingsFileTest, FilesBeginningWithTheMarkOfUtf8Open) {
+  fillSingle(single);
+  doubles.dialogs.chooseFile(path("marked.acc"));
+  single.Toolbar1.clickButton("Save");
+  const auto acc = single.SettingsLines();
+  multi.txtInitialDate(0).setText("120");
+  multi.txtLatitude(0).setText("45.3");
+  multi.cmbAutoCalParam(0).setText("RUE");
+  multi.txtIni1.setText("2.3");
+  doubles.dialogs.chooseFile(path("marked.cfg"));
+  multi.Toolbar1.clickButton("Save");
+  const auto cfg = multi.SettingsLines();
+  for (const char* name : {"marked.acc", "marked.cfg"}) {
+    std::ifstream in(path(name), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    writeText(path(name), "\xEF\xBB\xBF" + bytes);
+  }
+  single.Toolbar1.clickButton("New");
+  multi.Toolbar1.clickButton("New");
+  doubles.dialogs.chooseFile(path("marked.acc"));
+  single.Toolbar1.clickButton("Open");
+  doubles.dialogs.chooseFile(path("marked.cfg"));
+  multi.Toolbar1.clickButton("Open");
+  EXPECT_EQ(messages(), std::vector<std::string>{});
+  EXPECT_EQ(single.SettingsLines(), acc);
+  EXPECT_TRUE(single.optAutoCal2.value());
+  EXPECT_EQ(multi.SettingsLines(), cfg);
 }
 
 // A path naming a FIFO once blocked the window for good, and a link to

@@ -246,6 +246,23 @@ TEST_F(EvaluationTest, ARowsButtonRecoversItsCombinationAndRunsAgain) {
   EXPECT_EQ(lines(3), lines(1));
 }
 
+// A row's combination keeps the texts as they stood, commas and line breaks
+// included, through the fitting grid's own save and recovery.
+TEST_F(EvaluationTest, ARecoveredCombinationKeepsTypedTexts) {
+  form.txtDLC.setText("1,5\n2");
+  form.txtDLO.setText(" 14 ");
+  RunAndPick();
+  Open(OffByOne());
+  const auto saved = qelm::calibration::CombinationLines(form);
+  form.txtDLC.setText("");
+  form.txtDLO.setText("");
+  doubles.dialogs.messages.clear();
+  form.sprFitting.clickButton(1, 1);
+  EXPECT_EQ(messages().back(), "The combination #1 has been successively recovered");
+  EXPECT_EQ(qelm::calibration::CombinationLines(form), saved);
+  EXPECT_EQ(form.txtDLC.text(), "1,5\n2");
+}
+
 TEST_F(EvaluationTest, AMissingCombinationIsReportedAndChangesNothing) {
   RunAndPick();
   Open(OffByOne());

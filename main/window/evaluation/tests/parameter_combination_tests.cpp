@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "main/window/evaluation/ParameterCombination.h"
 #include "main/window/tests/WindowFixture.h"
+#include "platform/textfile/SequentialFile.h"
 
 using namespace qelm::calibration;
 namespace fs = std::filesystem;
@@ -25,17 +27,18 @@ class ParameterCombinationTest : public qelm::window::testing::WindowTest {
 };
 
 TEST_F(ParameterCombinationTest, TheFileHoldsTheCropTabInTwentySixLines) {
-  form.txtRUE.setText("2,6");  // a decimal comma stays one value
+  form.txtRUE.setText("2,6");  // a decimal comma stays one value, in double quotes
   form.chkSterilityActive.setValue(1);
   ASSERT_FALSE(SaveParameterCombination(form, 4));
   const fs::path file = CombinationFile(4);
   EXPECT_EQ(file.parent_path().filename(), "Combination of crop paramters");
   EXPECT_EQ(file.filename(), "4.crp");
   const std::string text = FileText(file);
-  EXPECT_EQ(text,
-            "12\r\n42\r\n80\r\n\r\n\r\nTemperature based\r\n12\r\n42\r\n900\r\n500\r\n2.0\r\n2,6\r\n0.5\r\n12\r\n28\r\n"
-            "35\r\n0.02\r\n27\r\n18\r\n0.8\r\n950\r\n100\r\n 1 \r\n1\r\n13\r\nHigh sensitivity for many days\r\n");
-  EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+  EXPECT_EQ(
+      text,
+      "12\r\n42\r\n80\r\n\r\n\r\nTemperature based\r\n12\r\n42\r\n900\r\n500\r\n2.0\r\n\"2,6\"\r\n0.5\r\n12\r\n28\r\n"
+      "35\r\n0.02\r\n27\r\n18\r\n0.8\r\n950\r\n100\r\n 1 \r\n1\r\n13\r\nHigh sensitivity for many days\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(ParameterCombinationTest, ACombinationComesBackValueForValue) {
@@ -95,6 +98,109 @@ TEST_F(ParameterCombinationTest, LinesEndedByLineFeedAloneReadTheSame) {
   std::ofstream(CombinationFile(12), std::ios::binary) << text;
   ASSERT_FALSE(LoadParameterCombination(form, 12));
   EXPECT_EQ(form.txtRUE.text(), "3.1");
+}
+
+// Texts users type into the Crop tab's fields that a run does not read as
+// numbers (the day lengths and the two lists).
+const char* const kTypedTexts[] = {
+    "1,5",
+    "a, b,",
+    " lead",
+    "trail ",
+    "\tTab",
+    "Tmax\n(°C)",
+    "a\r\nb",
+    "a\rb",
+    "\n",
+    "x\n",
+
+    "end\"",
+    "a\"\"b",
+    "\xEF\xBB\xBF"
+    "x",
+};
+
+// A text comes back whole: written in double quotes where it holds a line
+// break, a comma or blanks at its ends, as the calibration settings are, so
+// a reader of fields takes the same values from the file.
+TEST_F(ParameterCombinationTest, TypedTextsComeBackWhole) {
+  for (const char* typed : kTypedTexts) {
+    const std::string text = typed;
+    SCOPED_TRACE(text);
+    form.txtDLC.setText(text);
+    form.txtDLO.setText("b" + text);
+    form.cmbIDSL.setText(text + "c");
+    form.cmbSenDuration.setText(text);
+    form.chkSterilityActive.setValue(1);
+    ASSERT_EQ(SaveParameterCombination(form, 5), std::nullopt);
+    const auto saved = CombinationLines(form);
+    form.txtDLC.setText("");
+    form.txtDLO.setText("");
+    form.cmbIDSL.setText("");
+    form.cmbSenDuration.setText("");
+    form.chkSterilityActive.setValue(0);
+    ASSERT_EQ(LoadParameterCombination(form, 5), std::nullopt);
+    EXPECT_EQ(CombinationLines(form), saved);
+    qelm::platform::SequentialReader fields(CombinationFile(5));
+    std::vector<std::string> read;
+    while (auto field = fields.readField()) read.push_back(*field);
+    ASSERT_EQ(read.size(), 26u);
+    EXPECT_EQ(read[3], text);
+    EXPECT_EQ(read[25], text);
+  }
+}
+
+// A text that holds a double quote and needs quotes cannot be kept: it is
+// named, and the file of that number stays as it was.
+TEST_F(ParameterCombinationTest, ATextThatCannotBeKeptIsNamedAndNothingIsWritten) {
+  ASSERT_EQ(SaveParameterCombination(form, 6), std::nullopt);
+  const std::string before = FileText(CombinationFile(6));
+  const struct {
+    qelm::platform::ComboBox qelm::window::frmMain::*list;
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {&qelm::window::frmMain::cmbIDSL, "\"Both\"",
+       "Development method cannot be kept in a combination file: it begins with a double quote (\"\"Both\"\")."},
+      {&qelm::window::frmMain::cmbSenDuration, "a \"b\", c",
+       "Duration of the critical period cannot be kept in a combination file: it holds a double quote and a comma "
+       "(\"a \"b\", c\")."},
+  };
+  for (const auto& c : cases) {
+    (form.*c.list).setText(c.text);
+    EXPECT_EQ(SaveParameterCombination(form, 6), c.problem);
+    EXPECT_EQ(FileText(CombinationFile(6)), before);
+    (form.*c.list).setText("Both");
+  }
+  // Nothing is left beside the file of a refused save.
+  EXPECT_EQ(std::distance(fs::directory_iterator(CombinationFolder()), fs::directory_iterator()), 1);
+}
+
+// Files written before texts were quoted read as they did: a line is a
+// value as it stands, commas, blanks and double quotes in it included.
+TEST_F(ParameterCombinationTest, AFileWrittenBeforeReadsAsItDid) {
+  auto lines = CombinationLines(form);
+  lines[3] = " 1,5 ";
+  lines[4] = "\"open";
+  lines[5] = "a \"b\" c";
+  lines[25] = "\"x\" and \"y";
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  std::ofstream(CombinationFile(8), std::ios::binary) << text;
+  ASSERT_EQ(LoadParameterCombination(form, 8), std::nullopt);
+  EXPECT_EQ(CombinationLines(form), lines);
+}
+
+// Some editors begin a file with the mark of UTF-8: it is skipped.
+TEST_F(ParameterCombinationTest, AByteOrderMarkIsSkipped) {
+  form.txtTbase.setText("11");
+  ASSERT_EQ(SaveParameterCombination(form, 9), std::nullopt);
+  const auto saved = CombinationLines(form);
+  const std::string marked = "\xEF\xBB\xBF" + FileText(CombinationFile(9));
+  std::ofstream(CombinationFile(9), std::ios::binary) << marked;
+  form.txtTbase.setText("10");
+  ASSERT_EQ(LoadParameterCombination(form, 9), std::nullopt);
+  EXPECT_EQ(CombinationLines(form), saved);
 }
 
 }  // namespace

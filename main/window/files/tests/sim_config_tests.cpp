@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -700,3 +701,73 @@ TEST_F(SimConfigTest, AFileThatMayNotBeWrittenStaysAsItWas) {
 }
 
 }  // namespace
+
+// A file is read as a stream of values, each made as its line is read: a
+// file of one value a line only as far as its values go, one whose values
+// may span lines to its end (where it may be damaged), and neither holds
+// more than a block of the file, its first lines and the value being read.
+TEST_F(SimConfigTest, AFileIsReadAsItsValuesGoWhateverItsSize) {
+  FillExampleWindow(form);
+  form.sprWeather.setText(2, 5, std::string(3000, 'w'));  // the longest value
+  const std::string plain = readBytes(save("plain.sim"));
+  const auto plainValues = SimConfigLines(form);
+  form.sprWeather.setText(3, 1, "Tmax\n(°C)");
+  const std::string spanning = readBytes(save("spanning.sim"));
+  const auto spanningValues = SimConfigLines(form);
+  std::string lf = plain;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const std::vector<std::string>& values;
+    bool toItsEnd;
+  } cases[] = {
+      {"plain", plain, plainValues, false},
+      {"lf", lf, plainValues, false},
+      {"no last line end", plain.substr(0, plain.size() - 2), plainValues, false},
+      {"marked", "\xEF\xBB\xBF" + plain, plainValues, false},
+      {"spanning", spanning, spanningValues, true},
+      {"marked spanning", "\xEF\xBB\xBF" + spanning, spanningValues, true},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t emptyLines : {0, 300000}) {
+      SCOPED_TRACE(std::string(c.name) + " and " + std::to_string(emptyLines) + " empty lines");
+      std::string bytes = c.bytes;
+      for (std::size_t i = 0; i < emptyLines; ++i) bytes += "\r\n";
+      writeBytes(dir / "large.sim", bytes);
+      SimConfigReading work;
+      ASSERT_EQ(ReadSimConfigFile(other, dir / "large.sim", &work), std::nullopt);
+      EXPECT_EQ(SimConfigLines(other), c.values);
+      if (c.toItsEnd || emptyLines == 0)
+        EXPECT_EQ(work.bytesRead, bytes.size());
+      else
+        EXPECT_LE(work.bytesRead, c.bytes.size() + work.blockBytes);
+      EXPECT_LE(work.mostTextHeld, 3001u);  // the longest value and its CR
+    }
+  }
+}
+
+// A file whose values may span lines is read to its end, so damage after
+// its values is named as it was when the file was read whole.
+TEST_F(SimConfigTest, DamageAfterTheValuesOfASpanningFileIsNamed) {
+  FillExampleWindow(form);
+  form.sprWeather.setText(3, 1, "Tmax\n(°C)");
+  const std::string bytes = readBytes(save("spanning.sim"));
+  const std::size_t lines = std::count(bytes.begin(), bytes.end(), '\n');
+  const struct {
+    std::string tail;
+    std::string problem;
+  } cases[] = {
+      {"\r\n\"never closed\r\n\r\n",
+       "Line " + std::to_string(lines + 2) + ": a value begins with a double quote that is never closed."},
+      {"\"a\" b\r\n", "Line " + std::to_string(lines + 1) + ": \"b\" follows the closing double quote of a value."},
+  };
+  for (const auto& c : cases) {
+    writeBytes(dir / "tail.sim", bytes + c.tail);
+    EXPECT_EQ(ReadSimConfigFile(other, dir / "tail.sim"), c.problem);
+  }
+  // A file of one value a line keeps whatever follows its values.
+  FillExampleWindow(form);
+  writeBytes(dir / "tail.sim", readBytes(save("plain.sim")) + "\"never closed\r\n");
+  EXPECT_FALSE(ReadSimConfigFile(other, dir / "tail.sim"));
+}
