@@ -22,6 +22,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/textfile/ByteOrderMark.h"
 #include "platform/textfile/TextEncoding.h"
 #include "platform/workbook/Readers.h"
 
@@ -39,10 +40,6 @@ std::optional<double> plainNumber(std::string_view field) {
 }
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool hasByteOrderMark(std::string_view text) { return text.substr(0, kByteOrderMark.size()) == kByteOrderMark; }
 
 // "7,1" as 7.1: one decimal comma and no point; no grouping marks.
 std::optional<double> decimalCommaNumber(std::string_view field) {
@@ -281,8 +278,8 @@ class CsvParser {
 
 Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells,
                  std::size_t maxTextBytes) {
-  const bool marked = hasByteOrderMark(content);
-  std::string_view text = marked ? content.substr(kByteOrderMark.size()) : content;
+  std::string_view text = platform::withoutByteOrderMark(content);
+  const bool marked = text.size() != content.size();
   const bool windows1252 = !marked && !platform::isUtf8(text);
   const Layout layout = detectLayout(text);
   text.remove_prefix(layout.skip);
