@@ -72,25 +72,22 @@ fs::path temporaryBeside(const fs::path& target) {
 
 // Fills one sheet; returns the first error.
 lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet) {
-  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-    for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-      const Cell& cell = sheet.rows[r][c];
-      if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1) {
-        if (cell.isEmpty()) continue;
-        return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
-      }
-      const auto row = static_cast<lxw_row_t>(r);
-      const auto column = static_cast<lxw_col_t>(c);
-      lxw_error error = LXW_NO_ERROR;
-      // A non-finite value has no .xlsx form; its text stands in.
-      if (cell.number && std::isfinite(*cell.number))
-        error = worksheet_write_number(worksheet, row, column, *cell.number, nullptr);
-      else if (!cell.text.empty())
-        error = worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
-      if (error != LXW_NO_ERROR) return error;
+  lxw_error error = LXW_NO_ERROR;
+  sheet.forEachCell([&](std::size_t r, std::size_t c, const Cell& cell) {
+    if (error != LXW_NO_ERROR) return;
+    if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1) {
+      if (!cell.isEmpty()) error = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+      return;
     }
-  }
-  return LXW_NO_ERROR;
+    const auto row = static_cast<lxw_row_t>(r);
+    const auto column = static_cast<lxw_col_t>(c);
+    // A non-finite value has no .xlsx form; its text stands in.
+    if (cell.number && std::isfinite(*cell.number))
+      error = worksheet_write_number(worksheet, row, column, *cell.number, nullptr);
+    else if (!cell.text.empty())
+      error = worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
+  });
+  return error;
 }
 
 // The writer prints numbers with printf, which follows the process locale; a
