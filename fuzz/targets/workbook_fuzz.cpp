@@ -93,8 +93,9 @@ std::size_t walk(const wb::Workbook& book) {
 // Each part on every input, as the area's refusal would end the reading
 // before the formulas: then the copy the reading child hands freexl, then
 // the stored results, each sheet's put in place as on freexl's sheets (here
-// empty ones). freexl sets out no cell outside the rectangles counted
-// against the workbook's area, so the results are held to that area too.
+// empty ones), each within the formats' largest sheet: the sheets hold
+// only the cells put, however far out (the results themselves are counted
+// against the workbook's cells as they are read).
 [[maybe_unused]] void readLegacy(std::string_view content) {
   try {
     wb::detail::checkLegacyXlsArea(std::string(kName), content);
