@@ -73,11 +73,11 @@ class SheetRows {
   class RowRef;
   class const_iterator;
   using iterator = const_iterator;
-  using value_type = std::vector<Cell>;
+  using value_type = Row;
 
   SheetRows() = default;
   SheetRows(std::initializer_list<std::vector<Cell>> rows);
-  SheetRows(const std::vector<std::vector<Cell>>& rows);  // NOLINT: stands for the vector of rows
+  SheetRows(const std::vector<std::vector<Cell>>& rows);  // implicit: a sheet written as its rows
 
   // Rows, up to the last one written (or the last of those given).
   std::size_t size() const { return rowCount_; }
