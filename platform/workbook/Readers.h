@@ -32,7 +32,8 @@ inline constexpr std::size_t kFuzzingDivisor = 1;
 #endif
 
 // The most cells with content one workbook may hand over: a season's weather
-// holds a few thousand (ReadBounds counts them).
+// holds a few thousand (ReadBounds counts them, as do the legacy reader and
+// the reply of the reading child). A sheet takes room by these cells alone.
 inline constexpr std::size_t kMaxCells = 4'000'000 / kFuzzingDivisor;
 
 // The most bytes of text the cells of one workbook may hold: a season's
