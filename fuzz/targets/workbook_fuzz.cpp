@@ -39,15 +39,18 @@ namespace wb = qelm::platform::workbook;
 
 constexpr std::string_view kName = QELM_FUZZ_FILE_NAME;
 
-// Reads every cell through the sheet's own accessors, so a sheet whose shape
-// and cells disagree shows up.
+// Reads every cell held through the sheet's own accessors, so a sheet whose
+// shape and cells disagree shows up; the cells, not the rows and columns
+// they span, as the program's own users read them.
 std::size_t walk(const wb::Workbook& book) {
   std::size_t characters = 0;
-  for (const auto& sheet : book.sheets) {
-    const std::size_t columns = sheet.columnCount();
-    for (std::size_t r = 0; r < sheet.rowCount(); ++r)
-      for (std::size_t c = 0; c < columns; ++c) characters += sheet.cell(r, c).text.size();
-  }
+  for (const auto& sheet : book.sheets)
+    sheet.forEachCell([&](std::size_t r, std::size_t c, const wb::Cell& held) {
+      if (r >= sheet.rowCount() || c >= sheet.columnCount() || c >= sheet.rows.rowLength(r)) __builtin_trap();
+      const wb::Cell& read = sheet.cell(r, c);
+      if (read != held && !(held.holdsNothing() && read.emptyText)) __builtin_trap();
+      characters += read.text.size();
+    });
   return characters;
 }
 
@@ -55,17 +58,20 @@ std::size_t walk(const wb::Workbook& book) {
   if (content.find('\0') != std::string_view::npos) return;  // the layer takes no such file for text
   wb::Workbook book = wb::detail::readCsv(std::string(kName), content);
   wb::detail::FormulaSet formulas;
-  for (std::size_t s = 0; s < book.sheets.size(); ++s)
-    for (std::size_t r = 0; r < book.sheets[s].rowCount(); ++r)
-      for (std::size_t c = 0; c < book.sheets[s].rows[r].size(); ++c) {
-        wb::Cell& cell = book.sheets[s].rows[r][c];
-        if (cell.number || !cell.text.starts_with('=')) continue;
-        // "=of:..." stands for an .ods formula, translated as the reader does.
-        const std::string text = cell.text.substr(1);
-        formulas.texts.push_back(text.starts_with("of:") ? wb::detail::a1FromOpenFormula(text) : text);
-        formulas.cells.push_back({s, r, c, formulas.texts.size() - 1, r, c, false});
-        cell = {};
-      }
+  for (std::size_t s = 0; s < book.sheets.size(); ++s) {
+    std::vector<std::pair<std::size_t, std::size_t>> places;
+    book.sheets[s].forEachCell([&](std::size_t r, std::size_t c, const wb::Cell& cell) {
+      if (!cell.number && cell.text.starts_with('=')) places.emplace_back(r, c);
+    });
+    for (const auto& [r, c] : places) {
+      wb::Cell& cell = book.sheets[s].rows.at(r, c);
+      // "=of:..." stands for an .ods formula, translated as the reader does.
+      const std::string text = cell.text.substr(1);
+      formulas.texts.push_back(text.starts_with("of:") ? wb::detail::a1FromOpenFormula(text) : text);
+      formulas.cells.push_back({s, r, c, formulas.texts.size() - 1, r, c, false});
+      cell = {};
+    }
+  }
   wb::detail::computeFormulas(book, std::move(formulas), std::string(kName));
   volatile std::size_t characters = walk(book);
   (void)characters;
@@ -87,8 +93,9 @@ std::size_t walk(const wb::Workbook& book) {
 // Each part on every input, as the area's refusal would end the reading
 // before the formulas: then the copy the reading child hands freexl, then
 // the stored results, each sheet's put in place as on freexl's sheets (here
-// empty ones). freexl sets out no cell outside the rectangles counted
-// against the workbook's area, so the results are held to that area too.
+// empty ones), each within the formats' largest sheet: the sheets hold
+// only the cells put, however far out (the results themselves are counted
+// against the workbook's cells as they are read).
 [[maybe_unused]] void readLegacy(std::string_view content) {
   try {
     wb::detail::checkLegacyXlsArea(std::string(kName), content);
@@ -110,8 +117,7 @@ std::size_t walk(const wb::Workbook& book) {
   }
   std::size_t characters = 0;
   for (const auto& sheet : book.sheets)
-    for (const auto& row : sheet.rows)
-      for (const auto& cell : row) characters += cell.text.size();
+    sheet.forEachCell([&](std::size_t, std::size_t, const wb::Cell& cell) { characters += cell.text.size(); });
   volatile std::size_t held = characters;
   (void)held;
 }

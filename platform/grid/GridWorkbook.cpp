@@ -62,22 +62,21 @@ bool WorkbookFile::importSheet(Grid& grid, int sheetIndex) {
     return false;
   }
   const wb::Sheet& sheet = sheets[static_cast<std::size_t>(sheetIndex)];
-  const auto& rows = sheet.rows;
   Grid::Batch batch(grid);
   // The import starts a fresh sheet: header texts, widths and looks go too;
   // the grid keeps at least its size so that it stays typeable.
   grid.clearAll();
   grid.setMaxRows(std::max(grid.maxRows(), static_cast<int>(sheet.rowCount())));
   grid.setMaxCols(std::max(grid.maxCols(), static_cast<int>(sheet.columnCount())));
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      const auto& cell = rows[r][c];
-      const int col = static_cast<int>(c) + 1, row = static_cast<int>(r) + 1;
-      if (cell.number)
-        grid.setNumber(col, row, *cell.number);
-      else if (!cell.text.empty())  // a number kept as text in the file, with a point: in the user's format
-        grid.setText(col, row, grid.numberFormat().regionalText(cell.text));
-    }
+  // The cells the sheet holds, not the rows and columns they span: a stray
+  // cell far out costs one cell.
+  sheet.forEachCell([&](std::size_t r, std::size_t c, const wb::Cell& cell) {
+    const int col = static_cast<int>(c) + 1, row = static_cast<int>(r) + 1;
+    if (cell.number)
+      grid.setNumber(col, row, *cell.number);
+    else if (!cell.text.empty())  // a number kept as text in the file, with a point: in the user's format
+      grid.setText(col, row, grid.numberFormat().regionalText(cell.text));
+  });
   return true;
 }
 
@@ -90,9 +89,7 @@ bool exportGridToWorkbook(const Grid& grid, const std::string& path, const std::
   for (const auto& [key, cell] : grid.cells()) {
     const auto [row, col] = key;
     if (row < 1 || col < 1 || row > lastRow || col > lastCol || cell.empty()) continue;
-    auto& out = sheet.rows[static_cast<std::size_t>(row - 1)];
-    if (out.size() < static_cast<std::size_t>(col)) out.resize(static_cast<std::size_t>(col));
-    wb::Cell& c = out[static_cast<std::size_t>(col - 1)];
+    wb::Cell c;
     std::optional<double> number = cell.number;
     if (!number && (cell.type == CellType::Integer || cell.type == CellType::Float))
       number = grid.numberFormat().parse(cell.text);
@@ -100,6 +97,7 @@ bool exportGridToWorkbook(const Grid& grid, const std::string& path, const std::
       c.number = number;
     else
       c.text = cell.text;
+    sheet.setCell(static_cast<std::size_t>(row - 1), static_cast<std::size_t>(col - 1), std::move(c));
   }
   book.sheets.push_back(std::move(sheet));
   return guarded(error, [&] { wb::writeWorkbook(path, book); });

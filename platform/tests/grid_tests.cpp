@@ -191,6 +191,29 @@ TEST(GridWorkbook, LegacyAndOpenDocumentSheetsImport) {
   }
 }
 
+// A season of weather with one stray cell in the last column (XFD) opens
+// at the cost of its cells: the grid holds them and no more, however far
+// the stray cell stands from the others.
+TEST(GridWorkbook, AStrayCellInTheLastColumnCostsOneCell) {
+  Grid g("sprWeather", 7, 366);
+  for (int row = 1; row <= 366; ++row)
+    for (int col = 1; col <= 7; ++col) g.setNumber(col, row, row * 10 + col);
+  g.setText(16384, 200, "stray");
+  const auto path = (workingFolder() / "stray.xlsx").string();
+  std::string error;
+  ASSERT_TRUE(exportGridToWorkbook(g, path, "Weather", error)) << error;
+
+  WorkbookFile file(path);
+  Grid back("sprWeather", 7, 366);
+  ASSERT_TRUE(file.importSheet(back, 0)) << file.error();
+  EXPECT_EQ(back.cells().size(), std::size_t{366 * 7 + 1});
+  EXPECT_EQ(back.maxCols(), 16384);
+  EXPECT_EQ(back.lastDataCol(), 16384);
+  EXPECT_EQ(back.text(16384, 200), "stray");
+  EXPECT_EQ(*back.value(7, 366), 3667);
+  EXPECT_EQ(back.text(16383, 200), "");
+}
+
 TEST(GridWorkbook, ACorruptFileFailsTheTestWithAReason) {
   const auto path = workingFolder() / "broken.xlsx";
   std::ofstream(path) << "PK\x03\x04 this is not a whole zip package";

@@ -732,24 +732,20 @@ class Evaluator {
     }
   }
 
-  // Each formula's row made as long as its last formula needs, once, rather
-  // than grown cell by cell.
+  // Each formula's cell held before any is computed, a sheet's in one pass
+  // (the runs come in reading order), rather than placed one by one.
   void makeRoom(const std::vector<FormulaCell>& runs) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> places;
     for (std::size_t r = 0; r < runs.size(); ++r) {
       const FormulaCell& run = runs[r];
-      if (r + 1 < runs.size() && runs[r + 1].sheet == run.sheet && runs[r + 1].row == run.row) continue;
-      Sheet& sheet = book_.sheets[run.sheet];
-      if (run.row >= sheet.rows.size()) sheet.rows.resize(std::size_t{run.row} + 1);
-      auto& row = sheet.rows[run.row];
-      if (std::size_t{run.column} + run.count > row.size()) row.resize(std::size_t{run.column} + run.count);
+      for (std::uint32_t k = 0; k < run.count; ++k) places.emplace_back(run.row, run.column + k);
+      if (r + 1 < runs.size() && runs[r + 1].sheet == run.sheet) continue;
+      book_.sheets[run.sheet].rows.holdPlaces(places);
+      places.clear();
     }
   }
 
-  Cell& cellAt(const FormulaCell& f) {
-    Sheet& sheet = book_.sheets[f.sheet];
-    if (f.row >= sheet.rows.size() || f.column >= sheet.rows[f.row].size()) sheet.setCell(f.row, f.column, Cell{});
-    return sheet.rows[f.row][f.column];
-  }
+  Cell& cellAt(const FormulaCell& f) { return book_.sheets[f.sheet].rows.at(f.row, f.column); }
 
   // The tree of a text, read once while it is among the texts used last;
   // held until another text is read. Reading it past the work allowed sets
@@ -1401,13 +1397,13 @@ bool EmptyTextIndex::holds(std::size_t sheet, std::size_t row, std::size_t colum
   return run.sheet == at.sheet && run.column == at.column && run.lastRow >= at.firstRow;
 }
 
+// Each sheet reads its runs where its cells hold nothing (SheetRows): no
+// cell is set out for them, so a run beside a cell far out costs the run.
 void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index) {
-  for (std::size_t s = 0; s < sheets.size(); ++s)
-    for (std::size_t r = 0; r < sheets[s].rows.size(); ++r)
-      for (std::size_t c = 0; c < sheets[s].rows[r].size(); ++c) {
-        Cell& cell = sheets[s].rows[r][c];
-        if (cell.holdsNothing() && index.holds(s, r, c)) cell = Cell::fromEmptyText();
-      }
+  std::vector<std::vector<SheetRows::EmptyTextRun>> bySheet(sheets.size());
+  for (const EmptyTexts& r : index.runs())
+    if (r.sheet < sheets.size()) bySheet[r.sheet].push_back({r.column, r.firstRow, r.lastRow});
+  for (std::size_t s = 0; s < sheets.size(); ++s) sheets[s].rows.setEmptyTexts(std::move(bySheet[s]));
 }
 
 void FormulaSet::add(const FormulaCell& cell) {

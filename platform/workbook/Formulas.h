@@ -118,6 +118,7 @@ class EmptyTextIndex {
  public:
   explicit EmptyTextIndex(std::vector<EmptyTexts> runs);
   bool holds(std::size_t sheet, std::size_t row, std::size_t column) const;
+  const std::vector<EmptyTexts>& runs() const { return runs_; }
 
  private:
   std::vector<EmptyTexts> runs_;  // in order of sheet, column and row, none overlapping
@@ -125,8 +126,8 @@ class EmptyTextIndex {
 
 // Marks the cells that hold nothing before a cell with content in their row
 // and that the index holds as empty texts (Cell::fromEmptyText), as a
-// formula's computed empty text is marked there. The work is bounded by the
-// sheets' used rectangles.
+// formula's computed empty text is marked there: each sheet is given its
+// runs, the work of the runs.
 void placeEmptyTexts(std::vector<Sheet>& sheets, const EmptyTextIndex& index);
 
 // The most work computing a workbook's formulas may take, so that ranges

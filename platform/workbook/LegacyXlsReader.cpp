@@ -116,7 +116,8 @@ Cell readCell(const void* handle, unsigned row, unsigned short column, bool mode
   }
 }
 
-Sheet readSheet(const void* handle, unsigned short index, bool mode1904, const std::filesystem::path& file) {
+Sheet readSheet(const void* handle, unsigned short index, bool mode1904, const std::filesystem::path& file,
+                std::size_t& cells) {
   Sheet sheet;
   const char* name = nullptr;
   unsigned rows = 0;
@@ -132,7 +133,9 @@ Sheet readSheet(const void* handle, unsigned short index, bool mode1904, const s
   for (unsigned r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < columns; ++c) {
       Cell cell = readCell(handle, r, c, mode1904);
-      if (!cell.isEmpty()) sheet.setCell(r, c, std::move(cell));
+      if (cell.isEmpty()) continue;
+      if (++cells > kMaxCells) throw tooManyCells(file);
+      sheet.setCell(r, c, std::move(cell));
     }
   }
   trimSheet(sheet);
@@ -236,14 +239,14 @@ void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const She
   };
   for (const auto& r : recorded.cells)
     if ((sheet.cell(r.row, r.column).isEmpty() || r.value.error) && !r.value.isEmpty()) {
-      checkSheetSize(file, sheet.name, r.row + 1, std::max(columns, r.column + 1));
+      checkSheetPlace(file, sheet.name, r.row + 1, std::max(columns, r.column + 1));
       put(r.row, r.column, r.value);
     }
   for (const auto& n : recorded.numbers) {
     const Cell& held = sheet.cell(n.row, n.column);
     if (held.number && std::bit_cast<std::uint64_t>(*held.number) == std::bit_cast<std::uint64_t>(n.value)) continue;
-    checkSheetSize(file, sheet.name, std::max<std::size_t>(sheet.rowCount(), n.row + 1),
-                   std::max<std::size_t>(columns, n.column + 1));
+    checkSheetPlace(file, sheet.name, std::max<std::size_t>(sheet.rowCount(), n.row + 1),
+                    std::max<std::size_t>(columns, n.column + 1));
     put(n.row, n.column, Cell::fromNumber(n.value));
   }
 }
@@ -304,8 +307,9 @@ XlsReply readWithFreexl(const std::filesystem::path& file, std::string_view cont
     return reply;
   }
   try {
+    std::size_t cells = 0;
     for (unsigned i = 0; i < sheetCount; ++i)
-      reply.sheets.push_back(readSheet(xls->get(), static_cast<unsigned short>(i), mode1904, file));
+      reply.sheets.push_back(readSheet(xls->get(), static_cast<unsigned short>(i), mode1904, file, cells));
   } catch (const WorkbookError& e) {
     reply.sheetError = e.what();
   }

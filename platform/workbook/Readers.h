@@ -32,7 +32,8 @@ inline constexpr std::size_t kFuzzingDivisor = 1;
 #endif
 
 // The most cells with content one workbook may hand over: a season's weather
-// holds a few thousand (ReadBounds counts them).
+// holds a few thousand (ReadBounds counts them, as do the legacy reader and
+// the reply of the reading child). A sheet takes room by these cells alone.
 inline constexpr std::size_t kMaxCells = 4'000'000 / kFuzzingDivisor;
 
 // The most bytes of text the cells of one workbook may hold: a season's
@@ -67,7 +68,7 @@ std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaR
 // (legacyFormulaResults) in place of the cells freexl read into `sheet`: a
 // result where freexl left the cell empty, an error over any value, a number
 // cell's value where freexl's differs. Throws WorkbookError past the
-// sheet's bounds (checkSheetSize).
+// formats' largest sheet (checkSheetPlace).
 void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const SheetFormulaResults& recorded);
 
 // The rows looked at and the cells put in place by putRecordedCells on this
@@ -99,13 +100,14 @@ std::optional<double> plainNumber(std::string_view text);
 // shape for the same cells.
 void trimSheet(Sheet& sheet);
 
-// The largest sheet the workbook formats allow, and the most cells the used
-// rectangle of a sheet may span here.
+// The largest sheet the workbook formats allow, and the most cells the
+// rectangle freexl sets out for a legacy sheet may span.
 inline constexpr std::size_t kMaxRows = 1048576, kMaxColumns = 16384, kMaxSheetArea = 20'000'000;
 
-// The most cells the used rectangles of a workbook's sheets may span
-// together: the program lays each row out to its last cell, so that is the
-// memory a workbook takes whatever its number of sheets.
+// The most cells the rectangles freexl sets out for a legacy workbook's
+// sheets may span together: freexl lays out every cell of the rectangle each
+// sheet declares. The program's own sheets hold only their cells, bound by
+// kMaxCells.
 inline constexpr std::size_t kMaxWorkbookArea = kMaxSheetArea / kFuzzingDivisor;
 
 // The most sheets a workbook may hold: far more than any workbook of these
@@ -130,45 +132,49 @@ inline std::size_t multiplyCounts(std::size_t a, std::size_t b) {
   return a != 0 && b > std::numeric_limits<std::size_t>::max() / a ? std::numeric_limits<std::size_t>::max() : a * b;
 }
 
-// Refuses a sheet of `file` whose used rectangle passes the formats' largest
-// sheet or is too large to import, rather than exhausting memory (a stray cell
-// far out would otherwise do it); the message names the limit passed.
+// Refuses a sheet of `file` that reaches past the formats' largest sheet
+// (a cell beyond kMaxRows or kMaxColumns); the message names the limit
+// passed.
+void checkSheetPlace(const std::filesystem::path& file, const std::string& sheetName, std::size_t rows,
+                     std::size_t columns);
+
+// As checkSheetPlace, and refuses a rectangle of more than kMaxSheetArea
+// cells: freexl lays out every cell of a legacy sheet's rectangle.
 void checkSheetSize(const std::filesystem::path& file, const std::string& sheetName, std::size_t rows,
                     std::size_t columns);
 
-// The used rectangles of a workbook's sheets, counted as they grow so that a
-// workbook is refused past kMaxSheets sheets or kMaxWorkbookArea cells
-// together before its rows are laid out.
+// A workbook's sheets, counted as they come so that a workbook is refused
+// past kMaxSheets sheets, or past the formats' largest sheet, and the cells
+// freexl sets out for them past kMaxWorkbookArea together. The program's
+// own sheets take room by their cells only: their rows and columns cost
+// nothing here.
 class WorkbookArea {
  public:
   explicit WorkbookArea(std::filesystem::path file) : file_(std::move(file)) {}
   // A new sheet; throws WorkbookError past kMaxSheets.
   void startSheet(const std::string& name);
   // The sheet started last spans `rows` x `columns` at least. Throws
-  // WorkbookError past checkSheetSize or past kMaxWorkbookArea.
+  // WorkbookError past checkSheetPlace.
   void grow(std::size_t rows, std::size_t columns);
   // Whether `rows` x `columns` of the sheet started last would be admitted;
-  // throws as grow, counting nothing.
+  // throws as grow.
   void check(std::size_t rows, std::size_t columns) const;
-  // `cells` that a library sets out for the sheet started last whatever they
-  // hold, counted beside its rectangle. Throws WorkbookError past
-  // kMaxWorkbookArea; the sheet's own bounds are its cells' to meet.
+  // `cells` that freexl sets out for the sheet started last whatever they
+  // hold. Throws WorkbookError past kMaxWorkbookArea together.
   void reserve(std::size_t cells);
 
  private:
   std::filesystem::path file_;
   std::string sheet_;
   std::size_t sheets_ = 0;
-  std::size_t earlier_ = 0;  // the area of the sheets before the last, and the cells reserved
-  std::size_t rows_ = 0, columns_ = 0;
+  std::size_t earlier_ = 0;  // the cells reserved
 };
 
 // The cells a reader sets out, counted as it reads them so that it refuses a
 // file before holding more than it reads: more than `maxCells` cells with
 // content in the workbook, more than `maxTextBytes` bytes of text in them, a
-// cell beyond the largest sheet the formats allow (kMaxRows, kMaxColumns), a
-// sheet too large to import (checkSheetSize), or sheets too many or too
-// large together (WorkbookArea).
+// cell beyond the largest sheet the formats allow (kMaxRows, kMaxColumns),
+// or sheets too many (WorkbookArea).
 class ReadBounds {
  public:
   explicit ReadBounds(std::filesystem::path file, std::size_t maxCells = kMaxCells,

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace qelm::platform::workbook {
@@ -64,21 +65,291 @@ Cell Cell::fromText(std::string text) { return Cell{std::move(text), std::nullop
 Cell Cell::fromError(std::string name) { return Cell{std::move(name), std::nullopt, false, true}; }
 Cell Cell::fromEmptyText() { return Cell{{}, std::nullopt, false, false, true}; }
 
-std::size_t Sheet::columnCount() const {
-  std::size_t count = 0;
-  for (const auto& row : rows) count = std::max(count, row.size());
-  return count;
+namespace {
+
+const Cell emptyTextCell = Cell::fromEmptyText();
+
+// Cells written out of order wait apart until they are this many more than
+// half of those in order: each merge then moves the cells held a few times
+// over the sheet's writing, whatever the order.
+constexpr std::size_t kLateCells = 4096;
+
+thread_local std::uint64_t moved = 0;
+
+std::uint32_t place(std::size_t index) {
+  // Readers refuse places past the formats' sheet long before this.
+  if (index > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("a cell past any sheet");
+  return static_cast<std::uint32_t>(index);
 }
 
-const Cell& Sheet::cell(std::size_t row, std::size_t column) const {
-  if (row >= rows.size() || column >= rows[row].size()) return emptyCell;
-  return rows[row][column];
+}  // namespace
+
+SheetRows::SheetRows(std::initializer_list<std::vector<Cell>> rows) {
+  for (const auto& row : rows) push_back(row);
 }
 
-void Sheet::setCell(std::size_t row, std::size_t column, Cell value) {
-  if (row >= rows.size()) rows.resize(row + 1);
-  if (column >= rows[row].size()) rows[row].resize(column + 1);
-  rows[row][column] = std::move(value);
+SheetRows::SheetRows(const std::vector<std::vector<Cell>>& rows) {
+  for (const auto& row : rows) push_back(row);
+}
+
+// Rows 0 to r all holding cells, as most sheets' are, are found at once.
+std::pair<std::size_t, std::size_t> SheetRows::rowRange(std::size_t row) const {
+  std::size_t i = row;
+  if (i >= rows_.size() || rows_[i].row != row) {
+    const auto it = std::partition_point(rows_.begin(), rows_.end(), [&](const RowStart& r) { return r.row < row; });
+    if (it == rows_.end() || it->row != row) return {0, 0};
+    i = static_cast<std::size_t>(it - rows_.begin());
+  }
+  return {rows_[i].first, i + 1 < rows_.size() ? rows_[i + 1].first : cells_.size()};
+}
+
+const Cell* SheetRows::held(std::size_t row, std::size_t column) const {
+  const auto [first, end] = rowRange(row);
+  if (first < end) {
+    if (column < end - first && cells_[first + column].column == column) return &cells_[first + column].cell;
+    const auto it = std::partition_point(cells_.begin() + static_cast<std::ptrdiff_t>(first),
+                                         cells_.begin() + static_cast<std::ptrdiff_t>(end),
+                                         [&](const Entry& e) { return e.column < column; });
+    if (it != cells_.begin() + static_cast<std::ptrdiff_t>(end) && it->column == column) return &it->cell;
+  }
+  if (late_.empty() || row > std::numeric_limits<std::uint32_t>::max() ||
+      column > std::numeric_limits<std::uint32_t>::max())
+    return nullptr;
+  const auto it = late_.find(Place{static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)});
+  return it == late_.end() ? nullptr : &it->second;
+}
+
+Cell* SheetRows::held(std::size_t row, std::size_t column) {
+  return const_cast<Cell*>(static_cast<const SheetRows&>(*this).held(row, column));
+}
+
+std::size_t SheetRows::rowLength(std::size_t row) const {
+  std::size_t length = 0;
+  if (const auto [first, end] = rowRange(row); first < end) length = std::size_t{cells_[end - 1].column} + 1;
+  if (!late_.empty() && row < std::numeric_limits<std::uint32_t>::max()) {
+    const auto after = late_.lower_bound(Place{static_cast<std::uint32_t>(row + 1), 0});
+    if (after != late_.begin() && std::prev(after)->first.first == row)
+      length = std::max(length, std::size_t{std::prev(after)->first.second} + 1);
+  }
+  return length;
+}
+
+bool SheetRows::readsAsEmptyText(std::size_t row, std::size_t column) const {
+  if (emptyTexts_.empty() || row > std::numeric_limits<std::uint32_t>::max()) return false;
+  const auto after = std::partition_point(emptyTexts_.begin(), emptyTexts_.end(), [&](const EmptyTextRun& r) {
+    return r.column < column || (r.column == column && r.firstRow <= row);
+  });
+  if (after == emptyTexts_.begin()) return false;
+  const EmptyTextRun& run = *std::prev(after);
+  return run.column == column && run.lastRow >= row && column < rowLength(row);
+}
+
+const Cell& SheetRows::cell(std::size_t row, std::size_t column) const {
+  if (row >= rowCount_ || column >= columnCount_) return emptyCell;
+  const Cell* found = held(row, column);
+  if ((!found || found->holdsNothing()) && readsAsEmptyText(row, column)) return emptyTextCell;
+  return found ? *found : emptyCell;
+}
+
+std::uint64_t SheetRows::movedCells() { return moved; }
+
+void SheetRows::append(std::uint32_t row, std::uint32_t column, Cell value) {
+  if (rows_.empty() || rows_.back().row != row) rows_.push_back({row, place(cells_.size())});
+  cells_.push_back({row, column, std::move(value)});
+}
+
+void SheetRows::setCell(std::size_t row, std::size_t column, Cell value) {
+  const std::uint32_t r = place(row), c = place(column);
+  rowCount_ = std::max(rowCount_, row + 1);
+  columnCount_ = std::max(columnCount_, column + 1);
+  // Cells written out of order stand before the last in order: one after it
+  // is none of them.
+  if (cells_.empty() || Place{r, c} > Place{cells_.back().row, cells_.back().column})
+    return append(r, c, std::move(value));
+  if (Cell* found = held(row, column)) {
+    *found = std::move(value);
+    return;
+  }
+  late_.emplace(Place{r, c}, std::move(value));
+  if (late_.size() > kLateCells + cells_.size() / 2) mergeLate();
+}
+
+Cell& SheetRows::at(std::size_t row, std::size_t column) {
+  if (Cell* found = held(row, column)) {
+    if (found->holdsNothing() && readsAsEmptyText(row, column)) *found = emptyTextCell;
+    return *found;
+  }
+  setCell(row, column, readsAsEmptyText(row, column) ? emptyTextCell : Cell{});
+  return *held(row, column);
+}
+
+void SheetRows::reindex() {
+  rows_.clear();
+  for (std::size_t k = 0; k < cells_.size(); ++k)
+    if (rows_.empty() || rows_.back().row != cells_[k].row) rows_.push_back({cells_[k].row, place(k)});
+}
+
+void SheetRows::mergeLate() {
+  if (late_.empty()) return;
+  std::vector<Entry> merged;
+  merged.reserve(cells_.size() + late_.size());
+  auto late = late_.begin();
+  for (Entry& e : cells_) {
+    for (; late != late_.end() && late->first < Place{e.row, e.column}; ++late)
+      merged.push_back({late->first.first, late->first.second, std::move(late->second)});
+    merged.push_back(std::move(e));
+  }
+  for (; late != late_.end(); ++late)
+    merged.push_back({late->first.first, late->first.second, std::move(late->second)});
+  moved += merged.size();
+  cells_ = std::move(merged);
+  late_.clear();
+  reindex();
+}
+
+void SheetRows::holdPlaces(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& places) {
+  mergeLate();
+  std::vector<Entry> merged;
+  std::size_t k = 0;
+  for (const auto& p : places) {
+    const Place at{p.first, p.second};
+    const auto keep = [&] {
+      for (; k < cells_.size() && Place{cells_[k].row, cells_[k].column} < at; ++k)
+        merged.push_back(std::move(cells_[k]));
+    };
+    if (merged.empty()) merged.reserve(cells_.size() + places.size());
+    keep();
+    const bool isHeld = k < cells_.size() && Place{cells_[k].row, cells_[k].column} == at;
+    const bool placed = !merged.empty() && Place{merged.back().row, merged.back().column} == at;
+    if (!isHeld && !placed) {
+      merged.push_back({p.first, p.second, Cell{}});
+      rowCount_ = std::max(rowCount_, std::size_t{p.first} + 1);
+      columnCount_ = std::max(columnCount_, std::size_t{p.second} + 1);
+    }
+  }
+  if (merged.empty()) return;
+  for (; k < cells_.size(); ++k) merged.push_back(std::move(cells_[k]));
+  moved += merged.size();
+  cells_ = std::move(merged);
+  reindex();
+}
+
+void SheetRows::trim() {
+  mergeLate();
+  std::size_t kept = 0;
+  columnCount_ = 0;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const std::size_t first = rows_[i].first, end = i + 1 < rows_.size() ? rows_[i + 1].first : cells_.size();
+    std::size_t last = end;
+    while (last > first && cells_[last - 1].cell.isEmpty()) --last;
+    // Empty cells inside a row read as the cells not held there.
+    for (std::size_t k = first; k < last; ++k)
+      if (k + 1 == last || cells_[k].cell != Cell{}) {
+        if (kept != k) cells_[kept] = std::move(cells_[k]);
+        ++kept;
+      }
+    if (last > first) columnCount_ = std::max(columnCount_, std::size_t{cells_[kept - 1].column} + 1);
+  }
+  cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(kept), cells_.end());
+  moved += kept;
+  reindex();
+  rowCount_ = rows_.empty() ? 0 : std::size_t{rows_.back().row} + 1;
+}
+
+void SheetRows::resize(std::size_t rows) {
+  if (rows >= rowCount_) {
+    rowCount_ = rows;
+    return;
+  }
+  mergeLate();
+  const auto end = std::partition_point(cells_.begin(), cells_.end(), [&](const Entry& e) { return e.row < rows; });
+  cells_.erase(end, cells_.end());
+  reindex();
+  rowCount_ = rows;
+  columnCount_ = 0;
+  for (std::size_t i = 0; i < rows_.size(); ++i) columnCount_ = std::max(columnCount_, rowLength(rows_[i].row));
+}
+
+SheetRows::const_iterator SheetRows::erase(const_iterator at) {
+  const std::size_t row = at.row();
+  if (row >= rowCount_) return at;
+  mergeLate();
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < cells_.size(); ++k) {
+    if (cells_[k].row == row) continue;
+    if (cells_[k].row > row) --cells_[k].row;
+    if (kept != k) cells_[kept] = std::move(cells_[k]);
+    ++kept;
+  }
+  cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(kept), cells_.end());
+  std::vector<EmptyTextRun> runs;
+  for (EmptyTextRun r : emptyTexts_) {
+    if (r.firstRow > row) --r.firstRow;
+    if (r.lastRow >= row) {
+      if (r.lastRow == r.firstRow && r.firstRow == row) continue;
+      --r.lastRow;
+    }
+    runs.push_back(r);
+  }
+  emptyTexts_ = std::move(runs);
+  reindex();
+  --rowCount_;
+  columnCount_ = 0;
+  for (const RowStart& r : rows_) columnCount_ = std::max(columnCount_, rowLength(r.row));
+  return at;
+}
+
+SheetRows::Row SheetRows::operator[](std::size_t row) const { return Row(*this, row); }
+SheetRows::RowRef SheetRows::operator[](std::size_t row) { return RowRef(*this, row); }
+SheetRows::Row SheetRows::back() const { return Row(*this, rowCount_ - 1); }
+SheetRows::RowRef SheetRows::back() { return RowRef(*this, rowCount_ - 1); }
+SheetRows::const_iterator SheetRows::begin() const { return {this, 0}; }
+SheetRows::const_iterator SheetRows::end() const { return {this, rowCount_}; }
+
+void SheetRows::push_back(const std::vector<Cell>& row) { emplace_back(row.begin(), row.end()); }
+
+std::vector<std::pair<std::size_t, const Cell*>> SheetRows::rowContent(std::size_t row) const {
+  std::vector<std::pair<std::size_t, const Cell*>> content;
+  const std::size_t length = rowLength(row);
+  std::vector<std::size_t> columns;
+  if (const auto [first, end] = rowRange(row); first < end)
+    for (std::size_t k = first; k < end; ++k) columns.push_back(cells_[k].column);
+  if (row <= std::numeric_limits<std::uint32_t>::max())
+    for (auto it = late_.lower_bound(Place{static_cast<std::uint32_t>(row), 0});
+         it != late_.end() && it->first.first == row; ++it)
+      columns.push_back(it->first.second);
+  for (const EmptyTextRun& r : emptyTexts_)
+    if (r.column < length && r.firstRow <= row && row <= r.lastRow) columns.push_back(r.column);
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  for (const std::size_t c : columns)
+    if (const Cell& value = cell(row, c); value != Cell{}) content.emplace_back(c, &value);
+  return content;
+}
+
+bool operator==(const SheetRows& a, const SheetRows& b) {
+  if (a.rowCount_ != b.rowCount_) return false;
+  std::vector<std::size_t> rows;
+  for (const SheetRows* s : {&a, &b}) {
+    for (const auto& r : s->rows_) rows.push_back(r.row);
+    for (const auto& [at, cell] : s->late_) rows.push_back(at.first);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (const std::size_t r : rows) {
+    if (a.rowLength(r) != b.rowLength(r)) return false;
+    const auto x = a.rowContent(r), y = b.rowContent(r);
+    if (x.size() != y.size()) return false;
+    for (std::size_t k = 0; k < x.size(); ++k)
+      if (x[k].first != y[k].first || *x[k].second != *y[k].second) return false;
+  }
+  return true;
+}
+
+bool operator==(const SheetRows& a, const std::vector<std::vector<Cell>>& b) {
+  SheetRows rows;
+  for (const auto& row : b) rows.push_back(row);
+  return a == rows;
 }
 
 std::string numberText(double value) {
@@ -133,11 +404,7 @@ bool isWorkbook(const std::filesystem::path& file) noexcept {
 
 namespace detail {
 
-void trimSheet(Sheet& sheet) {
-  for (auto& row : sheet.rows)
-    while (!row.empty() && row.back().isEmpty()) row.pop_back();
-  while (!sheet.rows.empty() && sheet.rows.back().empty()) sheet.rows.pop_back();
-}
+void trimSheet(Sheet& sheet) { sheet.rows.trim(); }
 
 namespace {
 
@@ -156,11 +423,16 @@ WorkbookError sheetsTooLarge(const std::filesystem::path& file) {
 
 }  // namespace
 
-void checkSheetSize(const std::filesystem::path& file, const std::string& sheetName, std::size_t rows,
-                    std::size_t columns) {
+void checkSheetPlace(const std::filesystem::path& file, const std::string& sheetName, std::size_t rows,
+                     std::size_t columns) {
   if (rows > kMaxRows) throw sheetTooLarge(file, sheetName, "it has more than " + std::to_string(kMaxRows) + " rows");
   if (columns > kMaxColumns)
     throw sheetTooLarge(file, sheetName, "it has more than " + std::to_string(kMaxColumns) + " columns");
+}
+
+void checkSheetSize(const std::filesystem::path& file, const std::string& sheetName, std::size_t rows,
+                    std::size_t columns) {
+  checkSheetPlace(file, sheetName, rows, columns);
   if (rows * columns > kMaxSheetArea)
     throw sheetTooLarge(file, sheetName,
                         "its rows and columns span more than " + std::to_string(kMaxSheetArea) + " cells");
@@ -168,30 +440,17 @@ void checkSheetSize(const std::filesystem::path& file, const std::string& sheetN
 
 void WorkbookArea::startSheet(const std::string& name) {
   if (++sheets_ > kMaxSheets) throw tooManySheets(file_);
-  earlier_ += rows_ * columns_;
   sheet_ = name;
-  rows_ = columns_ = 0;
 }
 
-void WorkbookArea::check(std::size_t rows, std::size_t columns) const {
-  rows = std::max(rows_, rows);
-  columns = std::max(columns_, columns);
-  checkSheetSize(file_, sheet_, rows, columns);
-  // Each sheet within its own bound, so no product wraps.
-  if (earlier_ + rows * columns > kMaxWorkbookArea) throw sheetsTooLarge(file_);
-}
+void WorkbookArea::check(std::size_t rows, std::size_t columns) const { checkSheetPlace(file_, sheet_, rows, columns); }
 
 void WorkbookArea::reserve(std::size_t cells) {
-  const std::size_t area = addCounts(earlier_, cells);
-  if (addCounts(area, rows_ * columns_) > kMaxWorkbookArea) throw sheetsTooLarge(file_);
-  earlier_ = area;
+  earlier_ = addCounts(earlier_, cells);
+  if (earlier_ > kMaxWorkbookArea) throw sheetsTooLarge(file_);
 }
 
-void WorkbookArea::grow(std::size_t rows, std::size_t columns) {
-  check(rows, columns);
-  rows_ = std::max(rows_, rows);
-  columns_ = std::max(columns_, columns);
-}
+void WorkbookArea::grow(std::size_t rows, std::size_t columns) { check(rows, columns); }
 
 void ReadBounds::startSheet(std::string name) { area_.startSheet(name); }
 
@@ -203,7 +462,7 @@ void ReadBounds::checkText(std::size_t bytes) const {
   if (bytes > maxTextBytes_ - textBytes_) throw tooMuchText(file_, maxTextBytes_);
 }
 
-// Refused before the rows are made (an .ods row repeated millions of times
+// Refused before the cells are made (an .ods row repeated millions of times
 // before one cell).
 void ReadBounds::check(std::size_t lastColumn, std::size_t rows, std::size_t cells, std::size_t textBytes) const {
   checkCells(cells);

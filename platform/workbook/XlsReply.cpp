@@ -24,7 +24,10 @@ constexpr char kTextRecord = 'T';   // a formula text, numbered in order
 // (FormulaCell): row, column, origin row and column, text number, flags,
 // cells, and the text number of each cell where they vary.
 constexpr char kFormulaRecord = 'F';
-constexpr char kEmptyTextsRecord = 'X';    // column, first and last row: of the last sheet
+constexpr char kEmptyTextsRecord = 'X';  // column, first and last row: of the last sheet
+// Column, first and last row of the last sheet's cells that read as empty
+// texts (SheetRows::EmptyTextRun): set out in no cell record.
+constexpr char kSheetEmptyTextsRecord = 'P';
 constexpr char kOpeningErrorRecord = 'O';  // the message
 constexpr char kSheetErrorRecord = 'E';    // the message
 constexpr char kEndRecord = 'Z';           // nothing; the reply is whole
@@ -80,7 +83,8 @@ void putFormulas(std::string& out, const FormulaSet& formulas, std::span<const s
   }
 }
 
-std::string emptyTextsPayload(const EmptyTexts& texts) {
+template <class Run>
+std::string emptyTextsPayload(const Run& texts) {
   std::string payload;
   put(payload, texts.column);
   put(payload, texts.firstRow);
@@ -115,9 +119,10 @@ class ReplyRecords {
   std::string_view rest_;
 };
 
-// `area` counts the sheets' used rectangles (counting them from the rows
-// each time would take a pass over the rows per cell).
-void readCell(std::string_view payload, Sheet& sheet, WorkbookArea& area) {
+// `area` holds each cell within the formats' largest sheet; `cells` counts
+// the cells taken, refused past kMaxCells before the next is held.
+void readCell(std::string_view payload, Sheet& sheet, WorkbookArea& area, std::size_t& cells,
+              const std::filesystem::path& file) {
   if (payload.size() < kCellFixedBytes) throw std::runtime_error("cell record too short");
   const std::size_t row = ReplyRecords::take<std::uint32_t>(payload);
   const std::size_t column = ReplyRecords::take<std::uint32_t>(payload.substr(sizeof(std::uint32_t)));
@@ -135,12 +140,13 @@ void readCell(std::string_view payload, Sheet& sheet, WorkbookArea& area) {
   cell.text = std::string(payload);
   cell.emptyText = kind == kTextCell && cell.text.empty();  // no other empty cell is sent
   area.grow(row + 1, column + 1);
+  if (++cells > kMaxCells) throw tooManyCells(file);
   sheet.setCell(row, column, std::move(cell));
 }
 
 // A run of formula cells, appended to `into`; `cells` counts the cells of
-// the runs taken so far, at most kMaxCells in all. A formula's result is laid
-// out in its sheet: each cell of the run counts in the sheets' area.
+// the runs taken so far, at most kMaxCells in all (a formula's result is
+// held in its sheet), each within the formats' largest sheet.
 void readFormulaRun(std::string_view payload, std::size_t sheetIndex, FormulaSet& into, std::size_t& cells,
                     WorkbookArea& area) {
   if (payload.size() < kFormulaBytes) throw std::runtime_error("formula record too short");
@@ -185,6 +191,11 @@ EmptyTexts readEmptyTexts(std::string_view payload, std::size_t sheetIndex) {
   return texts;
 }
 
+SheetRows::EmptyTextRun readSheetEmptyTexts(std::string_view payload) {
+  const EmptyTexts texts = readEmptyTexts(payload, 0);
+  return {texts.column, texts.firstRow, texts.lastRow};
+}
+
 // The indices of `items` grouped by their sheet, each group in the items'
 // order (a counting sort): the reply is written in one pass however many
 // sheets stand beside how many formulas. Items of no sheet are left out.
@@ -227,9 +238,10 @@ std::size_t replyBytes(const XlsReply& reply) {
   bytes += reply.formulas.emptyTexts.size() * (kHeaderBytes + kEmptyTextsBytes);
   for (const Sheet& sheet : reply.sheets) {
     record(sheet.name.size());
-    for (const auto& row : sheet.rows)
-      for (const Cell& cell : row)
-        if (!cell.holdsNothing()) record(kCellFixedBytes + (cell.number ? sizeof(double) : 0) + cell.text.size());
+    sheet.forEachCell([&](std::size_t, std::size_t, const Cell& cell) {
+      if (!cell.holdsNothing()) record(kCellFixedBytes + (cell.number ? sizeof(double) : 0) + cell.text.size());
+    });
+    bytes += sheet.rows.emptyTexts().size() * (kHeaderBytes + kEmptyTextsBytes);
   }
   return bytes;
 }
@@ -246,9 +258,10 @@ std::string encodeXlsReply(const XlsReply& reply) {
   for (std::size_t s = 0; s < reply.sheets.size(); ++s) {
     const Sheet& sheet = reply.sheets[s];
     putRecord(out, kSheetRecord, sheet.name);
-    for (std::size_t r = 0; r < sheet.rowCount(); ++r)
-      for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
-        if (!sheet.rows[r][c].holdsNothing()) putRecord(out, kCellRecord, cellPayload(r, c, sheet.rows[r][c]));
+    sheet.forEachCell([&](std::size_t r, std::size_t c, const Cell& cell) {
+      if (!cell.holdsNothing()) putRecord(out, kCellRecord, cellPayload(r, c, cell));
+    });
+    for (const auto& run : sheet.rows.emptyTexts()) putRecord(out, kSheetEmptyTextsRecord, emptyTextsPayload(run));
     putFormulas(out, reply.formulas, formulas.of(s));
     for (const std::size_t k : emptyTexts.of(s))
       putRecord(out, kEmptyTextsRecord, emptyTextsPayload(reply.formulas.emptyTexts[k]));
@@ -278,17 +291,28 @@ XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view byte
   reply.formulas.cells.reserve(std::min(runs, kMaxCells));
   ReplyRecords records(bytes);
   WorkbookArea area(file);
-  std::size_t formulaCells = 0;
+  std::size_t formulaCells = 0, cells = 0, sheetEmptyTexts = 0;
+  std::vector<SheetRows::EmptyTextRun> sheetRuns;  // of the last sheet
+  const auto endSheet = [&] {
+    const auto before = [](const SheetRows::EmptyTextRun& x, const SheetRows::EmptyTextRun& y) {
+      return x.column < y.column || (x.column == y.column && x.lastRow < y.firstRow);
+    };
+    for (std::size_t k = 1; k < sheetRuns.size(); ++k)
+      if (!before(sheetRuns[k - 1], sheetRuns[k])) throw std::runtime_error("empty texts out of order");
+    if (!reply.sheets.empty()) reply.sheets.back().rows.setEmptyTexts(std::move(sheetRuns));
+    sheetRuns.clear();
+  };
   for (;;) {
     const auto [tag, payload] = records.next();
     switch (tag) {
       case kSheetRecord:
+        endSheet();
         area.startSheet(std::string(payload));
         reply.sheets.push_back(Sheet{std::string(payload), {}});
         break;
       case kCellRecord:
         if (reply.sheets.empty()) throw std::runtime_error("cell before any sheet");
-        readCell(payload, reply.sheets.back(), area);
+        readCell(payload, reply.sheets.back(), area, cells, file);
         break;
       case kFormulaRecord:
         if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
@@ -298,6 +322,11 @@ XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view byte
         if (reply.sheets.empty()) throw std::runtime_error("empty texts before any sheet");
         if (reply.formulas.emptyTexts.size() >= kMaxCells) throw std::runtime_error("too many empty texts");
         reply.formulas.emptyTexts.push_back(readEmptyTexts(payload, reply.sheets.size() - 1));
+        break;
+      case kSheetEmptyTextsRecord:
+        if (reply.sheets.empty()) throw std::runtime_error("empty texts before any sheet");
+        if (++sheetEmptyTexts > kMaxCells) throw std::runtime_error("too many empty texts");
+        sheetRuns.push_back(readSheetEmptyTexts(payload));
         break;
       case kTextRecord:
         reply.formulas.texts.emplace_back(payload);
@@ -310,6 +339,7 @@ XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view byte
         break;
       case kEndRecord:
         if (!records.empty()) throw std::runtime_error("bytes after the end of the reply");
+        endSheet();
         return reply;
       default:
         throw std::runtime_error("unknown record in the reply");

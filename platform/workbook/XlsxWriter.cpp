@@ -97,38 +97,33 @@ void checkTexts(const fs::path& file, const Workbook& workbook) {
   };
   for (const Sheet& sheet : workbook.sheets) {
     if (const std::string why = unwritableText(sheet.name); !why.empty()) refuse("a sheet name " + why);
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r)
-      for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-        const Cell& cell = sheet.rows[r][c];
-        if (writtenAsNumber(cell)) continue;
-        if (const std::string why = unwritableText(cell.text); !why.empty())
-          refuse("the cell " + detail::cellAddress(r, c) + " of the sheet \"" + sheet.name + "\" " + why);
-      }
+    sheet.forEachCell([&](std::size_t r, std::size_t c, const Cell& cell) {
+      if (writtenAsNumber(cell)) return;
+      if (const std::string why = unwritableText(cell.text); !why.empty())
+        refuse("the cell " + detail::cellAddress(r, c) + " of the sheet \"" + sheet.name + "\" " + why);
+    });
   }
 }
 
 // Fills one sheet; returns the first error.
 lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet) {
-  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-    for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-      const Cell& cell = sheet.rows[r][c];
-      if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1) {
-        if (cell.isEmpty()) continue;
-        return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
-      }
-      const auto row = static_cast<lxw_row_t>(r);
-      const auto column = static_cast<lxw_col_t>(c);
-      lxw_error error = LXW_NO_ERROR;
-      if (writtenAsNumber(cell))
-        error = worksheet_write_number(worksheet, row, column, *cell.number, nullptr);
-      else if (cell.text.find_first_of("_\xEF") != std::string::npos)  // "_x", U+FFFE or U+FFFF may need escapes
-        error = worksheet_write_string(worksheet, row, column, detail::escapedForXlsx(cell.text).c_str(), nullptr);
-      else if (!cell.text.empty())
-        error = worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
-      if (error != LXW_NO_ERROR) return error;
+  lxw_error error = LXW_NO_ERROR;
+  sheet.forEachCell([&](std::size_t r, std::size_t c, const Cell& cell) {
+    if (error != LXW_NO_ERROR) return;
+    if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1) {
+      if (!cell.isEmpty()) error = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+      return;
     }
-  }
-  return LXW_NO_ERROR;
+    const auto row = static_cast<lxw_row_t>(r);
+    const auto column = static_cast<lxw_col_t>(c);
+    if (writtenAsNumber(cell))
+      error = worksheet_write_number(worksheet, row, column, *cell.number, nullptr);
+    else if (cell.text.find_first_of("_\xEF") != std::string::npos)  // "_x", U+FFFE or U+FFFF may need escapes
+      error = worksheet_write_string(worksheet, row, column, detail::escapedForXlsx(cell.text).c_str(), nullptr);
+    else if (!cell.text.empty())
+      error = worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
+  });
+  return error;
 }
 
 // The writer prints numbers with printf, which follows the process locale; a

@@ -91,4 +91,18 @@ void BM_ReadDoubledText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDoubledText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// 1,220 numbers down the last column (XFD): cells far out cost what they
+// hold, not the rows and columns they span.
+void BM_ReadLastColumn(benchmark::State& state) {
+  std::string data;
+  for (int r = 1; r <= 1220; ++r) {
+    const std::string row = std::to_string(r);
+    data += "<row r=\"" + row + "\"><c r=\"XFD" + row + "\"><v>" + row + "</v></c></row>";
+  }
+  const fs::path file = scratch("last-column.xlsx");
+  std::ofstream(file, std::ios::binary) << wb::testing::xlsxOf({{"Sheet", {}, data}});
+  wb::bench::readRepeatedly(state, file);
+}
+BENCHMARK(BM_ReadLastColumn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

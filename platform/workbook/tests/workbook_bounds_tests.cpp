@@ -138,11 +138,10 @@ Parts lastColumnSheets(std::size_t sheets, std::size_t rows, const std::string& 
   return wb::testing::xlsxParts(all);
 }
 
-// Sheets that each stay within a sheet's bound hold more cells together than
-// the program lays out: the last column of rows 1 to 1,220 spans 19,988,480
-// cells a sheet. A formula's result is laid out in the program itself,
-// where no child's ceiling guards it.
-TEST_F(SmallFilesThatAskMuch, SheetsSpanningMoreThanAWorkbooksCellsTogetherAreRefused) {
+// Sheets whose last column holds a cell in each of rows 1 to 1,220 span
+// 19,988,480 cells each, yet hold 1,220: they take the room of their cells
+// and read, a formula's result held in its own cell alone.
+TEST_F(SmallFilesThatAskMuch, SheetsSpanningMoreThanAWorkbooksCellsTogetherHoldOnlyTheirCells) {
   const struct {
     const char* name;
     std::size_t sheets;
@@ -154,17 +153,57 @@ TEST_F(SmallFilesThatAskMuch, SheetsSpanningMoreThanAWorkbooksCellsTogetherAreRe
   };
   for (const auto& c : cases) {
     const fs::path file = deflated(c.name, lastColumnSheets(c.sheets, 1220, c.cell));
-    EXPECT_EQ(wb::testing::refusalOf(file),
-              fileNamed(file) +
-                  " is too large to import: its sheets' rows and columns span more than 20000000 cells "
-                  "together.")
-        << c.name;
+    const wb::Workbook book = wb::readWorkbook(file);
+    ASSERT_EQ(book.sheets.size(), c.sheets) << c.name;
+    for (const wb::Sheet& sheet : book.sheets) {
+      EXPECT_EQ(sheet.cellCount(), 1220u) << c.name;
+      EXPECT_EQ(sheet.rowCount(), 1220u) << c.name;
+      EXPECT_EQ(sheet.columnCount(), detail::kMaxColumns) << c.name;
+      EXPECT_EQ(sheet.cell(1219, detail::kMaxColumns - 1), wb::testing::N(1)) << c.name;
+      EXPECT_EQ(sheet.cell(1219, detail::kMaxColumns - 2), wb::Cell{}) << c.name;
+    }
   }
-  // Sheets as wide within the bound together read.
-  const fs::path within = deflated("within.xlsx", lastColumnSheets(4, 10, "<c r=\"XFD#\"><f>1</f></c>"));
-  const wb::Workbook book = wb::readWorkbook(within);
-  ASSERT_EQ(book.sheets.size(), 4u);
-  EXPECT_EQ(book.sheets.at(3).cell(9, detail::kMaxColumns - 1), wb::testing::N(1));
+}
+
+// One number in XFD1 of each of 3,000 sheets: 3,000 cells held, not the
+// 49,152,000 their rows span.
+TEST_F(SmallFilesThatAskMuch, ThousandsOfSheetsOfOneCellInTheLastColumnHoldOneCellEach) {
+  const fs::path file =
+      deflated("last-column-in-3000-sheets.xlsx", lastColumnSheets(3000, 1, "<c r=\"XFD#\"><v>1</v></c>"));
+  const wb::Workbook book = wb::readWorkbook(file);
+  ASSERT_EQ(book.sheets.size(), 3000u);
+  std::size_t cells = 0;
+  for (const wb::Sheet& sheet : book.sheets) {
+    cells += sheet.cellCount();
+    EXPECT_EQ(sheet.cell(0, detail::kMaxColumns - 1), wb::testing::N(1)) << sheet.name;
+  }
+  EXPECT_EQ(cells, 3000u);
+}
+
+// Legacy sheets whose cells the program's own reading of the stream puts far
+// out (make_sparse_fixtures.py): numbers in column 16383 after a record where
+// freexl stops, given to one sheet or to each of 300 in one run, and 256
+// numbers down column IV shared by 305 sheets. Each sheet holds its cells.
+TEST(LegacyCellsFarOut, EachSheetHoldsItsCells) {
+  const fs::path fixtures = QELM_WORKBOOK_FIXTURES;
+  const struct {
+    const char* file;
+    std::size_t sheets, cells, lastRow, lastColumn;
+  } cases[] = {
+      {"hidden-column-16383-1220-rows.xls", 1, 1220, 1219, 16383},
+      {"hidden-column-16383-in-300-sheets.xls", 300, 1, 0, 16383},
+      {"305-sheets-sharing-256-numbers-in-column-255.xls", 305, 256, 255, 255},
+  };
+  for (const auto& c : cases) {
+    const wb::Workbook book = wb::readWorkbook(fixtures / c.file);
+    ASSERT_EQ(book.sheets.size(), c.sheets) << c.file;
+    for (const wb::Sheet& sheet : book.sheets) {
+      EXPECT_EQ(sheet.cellCount(), c.cells) << c.file << " " << sheet.name;
+      EXPECT_EQ(sheet.columnCount(), c.lastColumn + 1) << c.file << " " << sheet.name;
+      EXPECT_EQ(sheet.cell(c.lastRow, c.lastColumn), wb::testing::N(static_cast<double>(c.lastRow + 1)))
+          << c.file << " " << sheet.name;
+    }
+  }
 }
 
 // An .ods row's cells count against the bounds as each ends: a row of long

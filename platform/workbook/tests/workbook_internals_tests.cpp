@@ -1036,8 +1036,9 @@ TEST(CsvBounds, TheSheetsLimitsCountContentNotSeparators) {
       {"a blank line between rows", "1\n\n2\n", 3, 1, ""},
       {"the last column", columns16384, 1, detail::kMaxColumns, ""},
       {"one column more", "," + columns16384, 0, 0, tooLarge + "it has more than 16384 columns."},
-      {"a span of more than 20000000 cells", "1\n" + lines(1999, "\n") + std::string(10000, ',') + "1\n", 0, 0,
-       tooLarge + "its rows and columns span more than 20000000 cells."},
+      // Two cells take the room of two however far apart.
+      {"two cells spanning more than 20000000", "1\n" + lines(1999, "\n") + std::string(10000, ',') + "x\n", 2001,
+       10001, ""},
   };
   for (const auto& c : cases) {
     std::optional<wb::Sheet> sheet;
