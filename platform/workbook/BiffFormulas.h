@@ -70,7 +70,9 @@ struct NamedSheetResults {
 };
 
 // The stored formula results, the error cells (Cell::fromError) and the
-// number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream.
+// number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream, and
+// its cells of shared texts where the reader gives them
+// (biffSharedTextsLeftToTheReader).
 // Sheets that share records are given only those that decide a cell
 // (decidingRecords). Throws UnreadableFormula for a result that cannot be
 // read, TooManySharedResults or TooMuchSharedText past its bound (before the
@@ -105,6 +107,17 @@ inline constexpr std::uint16_t kNoFormat = 0xFFFF;
 // which the reader then does without. Nothing for a stream freexl reads
 // otherwise or one of more XF records.
 std::vector<std::size_t> biffNumberFormatPlaces(std::string_view workbookStream);
+
+// Whether the shared texts (SST) of a BIFF8 Workbook stream hold one that
+// freexl cannot read: one whose characters run on into more than one
+// CONTINUE record (a text of 16,437 characters or more, as office suites
+// and xlwt write them), past which freexl reads no sheet. The reader then
+// gives every cell that names a shared text (biffSharedFormulaResults),
+// and freexl is handed them empty (biffBlankSharedTexts).
+bool biffSharedTextsLeftToTheReader(std::string_view workbookStream);
+
+// Makes every shared text of the stream empty, in the room they took.
+void biffBlankSharedTexts(std::string& workbookStream);
 
 // A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets
 // out for it when it opens the workbook, whatever they hold: the rectangle
