@@ -341,10 +341,8 @@ void numberCells(const Record& record, std::vector<NumberCell>& out) {
 }
 
 constexpr std::uint16_t kSst = 0x00FC;
-// A record no reader takes for anything, which fills the room the shared
-// texts leave when they are handed over empty.
+// A record of no known kind, which readers pass over.
 constexpr std::uint16_t kFiller = 0x0035;
-constexpr std::size_t kMaxRecordData = 8224;
 
 // The SST record and the CONTINUE records after it, read as one run of
 // bytes but for a string's characters, which begin each CONTINUE record
@@ -1069,36 +1067,23 @@ bool biffSharedTextsLeftToTheReader(std::string_view stream) {
   return found && found->unreadableByFreexl;
 }
 
-// The SST record of as many empty texts, in records of their greatest size
-// that begin with a whole text, then records that fill the room the texts
-// took: every other record stays where it stood, and the sheets' offsets
-// with them.
-void biffBlankSharedTexts(std::string& stream) {
+// freexl takes a shared text of no characters for a damaged file, and reads
+// no record longer than 8,224 bytes, so no text it cannot read can be
+// handed to it in other records: the records that hold the texts and the
+// cells that name them are made records it passes over, each in its place,
+// and those cells are left to the reader. Records are found one after the
+// other from the stream's start, as freexl reads them.
+void biffHideSharedTexts(std::string& stream) {
   const auto found = readSharedTexts(stream, false);
   if (!found) return;
-  std::string out;
-  const auto record = [&](std::uint16_t id, std::string_view data) {
-    put16(out, id);
-    put16(out, static_cast<std::uint16_t>(data.size()));
-    out += data;
+  const auto hide = [&](std::size_t at) {
+    stream[at] = static_cast<char>(kFiller & 0xFF);
+    stream[at + 1] = static_cast<char>(kFiller >> 8);
   };
-  std::string data = stream.substr(found->at + 4, 4);  // the count of cells naming them, as it was
-  put32(data, static_cast<std::uint32_t>(found->count));
-  for (std::size_t left = found->count, id = kSst;; id = kContinue, data.clear()) {
-    const std::size_t n = std::min(left, (kMaxRecordData - data.size()) / 3);
-    data.append(3 * n, '\0');
-    left -= n;
-    record(static_cast<std::uint16_t>(id), data);
-    if (left == 0) break;
-  }
-  const std::size_t room = found->end - found->at;
-  if (out.size() > room || (room - out.size() > 0 && room - out.size() < 4)) return;
-  while (out.size() < room) {
-    std::size_t n = std::min(room - out.size(), kMaxRecordData + 4);
-    if (const std::size_t after = room - out.size() - n; after > 0 && after < 4) n -= 4;
-    record(kFiller, std::string(n - 4, '\0'));
-  }
-  stream.replace(found->at, room, out);
+  for (std::size_t at = found->at; at < found->end; at += 4 + le16(stream, at + 2)) hide(at);
+  FreexlRecords records(stream);
+  for (auto record = records.next(); record; record = records.next())
+    if (record->id == kLabelSst) hide(records.at());
 }
 
 }  // namespace qelm::platform::workbook::detail

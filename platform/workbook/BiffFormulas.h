@@ -113,11 +113,12 @@ std::vector<std::size_t> biffNumberFormatPlaces(std::string_view workbookStream)
 // CONTINUE record (a text of 16,437 characters or more, as office suites
 // and xlwt write them), past which freexl reads no sheet. The reader then
 // gives every cell that names a shared text (biffSharedFormulaResults),
-// and freexl is handed them empty (biffBlankSharedTexts).
+// and freexl is handed none (biffHideSharedTexts).
 bool biffSharedTextsLeftToTheReader(std::string_view workbookStream);
 
-// Makes every shared text of the stream empty, in the room they took.
-void biffBlankSharedTexts(std::string& workbookStream);
+// Makes the records of the stream's shared texts, and of the cells that
+// name them (LABELSST), records freexl passes over, each in its place.
+void biffHideSharedTexts(std::string& workbookStream);
 
 // A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets
 // out for it when it opens the workbook, whatever they hold: the rectangle

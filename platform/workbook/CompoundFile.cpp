@@ -149,19 +149,20 @@ class CompoundFile {
     return size < miniCutoff_ ? miniChain(start, size) : chain(start, size);
   }
 
-  // The bytes of a chain of sectors, up to `size` when known. Each sector
-  // is read once: one met again closes a loop.
+  // The bytes of a chain of sectors, cut to `size` when known. Each sector
+  // is read once: one met again closes a loop. Sectors past the size are
+  // followed to the chain's end, not kept.
   std::string chain(std::uint32_t start, std::optional<std::size_t> size) const {
     if (size && *size > file_.size()) impossibleDocument("stream larger than the file");
     std::string out;
     if (size) out.reserve(*size);
     std::vector<bool> read(sectors_);
-    for (std::uint32_t s = start; s != kEndOfChain && (!size || out.size() < *size);) {
+    for (std::uint32_t s = start; s != kEndOfChain;) {
       if (s >= fat_.size()) damagedDocument("broken sector chain");
       const std::string_view sector = readSector(file_, sectorSize_, s);
       if (read[s]) impossibleDocument("sector chain in a loop");
       read[s] = true;
-      out += sector;
+      if (!size || out.size() < *size) out += sector;
       s = fat_[s];
     }
     if (size) {

@@ -109,7 +109,7 @@ std::string freexlDocument(std::string_view stream, std::string_view name) {
     changed[place] = static_cast<char>(kNoFormat & 0xFF);
     changed[place + 1] = static_cast<char>(kNoFormat >> 8);
   }
-  if (biffSharedTextsLeftToTheReader(stream)) biffBlankSharedTexts(changed);
+  if (biffSharedTextsLeftToTheReader(stream)) biffHideSharedTexts(changed);
   return document(changed, name);
 }
 

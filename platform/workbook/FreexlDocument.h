@@ -8,8 +8,9 @@
 // - the XF indices of the number cells whose values the reader puts in
 //   place itself (biffNumberFormatPlaces) name no format: freexl turns a
 //   number formatted as a date into text by counting its days one at a time;
-// - the shared texts, where freexl cannot read one of them
-//   (biffSharedTextsLeftToTheReader): the reader gives every such cell.
+// - the shared texts and the cells naming them, where freexl cannot read
+//   one of those texts (biffSharedTextsLeftToTheReader), are hidden from
+//   it: the reader gives every such cell.
 
 #include <string>
 #include <string_view>

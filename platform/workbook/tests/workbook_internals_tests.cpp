@@ -2128,6 +2128,7 @@ TEST(CompoundFile, DamagedDocumentsAreRefusedBeforeFreexlIsStarted) {
       {"a mini sector pointing at itself, 100,000,000 bytes declared",
        Changed(mini, miniPointingAtItself(100'000'000))},
       {"mini sectors in a loop within the size declared", Changed(mini, [](CompoundDocument& d) { d.miniFat[1] = 0; })},
+      {"a sector chain in a loop", Changed(regular, [](CompoundDocument& d) { d.fat[10] = 2; })},
       {"a sector chain in a loop within the size declared",
        Changed(regular, [](CompoundDocument& d) { d.fat[5] = 2; })},
       {"a stream declared larger than the file", Changed(regular, [](CompoundDocument& d) { d.declared = 6145; })},
@@ -2310,6 +2311,84 @@ TEST_F(CompoundDocuments, OneOfTwoWorkbookStreamsIsReadWhole) {
     for (std::size_t k = 0; k < c.row.size(); ++k)
       EXPECT_EQ(read.sheets[0].cell(0, k), wb::Cell::fromNumber(c.row[k])) << c.name << " " << k;
   }
+}
+
+// A workbook stream whose shared texts hold `text` (8-bit characters, run on
+// into CONTINUE records as writers split them) and one sheet "Texts" whose
+// first `cells` rows name it in column A.
+std::string SharedTextStream(const std::string& text, std::size_t cells) {
+  BiffStream sst;
+  std::string data = BiffStream::u32(static_cast<std::uint32_t>(cells)) + BiffStream::u32(1) +
+                     BiffStream::u16(static_cast<std::uint16_t>(text.size())) + std::string(1, '\0');
+  std::uint16_t id = 0x00FC;
+  for (std::size_t at = 0;;) {
+    const std::size_t n = std::min(text.size() - at, 8224 - data.size());
+    data += text.substr(at, n);
+    at += n;
+    sst.record(id, data);
+    if (at == text.size()) break;
+    id = kContinue;
+    data = std::string(1, '\0');  // the characters' flag: one byte each
+  }
+  BiffStream labels;
+  for (std::size_t r = 0; r < cells; ++r)
+    labels.record(0x00FD, BiffStream::u16(static_cast<std::uint16_t>(r)) + BiffStream::u16(0) + BiffStream::u16(15) +
+                              BiffStream::u32(0));
+  return WorkbookStream({{"Texts", labels.bytes()}}, kBiff8, sst.bytes());
+}
+
+class LongTexts : public wb::testing::TestFolder {};
+
+// Texts that run on into more than one CONTINUE record (16,437 characters
+// and more, to the 32,767 a cell holds; 8,218 and more of two bytes), which
+// freexl reads as no sheet, are read whole, as xlwt and office suites write
+// them, the reader giving every cell of a shared text; a workbook whose
+// texts freexl reads is read by freexl as before.
+TEST_F(LongTexts, AreReadWhole) {
+  const std::string content = FixtureContent("long-texts-xlwt.xls");
+  const auto stream = detail::compoundWorkbook(content);
+  ASSERT_TRUE(stream);
+  EXPECT_TRUE(detail::biffSharedTextsLeftToTheReader(stream->bytes));
+  const auto sample = detail::compoundWorkbook(FixtureContent("sample.xls"));
+  ASSERT_TRUE(sample);
+  EXPECT_FALSE(detail::biffSharedTextsLeftToTheReader(sample->bytes));
+  EXPECT_FALSE(detail::biffSharedTextsLeftToTheReader(SharedTextStream(std::string(16436, 'x'), 1)));
+  EXPECT_TRUE(detail::biffSharedTextsLeftToTheReader(SharedTextStream(std::string(16437, 'x'), 1)));
+
+  std::string wide;
+  for (int k = 0; k < 4109; ++k) wide += "\u00e9\u4e2d";
+  const wb::Workbook read = wb::readWorkbook(std::filesystem::path(QELM_WORKBOOK_FIXTURES) / "long-texts-xlwt.xls");
+  ASSERT_EQ(read.sheets.size(), 1u);
+  const wb::Sheet& sheet = read.sheets[0];
+  EXPECT_EQ(sheet.cell(0, 0), wb::Cell::fromText(std::string(32767, 'a')));
+  EXPECT_EQ(sheet.cell(0, 1), wb::Cell::fromText("short"));
+  EXPECT_EQ(sheet.cell(1, 0), wb::Cell::fromText(wide));
+  EXPECT_EQ(sheet.cell(1, 1), wb::Cell::fromNumber(2.5));
+  EXPECT_EQ(sheet.cell(2, 0), wb::Cell::fromText(std::string(16436, 'b')));
+  EXPECT_EQ(sheet.rowCount(), 3u);
+
+  for (const std::size_t length : {std::size_t{16436}, std::size_t{16437}, std::size_t{32767}}) {
+    const std::filesystem::path file = dir / "texts.xls";
+    wb::testing::spit(file, DocumentOf(SharedTextStream(std::string(length, 'y'), 3)));
+    const wb::Workbook texts = wb::readWorkbook(file);
+    ASSERT_EQ(texts.sheets.size(), 1u) << length;
+    EXPECT_EQ(texts.sheets[0].rowCount(), 3u) << length;
+    for (std::size_t r = 0; r < 3; ++r)
+      EXPECT_EQ(texts.sheets[0].cell(r, 0), wb::Cell::fromText(std::string(length, 'y'))) << length;
+  }
+}
+
+// The bytes of the texts the reader gives are counted against the
+// workbook's bytes of text before each is copied: a long text named by more
+// cells than the bound holds refuses the file, as a package's would.
+TEST_F(LongTexts, AreCountedForEveryCellThatNamesThem) {
+  const std::string text(32767, 'z');
+  const std::filesystem::path past = dir / "past.xls";
+  const std::string stream = SharedTextStream(text, detail::kMaxTextBytes / text.size() + 1);
+  wb::testing::spit(past, DocumentOf(stream));
+  EXPECT_EQ(wb::testing::refusalOf(past), detail::tooMuchText(past).what());
+  EXPECT_EQ(wb::testing::refusalFrom([&] { detail::legacyFormulaResults(past, stream); }),
+            detail::tooMuchText(past).what());
 }
 
 // The rectangles are counted from the file's bytes before freexl opens the
