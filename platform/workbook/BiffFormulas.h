@@ -55,7 +55,9 @@ class TooManySharedResults : public std::runtime_error {
 
 // More bytes of text in the results of records that several sheets share
 // than a workbook's cells hold (kMaxTextBytes), counting them for each sheet
-// given them: each sheet holds its own copy.
+// given them: each sheet holds its own copy. Also more bytes of the shared
+// texts the reader gives (biffSharedTextsLeftToTheReader), counted for
+// each cell that names one.
 class TooMuchSharedText : public std::runtime_error {
  public:
   TooMuchSharedText() : std::runtime_error("too much shared text") {}

@@ -47,9 +47,10 @@ inline constexpr std::size_t kMaxTextBytes = 100'000'000 / kFuzzingDivisor;
 Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells = kMaxCells,
                  std::size_t maxTextBytes = kMaxTextBytes);
 
-// Reads a legacy binary .xls file; freexl opens it by its name, the stored
-// formula results are read from `content`, the file already read into
-// memory. Throws WorkbookError.
+// Reads a legacy binary .xls file from `content`, the file already read
+// into memory: the program's reader reads its compound document, and freexl
+// the workbook stream in a document written anew (FreexlDocument.h), or a
+// file of one sheet's records by its name. Throws WorkbookError.
 Workbook readLegacyXls(const std::filesystem::path& file, std::string_view content);
 
 // The parts of the readers that run in the program's own process on the
