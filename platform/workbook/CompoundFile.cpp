@@ -88,15 +88,6 @@ class CompoundFile {
     if (entries_ == 0) damagedDocument("directory entry missing");
   }
 
-  // The stream named `name`: the one the root's tree of entries reaches,
-  // else the first in the directory.
-  std::optional<std::string> stream(std::string_view name) const {
-    auto index = reached(name);
-    if (!index) index = first(name);
-    if (!index) return std::nullopt;
-    return content(*index);
-  }
-
   // A file may hold both a BIFF8 "Workbook" and a BIFF5 "Book" stream (one
   // saved for older programs beside the other, or one left behind, unlinked
   // from the tree): the one the tree reaches is read, "Workbook" first, as
@@ -231,10 +222,6 @@ class CompoundFile {
 }  // namespace
 
 std::optional<CompoundStream> compoundWorkbook(std::string_view file) { return CompoundFile(file).workbook(); }
-
-std::optional<std::string> compoundStream(std::string_view file, std::string_view name) {
-  return CompoundFile(file).stream(name);
-}
 
 std::uint64_t compoundBytesRead() { return bytesRead; }
 

@@ -44,11 +44,6 @@ struct CompoundStream {
 // most once for the FAT and once for each chain.
 std::optional<CompoundStream> compoundWorkbook(std::string_view file);
 
-// The content of the stream named `name` (compared without regard to case),
-// chosen as compoundWorkbook chooses; nullopt when there is none. Throws as
-// compoundWorkbook.
-std::optional<std::string> compoundStream(std::string_view file, std::string_view name);
-
 // The bytes this thread has read from compound documents' sectors and mini
 // sectors so far: for tests, which hold the work of reading a document to
 // its size.
