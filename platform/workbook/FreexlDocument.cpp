@@ -73,7 +73,9 @@ std::string header(const Layout& layout) {
   return out;
 }
 
-std::string document(std::string_view stream, std::string_view name) {
+}  // namespace
+
+std::string compoundDocument(std::string_view stream, std::string_view name) {
   const Layout layout(stream.size());
   const std::size_t sectors = layout.fat + layout.difat + 1 + layout.stream;
   std::string out = header(layout);
@@ -101,8 +103,6 @@ std::string document(std::string_view stream, std::string_view name) {
   return out;
 }
 
-}  // namespace
-
 std::string freexlDocument(std::string_view stream, std::string_view name) {
   std::string changed(stream);
   for (const std::size_t place : biffNumberFormatPlaces(stream)) {
@@ -110,7 +110,7 @@ std::string freexlDocument(std::string_view stream, std::string_view name) {
     changed[place + 1] = static_cast<char>(kNoFormat >> 8);
   }
   if (biffSharedTextsLeftToTheReader(stream)) biffHideSharedTexts(changed);
-  return document(changed, name);
+  return compoundDocument(changed, name);
 }
 
 }  // namespace qelm::platform::workbook::detail

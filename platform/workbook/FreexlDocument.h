@@ -22,4 +22,7 @@ namespace qelm::platform::workbook::detail {
 // consecutive sectors past the mini stream's cut-off whatever its size.
 std::string freexlDocument(std::string_view stream, std::string_view name);
 
+// The same document around `stream` as it is.
+std::string compoundDocument(std::string_view stream, std::string_view name);
+
 }  // namespace qelm::platform::workbook::detail
