@@ -3,9 +3,9 @@
 // - .csv: the whole reader, then the formula evaluator on every cell whose
 //   text begins with "=" (taken as a formula without a stored result), every
 //   cell of the result walked;
-// - .xls: the count of the sheets' declared rectangles, then the reading of
-//   the stored formula results (compound document and workbook stream),
-//   put in place on empty sheets;
+// - .xls: the workbook stream (compound document), the count of the sheets'
+//   declared rectangles, the document handed to freexl, then the reading of
+//   the stored formula results, put in place on empty sheets;
 // - .xlsx and .ods: the whole cell reader (table of contents, parts, cells
 //   and formulas as handed to the evaluator), in this process rather than
 //   the child the program reads them in, then the evaluator.
@@ -15,6 +15,7 @@
 // other exception escapes and counts as a finding.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -24,10 +25,10 @@
 #include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/Formulas.h"
+#include "platform/workbook/FreexlDocument.h"
 #include "platform/workbook/PackageCells.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/XlsCopy.h"
 
 #ifndef QELM_FUZZ_FILE_NAME
 #error "QELM_FUZZ_FILE_NAME names the input file, e.g. \"input.xlsx\""
@@ -91,24 +92,25 @@ std::size_t walk(const wb::Workbook& book) {
 }
 
 // Each part on every input, as the area's refusal would end the reading
-// before the formulas: then the copy the reading child hands freexl, then
-// the stored results, each sheet's put in place as on freexl's sheets (here
-// empty ones), each within the formats' largest sheet: the sheets hold
-// only the cells put, however far out (the results themselves are counted
-// against the workbook's cells as they are read).
+// before the formulas: the workbook stream as the program's reader reads
+// it, the count of its sheets' rectangles, the document written anew around
+// it that the reading child hands freexl, then the stored results, each
+// sheet's put in place as on freexl's sheets (here empty ones). freexl sets
+// out no cell outside the rectangles counted against the workbook's area,
+// so the results are held to that area too.
 [[maybe_unused]] void readLegacy(std::string_view content) {
+  const auto stream = wb::detail::legacyWorkbookStream(std::string(kName), content);
+  const auto bytes = stream ? std::optional<std::string_view>(stream->bytes) : std::nullopt;
   try {
-    wb::detail::checkLegacyXlsArea(std::string(kName), content);
+    wb::detail::checkLegacyXlsArea(std::string(kName), content, bytes);
   } catch (const wb::WorkbookError&) {
   }
-  try {
-    if (const auto stream = wb::detail::compoundStream(content, "Workbook"))
-      wb::detail::xlsCopyForFreexl(content, *stream);
-  } catch (const std::runtime_error&) {
-  }
+  if (!stream) return;
+  volatile std::size_t written = wb::detail::freexlDocument(stream->bytes, stream->name).size();
+  (void)written;
   wb::detail::WorkbookArea area{std::string(kName)};
   wb::Workbook book;
-  for (const auto& [name, recorded] : wb::detail::legacyFormulaResults(std::string(kName), content)) {
+  for (const auto& [name, recorded] : wb::detail::legacyFormulaResults(std::string(kName), *bytes)) {
     area.startSheet(name);
     for (const auto& r : recorded->cells) area.grow(r.row + 1, r.column + 1);
     for (const auto& n : recorded->numbers) area.grow(std::size_t{n.row} + 1, std::size_t{n.column} + 1);

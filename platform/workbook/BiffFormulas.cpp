@@ -108,6 +108,7 @@ class StringReader {
         if (!next || next->id != kContinue || next->data.empty()) damagedStream("string continued without its record");
         data_ = next->data;
         at_ = 0;
+        ++continued_;
         if (biff8_) wide = (static_cast<unsigned char>(data_[at_++]) & 1) != 0;
       }
       std::uint32_t unit = static_cast<unsigned char>(data_[at_++]);
@@ -129,11 +130,14 @@ class StringReader {
     return out;
   }
   std::size_t position() const { return at_; }
+  std::string_view data() const { return data_; }       // the record read last
+  std::size_t continued() const { return continued_; }  // the CONTINUE records read
 
  private:
   std::string_view data_;
   std::size_t at_;
   bool biff8_;
+  std::size_t continued_ = 0;
 };
 
 struct BoundSheet {
@@ -336,6 +340,140 @@ void numberCells(const Record& record, std::vector<NumberCell>& out) {
   }
 }
 
+constexpr std::uint16_t kSst = 0x00FC;
+// A record of no known kind, which readers pass over.
+constexpr std::uint16_t kFiller = 0x0035;
+
+// The SST record and the CONTINUE records after it, read as one run of
+// bytes but for a string's characters, which begin each CONTINUE record
+// they run on into with a flag byte of their own.
+class SharedTextRecords {
+ public:
+  SharedTextRecords(Records& records, std::string_view first) : records_(records), data_(first) {}
+
+  std::uint32_t number(std::size_t bytes) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < bytes; ++k) {
+      onward();
+      value |= std::uint32_t{static_cast<unsigned char>(data_[at_++])} << (8 * k);
+    }
+    return value;
+  }
+
+  void skip(std::size_t bytes) {
+    while (bytes > 0) {
+      onward();
+      const std::size_t n = std::min(bytes, data_.size() - at_);
+      at_ += n;
+      bytes -= n;
+    }
+  }
+
+  // The string's characters, kept when `keep`; `records` counts the
+  // CONTINUE records they run on into.
+  std::string characters(std::size_t count, bool wide, bool keep, std::size_t& records) {
+    StringReader reader(data_, at_, true);
+    std::string text = reader.read(count, wide, &records_);
+    data_ = reader.data();
+    at_ = reader.position();
+    records = reader.continued();
+    return keep ? text : std::string();
+  }
+
+ private:
+  void onward() {
+    if (at_ < data_.size()) return;
+    const auto record = records_.next();
+    if (!record || record->id != kContinue) damagedStream("shared text past its records");
+    data_ = record->data;
+    at_ = 0;
+  }
+
+  Records& records_;
+  std::string_view data_;
+  std::size_t at_ = 0;
+};
+
+// The shared texts of a BIFF8 workbook: where their records stand, how many
+// there are, and their characters when kept.
+struct SharedTexts {
+  std::size_t at = 0, end = 0;  // the SST record's place, the end of its last CONTINUE record
+  std::size_t count = 0;
+  std::vector<std::string> texts;
+  // A text whose characters run on into more than one CONTINUE record
+  // (from 16,437 characters of one byte, 8,218 of two): freexl reads none of
+  // the workbook's sheets then.
+  bool unreadableByFreexl = false;
+};
+
+// nullopt for a stream of another version, without shared texts or whose
+// shared texts are damaged (freexl reads or refuses it as it stands).
+std::optional<SharedTexts> readSharedTexts(std::string_view stream, bool keep) {
+  try {
+    Records records(stream, 0);
+    const auto bof = records.next();
+    if (!bof || bof->id != kBof || bof->data.size() < 2 || le16(bof->data, 0) != kBiff8) return std::nullopt;
+    for (;;) {
+      const std::size_t at = records.position();
+      const auto record = records.next();
+      if (!record || record->id == kEof) return std::nullopt;
+      if (record->id != kSst) continue;
+      if (record->data.size() < 8) damagedStream("shared texts too short");
+      SharedTexts out;
+      out.at = at;
+      SharedTextRecords in(records, record->data.substr(8));
+      // Each text takes 3 bytes at least: the count stops at the stream's end.
+      for (std::uint32_t k = 0, unique = le32(record->data, 4); k < unique; ++k) {
+        const std::size_t count = in.number(2);
+        const unsigned flags = in.number(1);
+        const std::size_t runs = (flags & 8) ? in.number(2) : 0;
+        const std::size_t extra = (flags & 4) ? in.number(4) : 0;
+        std::size_t runOn = 0;
+        std::string text = in.characters(count, (flags & 1) != 0, keep, runOn);
+        if (keep) out.texts.push_back(std::move(text));
+        out.unreadableByFreexl = out.unreadableByFreexl || runOn > 1;
+        in.skip(4 * runs + extra);
+        ++out.count;
+      }
+      for (auto next = records.peek(); next && next->id == kContinue; next = records.peek()) records.next();
+      out.end = records.position();
+      return out;
+    }
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+// The texts the reader gives the cells that name a shared text, where
+// freexl is handed none, and the bytes it has given them: counted before
+// each is copied.
+struct GivenTexts {
+  std::vector<std::string> texts;
+  std::size_t bytes = 0;
+  bool tooMuch = false;
+
+  void give(std::string_view d, std::vector<FormulaResult>& out) {
+    if (d.size() < 10) damagedStream("shared text cell too short");
+    const std::uint32_t index = le32(d, 6);
+    if (index >= texts.size()) return;  // freexl gives no text for it either
+    const std::string& text = texts[index];
+    if (text.size() > kMaxTextBytes - std::min(bytes, kMaxTextBytes)) {
+      tooMuch = true;
+      return;
+    }
+    bytes += text.size();
+    out.push_back({le16(d, 0), le16(d, 2), Cell::fromText(text)});
+  }
+};
+
+std::optional<GivenTexts> textsGivenByTheReader(std::string_view stream) {
+  const auto found = readSharedTexts(stream, false);
+  if (!found || !found->unreadableByFreexl) return std::nullopt;
+  auto kept = readSharedTexts(stream, true);
+  if (!kept) return std::nullopt;
+  return GivenTexts{std::move(kept->texts)};
+}
+
 // What the records of a walk (walkTogether) hold for the stored results:
 // its error cells, formula results and number cells, and what ended it.
 struct Recorded {
@@ -348,7 +486,7 @@ struct Recorded {
 // One step of a sheet's walk for its stored results: its BOF when `first`,
 // else a record of its main loop (a formula with the records of its text).
 std::optional<std::size_t> recordedStep(std::string_view stream, std::size_t at, bool first, bool biff8,
-                                        Recorded& out) {
+                                        GivenTexts* given, Recorded& out) {
   try {
     Records records(stream, at);
     const auto record = records.next();
@@ -361,6 +499,8 @@ std::optional<std::size_t> recordedStep(std::string_view stream, std::size_t at,
       if (auto error = errorCell(record->data)) out.cells.push_back(std::move(*error));
     } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk) {
       numberCells(*record, out.numbers);
+    } else if (record->id == kLabelSst && given) {
+      given->give(record->data, out.cells);
     } else if (record->id == kFormula) {
       if (record->data.size() < 20) damagedStream("formula record too short");
       FormulaResult cell{le16(record->data, 0), le16(record->data, 2), {}};
@@ -708,9 +848,12 @@ std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream)
     if (sheet.type == kWorksheet) sheets.push_back(&sheet);
   const auto starts = startsOf(sheets);
   const bool biff8 = globals.version == kBiff8;
-  auto segments = walkTogether<Recorded>(
-      starts, [&](std::size_t at, bool first, Recorded& part) { return recordedStep(stream, at, first, biff8, part); });
+  auto texts = textsGivenByTheReader(stream);
+  auto segments = walkTogether<Recorded>(starts, [&](std::size_t at, bool first, Recorded& part) {
+    return recordedStep(stream, at, first, biff8, texts ? &*texts : nullptr, part);
+  });
   throwWhereAWalkFails(sheets, starts, segments);
+  if (texts && texts->tooMuch) throw TooMuchSharedText();
   std::vector<std::size_t> pointing(starts.size());
   for (const BoundSheet* sheet : sheets) ++pointing[startIndex(starts, sheet->offset)];
   SharedCounts kept, given;
@@ -917,6 +1060,30 @@ std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view stream) {
   for (const BoundSheet* sheet : sheets)
     out.push_back({sheet->name, segments[startIndex(starts, sheet->offset)].part.total()});
   return out;
+}
+
+bool biffSharedTextsLeftToTheReader(std::string_view stream) {
+  const auto found = readSharedTexts(stream, false);
+  return found && found->unreadableByFreexl;
+}
+
+// freexl takes a shared text of no characters for a damaged file, and reads
+// no record longer than 8,224 bytes, so no text it cannot read can be
+// handed to it in other records: the records that hold the texts and the
+// cells that name them are made records it passes over, each in its place,
+// and those cells are left to the reader. Records are found one after the
+// other from the stream's start, as freexl reads them.
+void biffHideSharedTexts(std::string& stream) {
+  const auto found = readSharedTexts(stream, false);
+  if (!found) return;
+  const auto hide = [&](std::size_t at) {
+    stream[at] = static_cast<char>(kFiller & 0xFF);
+    stream[at + 1] = static_cast<char>(kFiller >> 8);
+  };
+  for (std::size_t at = found->at; at < found->end; at += 4 + le16(stream, at + 2)) hide(at);
+  FreexlRecords records(stream);
+  for (auto record = records.next(); record; record = records.next())
+    if (record->id == kLabelSst) hide(records.at());
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -55,7 +55,9 @@ class TooManySharedResults : public std::runtime_error {
 
 // More bytes of text in the results of records that several sheets share
 // than a workbook's cells hold (kMaxTextBytes), counting them for each sheet
-// given them: each sheet holds its own copy.
+// given them: each sheet holds its own copy. Also more bytes of the shared
+// texts the reader gives (biffSharedTextsLeftToTheReader), counted for
+// each cell that names one.
 class TooMuchSharedText : public std::runtime_error {
  public:
   TooMuchSharedText() : std::runtime_error("too much shared text") {}
@@ -70,7 +72,9 @@ struct NamedSheetResults {
 };
 
 // The stored formula results, the error cells (Cell::fromError) and the
-// number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream.
+// number cells of every worksheet of a BIFF5 or BIFF8 Workbook stream, and
+// its cells of shared texts where the reader gives them
+// (biffSharedTextsLeftToTheReader).
 // Sheets that share records are given only those that decide a cell
 // (decidingRecords). Throws UnreadableFormula for a result that cannot be
 // read, TooManySharedResults or TooMuchSharedText past its bound (before the
@@ -105,6 +109,18 @@ inline constexpr std::uint16_t kNoFormat = 0xFFFF;
 // which the reader then does without. Nothing for a stream freexl reads
 // otherwise or one of more XF records.
 std::vector<std::size_t> biffNumberFormatPlaces(std::string_view workbookStream);
+
+// Whether the shared texts (SST) of a BIFF8 Workbook stream hold one that
+// freexl cannot read: one whose characters run on into more than one
+// CONTINUE record (a text of 16,437 characters or more, as office suites
+// and xlwt write them), past which freexl reads no sheet. The reader then
+// gives every cell that names a shared text (biffSharedFormulaResults),
+// and freexl is handed none (biffHideSharedTexts).
+bool biffSharedTextsLeftToTheReader(std::string_view workbookStream);
+
+// Makes the records of the stream's shared texts, and of the cells that
+// name them (LABELSST), records freexl passes over, each in its place.
+void biffHideSharedTexts(std::string& workbookStream);
 
 // A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets
 // out for it when it opens the workbook, whatever they hold: the rectangle

@@ -32,6 +32,8 @@ constexpr int kChildOutOfMemory = 71;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr auto kReapPause = std::chrono::milliseconds(2);
 
+thread_local std::uint64_t started = 0;
+
 [[noreturn]] void endChildAsFailed() { ::_exit(kChildFailed); }
 
 // A report from a sanitizer, or a handler that a fuzzing engine left in
@@ -189,6 +191,8 @@ bool usedUpProcessorTime(int status, std::chrono::microseconds used, std::chrono
 
 }  // namespace
 
+std::uint64_t childrenStarted() { return started; }
+
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -203,6 +207,7 @@ ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimit
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
   const auto deadline = Clock::now() + limits.wall();
+  ++started;
   const pid_t pid = ::fork();
   if (pid < 0) {
     const int err = errno;

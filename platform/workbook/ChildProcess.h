@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ struct ChildResult {
 // threads are not copied into the child, so the work must not wait on them.
 // Throws std::system_error when no pipe or process can be made.
 ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimits& limits);
+
+// The child processes this thread has started so far: for tests, which
+// show that a file refused beforehand starts none.
+std::uint64_t childrenStarted();
 
 // Writes all of data to fd, retrying short writes; false when the reader is
 // gone or the write fails.

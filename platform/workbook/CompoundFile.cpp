@@ -11,7 +11,6 @@ namespace qelm::platform::workbook::detail {
 namespace {
 
 constexpr std::uint32_t kLastRegularSector = 0xFFFFFFFA;
-constexpr unsigned char kStreamEntry = 2;
 
 thread_local std::uint64_t bytesRead = 0;
 
@@ -29,37 +28,47 @@ std::size_t sectorsIn(std::string_view file, std::size_t sectorSize) {
 }
 
 std::string_view readSector(std::string_view file, std::size_t sectorSize, std::uint32_t index) {
-  const auto at = compoundSector(file, sectorSize, index);
-  if (!at) damagedDocument("sector outside the file");
+  const std::size_t at = (std::size_t{index} + 1) * sectorSize;
+  if (at > file.size() || file.size() - at < sectorSize) damagedDocument("sector outside the file");
   bytesRead += sectorSize;
-  return file.substr(*at, sectorSize);
+  return file.substr(at, sectorSize);
 }
 
-// The slots of the header and the DIFAT sectors, in their order: the first
-// `counted` are the FAT's sectors. Those and the sectors freexl reads count
-// as listed, each sector of the file at most once.
-class FatSlots {
- public:
-  FatSlots(std::size_t sectors, std::uint32_t counted) : listed_(sectors), counted_(counted) { fat_.reserve(counted); }
-
-  void add(std::uint32_t index, bool readByFreexl) {
-    const bool inFat = fat_.size() < counted_;
-    if (inFat) fat_.push_back(index);
-    if (index > kLastRegularSector || !(inFat || readByFreexl)) return;
-    if (++listings_ > listed_.size()) impossibleDocument("more FAT sectors listed than the file holds");
-    if (index >= listed_.size()) return;  // outside the file: a reading of it fails
-    if (listed_[index]) impossibleDocument("a FAT sector listed twice");
-    listed_[index] = true;
+// The FAT: the sectors the header counts, as the header's slots and then
+// the DIFAT sectors list them. The slots past those counted list no FAT
+// sector whatever they hold (writers leave 0 there as well as the mark of a
+// sector not in use), so the DIFAT chain is followed only as far as it lists
+// counted sectors, and may end with either mark. The FAT may describe more
+// sectors than the file holds: a chain that reaches one is damaged.
+std::vector<std::uint32_t> readFat(std::string_view file, std::size_t sectorSize) {
+  const std::size_t sectors = sectorsIn(file, sectorSize);
+  const std::uint32_t counted = le32(file, 0x2C);
+  if (counted > sectors) impossibleDocument("more FAT sectors than the file holds");
+  std::vector<std::uint32_t> fatSectors;
+  fatSectors.reserve(counted);
+  for (std::size_t k = 0; k < kHeaderDifatEntries && fatSectors.size() < counted; ++k)
+    fatSectors.push_back(le32(file, 0x4C + 4 * k));
+  const std::size_t perSector = sectorSize / 4 - 1;
+  std::vector<bool> walked(sectors);
+  for (std::uint32_t next = le32(file, 0x44); fatSectors.size() < counted;) {
+    if (next > kLastRegularSector) damagedDocument("FAT sectors missing");
+    const std::string_view s = readSector(file, sectorSize, next);
+    if (walked[next]) impossibleDocument("DIFAT chain in a loop");
+    walked[next] = true;
+    for (std::size_t i = 0; i < perSector && fatSectors.size() < counted; ++i) fatSectors.push_back(le32(s, 4 * i));
+    next = le32(s, 4 * perSector);
   }
-
-  const std::vector<std::uint32_t>& fat() const { return fat_; }
-
- private:
-  std::vector<bool> listed_;
-  std::size_t listings_ = 0;
-  std::uint32_t counted_;
-  std::vector<std::uint32_t> fat_;
-};
+  std::vector<bool> listed(sectors);
+  std::vector<std::uint32_t> fat;
+  fat.reserve(std::size_t{counted} * (sectorSize / 4));
+  for (const std::uint32_t index : fatSectors) {
+    const std::string_view s = readSector(file, sectorSize, index);
+    if (listed[index]) impossibleDocument("a FAT sector listed twice");
+    listed[index] = true;
+    for (std::size_t at = 0; at < s.size(); at += 4) fat.push_back(le32(s, at));
+  }
+  return fat;
+}
 
 class CompoundFile {
  public:
@@ -72,42 +81,78 @@ class CompoundFile {
     miniSectorSize_ = std::size_t{1} << miniShift;
     miniCutoff_ = le32(file_, 0x38);
     sectors_ = sectorsIn(file_, sectorSize_);
-    fat_ = compoundFat(file_, sectorSize_);
+    fat_ = readFat(file_, sectorSize_);
     directory_ = chain(le32(file_, 0x30), std::nullopt);
-    const std::string_view root = entry(0);
-    miniStream_ = chain(le32(root, 0x74), le32(root, 0x78));
-    miniFat_ = toEntries(chain(le32(file_, 0x3C), std::nullopt));
+    entries_ = directory_.size() / kDirectoryEntrySize;
+    if (entries_ == 0) damagedDocument("directory entry missing");
   }
 
-  std::optional<std::string> stream(std::string_view name) const {
-    for (std::size_t i = 0; (i + 1) * kDirectoryEntrySize <= directory_.size(); ++i) {
-      const std::string_view e = entry(i);
-      if (static_cast<unsigned char>(e[0x42]) != kStreamEntry || !sameName(e, name)) continue;
-      const std::uint32_t start = le32(e, 0x74);
-      const std::uint32_t size = le32(e, 0x78);  // streams of a workbook stay below 4 GB
-      return size < miniCutoff_ ? miniChain(start, size) : chain(start, size);
-    }
+  // A file may hold both a BIFF8 "Workbook" and a BIFF5 "Book" stream (one
+  // saved for older programs beside the other, or one left behind, unlinked
+  // from the tree): the one the tree reaches is read, "Workbook" first, as
+  // an office suite opens it. The cells and the formula results both come
+  // from that stream alone.
+  std::optional<CompoundStream> workbook() const {
+    for (const bool inTree : {true, false})
+      for (const char* name : {"Workbook", "Book"})
+        if (const auto index = inTree ? reached(name) : first(name)) return CompoundStream{name, content(*index)};
     return std::nullopt;
   }
 
  private:
-  static std::vector<std::uint32_t> toEntries(std::string_view bytes) {
-    std::vector<std::uint32_t> out;
-    for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) out.push_back(le32(bytes, at));
-    return out;
+  std::string_view entry(std::size_t index) const {
+    return std::string_view(directory_).substr(index * kDirectoryEntrySize, kDirectoryEntrySize);
+  }
+
+  bool isStream(std::size_t index, std::string_view name) const {
+    const std::string_view e = entry(index);
+    return static_cast<unsigned char>(e[0x42]) == kStreamEntry && sameName(e, name);
+  }
+
+  // Among the entries the root's child and their siblings reach, each
+  // looked at once.
+  std::optional<std::size_t> reached(std::string_view name) const {
+    std::vector<bool> seen(entries_);
+    std::vector<std::uint32_t> waiting{le32(entry(0), 0x4C)};
+    while (!waiting.empty()) {
+      const std::uint32_t k = waiting.back();
+      waiting.pop_back();
+      if (k >= entries_ || seen[k]) continue;
+      seen[k] = true;
+      if (isStream(k, name)) return k;
+      waiting.push_back(le32(entry(k), 0x44));
+      waiting.push_back(le32(entry(k), 0x48));
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::size_t> first(std::string_view name) const {
+    for (std::size_t k = 1; k < entries_; ++k)
+      if (isStream(k, name)) return k;
+    return std::nullopt;
+  }
+
+  std::string content(std::size_t index) const {
+    const std::string_view e = entry(index);
+    const std::uint32_t start = le32(e, 0x74);
+    const std::uint32_t size = le32(e, 0x78);  // streams of a workbook stay below 4 GB
+    return size < miniCutoff_ ? miniChain(start, size) : chain(start, size);
   }
 
   // The bytes of a chain of sectors, cut to `size` when known. Each sector
-  // is read once: one met again closes a loop.
+  // is read once: one met again closes a loop. Sectors past the size are
+  // followed to the chain's end, not kept.
   std::string chain(std::uint32_t start, std::optional<std::size_t> size) const {
     if (size && *size > file_.size()) impossibleDocument("stream larger than the file");
     std::string out;
+    if (size) out.reserve(*size);
     std::vector<bool> read(sectors_);
     for (std::uint32_t s = start; s != kEndOfChain;) {
       if (s >= fat_.size()) damagedDocument("broken sector chain");
-      if (s < read.size() && read[s]) impossibleDocument("sector chain in a loop");
-      out += readSector(file_, sectorSize_, s);
+      const std::string_view sector = readSector(file_, sectorSize_, s);
+      if (read[s]) impossibleDocument("sector chain in a loop");
       read[s] = true;
+      if (!size || out.size() < *size) out += sector;
       s = fat_[s];
     }
     if (size) {
@@ -117,17 +162,25 @@ class CompoundFile {
     return out;
   }
 
+  // The mini stream and its FAT are read for the first stream within the
+  // cut-off: a document of a larger workbook stream is read without them.
   std::string miniChain(std::uint32_t start, std::size_t size) const {
-    if (size > miniStream_.size()) impossibleDocument("stream larger than the mini stream");
+    if (!miniStream_) {
+      const std::string_view root = entry(0);
+      miniStream_ = chain(le32(root, 0x74), le32(root, 0x78));
+      miniFat_ = toEntries(chain(le32(file_, 0x3C), std::nullopt));
+    }
+    const std::string& mini = *miniStream_;
+    if (size > mini.size()) impossibleDocument("stream larger than the mini stream");
     std::string out;
-    std::vector<bool> read(miniStream_.size() / miniSectorSize_);
+    out.reserve(size);
+    std::vector<bool> read(mini.size() / miniSectorSize_);
     for (std::uint32_t s = start; s != kEndOfChain && out.size() < size;) {
       const std::size_t at = static_cast<std::size_t>(s) * miniSectorSize_;
-      if (s >= miniFat_.size() || at + miniSectorSize_ > miniStream_.size())
-        damagedDocument("broken mini sector chain");
+      if (s >= miniFat_.size() || at + miniSectorSize_ > mini.size()) damagedDocument("broken mini sector chain");
       if (read[s]) impossibleDocument("mini sector chain in a loop");
       read[s] = true;
-      out.append(miniStream_, at, miniSectorSize_);
+      out.append(mini, at, miniSectorSize_);
       bytesRead += miniSectorSize_;
       s = miniFat_[s];
     }
@@ -136,9 +189,11 @@ class CompoundFile {
     return out;
   }
 
-  std::string_view entry(std::size_t index) const {
-    if ((index + 1) * kDirectoryEntrySize > directory_.size()) damagedDocument("directory entry missing");
-    return std::string_view(directory_).substr(index * kDirectoryEntrySize, kDirectoryEntrySize);
+  static std::vector<std::uint32_t> toEntries(std::string_view bytes) {
+    std::vector<std::uint32_t> out;
+    out.reserve(bytes.size() / 4);
+    for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) out.push_back(le32(bytes, at));
+    return out;
   }
 
   // Names are UTF-16 with their closing NUL counted in bytes; stream names
@@ -155,57 +210,17 @@ class CompoundFile {
   }
 
   std::string_view file_;
-  std::size_t sectorSize_ = 512, miniSectorSize_ = 64, sectors_ = 0;
+  std::size_t sectorSize_ = 512, miniSectorSize_ = 64, sectors_ = 0, entries_ = 0;
   std::uint32_t miniCutoff_ = 4096;
-  std::vector<std::uint32_t> fat_, miniFat_;
-  std::string directory_, miniStream_;
+  std::vector<std::uint32_t> fat_;
+  std::string directory_;
+  mutable std::optional<std::string> miniStream_;
+  mutable std::vector<std::uint32_t> miniFat_;
 };
 
 }  // namespace
 
-std::optional<std::string> compoundStream(std::string_view file, std::string_view name) {
-  return CompoundFile(file).stream(name);
-}
-
-std::optional<std::size_t> compoundSector(std::string_view file, std::size_t sectorSize, std::uint32_t index) {
-  const std::size_t at = (std::size_t{index} + 1) * sectorSize;
-  if (at > file.size() || file.size() - at < sectorSize) return std::nullopt;
-  return at;
-}
-
-// freexl reads the DIFAT sectors the header counts, each up to a slot that
-// ends the chain; the reader follows the chain to its end. A chain longer
-// than the file has sectors comes back on itself.
-std::vector<std::uint32_t> compoundFat(std::string_view file, std::size_t sectorSize) {
-  const std::size_t sectors = sectorsIn(file, sectorSize);
-  const std::uint32_t counted = le32(file, 0x2C);
-  if (counted > sectors) impossibleDocument("more FAT sectors than the file holds");
-  FatSlots slots(sectors, counted);
-  for (std::size_t k = 0; k < kHeaderDifatEntries; ++k) slots.add(le32(file, 0x4C + 4 * k), true);
-  const std::uint32_t difatSectors = le32(file, 0x48);
-  const std::size_t perSector = sectorSize / 4 - 1;
-  bool readByFreexl = true;
-  std::uint32_t next = le32(file, 0x44);
-  for (std::size_t walked = 0; next <= kLastRegularSector; ++walked) {
-    const std::string_view s = readSector(file, sectorSize, next);
-    if (walked >= sectors) impossibleDocument("DIFAT chain in a loop");
-    readByFreexl = readByFreexl && walked < difatSectors;
-    for (std::size_t i = 0; i < perSector; ++i) {
-      const std::uint32_t index = le32(s, 4 * i);
-      readByFreexl = readByFreexl && index != kEndOfChain;
-      slots.add(index, readByFreexl);
-    }
-    next = le32(s, 4 * perSector);
-  }
-  if (slots.fat().size() < counted) damagedDocument("FAT sectors missing");
-  std::vector<std::uint32_t> fat;
-  fat.reserve(std::size_t{counted} * (sectorSize / 4));
-  for (const std::uint32_t index : slots.fat()) {
-    const std::string_view s = readSector(file, sectorSize, index);
-    for (std::size_t at = 0; at < s.size(); at += 4) fat.push_back(le32(s, at));
-  }
-  return fat;
-}
+std::optional<CompoundStream> compoundWorkbook(std::string_view file) { return CompoundFile(file).workbook(); }
 
 std::uint64_t compoundBytesRead() { return bytesRead; }
 

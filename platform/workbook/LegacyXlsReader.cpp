@@ -8,6 +8,7 @@
 // (XlsReply.h): its faults end the child, and the file is refused as damaged.
 
 #include <freexl.h>
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,8 +27,8 @@
 
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/CompoundFile.h"
+#include "platform/workbook/FreexlDocument.h"
 #include "platform/workbook/Readers.h"
-#include "platform/workbook/XlsCopy.h"
 #include "platform/workbook/XlsReply.h"
 
 namespace qelm::platform::workbook::detail {
@@ -149,25 +150,15 @@ WorkbookError formulasUnreadable(const std::filesystem::path& file, const std::s
                        ". Open it in a spreadsheet program and save it as .xlsx or .ods.");
 }
 
-// The BIFF5 or BIFF8 workbook stream of a compound document. Throws
-// std::runtime_error when there is none.
-std::string workbookStream(std::string_view content) {
-  auto stream = compoundStream(content, "Workbook");
-  if (!stream) stream = compoundStream(content, "Book");  // BIFF5
-  if (!stream) throw std::runtime_error("no workbook stream");
-  return std::move(*stream);
-}
-
 }  // namespace
 
 // A formula is never left empty in silence: a result that cannot be read
 // refuses the file.
 std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
-    const std::filesystem::path& file, std::string_view content) {
+    const std::filesystem::path& file, std::string_view stream) {
   std::map<std::string, std::shared_ptr<const SheetFormulaResults>> bySheet;
-  if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return bySheet;  // no BIFF5/8 workbook
   try {
-    for (auto& [name, results] : biffSharedFormulaResults(workbookStream(content))) bySheet[name] = results;
+    for (auto& [name, results] : biffSharedFormulaResults(stream)) bySheet[name] = results;
   } catch (const UnreadableFormula& e) {
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
   } catch (const TooManySharedResults&) {
@@ -191,23 +182,27 @@ void checkLegacySheets(const std::filesystem::path& file, const std::vector<Decl
 
 }  // namespace
 
-// A damaged document is left to freexl, whose refusal names the damage; one
-// whose tables cannot be a file's of its size would cost freexl more than
-// the file.
-void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content) {
-  if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic)
-    return checkLegacySheets(file, oldBiffDeclaredSheets(content));
-  std::string stream;
+// A compound document the reader finds damaged is refused before freexl is
+// started, with the message freexl's refusal would give.
+std::optional<CompoundStream> legacyWorkbookStream(const std::filesystem::path& file, std::string_view content) {
+  if (content.substr(0, kCompoundMagic.size()) != kCompoundMagic) return std::nullopt;
   try {
-    stream = workbookStream(content);
-  } catch (const ImpossibleDocument&) {
-    throw damaged(file);
+    if (auto stream = compoundWorkbook(content)) return stream;
   } catch (const std::bad_alloc&) {
     throw;  // readWorkbook names the file
   } catch (const std::exception&) {
-    return;
   }
-  checkLegacySheets(file, biffDeclaredSheets(stream));
+  throw damaged(file);
+}
+
+void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content) {
+  const auto stream = legacyWorkbookStream(file, content);
+  checkLegacyXlsArea(file, content, stream ? std::optional<std::string_view>(stream->bytes) : std::nullopt);
+}
+
+void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content,
+                        const std::optional<std::string_view>& stream) {
+  checkLegacySheets(file, stream ? biffDeclaredSheets(*stream) : oldBiffDeclaredSheets(content));
 }
 
 void checkDeclaredArea(const std::filesystem::path& file, const std::vector<DeclaredSheet>& sheets) {
@@ -255,43 +250,56 @@ std::uint64_t recordedCellSteps() { return recordedSteps; }
 
 namespace {
 
-// What freexl opens: the copy of the file it is handed (XlsCopy.h), as a
-// file of the child's own that goes with it (named under /proc), or the file
-// itself where there is no copy or no such file.
+// What freexl opens: the compound document written anew around the
+// workbook stream (FreexlDocument.h), as a file of the child's own that goes
+// with it (named under /proc, or else a temporary file removed at once), or
+// the file itself where there is no such stream.
 class FreexlInput {
  public:
-  FreexlInput(const std::filesystem::path& file, std::string_view content) : path_(file) {
-    std::optional<std::string> copy;
-    try {
-      if (content.substr(0, kCompoundMagic.size()) == kCompoundMagic)
-        copy = xlsCopyForFreexl(content, workbookStream(content));
-    } catch (const std::exception&) {
-      return;  // freexl refuses the file in its own words
+  FreexlInput(const std::filesystem::path& file, const std::optional<CompoundStream>& stream) : path_(file) {
+    if (!stream) return;
+    const std::string document = freexlDocument(stream->bytes, stream->name);
+    fd_ = memfd_create("xls", MFD_CLOEXEC);
+    if (fd_ >= 0 && writeAll(fd_, document) && access(procPath().c_str(), R_OK) == 0) {
+      path_ = procPath();
+      return;
     }
-    if (!copy || (fd_ = memfd_create("xls", MFD_CLOEXEC)) < 0 || !writeAll(fd_, *copy)) return;
-    const std::string path = "/proc/self/fd/" + std::to_string(fd_);
-    if (access(path.c_str(), R_OK) == 0) path_ = path;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    std::string name = (std::filesystem::temp_directory_path() / "qelm-xls-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) throw WorkbookError("The file " + quoted(file) + " cannot be read: no room for its copy.");
+    const bool written = writeAll(fd, document);
+    close(fd);
+    temporary_ = path_ = name;
+    if (!written) throw WorkbookError("The file " + quoted(file) + " cannot be read: no room for its copy.");
   }
   ~FreexlInput() {
     if (fd_ >= 0) close(fd_);
+    if (!temporary_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(temporary_, ec);
+    }
   }
   FreexlInput(const FreexlInput&) = delete;
   FreexlInput& operator=(const FreexlInput&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  std::filesystem::path path_;
+  std::string procPath() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+  std::filesystem::path path_, temporary_;
   int fd_ = -1;
 };
 
 // freexl's part, run in the child: the file opened, then its sheets.
-XlsReply readWithFreexl(const std::filesystem::path& file, std::string_view content) {
+XlsReply readWithFreexl(const std::filesystem::path& file, const std::optional<CompoundStream>& stream) {
   XlsReply reply;
-  const FreexlInput input(file, content);
   std::optional<XlsHandle> xls;
   bool mode1904 = false;
   unsigned sheetCount = 0;
   try {
+    const FreexlInput input(file, stream);
     xls.emplace(file, input.path());
     unsigned info = 0;
     if (freexl_get_info(xls->get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
@@ -321,13 +329,16 @@ XlsReply readWithFreexl(const std::filesystem::path& file, std::string_view cont
 // freexl sets out the sheets' declared rectangles as it opens the file, so
 // their area is counted before; the other refusals come in the order of a
 // reading in one piece: the file and its sheet count, then its formulas,
-// then its sheets.
+// then its sheets. The child is handed the stream read here.
 Workbook readLegacyXls(const std::filesystem::path& file, std::string_view content) {
-  checkLegacyXlsArea(file, content);
+  const std::optional<CompoundStream> stream = legacyWorkbookStream(file, content);
+  const auto bytes = stream ? std::optional<std::string_view>(stream->bytes) : std::nullopt;
+  checkLegacyXlsArea(file, content, bytes);
   XlsReply reply = readInChild(
-      file, [&file, content] { return readWithFreexl(file, content); }, damaged(file));
+      file, [&file, &stream] { return readWithFreexl(file, stream); }, damaged(file));
   if (reply.openingError) throw WorkbookError(*reply.openingError);
-  const auto formulas = legacyFormulaResults(file, content);
+  const auto formulas =
+      bytes ? legacyFormulaResults(file, *bytes) : std::map<std::string, std::shared_ptr<const SheetFormulaResults>>{};
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
   for (auto& sheet : reply.sheets) {

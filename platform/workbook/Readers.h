@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/workbook/BiffFormulas.h"
+#include "platform/workbook/CompoundFile.h"
 
 namespace qelm::platform::workbook::detail {
 
@@ -47,22 +48,31 @@ inline constexpr std::size_t kMaxTextBytes = 100'000'000 / kFuzzingDivisor;
 Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells = kMaxCells,
                  std::size_t maxTextBytes = kMaxTextBytes);
 
-// Reads a legacy binary .xls file; freexl opens it by its name, the stored
-// formula results are read from `content`, the file already read into
-// memory. Throws WorkbookError.
+// Reads a legacy binary .xls file from `content`, the file already read
+// into memory: the program's reader reads its compound document, and freexl
+// the workbook stream in a document written anew (FreexlDocument.h), or a
+// file of one sheet's records by its name. Throws WorkbookError.
 Workbook readLegacyXls(const std::filesystem::path& file, std::string_view content);
 
 // The parts of the readers that run in the program's own process on the
 // file's untrusted bytes (the foreign parsers run in a child process).
 //
-// The stored results of a legacy .xls file's formula cells, its error cells
-// and its number cells, by sheet name (nothing for a file that is no
-// compound document); sheets whose records are the same records share them.
-// Throws WorkbookError naming the cell when a result cannot be read, or when
-// the results that sheets share, counted for each, pass kMaxCells, or the
-// bytes of their texts kMaxTextBytes.
+// The workbook stream of a legacy .xls file that is a compound document,
+// read by the program's reader alone (compoundWorkbook); nullopt for
+// another file (a BIFF2 to BIFF4 file is one sheet's records). Throws the
+// damaged file's WorkbookError for a compound document the reader finds
+// damaged or without a workbook stream: freexl is then not started.
+std::optional<CompoundStream> legacyWorkbookStream(const std::filesystem::path& file, std::string_view content);
+
+// The stored results of the formula cells, the error cells and the number
+// cells of a legacy .xls file's workbook stream (legacyWorkbookStream), and
+// its texts where the reader gives them, by sheet name; sheets whose
+// records are the same records share them. Throws WorkbookError naming the
+// cell when a result cannot be read, or when the results that sheets
+// share, counted for each, pass kMaxCells, or the bytes of their texts
+// kMaxTextBytes.
 std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
-    const std::filesystem::path& file, std::string_view content);
+    const std::filesystem::path& file, std::string_view workbookStream);
 
 // Puts a sheet's stored formula results, error cells and number cells
 // (legacyFormulaResults) in place of the cells freexl read into `sheet`: a
@@ -81,10 +91,12 @@ std::uint64_t recordedCellSteps();
 // (counted first, before any sheet's records are walked): freexl sets out
 // each sheet's declared rectangle when it opens the file, before a cell is
 // read. Then refuses one of more than kMaxLegacySheets sheets, before freexl
-// walks its list of them. Refuses as damaged a compound document whose
-// tables or chains cannot be those of a file of its size (CompoundFile.h),
-// before freexl reads them; leaves to freexl a file whose workbook stream
-// cannot be found otherwise.
+// walks its list of them. `stream` is the file's workbook stream
+// (legacyWorkbookStream), or nullopt for a file of one sheet's records.
+void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content,
+                        const std::optional<std::string_view>& stream);
+
+// The same, the workbook stream read from `content` first.
 void checkLegacyXlsArea(const std::filesystem::path& file, std::string_view content);
 
 // The same, given the sheets (biffDeclaredSheets, oldBiffDeclaredSheets).

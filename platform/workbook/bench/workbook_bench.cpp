@@ -2,11 +2,15 @@
 // columns), the largest workbook the main window usually moves; and to read
 // workbooks whose formulas ask the most of the reader.
 
+#include "platform/workbook/FreexlDocument.h"
+#include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/bench/BenchReading.h"
 #include "platform/workbook/tests/PackageWriting.h"
 
+#include <cstdint>
 #include <fstream>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -104,5 +108,91 @@ void BM_ReadLastColumn(benchmark::State& state) {
   wb::bench::readRepeatedly(state, file);
 }
 BENCHMARK(BM_ReadLastColumn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A BIFF8 workbook stream of one sheet: a number in column A of each of
+// `rows` rows, and in column B a shared text of `characters` characters, one
+// of `texts` in turn. Texts run on into CONTINUE records as writers split
+// them.
+std::string legacyStream(std::size_t rows, std::size_t texts, std::size_t characters) {
+  using wb::detail::put16;
+  using wb::detail::put32;
+  std::string out;
+  const auto record = [&](std::uint16_t id, const std::string& data) {
+    put16(out, id);
+    put16(out, static_cast<std::uint16_t>(data.size()));
+    out += data;
+  };
+  const auto bof = [](std::uint16_t kind) {
+    std::string d;
+    put16(d, 0x0600);
+    put16(d, kind);
+    return d + std::string(12, '\0');
+  };
+  record(0x0809, bof(5));
+  std::string codePage;
+  put16(codePage, 0x04B0);  // UTF-16, as writers give it
+  record(0x0042, codePage);
+  const std::size_t boundSheet = out.size();  // its offset set below
+  record(0x0085, std::string(6, '\0') + std::string("\x04\x00"
+                                                    "Data",
+                                                    6));
+  std::string data;
+  put32(data, static_cast<std::uint32_t>(rows));
+  put32(data, static_cast<std::uint32_t>(texts));
+  std::uint16_t id = 0x00FC;
+  for (std::size_t t = 0; t < texts; ++t) {
+    if (data.size() + 3 > 8224) record(std::exchange(id, 0x003C), std::exchange(data, {}));
+    put16(data, static_cast<std::uint16_t>(characters));
+    data += '\0';
+    for (std::size_t k = 0; k < characters; ++k) {
+      if (data.size() == 8224) record(std::exchange(id, 0x003C), std::exchange(data, std::string(1, '\0')));
+      data += static_cast<char>('a' + t % 26);
+    }
+  }
+  record(id, data);
+  record(0x000A, "");
+  const auto offset = static_cast<std::uint32_t>(out.size());
+  for (int b = 0; b < 4; ++b) out[boundSheet + 4 + b] = static_cast<char>(offset >> (8 * b));
+  record(0x0809, bof(0x10));
+  std::string dimensions(4, '\0');
+  put32(dimensions, static_cast<std::uint32_t>(rows));
+  put16(dimensions, 0);
+  put16(dimensions, 2);
+  put16(dimensions, 0);
+  record(0x0200, dimensions);
+  for (std::size_t r = 0; r < rows; ++r) {
+    std::string cell;
+    put16(cell, static_cast<std::uint16_t>(r));
+    put16(cell, 0);
+    put16(cell, 15);
+    const double value = static_cast<double>(r) + 0.5;
+    cell.append(reinterpret_cast<const char*>(&value), sizeof value);
+    record(0x0203, cell);
+    cell.resize(2);
+    put16(cell, 1);
+    put16(cell, 15);
+    put32(cell, static_cast<std::uint32_t>(r % texts));
+    record(0x00FD, cell);
+  }
+  record(0x000A, "");
+  return out;
+}
+
+// An .xls of rows that each hold a number and one of 100 shared texts:
+// 60,000 rows (the most a legacy sheet holds) of texts of 20 characters,
+// which freexl reads, or 3,000 of 32,767 (98 MB of text in the cells, near
+// the workbook's bound), which the reader gives.
+void BM_ReadLegacyXlsTexts(benchmark::State& state) {
+  const fs::path file = scratch("texts.xls");
+  std::ofstream(file, std::ios::binary) << wb::detail::compoundDocument(
+      legacyStream(static_cast<std::size_t>(state.range(0)), 100, static_cast<std::size_t>(state.range(1))),
+      "Workbook");
+  wb::bench::readRepeatedly(state, file);
+}
+BENCHMARK(BM_ReadLegacyXlsTexts)
+    ->Args({60'000, 20})
+    ->Args({3'000, 32'767})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -28,13 +28,13 @@
 #include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/FormulaSyntax.h"
+#include "platform/workbook/FreexlDocument.h"
 #include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/PackageCells.h"
 #include "platform/workbook/PackageDirectory.h"
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/XlsCopy.h"
 #include "platform/workbook/XmlNameCounter.h"
 #include "platform/workbook/tests/HashCollisions.h"
 #include "platform/workbook/tests/PackageWriting.h"
@@ -1751,25 +1751,9 @@ struct CompoundDocument {
       for (std::size_t k = from; k < from + size / 4; ++k) put32(out, k < values.size() ? values[k] : kFreeSector);
       return out;
     };
-    const auto entry = [](const std::string& name, char kind, std::uint32_t child, std::uint32_t start,
-                          std::uint32_t bytes) {
-      std::string e;
-      for (const char c : name) e += {c, '\0'};
-      e.resize(64, '\0');
-      put16(e, static_cast<std::uint16_t>(2 * (name.size() + 1)));
-      e += {kind, 1};
-      put32(e, kFreeSector);
-      put32(e, kFreeSector);
-      put32(e, child);
-      e.append(36, '\0');
-      put32(e, start);
-      put32(e, bytes);
-      put32(e, 0);
-      return e;
-    };
     std::string out("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     out.append(16, '\0');
-    for (const unsigned v : {0x3Eu, shift == 9 ? 3u : 4u, 0xFFFEu, shift, 6u})
+    for (const unsigned v : {0x3Eu, shift == 9 ? 3u : 4u, 0xFFFEu, shift, miniShift})
       put16(out, static_cast<std::uint16_t>(v));
     out.append(6, '\0');
     for (const std::uint32_t v :
@@ -1778,8 +1762,9 @@ struct CompoundDocument {
     for (const std::uint32_t slot : slots) put32(out, slot);
     out.resize(size, '\0');
     out += words(fat, 0);
-    std::string directory =
-        entry("Root Entry", 5, 1, rootStart, rootSize) + entry("Workbook", 2, kFreeSector, streamStart, declared);
+    std::string directory = entry("Root Entry", 5, rootChild, rootStart, rootSize) +
+                            entry(name, 2, kFreeSector, streamStart, declared, right);
+    for (const auto& more : entries) directory += more;
     directory.resize(size, '\0');
     out += directory;
     if (!miniFat.empty()) out += words(miniFat, 0);
@@ -1787,14 +1772,38 @@ struct CompoundDocument {
     for (std::size_t k = size / 4; k < fat.size(); k += size / 4) out += words(fat, k);
     for (std::size_t k = 0; k < difat.size(); ++k) {
       out += words(difat[k], 0).substr(0, size - 4);
-      put32(out, k + 1 < difat.size() ? difatStart + static_cast<std::uint32_t>(k) + 1 : kChainEnd);
+      put32(out, k + 1 < difat.size() ? difatStart + static_cast<std::uint32_t>(k) + 1 : difatEnd);
     }
     return out + trailing;
   }
 
-  unsigned shift;
+  // A directory entry of `kind` (2 a stream, 5 the root) and its right
+  // sibling.
+  static std::string entry(const std::string& name, char kind, std::uint32_t child, std::uint32_t start,
+                           std::uint32_t bytes, std::uint32_t right = kFreeSector) {
+    using detail::put16;
+    using detail::put32;
+    std::string e;
+    for (const char c : name) e += {c, '\0'};
+    e.resize(64, '\0');
+    put16(e, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+    e += {kind, 1};
+    put32(e, kFreeSector);
+    put32(e, right);
+    put32(e, child);
+    e.append(36, '\0');
+    put32(e, start);
+    put32(e, bytes);
+    put32(e, 0);
+    return e;
+  }
+
+  unsigned shift, miniShift = 6;
+  std::string name = "Workbook";                     // entry 1's, the root's child
+  std::uint32_t rootChild = 1, right = kFreeSector;  // entry 1's right sibling
+  std::vector<std::string> entries;                  // entries 2 and 3 (entry())
   std::uint32_t fatCount = 1, cutoff = 4096, miniFatStart = kChainEnd, difatStart = kChainEnd, difatCount = 0;
-  std::uint32_t rootStart = kChainEnd, rootSize = 0, streamStart = 0, declared;
+  std::uint32_t rootStart = kChainEnd, rootSize = 0, streamStart = 0, declared, difatEnd = kChainEnd;
   std::array<std::uint32_t, detail::kHeaderDifatEntries> slots = filledWithFreeSectors();
   std::vector<std::uint32_t> fat, miniFat;
   std::vector<std::vector<std::uint32_t>> difat;  // each sector's slots, its pointer to the next left out
@@ -2014,38 +2023,33 @@ std::string FixtureContent(const char* name) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The copy freexl is handed differs from the file only in the XF indices of
-// its number cells, every one of which names no format: xlwt's dates of
-// every kind then cost freexl what a plain number does.
-TEST(XlsCopy, LeavesOutTheFormatOfEveryNumberCell) {
-  const std::string content = FixtureContent("dates.xls");
-  const auto stream = detail::compoundStream(content, "Workbook");
-  ASSERT_TRUE(stream);
-  const auto copy = detail::xlsCopyForFreexl(content, *stream);
-  ASSERT_TRUE(copy);
-  ASSERT_EQ(copy->size(), content.size());
-  std::size_t changed = 0;
-  for (std::size_t k = 0; k < content.size(); ++k) {
-    if ((*copy)[k] == content[k]) continue;
-    ++changed;
-    EXPECT_EQ(static_cast<unsigned char>((*copy)[k]), 0xFF) << k;
-  }
-  const auto copied = detail::compoundStream(*copy, "Workbook");
+// The document handed to freexl holds the reader's stream, but for the XF
+// indices of its number cells, every one of which names no format: xlwt's
+// dates of every kind then cost freexl what a plain number does.
+TEST(FreexlDocument, HoldsTheStreamWithTheFormatOfEveryNumberCellLeftOut) {
+  const auto read = detail::compoundWorkbook(FixtureContent("dates.xls"));
+  ASSERT_TRUE(read);
+  const std::string document = detail::freexlDocument(read->bytes, read->name);
+  const auto copied = detail::compoundWorkbook(document);
   ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->name, "Workbook");
+  ASSERT_EQ(copied->bytes.size(), read->bytes.size());
+  std::size_t changed = 0;
+  for (std::size_t k = 0; k < read->bytes.size(); ++k) {
+    if (copied->bytes[k] == read->bytes[k]) continue;
+    ++changed;
+    EXPECT_EQ(static_cast<unsigned char>(copied->bytes[k]), 0xFF) << k;
+  }
   std::size_t numbers = 0, formatted = 0;
-  for (std::size_t at = 0; at + 4 <= copied->size(); at += 4 + detail::le16(*copied, at + 2)) {
-    const std::uint16_t id = detail::le16(*copied, at);
+  for (std::size_t at = 0; at + 4 <= copied->bytes.size(); at += 4 + detail::le16(copied->bytes, at + 2)) {
+    const std::uint16_t id = detail::le16(copied->bytes, at);
     if (id != 0x0203 && id != 0x027E) continue;
     ++numbers;
-    formatted += detail::le16(*copied, at + 8) != detail::kNoFormat;
+    formatted += detail::le16(copied->bytes, at + 8) != detail::kNoFormat;
   }
   EXPECT_EQ(numbers, 70u);  // seven formats of ten values
   EXPECT_EQ(formatted, 0u);
   EXPECT_LE(changed, 2 * numbers);
-  // Bytes that freexl would not read as the reader's stream: the file as it is.
-  std::string other = *stream;
-  other[other.size() / 2] ^= 1;
-  EXPECT_FALSE(detail::xlsCopyForFreexl(content, other));
 }
 
 // A workbook stream of one sheet "Data" holding 1 to `count` down column A.
@@ -2063,13 +2067,32 @@ std::string Changed(CompoundDocument document, const std::function<void(Compound
   return document.bytes();
 }
 
-// Tables or chains that no file of the document's size holds are refused as
-// damaged before freexl is handed the file (it is then not even looked
-// for), whatever they would have cost: each sector and mini sector is read
-// at most once, so no more bytes than the file holds. freexl reads every
-// FAT sector that the DIFAT sectors the header counts list, up to an end of
-// chain, beyond those the header counts as the FAT.
-TEST(CompoundFile, TablesAndChainsNoFileOfItsSizeHoldsAreRefusedBeforeFreexlReadsThem) {
+// Written anew, a stream of any size is one chain of regular sectors, read
+// back whole: within the mini stream's cut-off too, and past the 109 FAT
+// sectors the header lists.
+TEST(FreexlDocument, HoldsAStreamOfAnySizeInOneChain) {
+  for (const std::size_t bytes :
+       {std::size_t{0}, std::size_t{100}, std::size_t{4095}, std::size_t{4096}, std::size_t{512 * 128 * 110}}) {
+    std::string stream(bytes, '\0');
+    for (std::size_t k = 0; k < bytes; ++k) stream[k] = static_cast<char>(k * 7 + k / 251);
+    const std::string document = detail::freexlDocument(stream, "Book");
+    const auto read = detail::compoundWorkbook(document);
+    ASSERT_TRUE(read) << bytes;
+    EXPECT_EQ(read->name, "Book") << bytes;
+    EXPECT_TRUE(read->bytes == stream) << bytes;
+    EXPECT_LE(document.size(), stream.size() + stream.size() / 100 + 4 * 512) << bytes;
+  }
+}
+
+// A file whose tables or chains the reader finds damaged is refused with
+// the damaged message before freexl is started, whatever its tables would
+// have cost freexl: the reader reads each sector at most once for the FAT
+// and once for each chain. Among them the shapes that cost freexl a minute
+// and gigabytes: a DIFAT sector linking to itself, a root declaring 0xE0000000
+// bytes over a sector linked to itself, DIFAT sectors listing one FAT sector
+// in every slot, each reached by an unknown mini sector size, a link past
+// the file or a FAT entry past the FAT.
+TEST(CompoundFile, DamagedDocumentsAreRefusedBeforeFreexlIsStarted) {
   const CompoundDocument regular(CountingStream(250)), mini(CountingStream(20));
   ASSERT_EQ(regular.body.size(), 9u * 512);  // past the cut-off
   ASSERT_EQ(mini.miniFat.size(), 7u);
@@ -2081,22 +2104,41 @@ TEST(CompoundFile, TablesAndChainsNoFileOfItsSizeHoldsAreRefusedBeforeFreexlRead
       d.miniFat[0] = 0;
     };
   };
-  const auto everySlotListing = [](std::uint32_t sector, bool counted) -> Change {
-    return [sector, counted](CompoundDocument& d) {
-      d.slots.fill(sector);
-      for (auto& slots : d.difat) std::fill(slots.begin(), slots.end(), sector);
-      if (counted) d.fatCount = static_cast<std::uint32_t>(d.slots.size() + d.difat.size() * d.difat[0].size());
-    };
+  const Change everySlotListingTheFatSector = [](CompoundDocument& d) {
+    d.slots.fill(0);
+    for (auto& slots : d.difat) std::fill(slots.begin(), slots.end(), 0);
+    d.fatCount = static_cast<std::uint32_t>(d.slots.size() + d.difat.size() * d.difat[0].size());
   };
   const Change listedTwice = [](CompoundDocument& d) {
     d.fatCount = 2;
     d.slots[1] = 0;
   };
+  const Change miniShift7 = [](CompoundDocument& d) { d.miniShift = 7; };
+  // 110 FAT sectors, the last listed in a DIFAT sector that links to itself.
+  const auto difatLinkingToItself = [](std::uint32_t lastFatSector, const Change& more) {
+    CompoundDocument d(CountingStream(250), 9, 109, 1);
+    d.difatEnd = d.difatStart;
+    d.difat[0][0] = lastFatSector;
+    more(d);
+    return d.bytes();
+  };
+  const Change nothing = [](CompoundDocument&) {};
+  // A root declaring 0xE0000000 bytes over a mini stream sector linked to itself.
+  const auto rootOverASelfLinkedSector = [](const Change& more) {
+    CompoundDocument d(CountingStream(20));
+    d.rootSize = 0xE0000000;
+    d.fat[d.rootStart] = d.rootStart;
+    more(d);
+    return d.bytes();
+  };
+  // More FAT sectors counted than the header lists, and DIFAT sectors that
+  // lead back to the first.
   const auto difatInALoop = [] {
-    CompoundDocument d(CountingStream(250), 9, 0, 1);
-    d.difatCount = 0xFFFFFFFF;
-    const std::string bytes = d.bytes();
-    return bytes.substr(0, bytes.size() - 4) + BiffStream::u32(d.difatStart);  // the last sector's pointer
+    CompoundDocument d(CountingStream(250), 9, 0, 2);
+    d.fatCount = 109 + 2 * 127 + 1;
+    d.difatEnd = d.difatStart;
+    d.trailing = std::string(std::size_t{d.fatCount} * 512, '\0');
+    return d.bytes();
   };
   const struct {
     const char* name;
@@ -2107,42 +2149,76 @@ TEST(CompoundFile, TablesAndChainsNoFileOfItsSizeHoldsAreRefusedBeforeFreexlRead
        Changed(mini, miniPointingAtItself(100'000'000))},
       {"mini sectors in a loop within the size declared", Changed(mini, [](CompoundDocument& d) { d.miniFat[1] = 0; })},
       {"a sector chain in a loop", Changed(regular, [](CompoundDocument& d) { d.fat[10] = 2; })},
+      {"a sector chain in a loop within the size declared",
+       Changed(regular, [](CompoundDocument& d) { d.fat[5] = 2; })},
       {"a stream declared larger than the file", Changed(regular, [](CompoundDocument& d) { d.declared = 6145; })},
       {"a mini stream declared larger than the file", Changed(mini, [](CompoundDocument& d) { d.rootSize = 2561; })},
       {"every slot listing the one FAT sector, each counted",
-       Changed(CompoundDocument(CountingStream(250), 9, 0, 4), everySlotListing(0, true))},
-      {"every slot of sectors of 4096 bytes listing the one FAT sector, one counted",
-       Changed(CompoundDocument(CountingStream(250), 12, 0, 2), everySlotListing(0, false))},
+       Changed(CompoundDocument(CountingStream(250), 9, 0, 4), everySlotListingTheFatSector)},
+      {"the same, with mini shift 7",
+       Changed(CompoundDocument(CountingStream(250), 9, 0, 4),
+               [&](CompoundDocument& d) { everySlotListingTheFatSector(d), miniShift7(d); })},
       {"the FAT sector listed twice, both counted", Changed(regular, listedTwice)},
       {"more FAT sectors counted than the file holds", Changed(regular, [](CompoundDocument& d) { d.fatCount = 12; })},
-      {"the FAT sector listed again in a DIFAT sector freexl reads",
-       Changed(CompoundDocument(CountingStream(250), 9, 0, 1), [](CompoundDocument& d) { d.difat[0][5] = 0; })},
       {"a DIFAT chain in a loop", difatInALoop()},
+      {"a DIFAT sector linking to itself, mini shift 7", difatLinkingToItself(110, miniShift7)},
+      {"a DIFAT sector linking to itself, a FAT sector 2^23 past the file", difatLinkingToItself(1u << 23, nothing)},
+      {"a root of 0xE0000000 bytes over a sector linked to itself, mini shift 7",
+       rootOverASelfLinkedSector(miniShift7)},
+      {"a root of 0xE0000000 bytes over a sector linked to itself, the directory's FAT entry 0x00ABCDEF",
+       rootOverASelfLinkedSector([](CompoundDocument& d) { d.fat[1] = 0x00ABCDEF; })},
+      {"an unknown sector size", Changed(regular, [](CompoundDocument& d) { d.shift = 10; })},
+      {"no workbook stream", Changed(regular, [](CompoundDocument& d) { d.name = "Sheet"; })},
   };
   const std::string damaged = "The file \"missing.xls\" is damaged, encrypted or not a valid .xls workbook.";
   for (const auto& c : cases) {
     std::uint64_t before = detail::compoundBytesRead();
-    EXPECT_THROW(detail::compoundStream(c.content, "Workbook"), detail::ImpossibleDocument) << c.name;
+    bool refused = false;
+    try {
+      refused = !detail::compoundWorkbook(c.content);
+    } catch (const std::runtime_error&) {
+      refused = true;
+    }
+    EXPECT_TRUE(refused) << c.name;
     EXPECT_LE(detail::compoundBytesRead() - before, c.content.size()) << c.name;
     before = detail::compoundBytesRead();
+    const std::uint64_t children = detail::childrenStarted();
     EXPECT_EQ(wb::testing::refusalFrom([&] { detail::readLegacyXls("missing.xls", c.content); }), damaged) << c.name;
-    EXPECT_LE(detail::compoundBytesRead() - before, c.content.size()) << c.name;
-    before = detail::compoundBytesRead();
-    detail::xlsCopyForFreexl(c.content, CountingStream(250));
+    EXPECT_EQ(detail::childrenStarted(), children) << c.name;
     EXPECT_LE(detail::compoundBytesRead() - before, c.content.size()) << c.name;
   }
 }
 
 class CompoundDocuments : public wb::testing::TestFolder {};
 
+// The sheet "Data" holding 1 to `count` down column A.
+wb::Workbook Counting(std::size_t count) {
+  wb::Sheet expected{"Data", {}};
+  for (std::size_t r = 0; r < count; ++r) expected.setCell(r, 0, wb::Cell::fromNumber(static_cast<double>(r + 1)));
+  return wb::Workbook{{expected}};
+}
+
 // What a writer may leave in a sound document reads: FAT sectors past those
 // it needs, all free; DIFAT slots and sectors of free slots; bytes past the
-// last sector, a short sector among them; a slot past the FAT's listing
-// another sector; a FAT of more sectors than the header holds. Each reads
-// its FAT once and each chain once (the mini stream, then the stream from
-// it), and the copy handed to freexl reads the FAT sectors the header
-// counts and the DIFAT sectors, no more.
+// last sector, a short sector among them; slots past the counted FAT
+// sectors holding 0 or another sector, in the header or a DIFAT sector, and
+// DIFAT sectors past those the FAT needs, even in a loop; a DIFAT chain
+// ended by 0xFFFFFFFF; a FAT of more sectors than the header holds. Each
+// reads its FAT once and each chain once (the mini stream, then the stream
+// from it).
 TEST_F(CompoundDocuments, ThatWritersMakeRead) {
+  const auto slotsPastTheCountedHolding = [](std::uint32_t value) {
+    return [value](CompoundDocument& d) {
+      std::fill(d.slots.begin() + 1, d.slots.end(), value);
+      for (auto& slots : d.difat) std::fill(slots.begin(), slots.end(), value);
+    };
+  };
+  const auto difatInALoopPastTheFat = [] {
+    CompoundDocument d(CountingStream(250), 9, 0, 1);
+    d.difatEnd = d.difatStart;
+    d.difatCount = 0xFFFFFFFF;
+    return d.bytes();
+  };
   const struct {
     const char* name;
     std::size_t numbers;
@@ -2159,28 +2235,180 @@ TEST_F(CompoundDocuments, ThatWritersMakeRead) {
        Changed(CompoundDocument(CountingStream(20)), [](CompoundDocument& d) { d.trailing = std::string(700, 'x'); })},
       {"a slot past the FAT's listing the directory", 250,
        Changed(CompoundDocument(CountingStream(250)), [](CompoundDocument& d) { d.slots[1] = 1; })},
+      {"slots past the FAT's holding 0, a DIFAT sector's too", 250,
+       Changed(CompoundDocument(CountingStream(250), 9, 0, 1), slotsPastTheCountedHolding(0))},
+      {"slots past 110 FAT sectors holding 0", 250,
+       Changed(CompoundDocument(CountingStream(250), 9, 109, 1),
+               [](CompoundDocument& d) { std::fill(d.difat[0].begin() + 1, d.difat[0].end(), 0); })},
+      {"slots of sectors of 4096 bytes listing the one FAT sector, one counted", 250,
+       Changed(CompoundDocument(CountingStream(250), 12, 0, 2), slotsPastTheCountedHolding(0))},
+      {"a DIFAT chain ended by 0xFFFFFFFF", 250,
+       Changed(CompoundDocument(CountingStream(250), 9, 109, 1),
+               [](CompoundDocument& d) { d.difatEnd = kFreeSector; })},
+      {"a DIFAT chain in a loop past the FAT's sectors", 250, difatInALoopPastTheFat()},
   };
   for (const auto& c : cases) {
-    std::uint64_t before = detail::compoundBytesRead();
-    const auto stream = detail::compoundStream(c.content, "Workbook");
+    const std::uint64_t before = detail::compoundBytesRead();
+    const auto stream = detail::compoundWorkbook(c.content);
     ASSERT_TRUE(stream) << c.name;
-    EXPECT_EQ(*stream, CountingStream(c.numbers)) << c.name;
+    EXPECT_EQ(stream->bytes, CountingStream(c.numbers)) << c.name;
     EXPECT_LE(detail::compoundBytesRead() - before, 2 * c.content.size()) << c.name;
-
-    const std::uint32_t fatSectors = detail::le32(c.content, 0x2C), difatSectors = detail::le32(c.content, 0x48);
-    const std::size_t sectorSize = std::size_t{1} << detail::le16(c.content, 0x1E);
-    before = detail::compoundBytesRead();
-    const auto copy = detail::xlsCopyForFreexl(c.content, *stream);
-    EXPECT_EQ(detail::compoundBytesRead() - before, (fatSectors + difatSectors) * sectorSize) << c.name;
-    EXPECT_TRUE(copy) << c.name;
 
     const std::filesystem::path file = dir / "document.xls";
     wb::testing::spit(file, c.content);
-    wb::Sheet expected{"Data", {}};
-    for (std::size_t r = 0; r < c.numbers; ++r)
-      expected.rows.push_back({wb::Cell::fromNumber(static_cast<double>(r + 1))});
-    EXPECT_EQ(wb::readWorkbook(file), wb::Workbook{{expected}}) << c.name;
+    EXPECT_EQ(wb::readWorkbook(file), Counting(c.numbers)) << c.name;
   }
+}
+
+// A sheet "S" holding `values` along row 1.
+std::string RowStream(const std::vector<double>& values) {
+  BiffStream records;
+  for (std::size_t c = 0; c < values.size(); ++c)
+    records.record(0x0203, BiffStream::u16(0) + BiffStream::u16(static_cast<std::uint16_t>(c)) + BiffStream::u16(0) +
+                               BiffStream::number(values[c]));
+  return WorkbookStream({{"S", records.bytes()}});
+}
+
+// `document` (whose stream is entry 1) with a second stream as entry 2, in
+// sectors after the document's own, whose right sibling is `right`.
+CompoundDocument WithSecondStream(CompoundDocument d, const std::string& name, const std::string& stream,
+                                  std::uint32_t right = kFreeSector) {
+  const std::size_t size = d.sectorSize();
+  const auto first = static_cast<std::uint32_t>((d.bytes().size() - size) / size);
+  const std::size_t sectors = (stream.size() + size - 1) / size;
+  for (std::size_t k = 0; k < sectors; ++k)
+    d.fat.at(first + k) = k + 1 < sectors ? first + static_cast<std::uint32_t>(k) + 1 : kChainEnd;
+  d.trailing = stream + std::string(sectors * size - stream.size(), '\0');
+  d.entries.push_back(
+      CompoundDocument::entry(name, 2, kFreeSector, first, static_cast<std::uint32_t>(stream.size()), right));
+  return d;
+}
+
+// A file holding a "Workbook" and a "Book" stream is read from one of them
+// whole: the one the root's tree reaches, "Workbook" first, as an office
+// suite opens it; so cells and formula results come from one stream, and
+// an entry the tree does not reach (a "Book" declaring 0xE0000000 bytes, a
+// second root) costs nothing.
+TEST_F(CompoundDocuments, OneOfTwoWorkbookStreamsIsReadWhole) {
+  const std::string pad(4096, '\0');  // past the cut-off
+  const std::string one = RowStream({1, 5}) + pad, two = RowStream({2}) + pad, three = RowStream({3, 4}) + pad;
+  const auto linked = [](CompoundDocument d, std::uint32_t rootChild) {
+    d.rootChild = rootChild;
+    return d.bytes();
+  };
+  // An entry before the stream's declaring 0xE0000000 bytes over a sector
+  // (past the file) linked to itself.
+  const auto huge = [](CompoundDocument d, const std::string& name, char kind) {
+    d.entries.insert(d.entries.begin(), CompoundDocument::entry(name, kind, kFreeSector, 120, 0xE0000000));
+    d.fat[120] = 120;
+    return d.bytes();
+  };
+  CompoundDocument book(three);
+  book.name = "Book";
+  const struct {
+    const char* name;
+    std::string content;
+    std::vector<double> row;
+  } cases[] = {
+      {"a \"Book\" beside an unlinked \"Workbook\"",
+       linked(WithSecondStream(CompoundDocument(two), "Book", one), 2),
+       {1, 5}},
+      {"a \"Book\" and a \"Workbook\" both in the tree",
+       linked(WithSecondStream(CompoundDocument(three), "Book", one, 1), 2),
+       {3, 4}},
+      {"a \"Book\" of 0xE0000000 bytes beside a \"Workbook\"", huge(CompoundDocument(three), "Book", 2), {3, 4}},
+      {"a second root of 0xE0000000 bytes", huge(CompoundDocument(three), "Root Entry", 5), {3, 4}},
+      {"a \"Book\" alone", book.bytes(), {3, 4}},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path file = dir / "two.xls";
+    wb::testing::spit(file, c.content);
+    const std::uint64_t before = detail::compoundBytesRead();
+    const wb::Workbook read = wb::readWorkbook(file);
+    EXPECT_LE(detail::compoundBytesRead() - before, 2 * c.content.size()) << c.name;
+    ASSERT_EQ(read.sheets.size(), 1u) << c.name;
+    ASSERT_EQ(read.sheets[0].columnCount(), c.row.size()) << c.name;
+    for (std::size_t k = 0; k < c.row.size(); ++k)
+      EXPECT_EQ(read.sheets[0].cell(0, k), wb::Cell::fromNumber(c.row[k])) << c.name << " " << k;
+  }
+}
+
+// A workbook stream whose shared texts hold `text` (8-bit characters, run on
+// into CONTINUE records as writers split them) and one sheet "Texts" whose
+// first `cells` rows name it in column A.
+std::string SharedTextStream(const std::string& text, std::size_t cells) {
+  BiffStream sst;
+  std::string data = BiffStream::u32(static_cast<std::uint32_t>(cells)) + BiffStream::u32(1) +
+                     BiffStream::u16(static_cast<std::uint16_t>(text.size())) + std::string(1, '\0');
+  std::uint16_t id = 0x00FC;
+  for (std::size_t at = 0;;) {
+    const std::size_t n = std::min(text.size() - at, 8224 - data.size());
+    data += text.substr(at, n);
+    at += n;
+    sst.record(id, data);
+    if (at == text.size()) break;
+    id = kContinue;
+    data = std::string(1, '\0');  // the characters' flag: one byte each
+  }
+  BiffStream labels;
+  for (std::size_t r = 0; r < cells; ++r)
+    labels.record(0x00FD, BiffStream::u16(static_cast<std::uint16_t>(r)) + BiffStream::u16(0) + BiffStream::u16(15) +
+                              BiffStream::u32(0));
+  return WorkbookStream({{"Texts", labels.bytes()}}, kBiff8, sst.bytes());
+}
+
+class LongTexts : public wb::testing::TestFolder {};
+
+// Texts that run on into more than one CONTINUE record (16,437 characters
+// and more, to the 32,767 a cell holds; 8,218 and more of two bytes), which
+// freexl reads as no sheet, are read whole, as xlwt and office suites write
+// them, the reader giving every cell of a shared text; a workbook whose
+// texts freexl reads is read by freexl as before.
+TEST_F(LongTexts, AreReadWhole) {
+  const std::string content = FixtureContent("long-texts-xlwt.xls");
+  const auto stream = detail::compoundWorkbook(content);
+  ASSERT_TRUE(stream);
+  EXPECT_TRUE(detail::biffSharedTextsLeftToTheReader(stream->bytes));
+  const auto sample = detail::compoundWorkbook(FixtureContent("sample.xls"));
+  ASSERT_TRUE(sample);
+  EXPECT_FALSE(detail::biffSharedTextsLeftToTheReader(sample->bytes));
+  EXPECT_FALSE(detail::biffSharedTextsLeftToTheReader(SharedTextStream(std::string(16436, 'x'), 1)));
+  EXPECT_TRUE(detail::biffSharedTextsLeftToTheReader(SharedTextStream(std::string(16437, 'x'), 1)));
+
+  std::string wide;
+  for (int k = 0; k < 4109; ++k) wide += "\u00e9\u4e2d";
+  const wb::Workbook read = wb::readWorkbook(std::filesystem::path(QELM_WORKBOOK_FIXTURES) / "long-texts-xlwt.xls");
+  ASSERT_EQ(read.sheets.size(), 1u);
+  const wb::Sheet& sheet = read.sheets[0];
+  EXPECT_EQ(sheet.cell(0, 0), wb::Cell::fromText(std::string(32767, 'a')));
+  EXPECT_EQ(sheet.cell(0, 1), wb::Cell::fromText("short"));
+  EXPECT_EQ(sheet.cell(1, 0), wb::Cell::fromText(wide));
+  EXPECT_EQ(sheet.cell(1, 1), wb::Cell::fromNumber(2.5));
+  EXPECT_EQ(sheet.cell(2, 0), wb::Cell::fromText(std::string(16436, 'b')));
+  EXPECT_EQ(sheet.rowCount(), 3u);
+
+  for (const std::size_t length : {std::size_t{16436}, std::size_t{16437}, std::size_t{32767}}) {
+    const std::filesystem::path file = dir / "texts.xls";
+    wb::testing::spit(file, DocumentOf(SharedTextStream(std::string(length, 'y'), 3)));
+    const wb::Workbook texts = wb::readWorkbook(file);
+    ASSERT_EQ(texts.sheets.size(), 1u) << length;
+    EXPECT_EQ(texts.sheets[0].rowCount(), 3u) << length;
+    for (std::size_t r = 0; r < 3; ++r)
+      EXPECT_EQ(texts.sheets[0].cell(r, 0), wb::Cell::fromText(std::string(length, 'y'))) << length;
+  }
+}
+
+// The bytes of the texts the reader gives are counted against the
+// workbook's bytes of text before each is copied: a long text named by more
+// cells than the bound holds refuses the file, as a package's would.
+TEST_F(LongTexts, AreCountedForEveryCellThatNamesThem) {
+  const std::string text(32767, 'z');
+  const std::filesystem::path past = dir / "past.xls";
+  const std::string stream = SharedTextStream(text, detail::kMaxTextBytes / text.size() + 1);
+  wb::testing::spit(past, DocumentOf(stream));
+  EXPECT_EQ(wb::testing::refusalOf(past), detail::tooMuchText(past).what());
+  EXPECT_EQ(wb::testing::refusalFrom([&] { detail::legacyFormulaResults(past, stream); }),
+            detail::tooMuchText(past).what());
 }
 
 // The rectangles are counted from the file's bytes before freexl opens the
