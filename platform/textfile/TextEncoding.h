@@ -20,7 +20,8 @@ bool isUtf8(std::string_view text);
 // The code of the UTF-8 character of `length` bytes (utf8CharLength) at `at`.
 char32_t utf8CodeAt(std::string_view text, std::size_t at, std::size_t length);
 
-// Appends the character as UTF-8; `code` is below 0x110000 and no surrogate.
+// Appends the character as UTF-8; `code` is below 0x110000. A lone
+// surrogate comes out as its three bytes, which isUtf8 refuses.
 void appendUtf8(std::string& out, char32_t code);
 
 // Text in the Windows code page 1252 as UTF-8: ASCII stays, 0xA0 to 0xFF are

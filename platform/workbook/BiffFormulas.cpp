@@ -1,5 +1,6 @@
 #include "platform/workbook/BiffFormulas.h"
 
+#include "platform/textfile/TextEncoding.h"
 #include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/Readers.h"
 
@@ -73,24 +74,6 @@ class Records {
   std::size_t at_;
 };
 
-void appendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // Reads the characters of a BIFF8 string that may run on into CONTINUE
 // records, each of which starts with its own flag byte; 8-bit characters are
 // the low bytes of UTF-16 (Latin-1), BIFF5 strings are 8-bit throughout.
@@ -121,11 +104,11 @@ class StringReader {
         continue;
       }
       if (unit >= 0xDC00 && unit < 0xE000 && pendingHigh) {
-        appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+        platform::appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
         pendingHigh = 0;
         continue;
       }
-      appendUtf8(out, unit);
+      platform::appendUtf8(out, unit);
     }
     return out;
   }
