@@ -24,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/textfile/TextEncoding.h"
 #include "platform/workbook/BiffFormulas.h"
 #include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/CompoundFile.h"
@@ -2396,6 +2397,22 @@ TEST_F(LongTexts, AreReadWhole) {
     for (std::size_t r = 0; r < 3; ++r)
       EXPECT_EQ(texts.sheets[0].cell(r, 0), wb::Cell::fromText(std::string(length, 'y'))) << length;
   }
+}
+
+// An office suite's own .xls: 8,224 CJK characters running on into a
+// CONTINUE record (read cut and garbled after 8,214 of them before), and
+// 16,437 UTF-16 units of accents and emoji whose pairs straddle records.
+TEST_F(LongTexts, OfAnOfficeSuiteReadAsTyped) {
+  std::string cjk;
+  for (char32_t i = 0; i < 8224; ++i) qelm::platform::appendUtf8(cjk, 0x4E00 + i % 400);
+  std::string emoji;
+  for (int k = 0; k < 4109; ++k) emoji += "\u00e9\U0001F600a";
+  emoji += "z";
+  const wb::Workbook read = wb::readWorkbook(std::filesystem::path(QELM_WORKBOOK_FIXTURES) / "long-texts-office.xls");
+  ASSERT_EQ(read.sheets.size(), 1u);
+  EXPECT_EQ(read.sheets[0].cell(0, 0), wb::Cell::fromText(cjk));
+  EXPECT_EQ(read.sheets[0].cell(0, 1), wb::Cell::fromText(emoji));
+  EXPECT_EQ(read.sheets[0].cell(0, 2), wb::Cell::fromNumber(1.5));
 }
 
 // The bytes of the texts the reader gives are counted against the
