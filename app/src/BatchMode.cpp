@@ -27,7 +27,7 @@ bool WriteChartPicture(const platform::Chart& chart, const std::string& path) {
 
 int RunBatchMode(const CommandLine& line) {
   window::BatchSession session(std::cerr, platform::systemDecimalSeparator());
-  const int status = session.Run(line.config, line.report);
+  const int status = session.Run(line.config, line.report, line.chart);
   if (status != window::kBatchDone) return status;
   window::PrintBatchSummary(std::cout, session.state(), line.report);
   if (!line.chart.empty()) {

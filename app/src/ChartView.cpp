@@ -1,8 +1,8 @@
 #include "app/src/ChartView.h"
 
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFontInfo>
 #include <QLineSeries>
 #include <QLocale>
@@ -24,12 +24,14 @@
 #include "app/src/Bindings.h"
 #include "app/src/QtServices.h"
 #include "app/src/ShownText.h"
+#include "main/window/Utilities.h"
 
 namespace qelm::app {
 
 using namespace qelm::platform;
 
-ChartView::ChartView(Chart& chart, QWidget* parent) : QChartView(parent), chart_(chart) {
+ChartView::ChartView(Chart& chart, Dialogs* dialogs, QWidget* parent)
+    : QChartView(parent), chart_(chart), dialogs_(dialogs) {
   setObjectName(QString::fromStdString(chart.name()));
   setRenderHint(QPainter::Antialiasing);
   setMinimumSize(320, 220);
@@ -310,28 +312,42 @@ void ChartView::resizeEvent(QResizeEvent* event) {
   if (texts_.outgrownBy(size())) rebuild();
 }
 
-bool ChartView::savePicture(const QString& fileName) {
-  if (fileName.endsWith(".svg", Qt::CaseInsensitive)) {
+std::optional<std::string> DrawChartPicture(QGraphicsView& view, PictureFormat format, const std::string& title) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
+  if (format == PictureFormat::Svg) {
     QSvgGenerator svg;
-    svg.setFileName(fileName);
-    svg.setSize(size());
-    svg.setViewBox(rect());
-    svg.setTitle(toQt(chart_.name()));
+    svg.setOutputDevice(&buffer);
+    svg.setSize(view.size());
+    svg.setViewBox(view.rect());
+    svg.setTitle(toQt(title));
     QPainter p;
-    if (!p.begin(&svg)) return false;
-    render(&p);
-    return p.end();
+    if (!p.begin(&svg)) return std::nullopt;
+    view.render(&p);
+    if (!p.end()) return std::nullopt;
+  } else if (!view.grab().save(&buffer, "PNG")) {
+    return std::nullopt;
   }
-  return grab().save(fileName);
+  return bytes.toStdString();
+}
+
+PictureDrawing ChartView::drawing() {
+  return [this](PictureFormat format) { return DrawChartPicture(*this, format, chart_.name()); };
+}
+
+bool ChartView::savePicture(const QString& fileName, std::string* problem) {
+  const auto failed = writeChartPicture(fileName.toStdString(), drawing());
+  if (problem) *problem = failed.value_or(std::string());
+  return !failed;
 }
 
 void ChartView::contextMenuEvent(QContextMenuEvent* event) {
+  if (!dialogs_) return;
   QMenu menu(this);
   QAction* save = menu.addAction("Save chart as picture...");
   if (menu.exec(event->globalPos()) != save) return;
-  const QString name = QFileDialog::getSaveFileName(this, "Save chart as picture", QString(),
-                                                    "PNG picture (*.png);;SVG drawing (*.svg)");
-  if (!name.isEmpty()) savePicture(name);
+  window::SaveChartPicture(drawing(), *dialogs_);
 }
 
 }  // namespace qelm::app

@@ -3,8 +3,12 @@
 // lines or markers, a secondary value axis; saved as PNG or SVG from its
 // context menu.
 #include <QChartView>
+#include <optional>
+#include <string>
 
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartPicture.h"
+#include "platform/services/Services.h"
 
 namespace qelm::app {
 
@@ -42,13 +46,20 @@ class ChartTexts {
   bool cut_ = false;
 };
 
+// A chart view drawn as a picture in memory, as the view shows it now (SVG
+// titled `title`); none when it could not be drawn.
+std::optional<std::string> DrawChartPicture(QGraphicsView& view, platform::PictureFormat format,
+                                            const std::string& title);
+
 class ChartView : public QChartView {
   Q_OBJECT
  public:
-  explicit ChartView(platform::Chart& chart, QWidget* parent = nullptr);
-  // Writes the chart as a picture; the format follows the extension
-  // (".svg" or a raster format such as ".png").
-  bool savePicture(const QString& fileName);
+  // With dialogs, the view's context menu offers "Save chart as picture...".
+  explicit ChartView(platform::Chart& chart, platform::Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
+  // Writes the chart as a picture, ".png" or ".svg" by the name's end
+  // (platform/chart/ChartPicture.h: any other name is refused, and a file is
+  // replaced only by a whole picture); why not in `problem` when given.
+  bool savePicture(const QString& fileName, std::string* problem = nullptr);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -57,7 +68,9 @@ class ChartView : public QChartView {
  private:
   void scheduleRebuild();
   void rebuild();
+  platform::PictureDrawing drawing();
   platform::Chart& chart_;
+  platform::Dialogs* dialogs_;
   ChartTexts texts_;
   bool pending_ = false;
 };

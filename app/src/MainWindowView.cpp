@@ -304,8 +304,8 @@ QWidget* MainWindowView::soilTab() {
 
 QWidget* MainWindowView::outputTab() {
   auto* split = new QSplitter(Qt::Vertical);
-  split->addWidget(new ChartView(form_.ChartMain));
-  split->addWidget(new ChartView(form_.ChartSI));
+  split->addWidget(new ChartView(form_.ChartMain, &form_.services().dialogs));
+  split->addWidget(new ChartView(form_.ChartSI, &form_.services().dialogs));
   return split;
 }
 
@@ -326,7 +326,7 @@ QWidget* MainWindowView::evaluationTab() {
   // fit the window's width.
   auto* split = new QSplitter(Qt::Vertical);
   auto* charts = new QSplitter(Qt::Horizontal);
-  charts->addWidget(new ChartView(f.ChartEvaluation));
+  charts->addWidget(new ChartView(f.ChartEvaluation, &f.services().dialogs));
   charts->addWidget(new PairsChartView(f.Chart1to1));
   charts->setStretchFactor(0, 3);
   charts->setStretchFactor(1, 2);

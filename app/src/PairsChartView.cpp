@@ -135,6 +135,10 @@ void PairsChartView::resizeEvent(QResizeEvent* event) {
   if (texts_.outgrownBy(size())) rebuild();
 }
 
-bool PairsChartView::savePicture(const QString& fileName) { return grab().save(fileName); }
+bool PairsChartView::savePicture(const QString& fileName) {
+  return !platform::writeChartPicture(fileName.toStdString(), [this](platform::PictureFormat format) {
+    return DrawChartPicture(*this, format, chart_.name());
+  });
+}
 
 }  // namespace qelm::app

@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include <QApplication>
 
 #include "app/src/Application.h"
 #include "app/src/BatchEntry.h"
+#include "app/src/ChartView.h"
 #include "app/src/CommandLine.h"
+#include "app/src/PairsChartView.h"
 #include "app/src/ProgramLibrary.h"
 #include "main/window/batch/Batch.h"
 #include "platform/format/SystemLocale.h"
@@ -246,6 +249,72 @@ TEST_F(BatchModeTest, ABatchRunPrintsNothingAboutTheDesktop) {
       Output("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR " + quoted);
   EXPECT_EQ(printed, "Simulated days 120 to 300; report written to " + (dir / "r.xlsx").string() +
                          "\nMain chart written to " + (dir / "c.png").string() + "\n");
+}
+
+// The program refuses, before the run, a report or picture that would
+// replace a file it did not mean to write: the configuration run, a file of
+// another kind, or each other. Every file stays byte for byte as it was.
+TEST_F(BatchModeTest, TheProgramWritesNoFileItDidNotMeanTo) {
+  const fs::path sim = dir / "season.sim";
+  fs::copy_file(kExample, sim);
+  std::ofstream(dir / "notes.txt", std::ios::binary) << "the user's notes";
+  std::ofstream(dir / "same.xlsx", std::ios::binary) << "an earlier report";
+  const auto content = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto files = [&] {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : fs::directory_iterator(dir)) all[entry.path().filename().string()] = content(entry);
+    return all;
+  };
+  const std::vector<std::vector<std::string>> cases = {
+      {"--report", "r.xlsx", "--chart", "notes.txt"},
+      {"--report", "r.xlsx", "--chart", "chart.pdf"},
+      {"--report", "r.xlsx", "--chart", "chart"},
+      {"--report", "r.xlsx", "--chart", "season.sim"},
+      {"--report", "same.xlsx", "--chart", "same.xlsx"},
+      {"--report", "season.sim"},
+      {"--report", "out.txt"},
+  };
+  const auto before = files();
+  for (const auto& c : cases) {
+    std::string command = "cd '" + dir.string() + "' && { '" + std::string(QELM_PROGRAM) + "' --batch season.sim";
+    for (const auto& a : c) command += " '" + a + "'";
+    const std::string printed = Output(command + "; echo status $?; }");
+    EXPECT_NE(printed.find("status 2"), std::string::npos) << command << "\n" << printed;
+    EXPECT_EQ(printed.rfind("QELM: The ", 0), 0u) << printed;
+    EXPECT_EQ(printed.find("report written"), std::string::npos) << printed;
+    EXPECT_EQ(files(), before) << command;
+  }
+}
+
+// The window's picture writer refuses a name of neither format before it
+// opens the file, and keeps the file when the picture cannot take its place.
+TEST_F(BatchModeTest, TheChartViewsWriteOnlyWholePicturesOfTheirFormats) {
+  qt();
+  qelm::platform::Chart chart("ChartMain");
+  chart.setData({{0.1, 1}, {0.2, 2}});
+  ChartView lines(chart);
+  PairsChartView pairs(chart);
+  lines.resize(400, 300);
+  pairs.resize(400, 300);
+  for (const char* name : {"notes.txt", "chart.pdf", "chart", "season.sim"}) {
+    const fs::path file = dir / name;
+    std::ofstream(file, std::ios::binary) << "the user's own";
+    std::string problem;
+    EXPECT_FALSE(lines.savePicture(QString::fromStdString(file.string()), &problem)) << name;
+    EXPECT_EQ(problem, qelm::platform::pictureNameProblem(file));
+    EXPECT_FALSE(pairs.savePicture(QString::fromStdString(file.string()))) << name;
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own") << name;
+  }
+  for (const char* name : {"main.png", "main.svg"}) {
+    EXPECT_TRUE(lines.savePicture(QString::fromStdString((dir / name).string()))) << name;
+    EXPECT_GT(fs::file_size(dir / name), 100u) << name;
+    EXPECT_TRUE(pairs.savePicture(QString::fromStdString((dir / ("pairs-" + std::string(name))).string()))) << name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 8);  // nothing left beside
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <system_error>
 
 #include "platform/grid/GridWorkbook.h"
@@ -68,6 +69,16 @@ void markIntegerCells(Grid& grid) {
   }
 }
 
+// Asks before a file of that name is replaced: true when there is none or
+// the user agrees.
+bool MayReplace(const std::string& target, platform::Dialogs& dialogs) {
+  std::error_code ec;
+  if (!std::filesystem::exists(target, ec)) return true;
+  const std::string question =
+      "File already exists  " + std::string(2, kLineBreak) + target + std::string(3, kLineBreak) + "Save anyway? (Y/N)";
+  return dialogs.message({question, platform::MsgButtons::YesNo}) == platform::MsgResult::Yes;
+}
+
 }  // namespace
 
 void ClearGrid(Grid& grid) { grid.clearData(); }
@@ -84,20 +95,34 @@ void SaveGridAsWorkbook(Grid& grid, FileDialog& dialog, const std::string& kind,
     return;
   }
   const std::string target = workbookTarget(name);
-  std::error_code ec;
-  if (std::filesystem::exists(target, ec)) {
-    const std::string question = "File already exists  " + std::string(2, kLineBreak) + target +
-                                 std::string(3, kLineBreak) + "Save anyway? (Y/N)";
-    if (services.dialogs.message({question, platform::MsgButtons::YesNo}) != platform::MsgResult::Yes) {
-      dialog.fileName = remembered;
-      return;
-    }
+  if (!MayReplace(target, services.dialogs)) {
+    dialog.fileName = remembered;
+    return;
   }
   std::string error;
   if (!platform::exportGridToWorkbook(grid, target, "QELM", error))
     services.dialogs.message({std::string(messages::kSaveFailed) + kLineBreak + error, platform::MsgButtons::OK,
                               platform::MsgIcon::Exclamation});
   dialog.fileName = remembered;
+}
+
+void SaveChartPicture(const platform::PictureDrawing& draw, platform::Dialogs& dialogs) {
+  const auto answer =
+      dialogs.file({platform::FileDialogKind::Save, "Save chart as picture", kSavePictureFilter, {}, {}});
+  if (answer.cancelled || answer.fileName.empty()) return;
+  const std::string& name = answer.fileName;
+  // A name of no picture format is refused before the question about
+  // replacing the file it names: that file is never written.
+  std::optional<std::string> problem;
+  if (platform::pictureFormatOf(name)) {
+    if (!MayReplace(name, dialogs)) return;
+    problem = platform::writeChartPicture(name, draw);
+  } else {
+    problem = platform::pictureNameProblem(name);
+  }
+  if (problem)
+    dialogs.message({messages::kChartPictureFailed + name + kLineBreak + *problem, platform::MsgButtons::OK,
+                     platform::MsgIcon::Exclamation});
 }
 
 void OpenWorkbookIntoGrid(Grid& grid, FileDialog& dialog, const std::string& kind, std::string& fileName,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/chart/ChartPicture.h"
 #include "platform/grid/Grid.h"
 #include "platform/numeric/OneBasedArrays.h"
 #include "platform/services/FileDialog.h"
@@ -23,6 +24,8 @@ inline constexpr const char* kSaveWorkbookFilter = "Excel file (*.xlsx)|*.xlsx";
 inline constexpr const char* kOpenWorkbookFilter = "Excel (*.xlsx;*.xls;*.ods;*.csv)|*.xlsx;*.xls;*.ods;*.csv";
 inline constexpr const char* kSavePattern = "*.xlsx";
 inline constexpr const char* kOpenPattern = "*.xlsx";
+// Chart pictures are written as PNG or SVG.
+inline constexpr const char* kSavePictureFilter = "PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg";
 
 // Blanks every data cell of the grid (the used extent; headers stay).
 void ClearGrid(Grid& grid);
@@ -31,6 +34,13 @@ void ClearGrid(Grid& grid);
 // The ".xlsx" extension is added before the question about replacing an
 // existing file, so the question names the file that will be written.
 void SaveGridAsWorkbook(Grid& grid, FileDialog& dialog, const std::string& kind, Services& services);
+
+// The charts' "Save chart as picture..." command: asks for a name and,
+// before replacing an existing file, whether to; writes what `draw` draws
+// (platform/chart/ChartPicture.h). A name of neither picture format is
+// refused before any question or file, and a picture that was not written
+// is reported, naming the file; the file is then as it was.
+void SaveChartPicture(const platform::PictureDrawing& draw, platform::Dialogs& dialogs);
 
 // Asks for a workbook and imports one of its sheets into the grid. The
 // name the dialog gave back is returned in fileName ("*.xlsx" after a
@@ -69,6 +79,8 @@ inline constexpr const char* kImportFailed = "Import did not succeed.";
 inline constexpr const char* kResultTitle = "Result";
 inline constexpr const char* kSaveFailed = "File could not be saved.";
 inline constexpr const char* kSheetQuestionTitle = "selection of sheet";
+// Followed by the picture's file name (and, in the window, why).
+inline constexpr const char* kChartPictureFailed = "The chart picture could not be written to ";
 // A daily report without any output variable is not saved.
 inline constexpr const char* kNoReportVariables =
     "You have not selected variables to be introduced in the report. Go back to the Control section, select the "

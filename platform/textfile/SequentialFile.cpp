@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <system_error>
 
 namespace qelm::platform {
@@ -71,7 +72,11 @@ std::string fieldTextProblem(std::string_view value) {
   return "holds a double quote and blanks at its start or end";
 }
 
-std::optional<std::string> writeLinesReplacing(const fs::path& file, const std::vector<std::string>& lines) {
+namespace {
+
+// The writers' one road to a file: `write` fills a new file beside the
+// target, which is renamed over the target only once it is complete.
+std::optional<std::string> replaceWhole(const fs::path& file, const std::function<void(std::ostream&)>& write) {
   const std::string name = "The file " + file.string();
   const fs::path target = replacedThroughLinks(file);
   std::error_code ec;
@@ -83,13 +88,16 @@ std::optional<std::string> writeLinesReplacing(const fs::path& file, const std::
   if (!made) return name + " cannot be created.";
   const fs::path& temporary = *made;
   {
-    SequentialWriter out(temporary);
-    if (!out.ok()) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
       fs::remove(temporary, ec);
       return name + " cannot be created.";
     }
-    for (const auto& line : lines) out.writeLine(line);
-    if (!out.close()) {
+    write(out);
+    out.flush();
+    const bool good = static_cast<bool>(out);
+    out.close();
+    if (!good || out.fail()) {
       fs::remove(temporary, ec);
       return name + " could not be written completely.";
     }
@@ -102,6 +110,19 @@ std::optional<std::string> writeLinesReplacing(const fs::path& file, const std::
     return name + " could not be replaced.";
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> writeLinesReplacing(const fs::path& file, const std::vector<std::string>& lines) {
+  return replaceWhole(file, [&](std::ostream& out) {
+    for (const auto& line : lines) out << line << "\r\n";
+  });
+}
+
+std::optional<std::string> writeBytesReplacing(const fs::path& file, std::string_view bytes) {
+  return replaceWhole(file,
+                      [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
 }
 
 SequentialWriter::SequentialWriter(const std::filesystem::path& file)

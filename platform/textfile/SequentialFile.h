@@ -53,6 +53,8 @@ std::string fieldTextProblem(std::string_view value);
 // replaced."
 std::optional<std::string> writeLinesReplacing(const std::filesystem::path& file,
                                                const std::vector<std::string>& lines);
+// The same for bytes written as they are (a picture, say).
+std::optional<std::string> writeBytesReplacing(const std::filesystem::path& file, std::string_view bytes);
 
 // The default size bound of a sequential file.
 inline constexpr std::uintmax_t kSequentialFileLimit = std::uintmax_t{1} << 20;

@@ -1,16 +1,68 @@
 #include "main/window/batch/Batch.h"
 
+#include <cctype>
 #include <ostream>
 
 #include "main/window/batch/ConsoleServices.h"
 #include "main/window/files/SimConfig.h"
 #include "main/window/frmMain.h"
 #include "main/window/simulation/Simulation.h"
+#include "platform/chart/ChartPicture.h"
 #include "platform/grid/GridWorkbook.h"
 
 namespace qelm::window {
 
 using namespace qelm::platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name as a writer reaches it: absolute, through its links (one that
+// names no file yet too: the writer creates that file), resolved as far as
+// it exists.
+fs::path Resolved(const fs::path& file) {
+  constexpr int kMostLinks = 40;
+  std::error_code ec;
+  fs::path whole = fs::absolute(file, ec);
+  if (ec) whole = file;
+  for (int n = 0; n < kMostLinks && fs::is_symlink(whole, ec); ++n) {
+    const fs::path to = fs::read_symlink(whole, ec);
+    if (ec) break;
+    whole = to.is_absolute() ? to : whole.parent_path() / to;
+  }
+  fs::path real = fs::weakly_canonical(whole, ec);
+  return ec ? whole.lexically_normal() : real;
+}
+
+// Whether two names reach one file: when both exist, the same file however
+// reached (links, hard links); else the same resolved name.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec) && !ec;
+  return Resolved(a) == Resolved(b);
+}
+
+bool EndsInXlsx(const fs::path& file) {
+  std::string name = file.filename().string();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.size() > 5 && name.ends_with(".xlsx");
+}
+
+}  // namespace
+
+std::optional<std::string> BatchOutputsProblem(const fs::path& config, const fs::path& report, const fs::path& chart) {
+  const std::string r = report.string(), c = chart.string();
+  if (!EndsInXlsx(report)) return "The report is written as an .xlsx workbook: " + r + " does not end in .xlsx.";
+  if (std::string why = chart.empty() ? "" : platform::pictureNameProblem(chart); !why.empty()) return why;
+  if (SameFile(report, config))
+    return "The report " + r + " would replace the configuration " + config.string() + " being run.";
+  if (chart.empty()) return std::nullopt;
+  if (SameFile(chart, config))
+    return "The chart picture " + c + " would replace the configuration " + config.string() + " being run.";
+  if (SameFile(chart, report)) return "The chart picture " + c + " would replace the report " + r + ".";
+  return std::nullopt;
+}
 
 struct BatchSession::Impl {
   Impl(std::ostream& messages, char decimalSeparator)
@@ -30,7 +82,12 @@ BatchSession::~BatchSession() = default;
 frmMain& BatchSession::form() { return impl_->form; }
 RunState& BatchSession::state() { return *impl_->state; }
 
-BatchStatus BatchSession::Run(const std::filesystem::path& config, const std::filesystem::path& report) {
+BatchStatus BatchSession::Run(const std::filesystem::path& config, const std::filesystem::path& report,
+                              const std::filesystem::path& chart) {
+  if (auto problem = BatchOutputsProblem(config, report, chart)) {
+    impl_->console.dialogs.show(*problem);
+    return kBatchRefused;
+  }
   frmMain& f = impl_->form;
   if (!OpenSimConfigFile(f, config)) return kBatchStopped;
   // Every report variable, and the report written here rather than asked for.

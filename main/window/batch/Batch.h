@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "main/window/run/RunState.h"
 
@@ -17,8 +19,18 @@ class frmMain;
 enum BatchStatus : int {
   kBatchDone = 0,
   kBatchStopped = 1,       // the configuration, the inputs or the run stopped it
+  kBatchRefused = 2,       // the files named for the report or picture, before the run
   kBatchReportFailed = 3,  // the season ran but the report could not be written
 };
+
+// Why the report and the chart picture ("" none) cannot be written under the
+// names given, before anything is run: a report not named ".xlsx", a picture
+// of neither format it is written in, or either naming the configuration
+// run or the other (as the same file, however named). The configuration
+// holds the crop, weather and soil it runs, so it is the only file a run
+// reads. None when they can be written.
+std::optional<std::string> BatchOutputsProblem(const std::filesystem::path& config, const std::filesystem::path& report,
+                                               const std::filesystem::path& chart = {});
 
 class BatchSession {
  public:
@@ -28,7 +40,10 @@ class BatchSession {
   explicit BatchSession(std::ostream& messages, char decimalSeparator = '.');
   ~BatchSession();
 
-  BatchStatus Run(const std::filesystem::path& config, const std::filesystem::path& report);
+  // The names are checked first (BatchOutputsProblem); the picture itself
+  // is the caller's to draw after the run.
+  BatchStatus Run(const std::filesystem::path& config, const std::filesystem::path& report,
+                  const std::filesystem::path& chart = {});
 
   // The window model after the run: its charts and report grid.
   frmMain& form();

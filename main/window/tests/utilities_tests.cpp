@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "main/window/ReadSpreadHeader.h"
@@ -97,6 +98,66 @@ TEST_F(UtilitiesTest, AFailedSaveIsReportedAndTheGridStays) {
   EXPECT_EQ(text.rfind("File could not be saved.\r", 0), 0u) << text;
   EXPECT_GT(text.size(), std::string("File could not be saved.\r").size());  // the reason follows
   EXPECT_EQ(grid.text(2, 3), "kept");
+}
+
+// "Save chart as picture...": a name of no picture format is refused with a
+// message naming the file and the formats, before the question about
+// replacing it; a picture that was not drawn is reported. Each time the file
+// named stays byte for byte as it was; only a whole picture replaces it.
+TEST_F(UtilitiesTest, AChartPictureReplacesItsFileOnlyWhenWrittenWhole) {
+  const std::string kept = std::string("the user's own\r\n") + '\0' + "bytes";
+  const std::string question = "Save anyway? (Y/N)";
+  const std::string failed = "The chart picture could not be written to ";
+  const struct {
+    const char* name;
+    std::optional<MsgResult> answer;  // to the question about replacing it
+    bool draws;                       // whether the picture can be drawn
+    bool replaced;
+    std::vector<std::string> shown;  // how each message shown begins
+  } cases[] = {
+      {"notes.txt", MsgResult::Yes, true, false, {failed}},
+      {"season.sim", MsgResult::Yes, true, false, {failed}},
+      {"chart.pdf", MsgResult::Yes, true, false, {failed}},
+      {"chart", MsgResult::Yes, true, false, {failed}},
+      {"main.png", MsgResult::No, true, false, {"File already exists  "}},
+      {"main.png", MsgResult::Yes, false, false, {"File already exists  ", failed}},
+      {"main.svg", MsgResult::Yes, true, true, {"File already exists  "}},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = workDir() / c.name;
+    { std::ofstream(file, std::ios::binary) << kept; }
+    scripted::ScriptedDialogs dialogs;
+    dialogs.chooseFile(file.string());
+    if (c.answer) dialogs.answerMessage(*c.answer);
+    int drawn = 0;
+    SaveChartPicture(
+        [&](PictureFormat) -> std::optional<std::string> {
+          ++drawn;
+          if (!c.draws) return std::nullopt;
+          return std::string("<svg/>");
+        },
+        dialogs);
+    ASSERT_EQ(dialogs.files.size(), 1u);
+    EXPECT_EQ(dialogs.files[0].kind, FileDialogKind::Save);
+    EXPECT_EQ(dialogs.files[0].filter, "PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg");
+    const auto texts = dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), c.shown.size()) << c.name;
+    for (std::size_t k = 0; k < texts.size(); ++k) EXPECT_EQ(texts[k].rfind(c.shown[k], 0), 0u) << texts[k];
+    if (texts.back().rfind(failed, 0) == 0) {
+      EXPECT_EQ(texts.back().rfind(failed + file.string() + "\r", 0), 0u) << texts.back();
+      EXPECT_EQ(dialogs.messages.back().icon, MsgIcon::Exclamation);
+    }
+    if (!pictureFormatOf(file)) {
+      EXPECT_EQ(texts.back(), failed + file.string() + "\r" + pictureNameProblem(file.string()));
+      EXPECT_EQ(drawn, 0) << c.name;
+    }
+    EXPECT_EQ(readAll(file), c.replaced ? "<svg/>" : kept) << c.name;
+    fs::remove(file);
+  }
+  scripted::ScriptedDialogs cancelled;
+  cancelled.cancelFile();
+  SaveChartPicture([](PictureFormat) { return std::optional<std::string>("<svg/>"); }, cancelled);
+  EXPECT_TRUE(cancelled.messages.empty());
 }
 
 TEST_F(UtilitiesTest, ACancelledOpenIsACancel) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "main/window/Utilities.h"
@@ -14,6 +15,7 @@
 #include "main/window/tests/EmptyTextSheets.h"
 #include "main/window/tests/SeasonInputCases.h"
 #include "main/window/tests/SoilStartWaterCases.h"
+#include "platform/chart/ChartPicture.h"
 #include "platform/grid/GridWorkbook.h"
 #include "platform/testing/ProcessLocale.h"
 
@@ -279,6 +281,75 @@ TEST_F(BatchTest, ARainThatFormulasLeaveAnEmptyTextStopsTheBatch) {
 TEST_F(BatchTest, AReportThatCannotBeWrittenHasItsOwnStatus) {
   EXPECT_EQ(batch(config(), dir / "no-such-folder" / "r.xlsx"), kBatchReportFailed);
   EXPECT_EQ(err.str().rfind("QELM: File could not be saved.\n", 0), 0u);
+}
+
+// Every file of a folder, by name, with its bytes (a link as its target).
+std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string target = fs::is_symlink(entry.path()) ? fs::read_symlink(entry.path()).string() : "";
+    files[entry.path().filename().string()] = fs::is_symlink(entry.path())     ? "link to " + target
+                                              : fs::is_directory(entry.path()) ? ""
+                                                                               : contents(entry);
+  }
+  return files;
+}
+
+// The report and the picture are checked before the run: a report not
+// named .xlsx, a picture of neither format, or either naming the
+// configuration being run or the other, however named, is refused with its
+// own status, and every file stays byte for byte as it was.
+TEST_F(BatchTest, OutputsThatWouldReplaceAnotherFileAreRefusedBeforeTheRun) {
+  const fs::path sim = config();
+  fs::copy_file(sim, dir / "run.xlsx");  // a configuration of another name
+  fs::copy_file(sim, dir / "run.png");
+  std::ofstream(dir / "same.xlsx", std::ios::binary) << "an earlier report";
+  std::ofstream(dir / "notes.txt", std::ios::binary) << "the user's notes";
+  fs::create_directory(dir / "sub");
+  fs::create_symlink("season.sim", dir / "link.xlsx");
+  fs::create_hard_link(sim, dir / "hard.xlsx");
+  fs::create_symlink(sim, dir / "link.png");
+  fs::create_symlink("new.xlsx", dir / "new-link.png");  // names a report yet to be written
+  const std::string d = dir.string() + "/";
+  const struct {
+    std::string config, report, chart, refusal;
+  } cases[] = {
+      {"season.sim", "season.sim", "",
+       "The report is written as an .xlsx workbook: " + d + "season.sim does not end in .xlsx."},
+      {"season.sim", "out.txt", "",
+       "The report is written as an .xlsx workbook: " + d + "out.txt does not end in .xlsx."},
+      {"season.sim", "r.xlsx", "notes.txt", qelm::platform::pictureNameProblem(d + "notes.txt")},
+      {"season.sim", "r.xlsx", "chart.pdf", qelm::platform::pictureNameProblem(d + "chart.pdf")},
+      {"season.sim", "r.xlsx", "chart", qelm::platform::pictureNameProblem(d + "chart")},
+      {"season.sim", "r.xlsx", "season.sim", qelm::platform::pictureNameProblem(d + "season.sim")},
+      {"season.sim", "same.xlsx", "same.xlsx", qelm::platform::pictureNameProblem(d + "same.xlsx")},
+      {"run.xlsx", "sub/../run.xlsx", "",
+       "The report " + d + "sub/../run.xlsx would replace the configuration " + d + "run.xlsx being run."},
+      {"season.sim", "link.xlsx", "",
+       "The report " + d + "link.xlsx would replace the configuration " + d + "season.sim being run."},
+      {"season.sim", "hard.xlsx", "",
+       "The report " + d + "hard.xlsx would replace the configuration " + d + "season.sim being run."},
+      {"run.png", "r.xlsx", "./run.png",
+       "The chart picture " + d + "./run.png would replace the configuration " + d + "run.png being run."},
+      {"season.sim", "r.xlsx", "link.png",
+       "The chart picture " + d + "link.png would replace the configuration " + d + "season.sim being run."},
+      {"season.sim", "new.xlsx", "new-link.png",
+       "The chart picture " + d + "new-link.png would replace the report " + d + "new.xlsx."},
+  };
+  const auto before = FolderFiles(dir);
+  for (const auto& c : cases) {
+    std::ostringstream messages;
+    BatchSession session(messages);
+    const fs::path chart = c.chart.empty() ? fs::path() : dir / c.chart;
+    EXPECT_EQ(session.Run(dir / c.config, dir / c.report, chart), kBatchRefused) << c.report << " " << c.chart;
+    EXPECT_EQ(messages.str(), printed(c.refusal));
+    EXPECT_EQ(session.form().ChartMain.rowCount(), 1) << "nothing was run";
+    EXPECT_EQ(FolderFiles(dir), before) << c.report << " " << c.chart;
+  }
+  // The same names, apart: the run goes ahead.
+  std::ostringstream messages;
+  BatchSession session(messages);
+  EXPECT_EQ(session.Run(dir / "run.xlsx", dir / "r.xlsx", dir / "run-chart.png"), kBatchDone) << messages.str();
 }
 
 TEST_F(BatchTest, TheSessionKeepsTheChartsForAPicture) {
