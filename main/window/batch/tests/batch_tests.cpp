@@ -18,6 +18,7 @@
 #include "platform/chart/ChartPicture.h"
 #include "platform/grid/GridWorkbook.h"
 #include "platform/testing/ProcessLocale.h"
+#include "platform/testing/Unprivileged.h"
 
 using namespace qelm::window;
 namespace fs = std::filesystem;
@@ -350,6 +351,23 @@ TEST_F(BatchTest, OutputsThatWouldReplaceAnotherFileAreRefusedBeforeTheRun) {
   std::ostringstream messages;
   BatchSession session(messages);
   EXPECT_EQ(session.Run(dir / "run.xlsx", dir / "r.xlsx", dir / "run-chart.png"), kBatchDone) << messages.str();
+}
+
+// A report that cannot take its file's place (the folder is closed to the
+// writer) leaves the earlier report byte for byte as it was.
+TEST_F(BatchTest, AReportThatCannotBeWrittenLeavesTheEarlierOneAsItWas) {
+  const fs::path sim = config();
+  std::ofstream(dir / "r.xlsx", std::ios::binary) << "an earlier report";
+  const auto before = FolderFiles(dir);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  qelm::platform::testing::HandOver(dir);
+  EXPECT_TRUE(qelm::platform::testing::RunWithoutPrivileges([&] {
+    std::ostringstream messages;
+    BatchSession session(messages);
+    return session.Run(sim, dir / "r.xlsx") == kBatchReportFailed && FolderFiles(dir) == before;
+  }));
+  fs::permissions(dir, fs::perms::owner_all);
 }
 
 TEST_F(BatchTest, TheSessionKeepsTheChartsForAPicture) {
