@@ -105,4 +105,74 @@ std::string windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string utf8WithWindows1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned byte = byteAt(text, at);
+    const std::size_t length = byte < 0x80 ? 1 : utf8CharLength(text, at);
+    if (length != 0) {
+      out.append(text, at, length);
+      at += length;
+    } else {
+      appendUtf8(out, byte < 0xA0 ? kHighControls[byte - 0x80] : byte);
+      ++at;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+char16_t unitAt(std::string_view bytes, std::size_t at, Utf16ByteOrder order) {
+  const unsigned first = byteAt(bytes, at), second = byteAt(bytes, at + 1);
+  return static_cast<char16_t>(order == Utf16ByteOrder::LittleEndian ? second << 8 | first : first << 8 | second);
+}
+
+std::size_t utf16MarkLength(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ? 2 : 0;
+}
+
+}  // namespace
+
+std::optional<Utf16ByteOrder> utf16TextByteOrder(std::string_view bytes) {
+  std::optional<Utf16ByteOrder> order;
+  if (bytes.starts_with("\xFF\xFE"))
+    order = Utf16ByteOrder::LittleEndian;
+  else if (bytes.starts_with("\xFE\xFF"))
+    order = Utf16ByteOrder::BigEndian;
+  else if (bytes.size() % 2 == 0 && bytes.size() >= 2 && byteAt(bytes, 0) != 0 && byteAt(bytes, 0) < 0x80 &&
+           bytes[1] == '\0')
+    order = Utf16ByteOrder::LittleEndian;
+  else if (bytes.size() % 2 == 0 && bytes.size() >= 2 && bytes[0] == '\0' && byteAt(bytes, 1) != 0 &&
+           byteAt(bytes, 1) < 0x80)
+    order = Utf16ByteOrder::BigEndian;
+  if (!order) return std::nullopt;
+  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
+    if (bytes[at] == '\0' && bytes[at + 1] == '\0') return std::nullopt;
+  return order;
+}
+
+std::string utf16ToUtf8(std::string_view bytes, Utf16ByteOrder order) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  std::size_t at = utf16MarkLength(bytes);
+  for (; at + 1 < bytes.size(); at += 2) {
+    const char16_t unit = unitAt(bytes, at, order);
+    char32_t code = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size()) {
+      const char16_t low = unitAt(bytes, at + 2, order);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        code = 0x10000 + (static_cast<char32_t>(unit - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    appendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? kReplacementCharacter : code);
+  }
+  if (at < bytes.size()) appendUtf8(out, kReplacementCharacter);
+  return out;
+}
+
 }  // namespace qelm::platform
