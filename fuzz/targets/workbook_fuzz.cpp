@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fuzz/support/InputFile.h"
+#include "platform/textfile/TextEncoding.h"
 #include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/FormulaSyntax.h"
 #include "platform/workbook/Formulas.h"
@@ -56,7 +57,8 @@ std::size_t walk(const wb::Workbook& book) {
 }
 
 [[maybe_unused]] void readCsv(std::string_view content) {
-  if (content.find('\0') != std::string_view::npos) return;  // the layer takes no such file for text
+  // The layer takes no such file for text, but for UTF-16.
+  if (content.find('\0') != std::string_view::npos && !qelm::platform::utf16TextByteOrder(content)) return;
   wb::Workbook book = wb::detail::readCsv(std::string(kName), content);
   wb::detail::FormulaSet formulas;
   for (std::size_t s = 0; s < book.sheets.size(); ++s) {

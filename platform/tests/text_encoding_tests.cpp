@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/textfile/TextEncoding.h"
@@ -57,4 +58,67 @@ TEST(TextEncoding, TheWindowsCodePageBecomesTheCharactersItStandsFor) {
   std::string all;
   for (int c = 0; c < 0x100; ++c) all += static_cast<char>(c);
   EXPECT_TRUE(isUtf8(windows1252ToUtf8(all)));
+}
+
+TEST(TextEncoding, Utf8WithBytesOfTheWindowsCodePageKeepsEachUtf8Sequence) {
+  const struct {
+    std::string text, utf8;
+  } cases[] = {
+      {"vari\xC3\xA9t\xC3\xA9 caf\xE9", "variété café"},
+      {"\xE9t\xE9 \xF0\x9F\x98\x80 \x80", "été 😀 €"},
+      {"\xC3 \xE2\x82 \xF0\x9F\x98", "Ã â\u201A ð\u0178\u02DC"},  // sequences cut short: each byte its own
+      {"\xC0\xAF \xED\xA0\x80", "À¯ í\xC2\xA0€"},                 // overlong and surrogate forms are no UTF-8
+      {"plain ASCII", "plain ASCII"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8WithWindows1252ToUtf8(c.text), c.utf8) << c.text;
+  // A text wholly in the Windows code page reads as before.
+  std::string all;
+  for (int c = 1; c < 0x100; ++c) all += static_cast<char>(c);
+  std::string isolated;  // every byte after an ASCII one: no two form a sequence
+  for (const char c : all) isolated += std::string(".") + c;
+  EXPECT_EQ(utf8WithWindows1252ToUtf8(isolated), windows1252ToUtf8(isolated));
+}
+
+TEST(TextEncoding, Utf16BecomesUtf8WithEveryUnpairedSurrogateReplaced) {
+  using enum Utf16ByteOrder;
+  const struct {
+    std::string bytes;
+    Utf16ByteOrder order;
+    std::string utf8;
+  } cases[] = {
+      {std::string("\xFF\xFE"
+                   "a\0\xE9\0\xAC\x20",
+                   8),
+       LittleEndian, "aé€"},
+      {std::string("\xFE\xFF\0a\0\xE9\x20\xAC", 8), BigEndian, "aé€"},
+      {std::string("a\0\x3D\xD8\x00\xDE", 6), LittleEndian, "a😀"},
+      {std::string("\x3D\xD8"
+                   "a\0",
+                   4),
+       LittleEndian,
+       "\xEF\xBF\xBD"
+       "a"},                                                                           // a high surrogate alone
+      {std::string("\x00\xDE\x3D\xD8", 4), LittleEndian, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // low before high
+      {std::string("a\0b", 3), LittleEndian, "a\xEF\xBF\xBD"},                         // an odd last byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf16ToUtf8(c.bytes, c.order), c.utf8) << c.utf8;
+}
+
+TEST(TextEncoding, Utf16TextIsToldByItsMarkOrByAFirstAsciiCharacter) {
+  using enum Utf16ByteOrder;
+  const struct {
+    std::string bytes;
+    std::optional<Utf16ByteOrder> order;
+  } cases[] = {
+      {std::string("\xFF\xFE\xE9\0", 4), LittleEndian},
+      {std::string("\xFE\xFF\0\xE9", 4), BigEndian},
+      {std::string("a\0\t\0b\0", 6), LittleEndian},
+      {std::string("\0a\0\t\0b", 6), BigEndian},
+      {std::string("\xE9\0a\0", 4), std::nullopt},  // no mark, and not ASCII first
+      {std::string("a\0b", 3), std::nullopt},       // an odd length without a mark
+      {std::string("a\0\0\0", 4), std::nullopt},    // a NUL character
+      {"a,b\r\n", std::nullopt},                    // UTF-8 and the code page have no NUL beside a character
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf16TextByteOrder(c.bytes), c.order) << c.bytes.size();
 }

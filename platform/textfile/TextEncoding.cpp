@@ -35,6 +35,14 @@ constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0x0081, 0x201A, 0x01
                                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// A byte of code page 1252 as UTF-8.
+void appendWindows1252(std::string& out, unsigned byte) {
+  if (byte < 0x80)
+    out += static_cast<char>(byte);
+  else
+    appendUtf8(out, byte < 0xA0 ? kHighControls[byte - 0x80] : byte);
+}
+
 }  // namespace
 
 std::size_t utf8CharLength(std::string_view text, std::size_t at) {
@@ -93,15 +101,75 @@ void appendUtf8(std::string& out, char32_t code) {
 std::string windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const unsigned byte = byteAt(text, at);
-    if (byte < 0x80)
-      out += static_cast<char>(byte);
-    else if (byte < 0xA0)
-      appendUtf8(out, kHighControls[byte - 0x80]);
-    else
-      appendUtf8(out, byte);
+  for (std::size_t at = 0; at < text.size(); ++at) appendWindows1252(out, byteAt(text, at));
+  return out;
+}
+
+std::string utf8WithWindows1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8CharLength(text, at);
+    if (length != 0) {
+      out.append(text, at, length);
+      at += length;
+    } else {
+      appendWindows1252(out, byteAt(text, at++));
+    }
   }
+  return out;
+}
+
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+char16_t unitAt(std::string_view bytes, std::size_t at, Utf16ByteOrder order) {
+  const unsigned first = byteAt(bytes, at), second = byteAt(bytes, at + 1);
+  return static_cast<char16_t>(order == Utf16ByteOrder::LittleEndian ? second << 8 | first : first << 8 | second);
+}
+
+std::string_view utf16Mark(Utf16ByteOrder order) {
+  return order == Utf16ByteOrder::LittleEndian ? "\xFF\xFE" : "\xFE\xFF";
+}
+
+}  // namespace
+
+std::optional<Utf16ByteOrder> utf16TextByteOrder(std::string_view bytes) {
+  std::optional<Utf16ByteOrder> order;
+  if (bytes.starts_with(utf16Mark(Utf16ByteOrder::LittleEndian)))
+    order = Utf16ByteOrder::LittleEndian;
+  else if (bytes.starts_with(utf16Mark(Utf16ByteOrder::BigEndian)))
+    order = Utf16ByteOrder::BigEndian;
+  else if (bytes.size() % 2 == 0 && bytes.size() >= 2 && byteAt(bytes, 0) != 0 && byteAt(bytes, 0) < 0x80 &&
+           bytes[1] == '\0')
+    order = Utf16ByteOrder::LittleEndian;
+  else if (bytes.size() % 2 == 0 && bytes.size() >= 2 && bytes[0] == '\0' && byteAt(bytes, 1) != 0 &&
+           byteAt(bytes, 1) < 0x80)
+    order = Utf16ByteOrder::BigEndian;
+  if (!order) return std::nullopt;
+  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
+    if (bytes[at] == '\0' && bytes[at + 1] == '\0') return std::nullopt;
+  return order;
+}
+
+std::string utf16ToUtf8(std::string_view bytes, Utf16ByteOrder order) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  std::size_t at = bytes.starts_with(utf16Mark(order)) ? 2 : 0;
+  for (; at + 1 < bytes.size(); at += 2) {
+    const char16_t unit = unitAt(bytes, at, order);
+    char32_t code = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size()) {
+      const char16_t low = unitAt(bytes, at + 2, order);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        code = 0x10000 + (static_cast<char32_t>(unit - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    appendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? kReplacementCharacter : code);
+  }
+  if (at < bytes.size()) appendUtf8(out, kReplacementCharacter);
   return out;
 }
 

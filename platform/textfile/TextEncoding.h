@@ -4,6 +4,7 @@
 // otherwise) are converted as they are read, and the writers check that
 // what they write is UTF-8.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,26 @@ void appendUtf8(std::string& out, char32_t code);
 // control characters of the same number, as Windows converts them: no byte
 // is lost.
 std::string windows1252ToUtf8(std::string_view text);
+
+// Text that is UTF-8 but for some bytes (a file written in UTF-8 with a
+// character pasted from one in the Windows code page, or the reverse), as
+// UTF-8: each well-formed UTF-8 sequence stays, every other byte is read as
+// code page 1252 (windows1252ToUtf8). A text wholly in code page 1252 reads
+// as windows1252ToUtf8 reads it, unless two of its bytes happen to form a
+// UTF-8 sequence (an "Ã" before a "©"), which no text of words does.
+std::string utf8WithWindows1252ToUtf8(std::string_view text);
+
+// The order of the bytes of a 16-bit text unit.
+enum class Utf16ByteOrder { LittleEndian, BigEndian };
+
+// The byte order of a text saved as UTF-16 ("Unicode text"): that of its
+// byte-order mark, or, without one, of a text of even length that begins
+// with an ASCII character (a NUL beside it) and holds no NUL character.
+// Nothing for any other text, and for a UTF-16 text holding NUL characters.
+std::optional<Utf16ByteOrder> utf16TextByteOrder(std::string_view bytes);
+
+// UTF-16 as UTF-8, without its byte-order mark: a surrogate pair is one
+// character, and an unpaired surrogate (or an odd last byte) is U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, Utf16ByteOrder order);
 
 }  // namespace qelm::platform

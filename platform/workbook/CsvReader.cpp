@@ -4,9 +4,12 @@
 // "inf" and "0x10" are no numbers.
 //
 // Office suites and editors on Windows save "CSV" in the Windows code page
-// unless told otherwise: a file that is not UTF-8 throughout (and has no
-// UTF-8 byte-order mark) is read as code page 1252. Separators, quotes and
-// line ends are ASCII in both, so only the texts of the fields are converted.
+// unless told otherwise, and a file edited in both may hold both: in a file
+// that is not UTF-8 throughout (with a UTF-8 byte-order mark or without),
+// each UTF-8 sequence reads as UTF-8 and every other byte as code page 1252.
+// Separators, quotes and line ends are ASCII in both, so only the texts of
+// the fields are converted. "Unicode text", as some programs save it, is
+// UTF-16, converted to UTF-8 before it is read.
 //
 // Office suites set to a region with a decimal comma save "CSV" with ";"
 // between fields (some with a tab) and decimal commas in the numbers, so the
@@ -189,7 +192,7 @@ class CsvParser {
     if (const auto number = plainNumber(field)) return Cell::fromNumber(*number);
     if (separator_ != ',')
       if (const auto number = decimalCommaNumber(field)) return Cell::fromNumber(*number);
-    if (windows1252_) return Cell::fromText(platform::windows1252ToUtf8(field));
+    if (windows1252_) return Cell::fromText(platform::utf8WithWindows1252ToUtf8(field));
     return Cell::fromText(std::move(field));
   }
 
@@ -258,7 +261,7 @@ class CsvParser {
   const std::filesystem::path& file_;
   std::string_view text_;
   char separator_;
-  bool windows1252_;  // the fields' texts are converted to UTF-8
+  bool windows1252_;  // the fields' texts hold bytes of code page 1252
   ReadBounds bounds_;
   Sheet sheet_;
   std::vector<Cell> row_;
@@ -274,18 +277,24 @@ class CsvParser {
   std::size_t blankRows_ = 0;     // after the last row with content: not held yet
 };
 
-}  // namespace
-
-Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells,
-                 std::size_t maxTextBytes) {
+Workbook readCsvText(const std::filesystem::path& file, std::string_view content, std::size_t maxCells,
+                     std::size_t maxTextBytes) {
   std::string_view text = platform::withoutByteOrderMark(content);
-  const bool marked = text.size() != content.size();
-  const bool windows1252 = !marked && !platform::isUtf8(text);
+  const bool windows1252 = !platform::isUtf8(text);
   const Layout layout = detectLayout(text);
   text.remove_prefix(layout.skip);
   Workbook book;
   book.sheets.push_back(CsvParser(file, text, layout.separator, windows1252, maxCells, maxTextBytes).parse());
   return book;
+}
+
+}  // namespace
+
+Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells,
+                 std::size_t maxTextBytes) {
+  if (const auto order = platform::utf16TextByteOrder(content))
+    return readCsvText(file, platform::utf16ToUtf8(content, *order), maxCells, maxTextBytes);
+  return readCsvText(file, content, maxCells, maxTextBytes);
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -42,7 +42,8 @@ inline constexpr std::size_t kMaxCells = 4'000'000 / kFuzzingDivisor;
 // held by each (ReadBounds counts them).
 inline constexpr std::size_t kMaxTextBytes = 100'000'000 / kFuzzingDivisor;
 
-// Parses CSV text into one sheet named after the file, refusing more than
+// Parses CSV text (UTF-8, code page 1252, or UTF-16 as utf16TextByteOrder
+// finds it) into one sheet named after the file, refusing more than
 // `maxCells` cells with content or more than `maxTextBytes` bytes of text in
 // them. Throws WorkbookError.
 Workbook readCsv(const std::filesystem::path& file, std::string_view content, std::size_t maxCells = kMaxCells,

@@ -1,6 +1,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include "platform/textfile/RegularFile.h"
+#include "platform/textfile/TextEncoding.h"
 #include "platform/workbook/Readers.h"
 
 #include <algorithm>
@@ -380,7 +381,8 @@ Workbook readWorkbook(const std::filesystem::path& file) {
     // named .xls, freexl judges.
     if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls")
       return detail::readLegacyXls(file, content);
-    if (ext == ".csv" && looksLikeText(content)) return detail::readCsv(file, content);
+    if (ext == ".csv" && (looksLikeText(content) || platform::utf16TextByteOrder(content)))
+      return detail::readCsv(file, content);
     throw detail::notAWorkbook(file);
   } catch (const std::bad_alloc&) {
     throw detail::outOfMemory(file);

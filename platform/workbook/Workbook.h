@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -321,6 +322,12 @@ bool isWorkbook(const std::filesystem::path& file) noexcept;
 // target's folder and renamed at the end, so the target is either replaced
 // whole or left as it was. Throws WorkbookError with the reason on failure.
 void writeWorkbook(const std::filesystem::path& file, const Workbook& workbook);
+
+// Why a cell of a written workbook cannot hold the text, as "holds ..." (a
+// NUL character, bytes that are not UTF-8, more than 32767 characters), or
+// "" when it can: writeWorkbook refuses such a text naming its cell, and a
+// window checks what was typed in a field with it to name the field.
+std::string unwritableCellText(std::string_view text);
 
 // The text of a number cell: C locale, shortest form that reads back to the
 // same double, without exponent for magnitudes from 1e-4 to below 1e15.

@@ -268,6 +268,7 @@ class WorksheetHandler : public XmlHandler {
       return;
     }
     if (formula_.starts_with('=')) formula_.erase(0, 1);  // as some generators write it
+    decodeXlsxFormulaEscapes(formula_);
     const bool shared = formulaType_ == "shared" && sharedIndex_;
     if (shared && !formula_.empty()) shared_[*sharedIndex_] = {formula_, row_, column_, std::nullopt};
     if (!recalculate_)

@@ -8,7 +8,7 @@ namespace qelm::platform::workbook::detail {
 
 namespace {
 
-constexpr std::size_t kEscapeLength = 7;  // "_xHHHH_"
+constexpr std::size_t kMaxEscapeDigits = 4;
 
 std::optional<char32_t> hexDigit(char c) {
   if (c >= '0' && c <= '9') return static_cast<char32_t>(c - '0');
@@ -17,25 +17,37 @@ std::optional<char32_t> hexDigit(char c) {
   return std::nullopt;
 }
 
-// The code of "_xHHHH" at `at` (the closing "_" not looked at).
-std::optional<char32_t> escapeCodeAt(std::string_view text, std::size_t at) {
-  if (at + kEscapeLength - 1 > text.size() || text[at] != '_' || text[at + 1] != 'x') return std::nullopt;
+struct Escape {
+  char32_t code;
+  std::size_t end;  // just past the digits, or past the closing "_"
+};
+
+// "_x" and one to four hex digits at `at` (what follows not looked at).
+std::optional<Escape> escapeDigitsAt(std::string_view text, std::size_t at) {
+  if (at + 2 >= text.size() || text[at] != '_' || text[at + 1] != 'x') return std::nullopt;
   char32_t code = 0;
-  for (std::size_t k = 2; k < 6; ++k) {
-    const auto digit = hexDigit(text[at + k]);
-    if (!digit) return std::nullopt;
+  std::size_t end = at + 2;
+  for (; end < text.size() && end < at + 2 + kMaxEscapeDigits; ++end) {
+    const auto digit = hexDigit(text[end]);
+    if (!digit) break;
     code = code << 4 | *digit;
   }
-  return code;
+  if (end == at + 2) return std::nullopt;
+  return Escape{code, end};
 }
 
-std::optional<char32_t> escapeAt(std::string_view text, std::size_t at) {
-  if (at + kEscapeLength > text.size() || text[at + kEscapeLength - 1] != '_') return std::nullopt;
-  return escapeCodeAt(text, at);
+std::optional<Escape> escapeAt(std::string_view text, std::size_t at) {
+  const auto digits = escapeDigitsAt(text, at);
+  if (!digits || digits->end >= text.size() || text[digits->end] != '_') return std::nullopt;
+  return Escape{digits->code, digits->end + 1};
 }
 
 bool highSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool lowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The characters writers escape, and so the only escapes office suites
+// decode; a pair of surrogates is decoded whole, past U+FFFF.
+bool writersEscape(char32_t c) { return (c >= 0x01 && c < 0x20) || c == 0x5F || c == 0xFFFE || c >= 0xFFFF; }
 
 // U+FFFE and U+FFFF in UTF-8: no XML character.
 bool noncharacterAt(std::string_view text, std::size_t at) {
@@ -49,11 +61,11 @@ bool writtenAsEscape(std::string_view text, std::size_t at) {
   return (byte >= 0x01 && byte < 0x20 && byte != '\t' && byte != '\n') || noncharacterAt(text, at);
 }
 
-// A typed "_" that would begin an escape in the file as written.
+// A typed "_" that begins an escape in the file as written, whether readers
+// decode it or not (office suites escape it alike).
 bool startsEscape(std::string_view text, std::size_t at) {
-  if (!escapeCodeAt(text, at)) return false;
-  const std::size_t end = at + kEscapeLength - 1;
-  return end < text.size() && (text[end] == '_' || writtenAsEscape(text, end));
+  const auto digits = escapeDigitsAt(text, at);
+  return digits && digits->end < text.size() && (text[digits->end] == '_' || writtenAsEscape(text, digits->end));
 }
 
 }  // namespace
@@ -63,26 +75,49 @@ void decodeXlsxEscapes(std::string& text, std::size_t from) {
   std::size_t out = from;
   std::string decoded;
   for (std::size_t at = from; at < text.size();) {
-    if (const auto code = escapeAt(text, at)) {
-      std::size_t length = kEscapeLength;
-      char32_t character = *code;
+    if (const auto escape = escapeAt(text, at)) {
+      char32_t character = escape->code;
+      std::size_t end = escape->end;
       if (highSurrogate(character)) {
-        const auto low = escapeAt(text, at + kEscapeLength);
-        character = low && lowSurrogate(*low) ? 0x10000 + ((character - 0xD800) << 10) + (*low - 0xDC00) : 0;
-        length *= 2;
+        const auto low = escapeAt(text, end);
+        const bool paired = low && lowSurrogate(low->code);
+        character = paired ? 0x10000 + ((character - 0xD800) << 10) + (low->code - 0xDC00) : 0;
+        if (paired) end = low->end;
       }
-      if (character != 0 && !lowSurrogate(character)) {
+      if (writersEscape(character)) {
         decoded.clear();
-        appendUtf8(decoded, character);  // at most 4 bytes for 7 or 14 read: never past `at`
+        appendUtf8(decoded, character);  // at most 4 bytes for 4 or more read: never past `at`
         text.replace(out, decoded.size(), decoded);
         out += decoded.size();
-        at += length;
+        at = end;
         continue;
       }
     }
     text[out++] = text[at++];
   }
   text.resize(out);
+}
+
+void decodeXlsxFormulaEscapes(std::string& formula) {
+  if (formula.find("_x") == std::string::npos) return;
+  std::string out;
+  out.reserve(formula.size());
+  for (std::size_t at = 0; at < formula.size();) {
+    if (formula[at] != '"') {
+      out += formula[at++];
+      continue;
+    }
+    // A string constant, a doubled quote standing for one within it.
+    std::size_t end = at + 1;
+    while (end < formula.size() && (formula[end] != '"' || (end + 1 < formula.size() && formula[end + 1] == '"')))
+      end += formula[end] == '"' ? 2 : 1;
+    const std::size_t constant = out.size() + 1;
+    out.append(formula, at, end - at);
+    decodeXlsxEscapes(out, constant);
+    if (end < formula.size()) out += '"';
+    at = end + 1;
+  }
+  formula = std::move(out);
 }
 
 std::string escapedForXlsx(std::string_view text) {

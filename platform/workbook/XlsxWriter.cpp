@@ -5,7 +5,8 @@
 // would make a file no reader opens: such a text refuses the save before
 // anything is written. Characters XML cannot hold, and a typed "_xHHHH_",
 // are written as the format's escapes (XlsxEscapes.h), so that every text
-// reads back as it was.
+// reads back as it was. A cell holds up to 32767 characters, however many
+// of them the file writes as escapes.
 
 #include "platform/workbook/Workbook.h"
 
@@ -21,8 +22,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace qelm::platform::workbook {
 
@@ -82,6 +86,15 @@ fs::path temporaryBeside(const fs::path& target) {
 // no .xlsx form, and its text stands in.
 bool writtenAsNumber(const Cell& cell) { return cell.number && std::isfinite(*cell.number); }
 
+// The characters of a cell, counted as the library counts what it is handed.
+constexpr std::size_t kMaxCellCharacters = 32767;
+
+std::size_t characterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char byte : utf8) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return count;
+}
+
 // Why the text cannot be written, or "" when it can.
 std::string unwritableText(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return "holds a NUL character, which a workbook cannot hold";
@@ -99,14 +112,62 @@ void checkTexts(const fs::path& file, const Workbook& workbook) {
     if (const std::string why = unwritableText(sheet.name); !why.empty()) refuse("a sheet name " + why);
     sheet.forEachCell([&](std::size_t r, std::size_t c, const Cell& cell) {
       if (writtenAsNumber(cell)) return;
-      if (const std::string why = unwritableText(cell.text); !why.empty())
+      if (const std::string why = unwritableCellText(cell.text); !why.empty())
         refuse("the cell " + detail::cellAddress(r, c) + " of the sheet \"" + sheet.name + "\" " + why);
     });
   }
 }
 
+// The library refuses a text of more than 32767 characters as it is handed
+// over, its escapes counted, while the cell holds what they stand for. Such
+// a text is handed over as a stand-in that no text holds (not UTF-8), and
+// put in place of it in the workbook's shared texts once every cell is
+// written, so that no later look-up meets it there.
+class LongTexts {
+ public:
+  LongTexts() = default;
+  LongTexts(const LongTexts&) = delete;
+  LongTexts& operator=(const LongTexts&) = delete;
+  ~LongTexts() {
+    for (char* standIn : replaced_) std::free(standIn);
+  }
+
+  std::string standIn(std::string text) {
+    texts_.push_back(std::move(text));
+    return "\xFF" + std::to_string(texts_.size());
+  }
+
+  // Before the book is closed; false when memory runs out.
+  bool putInPlace(lxw_workbook* book) {
+    std::vector<sst_element*> elements;
+    for (std::size_t k = 0; k < texts_.size(); ++k) {
+      sst_element* element = lxw_get_sst_index(book->sst, ("\xFF" + std::to_string(k + 1)).c_str(), LXW_FALSE);
+      if (!element) return false;
+      --book->sst->string_count;  // the look-up counted one more use
+      elements.push_back(element);
+    }
+    for (std::size_t k = 0; k < texts_.size(); ++k) {
+      char* text = static_cast<char*>(std::malloc(texts_[k].size() + 1));  // the library frees it
+      if (!text) return false;
+      std::memcpy(text, texts_[k].c_str(), texts_[k].size() + 1);
+      replaced_.push_back(std::exchange(elements[k]->string, text));  // cells still point at the stand-in
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<char*> replaced_;
+};
+
+lxw_error writeEscaped(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, std::string escaped,
+                       LongTexts& longTexts) {
+  if (characterCount(escaped) > kMaxCellCharacters) escaped = longTexts.standIn(std::move(escaped));
+  return worksheet_write_string(worksheet, row, column, escaped.c_str(), nullptr);
+}
+
 // Fills one sheet; returns the first error.
-lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet) {
+lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet, LongTexts& longTexts) {
   lxw_error error = LXW_NO_ERROR;
   sheet.forEachCell([&](std::size_t r, std::size_t c, const Cell& cell) {
     if (error != LXW_NO_ERROR) return;
@@ -119,7 +180,7 @@ lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet) {
     if (writtenAsNumber(cell))
       error = worksheet_write_number(worksheet, row, column, *cell.number, nullptr);
     else if (cell.text.find_first_of("_\xEF") != std::string::npos)  // "_x", U+FFFE or U+FFFF may need escapes
-      error = worksheet_write_string(worksheet, row, column, detail::escapedForXlsx(cell.text).c_str(), nullptr);
+      error = writeEscaped(worksheet, row, column, detail::escapedForXlsx(cell.text), longTexts);
     else if (!cell.text.empty())
       error = worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
   });
@@ -153,6 +214,7 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
   lxw_workbook* book = workbook_new(path.c_str());
   if (!book) return "not enough memory";
   std::string reason;
+  LongTexts longTexts;
   for (const Sheet& sheet : workbook.sheets) {
     const char* name = sheet.name.empty() ? nullptr : sheet.name.c_str();
     if (name) {
@@ -167,11 +229,12 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
       reason = "the sheet \"" + sheet.name + "\" could not be added";
       break;
     }
-    if (const lxw_error error = writeCells(worksheet, sheet); error != LXW_NO_ERROR) {
+    if (const lxw_error error = writeCells(worksheet, sheet, longTexts); error != LXW_NO_ERROR) {
       reason = lxwReason(error);
       break;
     }
   }
+  if (reason.empty() && !longTexts.putInPlace(book)) reason = "not enough memory";
   errno = 0;
   const lxw_error closed = workbook_close(book);  // also frees the book
   if (reason.empty() && closed != LXW_NO_ERROR) reason = lxwReason(closed);
@@ -179,6 +242,14 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
 }
 
 }  // namespace
+
+std::string unwritableCellText(std::string_view text) {
+  if (std::string why = unwritableText(text); !why.empty()) return why;
+  if (const std::size_t characters = characterCount(text); characters > kMaxCellCharacters)
+    return "holds " + std::to_string(characters) + " characters, more than the " + std::to_string(kMaxCellCharacters) +
+           " a cell of a workbook can hold";
+  return {};
+}
 
 void writeWorkbook(const fs::path& file, const Workbook& workbook) {
   checkTexts(file, workbook);

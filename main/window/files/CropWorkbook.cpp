@@ -1,11 +1,14 @@
 #include "main/window/files/CropWorkbook.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "main/window/Utilities.h"
 #include "main/window/files/SheetLayout.h"
 #include "main/window/frmMain.h"
 #include "main/window/readers/FieldNumbers.h"
+#include "platform/workbook/Workbook.h"
 
 namespace qelm::window {
 
@@ -81,9 +84,22 @@ int IndexOf(const std::string& text, const char* const (&list)[N]) {
   return -1;
 }
 
+// A text typed in a field that no cell of the workbook can hold, refused
+// naming the field rather than the cell it would go to.
+std::optional<std::string> UnwritableField(frmMain& f, bool sterilityOff) {
+  std::vector<std::pair<const Label*, const TextBox*>> fields = {
+      {&f.lblCropDescription, &f.txtCropDescription}, {&f.lblDLC, &f.txtDLC}, {&f.lblDLO, &f.txtDLO}};
+  if (sterilityOff) fields.insert(fields.end(), {{&f.Label30, &f.txtStSen}, {&f.Label31, &f.txtStTempThreshold}});
+  for (const auto& [label, field] : fields)
+    if (const std::string why = platform::workbook::unwritableCellText(field->text()); !why.empty())
+      return "The field \"" + label->caption() + "\" " + why + ".";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> FillCropGrid(frmMain& f) {
+  if (auto problem = UnwritableField(f, f.chkSterilityActive.value() == 0)) return problem;
   Grid& g = f.sprCropNotVisible;
   Grid::Batch batch(g);
   // A stale cell of an earlier save never survives into this one.

@@ -1,7 +1,8 @@
-// Texts come back as they were: a CSV in the Windows code page reads as the
-// characters it holds, the .xlsx format's escapes (_xHHHH_) are decoded as
-// office suites decode them, and the writer writes every text a cell can hold
-// so that it reads back the same, or refuses it before writing anything.
+// Texts come back as they were: a CSV in the Windows code page, in UTF-8
+// with stray bytes of it or in UTF-16 reads as the characters it holds, the
+// .xlsx format's escapes (_xHHHH_) are decoded as office suites decode them,
+// and the writer writes every text a cell can hold so that it reads back the
+// same, or refuses it before writing anything.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,13 +79,16 @@ TEST_F(WorkbookTexts, ACsvThatIsNotUtf8ReadsAsTheWindowsCodePage) {
       {"UTF-8 throughout reads as it is",
        "Carnaroli variété,Tmax (°C),😀\n",
        {{T("Carnaroli variété"), T("Tmax (°C)"), T("😀")}}},
-      {"a byte-order mark keeps the file UTF-8, whatever follows",
+      {"a byte-order mark, then bytes of the Windows code page",
        "\xEF\xBB\xBF"
        "variété,caf\xE9\n",
-       {{T("variété"), T("caf\xE9")}}},
-      {"one stray byte makes the whole file the Windows code page",
-       "variété,caf\xE9\n",
-       {{T("vari\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9"), T("café")}}},
+       {{T("variété"), T("café")}}},
+      {"one stray byte in UTF-8: each character read as it is written",
+       "variété,caf\xE9,na\xEFve 😀\n",
+       {{T("variété"), T("café"), T("naïve 😀")}}},
+      {"a UTF-8 sequence cut short, and bytes no sequence begins with",
+       "\xC3,\xE2\x82,\xF0\x9F\x98,\xC3\xA9\xC3\n",
+       {{T("Ã"), T("â\u201A"), T("ð\u0178\u02DC"), T("éÃ")}}},
       {"quoted fields with line breaks",
        "\"Tmax\r\n(\xB0"
        "C)\",\"a \"\"b\"\"\"\n",
@@ -96,6 +100,40 @@ TEST_F(WorkbookTexts, ACsvThatIsNotUtf8ReadsAsTheWindowsCodePage) {
   }
 }
 
+TEST_F(WorkbookTexts, ACsvOfUtf8WithOneStrayByteOpensAndSavesAsTyped) {
+  wb::writeWorkbook(dir / "crop.xlsx", wb::Workbook{{readBack("crop.csv", "Carnaroli variété,caf\xE9\n")}});
+  const wb::Sheet again = wb::readWorkbook(dir / "crop.xlsx").sheets.at(0);
+  EXPECT_EQ(again.rows, (std::vector<std::vector<wb::Cell>>{{T("Carnaroli variété"), T("café")}}));
+}
+
+// ---- CSV in UTF-16 ----------------------------------------------------------
+
+TEST_F(WorkbookTexts, ACsvInUtf16ReadsAsTheCharactersItHolds) {
+  const std::string text = "DOY\tTmax (°C)\tNote\r\n121\t25.5\tvariété 😀\r\n";
+  const std::vector<std::vector<wb::Cell>> rows = {{T("DOY"), T("Tmax (°C)"), T("Note")},
+                                                   {N(121), N(25.5), T("variété 😀")}};
+  for (const bool littleEndian : {true, false})
+    for (const bool mark : {true, false}) {
+      const wb::Sheet sheet = readBack("weather.csv", wb::testing::utf16(text, littleEndian, mark));
+      EXPECT_EQ(sheet.rows, rows) << (littleEndian ? "little" : "big") << " endian, mark " << mark;
+    }
+  // An unpaired surrogate, high or low, is U+FFFD; a pair around it stays whole.
+  std::string lone = wb::testing::utf16("a,b\n", true, true);
+  lone.insert(4, "\x3D\xD8");                          // a high surrogate after "a"
+  lone += std::string("\x00\xDC\x3D\xD8\x00\xDE", 6);  // a low one, then 😀 as its pair
+  EXPECT_EQ(readBack("lone.csv", lone).rows,
+            (std::vector<std::vector<wb::Cell>>{{T("a\xEF\xBF\xBD"), T("b")}, {T("\xEF\xBF\xBD😀")}}));
+}
+
+TEST_F(WorkbookTexts, AFileWithNulBytesIsUtf16TextOnlyWhereItReadsAsSuch) {
+  // A character that is not ASCII first, or a NUL character, leaves the
+  // unmarked file as it was: no workbook.
+  for (const std::string& bytes :
+       {wb::testing::utf16("é,1\n", true, false), wb::testing::utf16("a,b\n", true, false) + std::string("\0\0c\0", 4)})
+    EXPECT_NE(wb::testing::refusalFrom([&] { readBack("binary.csv", bytes); }).find("is not a workbook"),
+              std::string::npos);
+}
+
 // ---- the .xlsx format's escapes -------------------------------------------
 
 struct EscapeCase {
@@ -103,20 +141,27 @@ struct EscapeCase {
   const char* read;     // as a cell
 };
 
+// The escapes writers make (a typed "_", the control characters, U+FFFE
+// and U+FFFF, surrogate pairs) stand for their characters; any other stands
+// for itself, as a writer that escapes nothing stores a typed "_x0041_".
 const EscapeCase kEscapes[] = {
     {"plain text", "plain text"},
-    {"_x0041_", "A"},
+    {"_x0041_", "_x0041_"},
+    {"_x0041_x0042_", "_x0041_x0042_"},
+    {"_x005F_x0041_x0042_", "_x0041_x0042_"},
     {"pasted_x000D_\nfrom a spreadsheet", "pasted\r\nfrom a spreadsheet"},
     {"bel_x0007_", "bel\x07"},
     {"_x000d__x001F_", "\r\x1F"},
+    {"_x004_ _x1_ _x01F_ _x5f_x41_", "\x04 \x01 \x1F _x41_"},
     {"_x005F_x0041_", "_x0041_"},
     {"_x005f_x005F_", "_x005F_"},
-    {"_x005F_x0041__x0042_", "_x0041_B"},
-    {"_x00e9_t_x00C9_", "étÉ"},
+    {"_x005F_x0041__x0042_", "_x0041__x0042_"},
+    {"_x0041_x0001_", "_x0041\x01"},
+    {"_x00e9_t_x00C9_ _x0020_", "_x00e9_t_x00C9_ _x0020_"},
     {"_xFFFF__xfffe_", "\xEF\xBF\xBF\xEF\xBF\xBE"},
     {"_xD83D__xDE00_", "😀"},
-    {"_X0041_ _x004G_ _x41_ _x0041 x0041_ __x0041__", "_X0041_ _x004G_ _x41_ _x0041 x0041_ _A_"},
-    {"_x0000_ _xD800_ _xDC00_ _xD83D_x", "_x0000_ _xD800_ _xDC00_ _xD83D_x"},
+    {"_X0041_ _x004G_ _x00041_ _x_ _x0041 x0041_ __x0041__", "_X0041_ _x004G_ _x00041_ _x_ _x0041 x0041_ __x0041__"},
+    {"_x0000_ _xD800_ _xDC00_ _xD83D_x _xD83D__x0041_", "_x0000_ _xD800_ _xDC00_ _xD83D_x _xD83D__x0041_"},
 };
 
 // A sheet of the cases, each in column A as a shared string, in column B as
@@ -155,8 +200,25 @@ TEST_F(WorkbookTexts, EachRunOfRichTextDecodesItsOwnEscapes) {
                      "<si><r><t>_x0041_</t></r><r><t>_x00</t></r><r><t>42_</t></r>"
                      "<rPh><t>_x0043_</t></rPh></si>");
   const wb::Sheet sheet = readBack("runs.xlsx", wb::testing::storedZip(parts));
-  EXPECT_EQ(sheet.cell(0, 0), T("A_x0042_"));
-  EXPECT_EQ(sheet.cell(0, 1), T("A_x0042_"));
+  EXPECT_EQ(sheet.cell(0, 0), T("_x0041__x0042_"));
+  EXPECT_EQ(sheet.cell(0, 1), T("_x0041__x0042_"));
+}
+
+// The office suite escapes a typed "_" in a formula's string as in the text
+// it stores: the cell reads the same whether the file asks to be
+// recalculated or not.
+TEST_F(WorkbookTexts, AFormulasStringsDecodeTheirEscapesAsItsStoredResult) {
+  const std::string cells =
+      "<row r=\"1\"><c r=\"A1\" t=\"str\"><f>\"_x005F_x0041_\"</f><v>_x005F_x0041_</v></c>"
+      "<c r=\"B1\" t=\"str\"><f>\"_x0041_\"&amp;\"_x000D_\"&amp;\"a\"\"_x005F_x0041_\"</f>"
+      "<v>_x0041__x000D_a\"_x005F_x0041_</v></c>"
+      "<c r=\"C1\" t=\"str\"><f>\"_x005F_\"&amp;\"_x0041_\"</f><v>_x005F__x0041_</v></c></row>";
+  for (const std::string calculation : {"", "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>"}) {
+    const wb::Sheet sheet = readBack("formulas.xlsx", wb::testing::xlsxOf({{"Formulas", {}, cells}}, calculation));
+    EXPECT_EQ(sheet.cell(0, 0), T("_x0041_")) << calculation;
+    EXPECT_EQ(sheet.cell(0, 1), T("_x0041_\ra\"_x0041_")) << calculation;
+    EXPECT_EQ(sheet.cell(0, 2), T("__x0041_")) << calculation;
+  }
 }
 
 TEST_F(WorkbookTexts, EscapesWrittenByOpenpyxlReadAsTheCharactersTheyStandFor) {
@@ -166,10 +228,11 @@ TEST_F(WorkbookTexts, EscapesWrittenByOpenpyxlReadAsTheCharactersTheyStandFor) {
       T("pasted\r\nfrom a spreadsheet"),
       T("\x01\x19"),
       T("_x0041_"),
-      T("A typed"),
-      T("no escape: _x, _x12_, _X0041_, _xGGGG_, _x0041"),
+      T("_x0041_ typed"),
+      T("no escape: _x, \x12, _X0041_, _xGGGG_, _x0041"),
       T("Carnaroli variété, Tmax (°C)"),
       T("\r"),
+      T("_x0041_x0042_"),
   };
   const wb::Sheet sheet = wb::readWorkbook(kTextFixtures / "escapes-openpyxl.xlsx").sheets.at(0);
   ASSERT_EQ(sheet.rowCount(), expected.size());
@@ -210,6 +273,7 @@ const char* const kTypedTexts[] = {
     "_x0041_",
     "_x005F_",
     "_x0041_x0042_",
+    "_x004_ _x4\x07 _x5f_x41_",
     "_x0041\x07",
     "_x0041\r\n",
     "_x0041\xEF\xBF\xBF",
@@ -242,13 +306,53 @@ TEST_F(WorkbookTexts, EveryCharacterAndEveryTypedEscapeComesBackFromTheWriter) {
 
 TEST_F(WorkbookTexts, AControlCharacterIsWrittenAsOneEscapeAndATypedEscapeAsTyped) {
   const fs::path file = dir / "escaped.xlsx";
-  wb::writeWorkbook(file, wb::Workbook{{{"QELM", {{T("a\rb"), T("_x000D_"), T("_x0007\x07"), T("\xEF\xBF\xBE_")}}}}});
+  wb::writeWorkbook(
+      file,
+      wb::Workbook{
+          {{"QELM", {{T("a\rb"), T("_x000D_"), T("_x0007\x07"), T("\xEF\xBF\xBE_"), T("_x004_x41_"), T("_x4\x07")}}}}});
   const std::string content = bytesOf(file);
   const wb::detail::Package package(file, content);
   std::string strings;
   ASSERT_TRUE(package.read("xl/sharedStrings.xml", [&](std::string_view piece) { strings += piece; }));
-  for (const char* form : {"<t>a_x000D_b</t>", "<t>_x005F_x000D_</t>", "<t>_x005F_x0007_x0007_</t>", "<t>_xFFFE__</t>"})
+  for (const char* form : {"<t>a_x000D_b</t>", "<t>_x005F_x000D_</t>", "<t>_x005F_x0007_x0007_</t>", "<t>_xFFFE__</t>",
+                           "<t>_x005F_x004_x005F_x41_</t>", "<t>_x005F_x4_x0007_</t>"})
     EXPECT_NE(strings.find(form), std::string::npos) << form << " in " << strings;
+}
+
+// A cell holds 32767 characters, however many of them the file writes as
+// escapes: each such text saves and reads back whole.
+TEST_F(WorkbookTexts, ATextOf32767CharactersSavesWhateverEscapesItNeeds) {
+  const auto filled = [](std::string start, const std::string& unit) {
+    while (start.size() + unit.size() <= 32767) start += unit;
+    return start + std::string(32767 - start.size(), 'a');
+  };
+  std::string noncharacters;
+  for (int k = 0; k < 32767; ++k) noncharacters += "\xEF\xBF\xBE";
+  const std::vector<std::string> texts = {filled("_x0041_", "a"), filled("\xEF\xBF\xBF", "b"), filled("", "_x0001_"),
+                                          noncharacters};
+  wb::Sheet sheet{"QELM", {}};
+  for (std::size_t k = 0; k < texts.size(); ++k) sheet.setCell(k, 0, T(texts[k].c_str()));
+  sheet.setCell(0, 1, T(texts[2].c_str()));  // the same long text in a second cell
+  sheet.setCell(1, 1, T("_x0041_"));
+  wb::writeWorkbook(dir / "long.xlsx", wb::Workbook{{sheet}});
+  const wb::Sheet back = wb::readWorkbook(dir / "long.xlsx").sheets.at(0);
+  EXPECT_EQ(back.rows, sheet.rows);
+}
+
+TEST_F(WorkbookTexts, ATextOfMoreThan32767CharactersRefusesTheSaveNamingItsCell) {
+  const fs::path file = dir / "keep.xlsx";
+  wb::writeWorkbook(file, wb::Workbook{{{"QELM", {{T("as saved before")}}}}});
+  const std::string before = bytesOf(file);
+  for (const std::string& text : {std::string(32768, 'a'), "_x0041_" + std::string(32761, '_')}) {
+    wb::Workbook book{{{"QELM", {}}}};
+    book.sheets[0].setCell(0, 5, T(text.c_str()));
+    const std::string message = wb::testing::refusalFrom([&] { wb::writeWorkbook(file, book); });
+    EXPECT_NE(message.find("the cell F1 of the sheet \"QELM\" holds 32768 characters, more than the 32767 a cell of "
+                           "a workbook can hold"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(bytesOf(file), before);
+  }
 }
 
 TEST_F(WorkbookTexts, ATextThatIsNotUtf8RefusesTheSaveBeforeAnythingIsWritten) {

@@ -64,6 +64,27 @@ TEST_F(CropWorkbookTest, SavingTheDefaultsWritesTheirCodes) {
   EXPECT_TRUE(fs::exists(p));
 }
 
+// A text of up to 32767 characters saves whatever the file escapes in it; a
+// longer one is refused naming the field it was typed in, writing nothing.
+TEST_F(CropWorkbookTest, ATypedTextTheWorkbookCannotHoldIsRefusedNamingItsField) {
+  std::string escapes = "_x0041_";
+  escapes += std::string(32767 - escapes.size(), '_');
+  form.txtCropDescription.setText(escapes);
+  form.txtDLC.setText("\xEF\xBF\xBE_x0001_");
+  const auto p = save("escapes");
+  EXPECT_TRUE(messages().empty());
+  open(p);
+  EXPECT_EQ(form.txtCropDescription.text(), escapes);
+  EXPECT_EQ(form.txtDLC.text(), "\xEF\xBF\xBE_x0001_");
+
+  form.txtDLO.setText(std::string(32768, 'x'));
+  const auto refused = save("long");
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0],
+            "The field \"DLO\" holds 32768 characters, more than the 32767 a cell of a workbook can hold.");
+  EXPECT_FALSE(fs::exists(refused));
+}
+
 TEST_F(CropWorkbookTest, EveryRowCarriesItsValueNameCodeAndUnit) {
   ASSERT_FALSE(FillCropGrid(form));
   const Grid& g = form.sprCropNotVisible;
