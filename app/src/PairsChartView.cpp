@@ -22,10 +22,18 @@ using namespace qelm::platform;
 namespace {
 
 constexpr int kMaxTicks = 6;  // at most about this many steps along an axis
+constexpr qreal kDotPixels = 9;
+// Up to this many points a pair is a scatter series of Qt Charts' own; more
+// are drawn by the view (PointCloud.h), since Qt's cost per point grows with
+// their number.
+constexpr std::size_t kMostSeriesPoints = 2000;
+// A table of this many rows or more shows the busy pointer while it is laid out.
+constexpr std::size_t kBusyRows = 100'000;
 
 const QColor kPairColours[] = {QColor(31, 119, 180), QColor(214, 39, 40), QColor(60, 60, 60)};
 
-// The finite points of pair p (columns 2p - 2 and 2p - 1 from 0), by x.
+// The finite points of pair p (columns 2p - 2 and 2p - 1 from 0), in the
+// table's order.
 std::vector<QPointF> PairPoints(const Chart::Table& data, int pair) {
   std::vector<QPointF> points;
   const auto cx = static_cast<std::size_t>(2 * pair - 2), cy = cx + 1;
@@ -33,9 +41,10 @@ std::vector<QPointF> PairPoints(const Chart::Table& data, int pair) {
     if (row.size() <= cy || !std::isfinite(row[cx]) || !std::isfinite(row[cy])) continue;
     points.emplace_back(row[cx], row[cy]);
   }
-  std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
   return points;
 }
+
+bool ByX(const QPointF& a, const QPointF& b) { return a.x() < b.x(); }
 
 QValueAxis* ValueAxis(const AxisStyle& style, double lo, double hi, ChartTexts& texts) {
   auto* axis = new QValueAxis;
@@ -86,12 +95,15 @@ void PairsChartView::rebuild() {
   qc->legend()->setAlignment(Qt::AlignBottom);
   qc->setMargins(QMargins(4, 4, 4, 4));
 
+  const BusyPointer busy(chart_.data().size() >= kBusyRows);
   double lo = 0, hi = 0;
   std::vector<QXYSeries*> series;
+  clouds_.clear();
   const int pairs = chart_.columnCount() / 2;
   for (int p = 1; p <= pairs; ++p) {
     const SeriesStyle& style = chart_.series(2 * p - 1);
-    const std::vector<QPointF> points = PairPoints(chart_.data(), p);
+    std::vector<QPointF> points = PairPoints(chart_.data(), p);
+    for (const QPointF& pt : points) lo = std::min({lo, pt.x(), pt.y()}), hi = std::max({hi, pt.x(), pt.y()});
     const QColor colour = kPairColours[(p - 1) % 3];
     QXYSeries* s = nullptr;
     if (style.showLine) {
@@ -101,17 +113,25 @@ void PairsChartView::rebuild() {
       if (p == 3) pen.setStyle(Qt::DashLine);  // the 1:1 line, visible over the regression
       line->setPen(pen);
       // A straight line: its two ends are enough.
-      if (!points.empty()) line->append({points.front(), points.back()});
+      if (!points.empty()) {
+        const auto [first, last] = std::minmax_element(points.begin(), points.end(), ByX);
+        line->append({*first, *last});
+      }
       s = line;
     } else {
       auto* dots = new QScatterSeries;
-      dots->setMarkerSize(9);
+      dots->setMarkerSize(kDotPixels);
       dots->setColor(colour);
       dots->setBorderColor(colour.darker(130));
-      for (const QPointF& pt : points) dots->append(pt);
+      if (points.size() <= kMostSeriesPoints) {
+        std::sort(points.begin(), points.end(), ByX);
+        dots->append(QList<QPointF>(points.begin(), points.end()));
+      } else {
+        // The series names and places the points; the view draws them.
+        clouds_.emplace_back(dots, PointCloud(std::move(points), colour, colour.darker(130), kDotPixels));
+      }
       s = dots;
     }
-    for (const QPointF& pt : points) lo = std::min({lo, pt.x(), pt.y()}), hi = std::max({hi, pt.x(), pt.y()});
     s->setName(texts_(chart_.legend(2 * p)));
     qc->addSeries(s);
     series.push_back(s);
@@ -128,6 +148,11 @@ void PairsChartView::rebuild() {
   QChart* old = chart();
   setChart(qc);
   delete old;
+}
+
+void PairsChartView::drawForeground(QPainter* painter, const QRectF& rect) {
+  QChartView::drawForeground(painter, rect);
+  for (auto& [series, cloud] : clouds_) cloud.paint(*painter, *series);
 }
 
 void PairsChartView::resizeEvent(QResizeEvent* event) {

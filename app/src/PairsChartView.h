@@ -5,8 +5,11 @@
 // in the look of its x column (2p - 1) and named by the legend of its y
 // column (2p); the axes follow the model's scales and titles.
 #include <QChartView>
+#include <utility>
+#include <vector>
 
 #include "app/src/ChartView.h"
+#include "app/src/PointCloud.h"
 #include "platform/chart/Chart.h"
 
 namespace qelm::app {
@@ -16,8 +19,12 @@ class PairsChartView : public QChartView {
  public:
   explicit PairsChartView(platform::Chart& chart, QWidget* parent = nullptr);
   bool savePicture(const QString& fileName);
+  // The pairs whose points the view draws itself (more than Qt Charts takes
+  // in good time), each with the scatter series that names it.
+  const std::vector<std::pair<QXYSeries*, PointCloud>>& clouds() const { return clouds_; }
 
  protected:
+  void drawForeground(QPainter* painter, const QRectF& rect) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -25,6 +32,7 @@ class PairsChartView : public QChartView {
   void rebuild();
   platform::Chart& chart_;
   ChartTexts texts_;
+  std::vector<std::pair<QXYSeries*, PointCloud>> clouds_;
   bool pending_ = false;
 };
 

@@ -126,6 +126,14 @@ void QtBusyCursor::setBusy(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
+BusyPointer::BusyPointer(bool busy) : busy_(busy) {
+  if (busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyPointer::~BusyPointer() {
+  if (busy_) QApplication::restoreOverrideCursor();
+}
+
 bool QtHelpOpener::open(const std::filesystem::path& helpFile) {
   return opener_(QUrl::fromLocalFile(QString::fromStdString(helpFile.string())));
 }

@@ -29,6 +29,19 @@ class QtBusyCursor : public platform::BusyCursor {
   bool busy_ = false;
 };
 
+// The busy pointer while a view lays out or draws much (a long table), for
+// as long as this lives; nothing when `busy` is false.
+class BusyPointer {
+ public:
+  explicit BusyPointer(bool busy);
+  ~BusyPointer();
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+
+ private:
+  bool busy_;
+};
+
 // Hands the guide to the desktop's viewer for its kind of file; reports
 // whether the desktop took it.
 class QtHelpOpener : public platform::HelpOpener {

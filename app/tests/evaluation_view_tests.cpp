@@ -8,14 +8,19 @@
 #include <QApplication>
 #include <QChart>
 #include <QDir>
+#include <QGraphicsScene>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
 #include "app/src/PairsChartView.h"
+#include "app/src/PointCloud.h"
 #include "app/tests/GuiTesting.h"
 #include "main/window/calibration/ExampleMeasuredData.h"
 #include "main/window/simulation/ExampleInputs.h"
@@ -142,6 +147,91 @@ TEST_F(EvaluationViewTest, TheNewestFittingRowIsScrolledIntoView) {
   QDir dir(QString::fromStdString(platform::workingFolder().string()));
   dir.mkpath("screenshots");
   EXPECT_TRUE(view->grab().save(dir.filePath("screenshots/evaluation-newest-row.png")));
+}
+
+// What the views do for measured data grows with the rows by a bounded
+// amount per row: opening 3,000, 12,000 and 48,000 rows (every day within
+// the season, the same values again and again) changes neither the scene
+// items Qt lays out, nor the points handed to its series, nor the change
+// notices that reach the views; the points the one-to-one view draws itself
+// are each looked at once a drawing, with at most a marker per pixel.
+TEST_F(EvaluationViewTest, MeasuredRowsCostTheViewsABoundedWorkPerRow) {
+  window::frmMain& f = app.form();
+  window::FillExampleWindow(f);
+  f.mnuRun.click();
+  f.cmbEvalVariable.pick(1);  // "AGB tot (tAGB/ha)"
+  f.SSTab1.setTab(window::kTabEvaluation);
+  Settle();
+  auto* oneToOne = view->findChild<app::PairsChartView*>("Chart1to1");
+  auto* timeSeries = view->findChild<app::ChartView*>("ChartEvaluation");
+  ASSERT_NE(oneToOne, nullptr);
+  ASSERT_NE(timeSeries, nullptr);
+
+  int chartNotices = 0, gridNotices = 0, cellNotices = 0;
+  f.Chart1to1.subscribe([&] { ++chartNotices; });
+  f.ChartEvaluation.subscribe([&] { ++chartNotices; });
+  f.sprMeasured.subscribe([&] { ++gridNotices; });
+  f.sprMeasured.subscribeCells([&](int, int) { ++cellNotices; });
+  struct Work {
+    qsizetype items = 0, seriesPoints = 0;
+    int chartNotices = 0, gridNotices = 0, cellNotices = 0;
+    bool operator==(const Work&) const = default;
+  };
+  std::vector<Work> works;
+  // The first opening clears no evaluation before it: the rest are compared.
+  for (const int rows : {3'000, 3'000, 12'000, 48'000}) {
+    const QString csv = app::testing::PictureFile(QString("measured-%1.csv").arg(rows));
+    {
+      std::ofstream out(csv.toStdString());
+      out << "day,AGB\n";
+      for (int r = 0; r < rows; ++r) out << 122 + r % 178 << ',' << (r % 997) / 100.0 << '\n';
+    }
+    chartNotices = gridNotices = cellNotices = 0;
+    dialogs.chooseFile(csv.toStdString());
+    f.mnuOpenMeasuredData.click();
+    Settle();
+    const QImage picture = oneToOne->grab().toImage();
+    picture.save(app::testing::PictureFile(QString("Chart1to1-%1-rows.png").arg(rows)));
+    ASSERT_EQ(f.sprMeasured.lastDataRow(), rows + 1);
+
+    Work w{oneToOne->scene()->items().size() + timeSeries->scene()->items().size(), 0, chartNotices, gridNotices,
+           cellNotices};
+    for (QChartView* v : {static_cast<QChartView*>(oneToOne), static_cast<QChartView*>(timeSeries)})
+      for (auto* series : v->chart()->series()) w.seriesPoints += qobject_cast<QXYSeries*>(series)->count();
+    works.push_back(w);
+
+    ASSERT_EQ(oneToOne->clouds().size(), 1u) << rows;
+    const auto& [series, cloud] = oneToOne->clouds().front();
+    EXPECT_EQ(series, oneToOne->chart()->series().front());
+    EXPECT_EQ(cloud.size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(cloud.pointsExamined(), static_cast<std::size_t>(rows));
+    const QRectF plot = oneToOne->chart()->plotArea();
+    EXPECT_GT(cloud.markersDrawn(), 0u);
+    EXPECT_LE(cloud.markersDrawn(), static_cast<std::size_t>((plot.width() + 1) * (plot.height() + 1)));
+    EXPECT_LE(cloud.markersDrawn(), static_cast<std::size_t>(rows));
+    // A point drawn shows the points' colour at its centre, or the darker
+    // edge of a neighbour's marker drawn over it (a point within the plot:
+    // the first measured value, 0, lies on the value axis).
+    const auto& pair = f.Chart1to1.data().at(500);
+    const QPoint at = oneToOne->mapFromScene(
+        oneToOne->chart()->mapToScene(oneToOne->chart()->mapToPosition(QPointF(pair[0], pair[1]), series)));
+    const QColor fill(31, 119, 180), edge = fill.darker(130), shown = picture.pixelColor(at);
+    for (const auto channel : {&QColor::red, &QColor::green, &QColor::blue}) {
+      EXPECT_GE((shown.*channel)(), (edge.*channel)() - 1) << rows << " rows, at " << at.x() << ", " << at.y();
+      EXPECT_LE((shown.*channel)(), (fill.*channel)() + 1) << rows << " rows, at " << at.x() << ", " << at.y();
+    }
+  }
+  const Work& first = works[1];
+  for (std::size_t i = 2; i < works.size(); ++i) {
+    const Work& w = works[i];
+    EXPECT_TRUE(w == first) << "items " << w.items << " and " << first.items << ", points " << w.seriesPoints << " and "
+                            << first.seriesPoints << ", chart notices " << w.chartNotices << " and "
+                            << first.chartNotices << ", grid notices " << w.gridNotices << " and " << first.gridNotices
+                            << ", cell notices " << w.cellNotices << " and " << first.cellNotices;
+  }
+  // The season's days and the two ends of each line, whatever the rows.
+  EXPECT_LE(first.seriesPoints, 2 * (300 - 120 + 2) + 4);
+  EXPECT_EQ(first.cellNotices, 0);
 }
 
 }  // namespace

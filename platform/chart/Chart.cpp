@@ -60,6 +60,15 @@ void Chart::setRowLabel(int row, std::string text) {
   if (setNumberedText(rowLabels_, row, std::move(text))) notify();
 }
 
+void Chart::setRowLabels(std::vector<std::string> texts) {
+  if (texts.size() >= rowLabels_.size()) {
+    rowLabels_ = std::move(texts);
+  } else {
+    std::move(texts.begin(), texts.end(), rowLabels_.begin());
+  }
+  notify();
+}
+
 void Chart::clearRowLabels() {
   if (rowLabels_.empty()) return;
   rowLabels_.clear();

@@ -58,6 +58,9 @@ class Chart : public Control {
   // Labels of the points (rows from 1).
   std::string rowLabel(int row) const;
   void setRowLabel(int row, std::string text);
+  // Labels of rows 1 to texts.size() at once, with one change notice (a
+  // label per row would notify the views once per row); later labels stay.
+  void setRowLabels(std::vector<std::string> texts);
   void clearRowLabels();
 
   const SeriesStyle& series(int number) const;

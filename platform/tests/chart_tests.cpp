@@ -53,3 +53,27 @@ TEST(Chart, AnAxisTitleShowsWhenThereIsOne) {
   EXPECT_EQ(c.axis(Chart::kAxisY2).title, "");
   EXPECT_EQ(notes, 0);  // an edit of the style, shown at changedStyle()
 }
+
+// The labels of many rows reach the views as one change, whatever their
+// number; labels after the ones set stay as they were.
+TEST(Chart, RowLabelsSetTogetherNotifyOnce) {
+  for (const std::size_t rows : {std::size_t{3}, std::size_t{30'000}}) {
+    Chart c("Chart1to1");
+    c.setRowLabel(static_cast<int>(rows) + 2, "kept");
+    int notes = 0;
+    c.subscribe([&] { ++notes; });
+    std::vector<std::string> labels;
+    for (std::size_t i = 1; i <= rows; ++i) labels.push_back(std::to_string(i));
+    c.setRowLabels(std::move(labels));
+    EXPECT_EQ(notes, 1) << rows;
+    EXPECT_EQ(c.rowLabel(1), "1");
+    EXPECT_EQ(c.rowLabel(static_cast<int>(rows)), std::to_string(rows));
+    EXPECT_EQ(c.rowLabel(static_cast<int>(rows) + 1), "");
+    EXPECT_EQ(c.rowLabel(static_cast<int>(rows) + 2), "kept");
+  }
+  Chart c("ChartEvaluation");
+  c.setRowLabels({"120", "121"});
+  c.setRowLabels({"7"});
+  EXPECT_EQ(c.rowLabel(1), "7");
+  EXPECT_EQ(c.rowLabel(2), "121");
+}

@@ -46,7 +46,30 @@ EvaluationCommands::EvaluationCommands(frmMain& form, RunState& run, std::functi
   form_.sprFitting.onButtonClicked = [this](int, int row, bool) { RecoverCombination(row); };
 }
 
-void EvaluationCommands::message(const std::string& text) { form_.services().dialogs.show(text); }
+class EvaluationCommands::BusyWork {
+ public:
+  explicit BusyWork(EvaluationCommands& c) : c_(c), outer_(c.busy_) {
+    c_.busy_ = true;
+    c_.form_.services().cursor.setBusy(true);
+  }
+  ~BusyWork() {
+    c_.busy_ = outer_;
+    if (!outer_) c_.form_.services().cursor.setBusy(false);
+  }
+  BusyWork(const BusyWork&) = delete;
+  BusyWork& operator=(const BusyWork&) = delete;
+
+ private:
+  EvaluationCommands& c_;
+  bool outer_;  // a command this one runs within keeps the pointer busy
+};
+
+void EvaluationCommands::message(const std::string& text) {
+  BusyCursor& cursor = form_.services().cursor;
+  if (busy_) cursor.setBusy(false);
+  form_.services().dialogs.show(text);
+  if (busy_) cursor.setBusy(true);
+}
 
 bool EvaluationCommands::CanEvaluate(int& variable) {
   const std::string& text = form_.cmbEvalVariable.text();
@@ -115,6 +138,9 @@ void EvaluationCommands::OpenMeasuredData() {
   // first cell included, since the heading is never read as data.
   if (sheetName.empty()) return;
 
+  // The read has ended its own busy pointer; pairing and drawing many rows
+  // take their time too.
+  const BusyWork busy(*this);
   const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
   if (rows.empty()) {
     message(kNoMeasuredRows);
@@ -179,8 +205,10 @@ void EvaluationCommands::DrawTimeSeries() {
   for (const auto& r : state_.EvalSeries) data.push_back({r.simulated, r.hasMeasured ? double(r.measured) : kMissing});
   chart.setData(std::move(data));
   chart.setColumnCount(2);
-  for (std::size_t i = 0; i < state_.EvalSeries.size(); ++i)
-    chart.setRowLabel(static_cast<int>(i) + 1, std::to_string(static_cast<int>(state_.EvalSeries[i].day)));
+  std::vector<std::string> days;
+  days.reserve(state_.EvalSeries.size());
+  for (const auto& r : state_.EvalSeries) days.push_back(std::to_string(static_cast<int>(r.day)));
+  chart.setRowLabels(std::move(days));
   chart.changedStyle();
 }
 
@@ -199,7 +227,10 @@ void EvaluationCommands::DrawOneToOne() {
   const int n = static_cast<int>(data.size());
   chart.setData(std::move(data));
   chart.setColumnCount(6);
-  for (int i = 1; i <= n; ++i) chart.setRowLabel(i, std::to_string(i));
+  std::vector<std::string> numbers;
+  numbers.reserve(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) numbers.push_back(std::to_string(i));
+  chart.setRowLabels(std::move(numbers));
   chart.editSeries(3).showLine = true;
   chart.editSeries(4).showLine = true;
   chart.editSeries(5).penWidth = 1;
@@ -261,6 +292,7 @@ void EvaluationCommands::DrawSimulatedOnly(int variable) {
 void EvaluationCommands::EvaluateRun() {
   int variable = 0;
   if (!CanEvaluate(variable)) return;
+  const BusyWork busy(*this);
   const auto rows = cal::ReadMeasuredGrid(form_.sprMeasured);
   if (rows.empty()) {
     // Nothing measured yet: the simulated series alone, no fitting row.

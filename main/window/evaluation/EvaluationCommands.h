@@ -73,6 +73,9 @@ class EvaluationCommands {
   void StyleAfterImport();
   void ShowRegressionProblems();
   void message(const std::string& text);
+  // The busy pointer over a command's work while it lives; a message lifts
+  // it while the user reads.
+  class BusyWork;
 
   frmMain& form_;
   RunState& run_;
@@ -83,6 +86,7 @@ class EvaluationCommands {
   std::string measuredVariable_;
   std::vector<calibration::MeasuredRow> measuredRows_;
   std::size_t measuredRowsExamined_ = 0;
+  bool busy_ = false;
 };
 
 }  // namespace qelm::window

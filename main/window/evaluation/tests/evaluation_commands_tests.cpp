@@ -773,3 +773,60 @@ TEST_F(EvaluationTest, ADamagedCombinationChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dialogs that note whether the pointer was busy when each message showed.
+class PointerNotingDialogs : public qelm::platform::scripted::ScriptedDialogs {
+ public:
+  explicit PointerNotingDialogs(const qelm::platform::scripted::RecordingBusyCursor& cursor) : cursor_(cursor) {}
+  std::vector<bool> busyAtMessage;
+  qelm::platform::MsgResult message(const qelm::platform::MessageRequest& request) override {
+    busyAtMessage.push_back(cursor_.busy());
+    return ScriptedDialogs::message(request);
+  }
+
+ private:
+  const qelm::platform::scripted::RecordingBusyCursor& cursor_;
+};
+
+// Opening measured data, and each run evaluated against them, keep the
+// pointer busy while the rows are paired and drawn, after the read has
+// ended its own; every message shows with the ordinary pointer, and the
+// command ends with it.
+TEST(EvaluationPointer, BusyWhileRowsArePairedNotWhileAMessageWaits) {
+  qelm::platform::scripted::ScriptedServices doubles;
+  PointerNotingDialogs dialogs(doubles.cursor);
+  qelm::platform::Services services{dialogs,        doubles.cursor,  doubles.help,      doubles.events,
+                                    doubles.random, doubles.numbers, doubles.processes, doubles.windows};
+  frmMain form{services};
+  form.load();
+  FillExampleWindow(form);
+  SimulationCommands commands{form};
+  ASSERT_TRUE(commands.Run());
+  form.cmbEvalVariable.pick(1);  // "AGB tot (tAGB/ha)"
+  const fs::path file = qelm::platform::workingFolder() / "pointer.csv";
+  // A row without a value and a day not simulated: two messages.
+  std::ofstream(file) << "DOY,AGB\n150,1.5\n160,\n200,4\n400,5\n";
+  dialogs.chooseFile(file.string());
+  doubles.cursor.calls.clear();
+  form.mnuOpenMeasuredData.click();
+  ASSERT_EQ(dialogs.messages.size(), 2u) << dialogs.messageTexts().front();
+  EXPECT_EQ(dialogs.busyAtMessage, (std::vector<bool>{false, false}));
+  const auto& calls = doubles.cursor.calls;
+  // The read ends its pointer; the evaluation sets it again, and the
+  // command ends with the ordinary one.
+  const auto readEnd = std::find(calls.begin(), calls.end(), false);
+  ASSERT_NE(readEnd, calls.end());
+  EXPECT_NE(std::find(readEnd, calls.end(), true), calls.end());
+  EXPECT_FALSE(doubles.cursor.busy());
+
+  doubles.cursor.calls.clear();
+  dialogs.busyAtMessage.clear();
+  ASSERT_TRUE(commands.Run());
+  EXPECT_FALSE(doubles.cursor.busy());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), true), calls.end());
+  for (const bool busy : dialogs.busyAtMessage) EXPECT_FALSE(busy);
+}
+
+}  // namespace
