@@ -25,6 +25,7 @@
 #include "app/src/ChartView.h"
 #include "app/src/GridView.h"
 #include "app/src/QtServices.h"
+#include "app/src/ScreenFit.h"
 #include "main/sensitivity/GrowthParameters.h"
 
 namespace qelm::app {
@@ -82,13 +83,11 @@ QColor seriesColour(int i) {
 
 SensitivitySetupView::SensitivitySetupView(frmSAparamDistrib& form)
     : WindowView(form, [f = &form] { f->closeByUser(); }) {
-  auto* outer = new QVBoxLayout(this);
   auto* bar = new QToolBar;
   buildToolbar(bar, form.Toolbar1);
   bar->setToolButtonStyle(Qt::ToolButtonIconOnly);  // the tooltips name the buttons
-  outer->addWidget(bar);
-  auto* body = new QHBoxLayout;
-  outer->addLayout(body, 1);
+  auto* page = new QWidget;
+  auto* body = new QHBoxLayout(page);
 
   auto* tabs = new QTabWidget;
   tabs->addTab(rowsPage(
@@ -153,11 +152,13 @@ SensitivitySetupView::SensitivitySetupView(frmSAparamDistrib& form)
   actions->addWidget(button(form.cmdUA));
   actions->addWidget(button(form.cmdSA));
   side->addWidget(display);
-  QLabel* chosen = label(form.Label6);
-  chosen->setWordWrap(true);
-  side->addWidget(chosen);
+  // The chosen sample file's path, however long, leaves the window as wide
+  // as it was.
+  side->addWidget(pathLabel(form.Label6));
   side->addStretch();
   body->addWidget(method, 2);
+  layOut(page, bar);
+  fitScreen();
 }
 
 SensitivityProgressView::SensitivityProgressView(frmRitardo& form)
@@ -310,11 +311,11 @@ void IndexChartView::resizeEvent(QResizeEvent* event) {
 }
 
 SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(form, [f = &form] { f->closeByUser(); }) {
-  auto* outer = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
+  auto* exportRow = new QWidget;
+  auto* top = new QHBoxLayout(exportRow);
+  top->setContentsMargins(0, 0, 0, 0);
   top->addStretch();
   top->addWidget(button(form.cmdExport));
-  outer->addLayout(top);
   auto* tabs = new QTabWidget;
   auto* first = new QWidget;
   auto* firstLayout = new QGridLayout(first);
@@ -323,7 +324,7 @@ SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(fo
   firstLayout->addWidget(new IndexChartView(form.ChartPie, ChartKind::Pie), 0, 1, 2, 1);
   firstLayout->setColumnStretch(0, 2);
   firstLayout->setColumnStretch(1, 3);
-  tabs->addTab(first, QString());
+  tabs->addTab(scrolled(first), QString());
   auto* second = new QWidget;
   auto* secondLayout = new QHBoxLayout(second);
   auto* closed = new IndexChartView(form.SobolClosedChart, ChartKind::Bar);
@@ -343,12 +344,15 @@ SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(fo
   connect(table->horizontalHeader(), &QHeaderView::sectionResized, table, fitTable);
   fitTable();
   secondLayout->addWidget(table, 0);
-  tabs->addTab(second, QString());
+  tabs->addTab(scrolled(second), QString());
   bindTabs(tabs, form.SSTab1);
   for (int t = 0; t < frmSAchart::kTabs; ++t)
     follow(tabs, form.TabCaption(t), [tabs, t, &form] { tabs->setTabText(t, toQt(form.TabCaption(t).caption())); });
-  outer->addWidget(tabs, 1);
-  resize(1200, 600);
+  // Each tab scrolls on a screen too small for it, so the other keeps its room.
+  auto* page = new QWidget;
+  (new QVBoxLayout(page))->addWidget(tabs);
+  layOut(page, exportRow);
+  fitScreen(QSize(1200, 600));
 }
 
 }  // namespace qelm::app
