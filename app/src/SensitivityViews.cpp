@@ -40,6 +40,12 @@ constexpr int kLegendMarkerRoom = 40;
 // A legend beside the plot takes half the screen's width at most: the view
 // grows to its legend, and the plot keeps room beside a name too long to show.
 constexpr int kLegendShareOfScreen = 2;
+// The least size of a chart of the results window.
+constexpr QSize kLeastChart{320, 260};
+// Beside a pie's legend, room for the pie itself.
+constexpr int kPieRoom = 180;
+// The bar chart beside the pie names no parameter and needs less room.
+constexpr int kLeastBarsBesidePie = 240;
 // Room beyond a scatter's points on each axis, as a share of their range.
 constexpr double kScatterPadding = 0.1;
 
@@ -186,7 +192,7 @@ IndexChartView::IndexChartView(Chart& chart, ChartKind kind, bool legend, QWidge
     : QChartView(parent), chart_(chart), kind_(kind), legend_(legend) {
   setObjectName(QString::fromStdString(chart.name()));
   setRenderHint(QPainter::Antialiasing);
-  setMinimumSize(320, 260);
+  setMinimumSize(kLeastChart);
   follow(this, chart_, [this] { scheduleRebuild(); });
   rebuild();
 }
@@ -299,6 +305,8 @@ void IndexChartView::rebuild() {
     int widest = longest + kLegendMarkerRoom;
     if (const QScreen* shown = screen()) widest = std::min(widest, shown->size().width() / kLegendShareOfScreen);
     qc->legend()->setMinimumWidth(widest);
+    // A pie narrower than that would be drawn over its legend.
+    if (kind_ == ChartKind::Pie) setMinimumWidth(std::max(kLeastChart.width(), widest + kPieRoom));
   }
   QChart* old = chart();
   setChart(qc);
@@ -320,7 +328,9 @@ SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(fo
   auto* first = new QWidget;
   auto* firstLayout = new QGridLayout(first);
   firstLayout->addWidget(label(form.Label1), 0, 0);
-  firstLayout->addWidget(new IndexChartView(form.ChartBar, ChartKind::Bar, false), 1, 0);
+  auto* bars = new IndexChartView(form.ChartBar, ChartKind::Bar, false);
+  bars->setMinimumWidth(kLeastBarsBesidePie);
+  firstLayout->addWidget(bars, 1, 0);
   firstLayout->addWidget(new IndexChartView(form.ChartPie, ChartKind::Pie), 0, 1, 2, 1);
   firstLayout->setColumnStretch(0, 2);
   firstLayout->setColumnStretch(1, 3);
