@@ -5,12 +5,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/src/Bindings.h"
 #include "app/src/LibraryArtwork.h"
 #include "app/src/QtServices.h"
+#include "app/src/ScreenFit.h"
 
 namespace qelm::app {
 
@@ -127,10 +127,7 @@ AboutView::AboutView(platform::about::AboutWindow& form)
 void AboutView::showEvent(QShowEvent* event) {
   WindowView::showEvent(event);
   if (!form_.centred() || isMinimized() || isMaximized()) return;
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  centreOnScreen(*this);
 }
 
 // Enter presses the button that has the focus, else OK; Esc presses OK.

@@ -116,17 +116,63 @@ QRadioButton* optionButton(OptionButton& model, QWidget* parent) {
   return w;
 }
 
+namespace {
+
+// A label's look as its model gives it: bold, fore and back colours.
+QString labelStyle(const Label& model) {
+  QString style;
+  if (model.bold()) style += "font-weight: bold;";
+  const Rgb f = model.foreColor();
+  if (f != Rgb{}) style += QString("color: rgb(%1,%2,%3);").arg(f.r).arg(f.g).arg(f.b);
+  if (const auto b = model.backColor())
+    style += QString("background-color: rgb(%1,%2,%3);").arg(b->r).arg(b->g).arg(b->b);
+  return style;
+}
+
+// A path on one line, elided in the middle to the label's width (both ends
+// of a path say the most: the disk or home, and the file). The label asks
+// for no width, so a long path never widens its window.
+class PathLabel : public QLabel {
+ public:
+  explicit PathLabel(QWidget* parent) : QLabel(parent) { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); }
+  void setPath(const QString& path) {
+    path_ = path;
+    setToolTip(path);
+    elide();
+  }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+  QSize minimumSizeHint() const override {
+    const QMargins m = contentsMargins();
+    return QSize(m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    elide();
+  }
+
+ private:
+  void elide() { setText(fontMetrics().elidedText(path_, Qt::ElideMiddle, contentsRect().width())); }
+  QString path_;
+};
+
+}  // namespace
+
 QLabel* label(Label& model, QWidget* parent) {
   auto* w = new QLabel(parent);
   followState(w, model, [w, &model] {
     w->setText(toQt(model.caption()));
-    QString style;
-    if (model.bold()) style += "font-weight: bold;";
-    const Rgb f = model.foreColor();
-    if (f != Rgb{}) style += QString("color: rgb(%1,%2,%3);").arg(f.r).arg(f.g).arg(f.b);
-    if (const auto b = model.backColor())
-      style += QString("background-color: rgb(%1,%2,%3);").arg(b->r).arg(b->g).arg(b->b);
-    w->setStyleSheet(style);
+    w->setStyleSheet(labelStyle(model));
+  });
+  return w;
+}
+
+QLabel* pathLabel(Label& model, QWidget* parent) {
+  auto* w = new PathLabel(parent);
+  followState(w, model, [w, &model] {
+    w->setStyleSheet(labelStyle(model));  // first: a bold font takes more room
+    w->setPath(toQt(model.caption()));
   });
   return w;
 }

@@ -30,6 +30,9 @@ QComboBox* comboBox(platform::ComboBox& model, QWidget* parent = nullptr);
 QCheckBox* checkBox(platform::CheckBox& model, QWidget* parent = nullptr);
 QRadioButton* optionButton(platform::OptionButton& model, QWidget* parent = nullptr);
 QLabel* label(platform::Label& model, QWidget* parent = nullptr);
+// A label that shows a path: on one line, elided in the middle to the
+// label's width, the whole path in its tooltip.
+QLabel* pathLabel(platform::Label& model, QWidget* parent = nullptr);
 QPushButton* button(platform::Button& model, QWidget* parent = nullptr);
 QGroupBox* frame(platform::Frame& model, QWidget* parent = nullptr);
 // The tab strip's pages are added by the caller; their texts are the

@@ -2,13 +2,13 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/src/Bindings.h"
 #include "app/src/GridView.h"
+#include "app/src/ScreenFit.h"
 
 namespace qelm::app {
 
@@ -17,6 +17,9 @@ using namespace qelm::calwindow;
 namespace {
 
 constexpr int kBoxWidth = 90;
+// A parameter list as wide as its names; with the method column and the
+// ranges beside it, the window's page fits an 800-pixel screen's width.
+constexpr int kListWidth = 140;
 
 QLineEdit* narrow(QLineEdit* box) {
   box->setMaximumWidth(kBoxWidth);
@@ -71,7 +74,7 @@ QWidget* parameterRows(CalibrationWindow& form) {
   for (int i = 0; i < kParameterSlots; ++i) {
     choices->addWidget(label(form.lblParameter(i)), i + 1, 0);
     QComboBox* list = comboBox(form.cmbAutoCalParam(i));
-    list->setMinimumWidth(200);
+    list->setMinimumWidth(kListWidth);
     choices->addWidget(list, i + 1, 1);
   }
   layout->addWidget(parameters, 2);
@@ -109,11 +112,13 @@ QWidget* weightsRow(CalibrationWindow& form) {
   return row;
 }
 
-QHBoxLayout* actionRow(CalibrationWindow& form) {
-  auto* row = new QHBoxLayout;
-  row->addWidget(button(form.cmdAutoCal));
-  row->addStretch();
-  row->addWidget(button(form.Command1));
+QWidget* actionRow(CalibrationWindow& form) {
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(button(form.cmdAutoCal));
+  layout->addStretch();
+  layout->addWidget(button(form.Command1));
   return row;
 }
 
@@ -132,11 +137,7 @@ QWidget* dataSetPage(frmMultiPointAutoCal& form, const std::vector<QString>& hea
   }
   grid->setRowStretch(kDataSets + 1, 1);
   // Five data sets of grids need more height than a screen may have.
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(page);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  return scroll;
+  return scrolled(page);
 }
 
 // A workbook name with its Select button above the grid it fills.
@@ -157,9 +158,8 @@ QWidget* workbookCell(platform::TextBox& name, platform::Button& select, platfor
 }  // namespace
 
 AutoCalView::AutoCalView(frmAutoCal& form) : WindowView(form, [f = &form] { f->closeByUser(); }) {
-  auto* outer = new QVBoxLayout(this);
-  outer->addWidget(settingsToolbar(form.Toolbar1));
-  auto* body = new QHBoxLayout;
+  auto* page = new QWidget;
+  auto* body = new QHBoxLayout(page);
   body->addWidget(methodColumn(form));
   auto* right = new QVBoxLayout;
   right->addWidget(objectiveRow(form));
@@ -175,15 +175,14 @@ AutoCalView::AutoCalView(frmAutoCal& form) : WindowView(form, [f = &form] { f->c
   right->addLayout(results);
   right->addStretch();
   body->addLayout(right, 1);
-  outer->addLayout(body, 1);
-  outer->addLayout(actionRow(form));
-  resize(900, 520);
+  layOut(page, settingsToolbar(form.Toolbar1), actionRow(form));
+  fitScreen(QSize(900, 520));
 }
 
 MultiPointAutoCalView::MultiPointAutoCalView(frmMultiPointAutoCal& form)
     : WindowView(form, [f = &form] { f->closeByUser(); }) {
-  auto* outer = new QVBoxLayout(this);
-  outer->addWidget(settingsToolbar(form.Toolbar1));
+  auto* page = new QWidget;
+  auto* outer = new QVBoxLayout(page);
   auto* top = new QHBoxLayout;
   top->addWidget(methodColumn(form));
   auto* right = new QVBoxLayout;
@@ -239,8 +238,8 @@ MultiPointAutoCalView::MultiPointAutoCalView(frmMultiPointAutoCal& form)
   objectives->setRowStretch(kDataSets + 1, 1);
   lower->addWidget(fitting);
   outer->addLayout(lower, 1);
-  outer->addLayout(actionRow(form));
-  resize(1100, 760);
+  layOut(page, settingsToolbar(form.Toolbar1), actionRow(form));
+  fitScreen(QSize(1100, 760));
 }
 
 }  // namespace qelm::app

@@ -2,9 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include "app/src/LibraryArtwork.h"
+#include "app/src/ScreenFit.h"
 
 namespace qelm::app {
 
@@ -24,10 +24,7 @@ LibrarySplashView::LibrarySplashView(LibrarySplash& form)
 
 void LibrarySplashView::showEvent(QShowEvent* event) {
   WindowView::showEvent(event);
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  centreOnScreen(*this);
 }
 
 void LibrarySplashView::paintEvent(QPaintEvent*) {

@@ -3,8 +3,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScreen>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -12,6 +10,7 @@
 #include "app/src/ChartView.h"
 #include "app/src/GridView.h"
 #include "app/src/PairsChartView.h"
+#include "app/src/ScreenFit.h"
 
 namespace qelm::app {
 
@@ -47,14 +46,6 @@ QLineEdit* numberBox(TextBox& model) {
   return w;
 }
 
-QWidget* scrolled(QWidget* page) {
-  auto* area = new QScrollArea;
-  area->setWidget(page);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  return area;
-}
-
 }  // namespace
 
 MainWindowView::MainWindowView(window::frmMain& form, QWidget* parent) : QMainWindow(parent), form_(form) {
@@ -65,30 +56,20 @@ MainWindowView::MainWindowView(window::frmMain& form, QWidget* parent) : QMainWi
   bar->setMovable(false);
 
   auto* tabs = new QTabWidget;
-  for (QWidget* page : {scrolled(controlTab()), scrolled(cropTab()), scrolled(managementTab()), weatherTab(), soilTab(),
-                        outputTab(), evaluationTab()})
-    tabs->addTab(page, QString());
+  // Each tab scrolls on a screen too small for its least size.
+  for (QWidget* page :
+       {controlTab(), cropTab(), managementTab(), weatherTab(), soilTab(), outputTab(), evaluationTab()})
+    tabs->addTab(scrolled(page), QString());
   bindTabs(tabs, form_.SSTab1);
   setCentralWidget(tabs);
   fitScreen();
 }
 
 void MainWindowView::fitScreen() {
-  // Room for every tab's fields and both output charts with their legends.
-  const QSize preferred(1280, 860);
-  // What the window manager adds around the window: a border and a title bar.
-  const QSize frame(16, 48);
-  const QScreen* shown = screen();
-  if (!shown) {
-    resize(preferred);
-    return;
-  }
-  // On a smaller screen the window takes the free area (the desktop less its
-  // panels), from its top left corner; the tabs and charts shrink with it.
-  const QRect free = shown->availableGeometry();
-  const QSize fitting = preferred.boundedTo(free.size() - frame);
-  resize(fitting);
-  if (fitting != preferred) move(free.topLeft());
+  // Room for every tab's fields and both output charts with their legends;
+  // on a smaller screen the window takes the free area, from its top left
+  // corner, and the tabs and charts shrink with it.
+  openWithinScreen(*this, QSize(1280, 860));
 }
 
 QWidget* MainWindowView::controlTab() {

@@ -1,11 +1,10 @@
 #include "app/src/ScreenMessageBox.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 
 #include "app/src/QtServices.h"
+#include "app/src/ScreenFit.h"
 #include "app/src/ShownText.h"
 #include "platform/services/Services.h"
 
@@ -17,8 +16,6 @@ namespace {
 // the margins take room of their own, so a cut in proportion is a little
 // long.
 constexpr double kShareKept = 0.8;
-// The screen of a box not shown yet on a platform that reports none.
-constexpr QSize kSmallestScreen{640, 480};
 // The most pixels Qt gives a long text's lines unless a word needs more.
 constexpr int kWidestLongText = 500;
 constexpr char16_t kZeroWidthSpace = u'\u200B';
@@ -62,10 +59,7 @@ ScreenMessageBox::ScreenMessageBox(QWidget* parent) : QMessageBox(parent) {
   setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
-QRect ScreenMessageBox::freeArea() const {
-  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) return s->availableGeometry();
-  return QRect(QPoint(0, 0), kSmallestScreen);
-}
+QRect ScreenMessageBox::freeArea() const { return freeScreenArea(*this); }
 
 void ScreenMessageBox::hand(const QString& text) {
   shown_ = text;

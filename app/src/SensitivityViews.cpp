@@ -25,6 +25,7 @@
 #include "app/src/ChartView.h"
 #include "app/src/GridView.h"
 #include "app/src/QtServices.h"
+#include "app/src/ScreenFit.h"
 #include "main/sensitivity/GrowthParameters.h"
 
 namespace qelm::app {
@@ -39,6 +40,12 @@ constexpr int kLegendMarkerRoom = 40;
 // A legend beside the plot takes half the screen's width at most: the view
 // grows to its legend, and the plot keeps room beside a name too long to show.
 constexpr int kLegendShareOfScreen = 2;
+// The least size of a chart of the results window.
+constexpr QSize kLeastChart{320, 260};
+// Beside a pie's legend, room for the pie itself.
+constexpr int kPieRoom = 180;
+// The bar chart beside the pie names no parameter and needs less room.
+constexpr int kLeastBarsBesidePie = 240;
 // Room beyond a scatter's points on each axis, as a share of their range.
 constexpr double kScatterPadding = 0.1;
 
@@ -82,13 +89,11 @@ QColor seriesColour(int i) {
 
 SensitivitySetupView::SensitivitySetupView(frmSAparamDistrib& form)
     : WindowView(form, [f = &form] { f->closeByUser(); }) {
-  auto* outer = new QVBoxLayout(this);
   auto* bar = new QToolBar;
   buildToolbar(bar, form.Toolbar1);
   bar->setToolButtonStyle(Qt::ToolButtonIconOnly);  // the tooltips name the buttons
-  outer->addWidget(bar);
-  auto* body = new QHBoxLayout;
-  outer->addLayout(body, 1);
+  auto* page = new QWidget;
+  auto* body = new QHBoxLayout(page);
 
   auto* tabs = new QTabWidget;
   tabs->addTab(rowsPage(
@@ -153,11 +158,13 @@ SensitivitySetupView::SensitivitySetupView(frmSAparamDistrib& form)
   actions->addWidget(button(form.cmdUA));
   actions->addWidget(button(form.cmdSA));
   side->addWidget(display);
-  QLabel* chosen = label(form.Label6);
-  chosen->setWordWrap(true);
-  side->addWidget(chosen);
+  // The chosen sample file's path, however long, leaves the window as wide
+  // as it was.
+  side->addWidget(pathLabel(form.Label6));
   side->addStretch();
   body->addWidget(method, 2);
+  layOut(page, bar);
+  fitScreen();
 }
 
 SensitivityProgressView::SensitivityProgressView(frmRitardo& form)
@@ -185,7 +192,7 @@ IndexChartView::IndexChartView(Chart& chart, ChartKind kind, bool legend, QWidge
     : QChartView(parent), chart_(chart), kind_(kind), legend_(legend) {
   setObjectName(QString::fromStdString(chart.name()));
   setRenderHint(QPainter::Antialiasing);
-  setMinimumSize(320, 260);
+  setMinimumSize(kLeastChart);
   follow(this, chart_, [this] { scheduleRebuild(); });
   rebuild();
 }
@@ -298,6 +305,8 @@ void IndexChartView::rebuild() {
     int widest = longest + kLegendMarkerRoom;
     if (const QScreen* shown = screen()) widest = std::min(widest, shown->size().width() / kLegendShareOfScreen);
     qc->legend()->setMinimumWidth(widest);
+    // A pie narrower than that would be drawn over its legend.
+    if (kind_ == ChartKind::Pie) setMinimumWidth(std::max(kLeastChart.width(), widest + kPieRoom));
   }
   QChart* old = chart();
   setChart(qc);
@@ -310,20 +319,22 @@ void IndexChartView::resizeEvent(QResizeEvent* event) {
 }
 
 SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(form, [f = &form] { f->closeByUser(); }) {
-  auto* outer = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
+  auto* exportRow = new QWidget;
+  auto* top = new QHBoxLayout(exportRow);
+  top->setContentsMargins(0, 0, 0, 0);
   top->addStretch();
   top->addWidget(button(form.cmdExport));
-  outer->addLayout(top);
   auto* tabs = new QTabWidget;
   auto* first = new QWidget;
   auto* firstLayout = new QGridLayout(first);
   firstLayout->addWidget(label(form.Label1), 0, 0);
-  firstLayout->addWidget(new IndexChartView(form.ChartBar, ChartKind::Bar, false), 1, 0);
+  auto* bars = new IndexChartView(form.ChartBar, ChartKind::Bar, false);
+  bars->setMinimumWidth(kLeastBarsBesidePie);
+  firstLayout->addWidget(bars, 1, 0);
   firstLayout->addWidget(new IndexChartView(form.ChartPie, ChartKind::Pie), 0, 1, 2, 1);
   firstLayout->setColumnStretch(0, 2);
   firstLayout->setColumnStretch(1, 3);
-  tabs->addTab(first, QString());
+  tabs->addTab(scrolled(first), QString());
   auto* second = new QWidget;
   auto* secondLayout = new QHBoxLayout(second);
   auto* closed = new IndexChartView(form.SobolClosedChart, ChartKind::Bar);
@@ -343,12 +354,15 @@ SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(fo
   connect(table->horizontalHeader(), &QHeaderView::sectionResized, table, fitTable);
   fitTable();
   secondLayout->addWidget(table, 0);
-  tabs->addTab(second, QString());
+  tabs->addTab(scrolled(second), QString());
   bindTabs(tabs, form.SSTab1);
   for (int t = 0; t < frmSAchart::kTabs; ++t)
     follow(tabs, form.TabCaption(t), [tabs, t, &form] { tabs->setTabText(t, toQt(form.TabCaption(t).caption())); });
-  outer->addWidget(tabs, 1);
-  resize(1200, 600);
+  // Each tab scrolls on a screen too small for it, so the other keeps its room.
+  auto* page = new QWidget;
+  (new QVBoxLayout(page))->addWidget(tabs);
+  layOut(page, exportRow);
+  fitScreen(QSize(1200, 600));
 }
 
 }  // namespace qelm::app

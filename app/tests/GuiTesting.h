@@ -4,6 +4,7 @@
 // a folder for the pictures the tests save for a person to look at.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTextDocumentFragment>
 
@@ -31,6 +32,23 @@ inline QString PictureFile(const QString& name) {
   QDir dir(QString::fromStdString(platform::workingFolder().string()));
   dir.mkpath("screenshots");
   return dir.filePath("screenshots/" + name);
+}
+
+// Gives Qt's offscreen platform one screen of the size given, window frames
+// included, for the application made after this call; false when its
+// description could not be written.
+inline bool UseScreen(int width, int height) {
+  const QString config = PictureFile(QString("screen-%1x%2.json").arg(width).arg(height));
+  QFile file(config);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  file.write(QString(R"({"windowFrameMargins": true, "screens": [{"name": "screen", "x": 0, "y": 0,
+    "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                 .arg(width)
+                 .arg(height)
+                 .toUtf8());
+  file.close();
+  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+  return true;
 }
 
 // What a reader sees of a chart text that may be rich text (an axis title

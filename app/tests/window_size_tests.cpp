@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChart>
-#include <QFile>
 #include <QLabel>
 #include <QLegend>
 #include <QScreen>
@@ -30,21 +29,11 @@ using qelm::app::testing::Settle;
 
 namespace {
 
-// The offscreen platform's screen, set before the application starts.
-void UseLaptopScreen() {
-  const QString config = PictureFile("screen-1280x800.json");
-  QFile file(config);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(R"({"windowFrameMargins": true, "screens": [{"name": "laptop", "x": 0, "y": 0,
-    "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  file.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-}
-
 class WindowSizeTest : public ::testing::Test {
  protected:
+  // The offscreen platform's screen, set before the application starts.
   static void SetUpTestSuite() {
-    UseLaptopScreen();
+    ASSERT_TRUE(app::testing::UseScreen(1280, 800));
     EnsureApplication();
   }
   platform::scripted::ScriptedDialogs dialogs;
