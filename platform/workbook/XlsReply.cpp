@@ -69,8 +69,10 @@ std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
   return payload;
 }
 
-// The formula cells of one sheet, in their order, a record for each run.
-void putFormulas(std::string& out, const FormulaSet& formulas, std::span<const std::size_t> order) {
+// The formula cells of one sheet, in their order, a record for each run,
+// calling flush() after each.
+template <class Flush>
+void putFormulas(std::string& out, const FormulaSet& formulas, std::span<const std::size_t> order, const Flush& flush) {
   for (const std::size_t k : order) {
     const FormulaCell& run = formulas.cells[k];
     const std::size_t texts = run.textsVary ? run.count : 0;
@@ -81,6 +83,7 @@ void putFormulas(std::string& out, const FormulaSet& formulas, std::span<const s
                              (run.textsVary ? kTextsVary : 0));
     put(out, run.count);
     for (std::size_t t = 0; t < texts; ++t) put(out, formulas.cellTexts[run.text + t]);
+    flush();
   }
 }
 
@@ -247,10 +250,6 @@ std::size_t replyBytes(const XlsReply& reply) {
   return bytes;
 }
 
-}  // namespace
-
-namespace {
-
 // Writes the reply's records into `out`, calling flush() after each.
 template <class Flush>
 void encodeInto(std::string& out, const XlsReply& reply, const Flush& flush) {
@@ -269,8 +268,7 @@ void encodeInto(std::string& out, const XlsReply& reply, const Flush& flush) {
       if (!cell.holdsNothing()) record(kCellRecord, cellPayload(r, c, cell));
     });
     for (const auto& run : sheet.rows.emptyTexts()) record(kSheetEmptyTextsRecord, emptyTextsPayload(run));
-    putFormulas(out, reply.formulas, formulas.of(s));
-    flush();
+    putFormulas(out, reply.formulas, formulas.of(s), flush);
     for (const std::size_t k : emptyTexts.of(s))
       record(kEmptyTextsRecord, emptyTextsPayload(reply.formulas.emptyTexts[k]));
   }
@@ -304,6 +302,8 @@ bool writeXlsReply(int fd, const XlsReply& reply) {
   flush(true);
   return written;
 }
+
+namespace {
 
 // Takes the reply as it comes, record by record, so that the parent never
 // holds it whole beside the sheets it makes of it.
@@ -414,6 +414,8 @@ class ReplyDecoder {
   std::string pending_;                             // the start of a record not yet whole
   bool ended_ = false;
 };
+
+}  // namespace
 
 XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes) {
   ReplyDecoder decoder(file);
