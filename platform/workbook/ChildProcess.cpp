@@ -132,8 +132,10 @@ std::terminate_handler parentTerminate = nullptr;
 
 // Reads the child's reply until it closes the pipe, the time is up or the
 // reply outgrows the limit.
-ChildOutcome collect(int fd, const ChildLimits& limits, Clock::time_point deadline, std::string& reply) {
+ChildOutcome collect(int fd, const ChildLimits& limits, Clock::time_point deadline,
+                     const std::function<void(std::string_view)>& take) {
   char buffer[kReadChunk];
+  std::size_t received = 0;
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return ChildOutcome::TimedOut;
@@ -145,8 +147,9 @@ ChildOutcome collect(int fd, const ChildLimits& limits, Clock::time_point deadli
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) return ChildOutcome::Failed;
     if (n == 0) return ChildOutcome::Finished;
-    if (reply.size() + static_cast<std::size_t>(n) > limits.replyBytes) return ChildOutcome::TooLarge;
-    reply.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) > limits.replyBytes - received) return ChildOutcome::TooLarge;
+    received += static_cast<std::size_t>(n);
+    take(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
 }
 
@@ -204,6 +207,14 @@ bool writeAll(int fd, std::string_view data) {
 }
 
 ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimits& limits) {
+  std::string reply;
+  ChildResult result = runInChild(work, limits, [&](std::string_view bytes) { reply += bytes; });
+  if (result.outcome == ChildOutcome::Finished) result.reply = std::move(reply);
+  return result;
+}
+
+ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimits& limits,
+                       const std::function<void(std::string_view)>& take) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
   const auto deadline = Clock::now() + limits.wall();
@@ -221,7 +232,7 @@ ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimit
   }
   ::close(fds[1]);
   ChildResult result{ChildOutcome::Finished, {}};
-  result.outcome = collect(fds[0], limits, deadline, result.reply);
+  result.outcome = collect(fds[0], limits, deadline, take);
   ::close(fds[0]);
   const auto exit = reap(pid, result.outcome == ChildOutcome::Finished ? deadline : Clock::now());
   if (result.outcome == ChildOutcome::Finished) {

@@ -74,6 +74,11 @@ struct ChildResult {
 // threads are not copied into the child, so the work must not wait on them.
 // Throws std::system_error when no pipe or process can be made.
 ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimits& limits);
+// The same, handing each piece of the reply to `take` as it comes rather
+// than keeping it (the result's reply stays empty): a large reply is then
+// never held whole. The pieces are the reply whole only when Finished.
+ChildResult runInChild(const std::function<void(int fd)>& work, const ChildLimits& limits,
+                       const std::function<void(std::string_view)>& take);
 
 // The child processes this thread has started so far: for tests, which
 // show that a file refused beforehand starts none.

@@ -75,6 +75,9 @@ const Cell emptyTextCell = Cell::fromEmptyText();
 // over the sheet's writing, whatever the order.
 constexpr std::size_t kLateCells = 4096;
 
+// The places of the cells waiting apart, in chunks of up to this many.
+constexpr std::size_t kChunk = 512;
+
 thread_local std::uint64_t moved = 0;
 
 std::uint32_t place(std::size_t index) {
@@ -113,11 +116,11 @@ const Cell* SheetRows::held(std::size_t row, std::size_t column) const {
                                          [&](const Entry& e) { return e.column < column; });
     if (it != cells_.begin() + static_cast<std::ptrdiff_t>(end) && it->column == column) return &it->cell;
   }
-  if (late_.empty() || row > std::numeric_limits<std::uint32_t>::max() ||
+  if (lateIndex_.empty() || row > std::numeric_limits<std::uint32_t>::max() ||
       column > std::numeric_limits<std::uint32_t>::max())
     return nullptr;
-  const auto it = late_.find(Place{static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)});
-  return it == late_.end() ? nullptr : &it->second;
+  const auto* key = lateIndex_.find(Place{static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)});
+  return key ? &late_[key->at].cell : nullptr;
 }
 
 Cell* SheetRows::held(std::size_t row, std::size_t column) {
@@ -127,10 +130,9 @@ Cell* SheetRows::held(std::size_t row, std::size_t column) {
 std::size_t SheetRows::rowLength(std::size_t row) const {
   std::size_t length = 0;
   if (const auto [first, end] = rowRange(row); first < end) length = std::size_t{cells_[end - 1].column} + 1;
-  if (!late_.empty() && row < std::numeric_limits<std::uint32_t>::max()) {
-    const auto after = late_.lower_bound(Place{static_cast<std::uint32_t>(row + 1), 0});
-    if (after != late_.begin() && std::prev(after)->first.first == row)
-      length = std::max(length, std::size_t{std::prev(after)->first.second} + 1);
+  if (!lateIndex_.empty() && row < std::numeric_limits<std::uint32_t>::max()) {
+    const auto* last = lateIndex_.lastBefore(Place{static_cast<std::uint32_t>(row + 1), 0});
+    if (last && last->row == row) length = std::max(length, std::size_t{last->column} + 1);
   }
   return length;
 }
@@ -154,6 +156,79 @@ const Cell& SheetRows::cell(std::size_t row, std::size_t column) const {
 
 std::uint64_t SheetRows::movedCells() { return moved; }
 
+std::size_t SheetRows::LateIndex::chunkOf(Place place) const {
+  return static_cast<std::size_t>(
+      std::partition_point(chunks_.begin(), chunks_.end(), [&](const auto& c) { return c.back().place() < place; }) -
+      chunks_.begin());
+}
+
+namespace {
+
+template <class Keys, class Place>
+auto firstAtOrAfter(Keys& keys, Place place) {
+  return std::partition_point(keys.begin(), keys.end(), [&](const auto& k) { return k.place() < place; });
+}
+
+}  // namespace
+
+const SheetRows::LateIndex::Key* SheetRows::LateIndex::find(Place place) const {
+  const std::size_t c = chunkOf(place);
+  if (c == chunks_.size()) return nullptr;
+  const auto it = firstAtOrAfter(chunks_[c], place);
+  return it->place() == place ? &*it : nullptr;
+}
+
+const SheetRows::LateIndex::Key* SheetRows::LateIndex::lastBefore(Place place) const {
+  const std::size_t c = chunkOf(place);
+  if (c < chunks_.size()) {
+    const auto it = firstAtOrAfter(chunks_[c], place);
+    if (it != chunks_[c].begin()) return &*std::prev(it);
+  }
+  return c > 0 ? &chunks_[c - 1].back() : nullptr;
+}
+
+SheetRows::LateIndex::Cursor SheetRows::LateIndex::from(Place place) const {
+  const std::size_t c = chunkOf(place);
+  if (c == chunks_.size()) return {*this, c, 0};
+  return {*this, c, static_cast<std::size_t>(firstAtOrAfter(chunks_[c], place) - chunks_[c].begin())};
+}
+
+// A full chunk is split where the place goes: at either end the new place
+// starts a chunk of its own, so places written backwards or forwards fill
+// every chunk.
+void SheetRows::LateIndex::insert(Key key) {
+  const auto startChunk = [](std::size_t at, std::vector<std::vector<Key>>& chunks) -> std::vector<Key>& {
+    auto& chunk = *chunks.emplace(chunks.begin() + static_cast<std::ptrdiff_t>(at));
+    chunk.reserve(kChunk);
+    return chunk;
+  };
+  std::size_t c = std::min(chunkOf(key.place()), chunks_.size() - std::min<std::size_t>(chunks_.size(), 1));
+  if (chunks_.empty()) return startChunk(0, chunks_).push_back(key);
+  auto at = static_cast<std::size_t>(firstAtOrAfter(chunks_[c], key.place()) - chunks_[c].begin());
+  if (chunks_[c].size() == kChunk) {
+    if (at == 0 && c > 0 && chunks_[c - 1].size() < kChunk) return chunks_[c - 1].push_back(key);
+    if (at == 0 || at == kChunk) return startChunk(at == 0 ? c : c + 1, chunks_).push_back(key);
+    std::vector<Key>& upper = startChunk(c + 1, chunks_);
+    std::vector<Key>& lower = chunks_[c];
+    upper.assign(lower.begin() + kChunk / 2, lower.end());
+    lower.resize(kChunk / 2);
+    if (at > kChunk / 2) return void(upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(at - kChunk / 2), key));
+  }
+  chunks_[c].insert(chunks_[c].begin() + static_cast<std::ptrdiff_t>(at), key);
+}
+
+// Each chunk handed back as it is read, so the index and the order it
+// becomes are not held together.
+std::vector<std::uint32_t> SheetRows::LateIndex::takeOrder() {
+  std::vector<std::uint32_t> order;
+  for (auto& chunk : chunks_) {
+    for (const Key& k : chunk) order.push_back(k.at);
+    std::vector<Key>().swap(chunk);
+  }
+  std::vector<std::vector<Key>>().swap(chunks_);
+  return order;
+}
+
 void SheetRows::append(std::uint32_t row, std::uint32_t column, Cell value) {
   if (rows_.empty() || rows_.back().row != row) rows_.push_back({row, place(cells_.size())});
   cells_.push_back({row, column, std::move(value)});
@@ -171,7 +246,8 @@ void SheetRows::setCell(std::size_t row, std::size_t column, Cell value) {
     *found = std::move(value);
     return;
   }
-  late_.emplace(Place{r, c}, std::move(value));
+  lateIndex_.insert({r, c, place(late_.size())});
+  late_.push_back({r, c, std::move(value)});
   if (late_.size() > kLateCells + cells_.size() / 2) mergeLate();
 }
 
@@ -192,44 +268,51 @@ void SheetRows::reindex() {
 
 void SheetRows::mergeLate() {
   if (late_.empty()) return;
-  std::vector<Entry> merged;
-  merged.reserve(cells_.size() + late_.size());
-  auto late = late_.begin();
-  for (Entry& e : cells_) {
-    for (; late != late_.end() && late->first < Place{e.row, e.column}; ++late)
-      merged.push_back({late->first.first, late->first.second, std::move(late->second)});
-    merged.push_back(std::move(e));
+  std::vector<std::uint32_t> order = lateIndex_.takeOrder();
+  // late_ put in the order of its places, in place.
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (order[k] == k) continue;
+    Entry first = std::move(late_[k]);
+    std::size_t to = k;
+    for (std::size_t from = order[to]; from != k; to = from, from = order[to]) {
+      late_[to] = std::move(late_[from]);
+      order[to] = static_cast<std::uint32_t>(to);
+      ++moved;
+    }
+    late_[to] = std::move(first);
+    order[to] = static_cast<std::uint32_t>(to);
+    ++moved;
   }
-  for (; late != late_.end(); ++late)
-    merged.push_back({late->first.first, late->first.second, std::move(late->second)});
+  // The two lists merged into a third, each block handed back as it is
+  // emptied: the cells are never held twice.
+  Cells merged;
+  while (!cells_.empty() || !late_.empty()) {
+    Cells& next = cells_.empty() || (!late_.empty() && late_.front().place() < cells_.front().place()) ? late_ : cells_;
+    merged.push_back(std::move(next.front()));
+    next.pop_front();
+  }
   moved += merged.size();
   cells_ = std::move(merged);
-  late_.clear();
   reindex();
 }
 
 void SheetRows::holdPlaces(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& places) {
   mergeLate();
-  std::vector<Entry> merged;
-  std::size_t k = 0;
+  if (places.empty()) return;
+  Cells merged;
   for (const auto& p : places) {
     const Place at{p.first, p.second};
-    const auto keep = [&] {
-      for (; k < cells_.size() && Place{cells_[k].row, cells_[k].column} < at; ++k)
-        merged.push_back(std::move(cells_[k]));
-    };
-    if (merged.empty()) merged.reserve(cells_.size() + places.size());
-    keep();
-    const bool isHeld = k < cells_.size() && Place{cells_[k].row, cells_[k].column} == at;
-    const bool placed = !merged.empty() && Place{merged.back().row, merged.back().column} == at;
+    for (; !cells_.empty() && cells_.front().place() < at; cells_.pop_front())
+      merged.push_back(std::move(cells_.front()));
+    const bool isHeld = !cells_.empty() && cells_.front().place() == at;
+    const bool placed = !merged.empty() && merged.back().place() == at;
     if (!isHeld && !placed) {
       merged.push_back({p.first, p.second, Cell{}});
       rowCount_ = std::max(rowCount_, std::size_t{p.first} + 1);
       columnCount_ = std::max(columnCount_, std::size_t{p.second} + 1);
     }
   }
-  if (merged.empty()) return;
-  for (; k < cells_.size(); ++k) merged.push_back(std::move(cells_[k]));
+  for (; !cells_.empty(); cells_.pop_front()) merged.push_back(std::move(cells_.front()));
   moved += merged.size();
   cells_ = std::move(merged);
   reindex();
@@ -246,13 +329,12 @@ void SheetRows::trim() {
     // Empty cells inside a row read as the cells not held there.
     for (std::size_t k = first; k < last; ++k)
       if (k + 1 == last || cells_[k].cell != Cell{}) {
-        if (kept != k) cells_[kept] = std::move(cells_[k]);
+        if (kept != k) cells_[kept] = std::move(cells_[k]), ++moved;
         ++kept;
       }
     if (last > first) columnCount_ = std::max(columnCount_, std::size_t{cells_[kept - 1].column} + 1);
   }
   cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(kept), cells_.end());
-  moved += kept;
   reindex();
   rowCount_ = rows_.empty() ? 0 : std::size_t{rows_.back().row} + 1;
 }
@@ -316,9 +398,9 @@ std::vector<std::pair<std::size_t, const Cell*>> SheetRows::rowContent(std::size
   if (const auto [first, end] = rowRange(row); first < end)
     for (std::size_t k = first; k < end; ++k) columns.push_back(cells_[k].column);
   if (row <= std::numeric_limits<std::uint32_t>::max())
-    for (auto it = late_.lower_bound(Place{static_cast<std::uint32_t>(row), 0});
-         it != late_.end() && it->first.first == row; ++it)
-      columns.push_back(it->first.second);
+    for (auto late = lateIndex_.from(Place{static_cast<std::uint32_t>(row), 0}); late.key() && late.key()->row == row;
+         late.next())
+      columns.push_back(late.key()->column);
   for (const EmptyTextRun& r : emptyTexts_)
     if (r.column < length && r.firstRow <= row && row <= r.lastRow) columns.push_back(r.column);
   std::sort(columns.begin(), columns.end());
@@ -333,7 +415,7 @@ bool operator==(const SheetRows& a, const SheetRows& b) {
   std::vector<std::size_t> rows;
   for (const SheetRows* s : {&a, &b}) {
     for (const auto& r : s->rows_) rows.push_back(r.row);
-    for (const auto& [at, cell] : s->late_) rows.push_back(at.first);
+    for (const auto& e : s->late_) rows.push_back(e.row);
   }
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
@@ -51,12 +52,14 @@ struct Cell {
 
 // The cells of a sheet, held where they were written and nowhere else: a
 // sheet costs its cells, a few tens of bytes each, wherever they stand (one
-// cell at the last column costs what one in A1 does). Cells written in
-// reading order, as readers mostly write them, are appended; others wait
-// apart, sorted, until enough of them are merged in one pass, so no order a
-// file chooses makes the writing quadratic. Rows are numbered as in a dense
-// layout: a row's length runs to its last cell held, a cell not held reads as
-// empty.
+// cell at the last column costs what one in A1 does). Cells are held in
+// blocks of a few hundred bytes, so the list grows without being copied.
+// Cells written in reading order, as readers mostly write them, are
+// appended; others wait apart, in the order written with a small sorted
+// index of their places, until enough of them are merged in one pass, so no
+// order a file chooses makes the writing quadratic, nor holds a cell twice.
+// Rows are numbered as in a dense layout: a row's length runs to its last
+// cell held, a cell not held reads as empty.
 //
 // It also stands as the vector of rows it once was (size, [], push_back,
 // iteration yielding rows of cells): each row a view over the held cells.
@@ -115,14 +118,13 @@ class SheetRows {
   // cost of the cells, not of the rows and columns they span.
   template <class F>
   void forEachHeld(F&& f) const {
-    auto late = late_.begin();
+    auto late = lateIndex_.from({0, 0});
+    const auto give = [&](const Entry& e) { f(std::size_t{e.row}, std::size_t{e.column}, e.cell); };
     for (const Entry& e : cells_) {
-      for (; late != late_.end() && late->first < Place{e.row, e.column}; ++late)
-        f(std::size_t{late->first.first}, std::size_t{late->first.second}, late->second);
-      f(std::size_t{e.row}, std::size_t{e.column}, e.cell);
+      for (; late.key() && late.key()->place() < e.place(); late.next()) give(late_[late.key()->at]);
+      give(e);
     }
-    for (; late != late_.end(); ++late)
-      f(std::size_t{late->first.first}, std::size_t{late->first.second}, late->second);
+    for (; late.key(); late.next()) give(late_[late.key()->at]);
   }
 
   // As the vector of rows.
@@ -158,6 +160,49 @@ class SheetRows {
   struct Entry {
     std::uint32_t row, column;
     Cell cell;
+    Place place() const { return {row, column}; }
+  };
+  using Cells = std::deque<Entry>;
+
+  // The places of the cells waiting apart, in order, each with where its
+  // cell stands in late_: a dozen bytes a place, in sorted chunks of at most
+  // kChunk, so that one more costs a short shift whatever the order.
+  class LateIndex {
+   public:
+    struct Key {
+      std::uint32_t row, column, at;
+      Place place() const { return {row, column}; }
+    };
+    // Walks the places in order from the first at or after a given one.
+    class Cursor {
+     public:
+      Cursor(const LateIndex& index, std::size_t chunk, std::size_t key) : index_(&index), chunk_(chunk), key_(key) {}
+      const Key* key() const { return chunk_ < index_->chunks_.size() ? &index_->chunks_[chunk_][key_] : nullptr; }
+      void next() {
+        if (++key_ == index_->chunks_[chunk_].size()) ++chunk_, key_ = 0;
+      }
+
+     private:
+      const LateIndex* index_;
+      std::size_t chunk_, key_;
+    };
+
+    bool empty() const { return chunks_.empty(); }
+    const Key* find(Place place) const;
+    // The last place before `place`, if any.
+    const Key* lastBefore(Place place) const;
+    Cursor from(Place place) const;
+    // A place not yet in the index.
+    void insert(Key key);
+    // Where each cell stands in late_, in the order of their places; the
+    // index is left empty.
+    std::vector<std::uint32_t> takeOrder();
+
+   private:
+    // The first chunk whose last place is at or after `place`.
+    std::size_t chunkOf(Place place) const;
+
+    std::vector<std::vector<Key>> chunks_;  // none empty, each sorted, in order
   };
   struct RowStart {
     std::uint32_t row, first;  // a row holding cells, and where they start in cells_
@@ -175,9 +220,10 @@ class SheetRows {
   // read as included), by column.
   std::vector<std::pair<std::size_t, const Cell*>> rowContent(std::size_t row) const;
 
-  std::vector<Entry> cells_;    // in reading order
+  Cells cells_;                 // in reading order
   std::vector<RowStart> rows_;  // the rows cells_ holds cells of, in order
-  std::map<Place, Cell> late_;  // written after a later cell, not yet merged
+  Cells late_;                  // written after a later cell, not yet merged: in the order written
+  LateIndex lateIndex_;         // their places
   std::vector<EmptyTextRun> emptyTexts_;
   std::size_t rowCount_ = 0, columnCount_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 #include <span>
@@ -68,8 +69,10 @@ std::string cellPayload(std::size_t row, std::size_t column, const Cell& cell) {
   return payload;
 }
 
-// The formula cells of one sheet, in their order, a record for each run.
-void putFormulas(std::string& out, const FormulaSet& formulas, std::span<const std::size_t> order) {
+// The formula cells of one sheet, in their order, a record for each run,
+// calling flush() after each.
+template <class Flush>
+void putFormulas(std::string& out, const FormulaSet& formulas, std::span<const std::size_t> order, const Flush& flush) {
   for (const std::size_t k : order) {
     const FormulaCell& run = formulas.cells[k];
     const std::size_t texts = run.textsVary ? run.count : 0;
@@ -80,6 +83,7 @@ void putFormulas(std::string& out, const FormulaSet& formulas, std::span<const s
                              (run.textsVary ? kTextsVary : 0));
     put(out, run.count);
     for (std::size_t t = 0; t < texts; ++t) put(out, formulas.cellTexts[run.text + t]);
+    flush();
   }
 }
 
@@ -246,105 +250,177 @@ std::size_t replyBytes(const XlsReply& reply) {
   return bytes;
 }
 
+// Writes the reply's records into `out`, calling flush() after each.
+template <class Flush>
+void encodeInto(std::string& out, const XlsReply& reply, const Flush& flush) {
+  const auto record = [&](char tag, std::string_view payload) {
+    putRecord(out, tag, payload);
+    flush();
+  };
+  if (reply.openingError) record(kOpeningErrorRecord, *reply.openingError);
+  for (const auto& text : reply.formulas.texts) record(kTextRecord, text);
+  const BySheet formulas(reply.formulas.cells, reply.sheets.size());
+  const BySheet emptyTexts(reply.formulas.emptyTexts, reply.sheets.size());
+  for (std::size_t s = 0; s < reply.sheets.size(); ++s) {
+    const Sheet& sheet = reply.sheets[s];
+    record(kSheetRecord, sheet.name);
+    sheet.forEachCell([&](std::size_t r, std::size_t c, const Cell& cell) {
+      if (!cell.holdsNothing()) record(kCellRecord, cellPayload(r, c, cell));
+    });
+    for (const auto& run : sheet.rows.emptyTexts()) record(kSheetEmptyTextsRecord, emptyTextsPayload(run));
+    putFormulas(out, reply.formulas, formulas.of(s), flush);
+    for (const std::size_t k : emptyTexts.of(s))
+      record(kEmptyTextsRecord, emptyTextsPayload(reply.formulas.emptyTexts[k]));
+  }
+  if (reply.sheetError) record(kSheetErrorRecord, *reply.sheetError);
+  record(kEndRecord, {});
+}
+
+// The child writes its reply a piece of this size at a time as it is made,
+// so the reply never stands beside the sheets whole.
+constexpr std::size_t kReplyPieceBytes = 1 << 20;
+
 }  // namespace
 
 std::string encodeXlsReply(const XlsReply& reply) {
   std::string out;
   out.reserve(replyBytes(reply));
-  if (reply.openingError) putRecord(out, kOpeningErrorRecord, *reply.openingError);
-  for (const auto& text : reply.formulas.texts) putRecord(out, kTextRecord, text);
-  const BySheet formulas(reply.formulas.cells, reply.sheets.size());
-  const BySheet emptyTexts(reply.formulas.emptyTexts, reply.sheets.size());
-  for (std::size_t s = 0; s < reply.sheets.size(); ++s) {
-    const Sheet& sheet = reply.sheets[s];
-    putRecord(out, kSheetRecord, sheet.name);
-    sheet.forEachCell([&](std::size_t r, std::size_t c, const Cell& cell) {
-      if (!cell.holdsNothing()) putRecord(out, kCellRecord, cellPayload(r, c, cell));
-    });
-    for (const auto& run : sheet.rows.emptyTexts()) putRecord(out, kSheetEmptyTextsRecord, emptyTextsPayload(run));
-    putFormulas(out, reply.formulas, formulas.of(s));
-    for (const std::size_t k : emptyTexts.of(s))
-      putRecord(out, kEmptyTextsRecord, emptyTextsPayload(reply.formulas.emptyTexts[k]));
-  }
-  if (reply.sheetError) putRecord(out, kSheetErrorRecord, *reply.sheetError);
-  putRecord(out, kEndRecord, {});
+  encodeInto(out, reply, [] {});
   return out;
 }
 
-XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes) {
-  XlsReply reply;
-  // The texts and formulas counted first, each list then taken once; a
-  // malformed reply is told below, where it is read.
-  std::size_t texts = 0, textBytes = 0, runs = 0;
-  for (std::string_view rest = bytes; rest.size() >= kHeaderBytes;) {
-    const auto length = ReplyRecords::take<std::uint32_t>(rest.substr(1));
-    if (rest[0] == kTextRecord) ++texts, textBytes += length;
-    runs += rest[0] == kFormulaRecord;
-    if (length > rest.size() - kHeaderBytes) break;
-    rest.remove_prefix(kHeaderBytes + length);
+bool writeXlsReply(int fd, const XlsReply& reply) {
+  std::string out;
+  out.reserve(kReplyPieceBytes);
+  bool written = true;
+  const auto flush = [&](bool always) {
+    if (!always && out.size() < kReplyPieceBytes) return;
+    written = written && writeAll(fd, out);
+    out.clear();
+  };
+  encodeInto(out, reply, [&] { flush(false); });
+  flush(true);
+  return written;
+}
+
+namespace {
+
+// Takes the reply as it comes, record by record, so that the parent never
+// holds it whole beside the sheets it makes of it.
+class ReplyDecoder {
+ public:
+  explicit ReplyDecoder(const std::filesystem::path& file) : file_(file), area_(file) {}
+
+  // The next bytes of the reply: each record whole in them is read, the
+  // rest kept until it is.
+  void take(std::string_view bytes) {
+    if (ended_ && !bytes.empty()) throw std::runtime_error("bytes after the end of the reply");
+    if (!pending_.empty()) {
+      pending_ += bytes;
+      pending_.erase(0, readRecords(pending_));
+      return;
+    }
+    bytes.remove_prefix(readRecords(bytes));
+    pending_ = bytes;
   }
-  // The child counts formula texts with the cells' texts and sends each once
-  // (one per formula cell at most): more is no reply of a working child, and
-  // would be held before any other count could stop it.
-  if (texts > kMaxCells || textBytes > kMaxTextBytes) throw std::runtime_error("more formula texts than a workbook");
-  reply.formulas.texts.reserve(texts);
-  reply.formulas.cells.reserve(std::min(runs, kMaxCells));
-  ReplyRecords records(bytes);
-  WorkbookArea area(file);
-  std::size_t formulaCells = 0, cells = 0, sheetEmptyTexts = 0;
-  std::vector<SheetRows::EmptyTextRun> sheetRuns;  // of the last sheet
-  const auto endSheet = [&] {
+
+  XlsReply finish() {
+    if (!ended_ || !pending_.empty()) throw std::runtime_error("reply cut short");
+    return std::move(reply_);
+  }
+
+ private:
+  // Reads the whole records at the start of `bytes`; returns the bytes read.
+  std::size_t readRecords(std::string_view bytes) {
+    std::size_t read = 0;
+    while (!ended_ && bytes.size() - read >= kHeaderBytes) {
+      const auto length = ReplyRecords::take<std::uint32_t>(bytes.substr(read + 1));
+      if (length > bytes.size() - read - kHeaderBytes) break;
+      record(bytes[read], bytes.substr(read + kHeaderBytes, length));
+      read += kHeaderBytes + length;
+    }
+    if (ended_ && read < bytes.size()) throw std::runtime_error("bytes after the end of the reply");
+    return read;
+  }
+
+  void endSheet() {
     const auto before = [](const SheetRows::EmptyTextRun& x, const SheetRows::EmptyTextRun& y) {
       return x.column < y.column || (x.column == y.column && x.lastRow < y.firstRow);
     };
-    for (std::size_t k = 1; k < sheetRuns.size(); ++k)
-      if (!before(sheetRuns[k - 1], sheetRuns[k])) throw std::runtime_error("empty texts out of order");
-    if (!reply.sheets.empty()) reply.sheets.back().rows.setEmptyTexts(std::move(sheetRuns));
-    sheetRuns.clear();
-  };
-  for (;;) {
-    const auto [tag, payload] = records.next();
+    for (std::size_t k = 1; k < sheetRuns_.size(); ++k)
+      if (!before(sheetRuns_[k - 1], sheetRuns_[k])) throw std::runtime_error("empty texts out of order");
+    if (!reply_.sheets.empty()) reply_.sheets.back().rows.setEmptyTexts(std::move(sheetRuns_));
+    sheetRuns_.clear();
+  }
+
+  // The child counts formula texts with the cells' texts and sends each once
+  // (one per formula cell at most): more is no reply of a working child, and
+  // is refused before it is held.
+  void takeText(std::string_view payload) {
+    if (++texts_ > kMaxCells || payload.size() > kMaxTextBytes - textBytes_)
+      throw std::runtime_error("more formula texts than a workbook");
+    textBytes_ += payload.size();
+    reply_.formulas.texts.emplace_back(payload);
+  }
+
+  void record(char tag, std::string_view payload) {
     switch (tag) {
       case kSheetRecord:
         endSheet();
-        area.startSheet(std::string(payload));
-        reply.sheets.push_back(Sheet{std::string(payload), {}});
+        area_.startSheet(std::string(payload));
+        reply_.sheets.push_back(Sheet{std::string(payload), {}});
         break;
       case kCellRecord:
-        if (reply.sheets.empty()) throw std::runtime_error("cell before any sheet");
-        readCell(payload, reply.sheets.back(), area, cells, file);
+        if (reply_.sheets.empty()) throw std::runtime_error("cell before any sheet");
+        readCell(payload, reply_.sheets.back(), area_, cells_, file_);
         break;
       case kFormulaRecord:
-        if (reply.sheets.empty()) throw std::runtime_error("formula before any sheet");
-        readFormulaRun(payload, reply.sheets.size() - 1, reply.formulas, formulaCells, area);
+        if (reply_.sheets.empty()) throw std::runtime_error("formula before any sheet");
+        readFormulaRun(payload, reply_.sheets.size() - 1, reply_.formulas, formulaCells_, area_);
         break;
       case kEmptyTextsRecord:
-        if (reply.sheets.empty()) throw std::runtime_error("empty texts before any sheet");
-        if (reply.formulas.emptyTexts.size() >= kMaxCells) throw std::runtime_error("too many empty texts");
-        reply.formulas.emptyTexts.push_back(readEmptyTexts(payload, reply.sheets.size() - 1));
+        if (reply_.sheets.empty()) throw std::runtime_error("empty texts before any sheet");
+        if (reply_.formulas.emptyTexts.size() >= kMaxCells) throw std::runtime_error("too many empty texts");
+        reply_.formulas.emptyTexts.push_back(readEmptyTexts(payload, reply_.sheets.size() - 1));
         break;
       case kSheetEmptyTextsRecord:
-        if (reply.sheets.empty()) throw std::runtime_error("empty texts before any sheet");
-        if (++sheetEmptyTexts > kMaxCells) throw std::runtime_error("too many empty texts");
-        sheetRuns.push_back(readSheetEmptyTexts(payload));
+        if (reply_.sheets.empty()) throw std::runtime_error("empty texts before any sheet");
+        if (++sheetEmptyTexts_ > kMaxCells) throw std::runtime_error("too many empty texts");
+        sheetRuns_.push_back(readSheetEmptyTexts(payload));
         break;
       case kTextRecord:
-        reply.formulas.texts.emplace_back(payload);
+        takeText(payload);
         break;
       case kOpeningErrorRecord:
-        reply.openingError = std::string(payload);
+        reply_.openingError = std::string(payload);
         break;
       case kSheetErrorRecord:
-        reply.sheetError = std::string(payload);
+        reply_.sheetError = std::string(payload);
         break;
       case kEndRecord:
-        if (!records.empty()) throw std::runtime_error("bytes after the end of the reply");
         endSheet();
-        return reply;
+        ended_ = true;
+        break;
       default:
         throw std::runtime_error("unknown record in the reply");
     }
   }
+
+  std::filesystem::path file_;
+  XlsReply reply_;
+  WorkbookArea area_;
+  std::size_t formulaCells_ = 0, cells_ = 0, sheetEmptyTexts_ = 0, texts_ = 0, textBytes_ = 0;
+  std::vector<SheetRows::EmptyTextRun> sheetRuns_;  // of the last sheet
+  std::string pending_;                             // the start of a record not yet whole
+  bool ended_ = false;
+};
+
+}  // namespace
+
+XlsReply decodeXlsReply(const std::filesystem::path& file, std::string_view bytes) {
+  ReplyDecoder decoder(file);
+  decoder.take(bytes);
+  return decoder.finish();
 }
 
 namespace {
@@ -381,12 +457,24 @@ XlsReply readInChild(const std::filesystem::path& file, const std::function<XlsR
                      const WorkbookError& damaged, const std::optional<ChildLimits>& given) {
   const ChildLimits limits = given ? *given : limitsFor(file);
   ChildResult child{ChildOutcome::Failed, {}};
+  // The reply is read as it comes; a fault found in it is told once the
+  // child has ended, as the child's own end comes first.
+  ReplyDecoder decoder(file);
+  std::exception_ptr fault;
   try {
     child = runInChild(
         [&read](int fd) {
-          if (!writeAll(fd, encodeXlsReply(read()))) throw std::runtime_error("reply not taken");
+          if (!writeXlsReply(fd, read())) throw std::runtime_error("reply not taken");
         },
-        limits);
+        limits,
+        [&](std::string_view bytes) {
+          if (fault) return;
+          try {
+            decoder.take(bytes);
+          } catch (...) {
+            fault = std::current_exception();
+          }
+        });
   } catch (const std::system_error& e) {
     throw WorkbookError("The file " + quoted(file) + " cannot be read: " + e.what() + ".");
   }
@@ -405,7 +493,8 @@ XlsReply readInChild(const std::filesystem::path& file, const std::function<XlsR
       throw damaged;
   }
   try {
-    return decodeXlsReply(file, child.reply);
+    if (fault) std::rethrow_exception(fault);
+    return decoder.finish();
   } catch (const WorkbookError&) {
     throw;
   } catch (const std::bad_alloc&) {

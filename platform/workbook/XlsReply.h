@@ -26,6 +26,9 @@ struct XlsReply {
 };
 
 std::string encodeXlsReply(const XlsReply& reply);
+// The same written to fd a piece at a time as it is made; false when the
+// reader is gone or a write fails.
+bool writeXlsReply(int fd, const XlsReply& reply);
 
 // Throws std::runtime_error for a reply that is cut short or malformed, and
 // WorkbookError for a sheet of `file` too large to import (the reply is not

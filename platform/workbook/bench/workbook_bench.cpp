@@ -195,4 +195,20 @@ BENCHMARK(BM_ReadLegacyXlsTexts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// 4,000,000 cells, four to a row, each naming one shared text of 24
+// characters (a 7 MB file): its rows written in reading order, backwards, or
+// shuffled. Any order should cost about the memory of reading order.
+void BM_ReadSharedTextRows(benchmark::State& state) {
+  const fs::path file = scratch("shared-text-rows.xlsx");
+  wb::testing::writeSharedTextRows(file, 1'000'000, 4, static_cast<wb::testing::RowOrder>(state.range(0)),
+                                   "a text of 24 characters.");
+  wb::bench::readRepeatedly(state, file);
+}
+BENCHMARK(BM_ReadSharedTextRows)
+    ->ArgName("order")
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace

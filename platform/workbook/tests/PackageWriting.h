@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -433,6 +434,40 @@ inline void writeOfficeOds(const std::filesystem::path& file, const OfficeSheet&
                std::to_string(columns) + "\" table:default-cell-style-name=\"Default\"/>" + rows + "</table:table>");
   writeDeflatedPackage(
       file, parts, rows, [&](const PieceSink& write) { writeOfficeOdsRows(write, sheet); }, level);
+}
+
+// The order in which a file writes its rows.
+enum class RowOrder { Reading, Reverse, Random };
+
+// The row numbers 1 to `rows` in that order (Random: shuffled with a fixed
+// seed, the same every time).
+inline std::vector<std::size_t> rowsInOrder(std::size_t rows, RowOrder order) {
+  std::vector<std::size_t> numbers(rows);
+  for (std::size_t r = 0; r < rows; ++r) numbers[r] = r + 1;
+  if (order == RowOrder::Reverse) std::reverse(numbers.begin(), numbers.end());
+  if (order == RowOrder::Random) std::shuffle(numbers.begin(), numbers.end(), std::mt19937(75));
+  return numbers;
+}
+
+// An .xlsx of `rows` rows of `columns` cells, each naming the one shared
+// string `text`, its rows written in `order`: a small file of as many cells
+// as the workbook may hold.
+inline void writeSharedTextRows(const std::filesystem::path& file, std::size_t rows, std::size_t columns,
+                                RowOrder order, const std::string& text, int level = Z_BEST_SPEED) {
+  auto parts = xlsxParts({{"Sheet", {}, "<row/>"}});
+  withSharedStrings(parts, {text});
+  writeDeflatedPackage(
+      file, parts, "<row/>",
+      [&](const PieceSink& write) {
+        for (const std::size_t r : rowsInOrder(rows, order)) {
+          const std::string n = std::to_string(r);
+          std::string row = "<row r=\"" + n + "\">";
+          for (std::size_t c = 0; c < columns; ++c)
+            row += "<c r=\"" + detail::cellAddress(r - 1, c) + "\" t=\"s\"><v>0</v></c>";
+          write(row + "</row>");
+        }
+      },
+      level);
 }
 
 }  // namespace qelm::platform::workbook::testing

@@ -4,19 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/workbook/ChildProcess.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
 
 namespace wb = qelm::platform::workbook;
 namespace detail = wb::detail;
 using wb::testing::N;
+using wb::testing::RowOrder;
 using wb::testing::T;
 
 namespace {
@@ -125,6 +133,79 @@ TEST(SheetCells, EmptyTextsOfFormulasFilledDownTakeNoRoom) {
   placed.setCell(5, detail::kMaxColumns - 1, N(1));
   placed.setCell(7, 0, N(2));
   EXPECT_EQ(sheet, placed);
+}
+
+// The resident memory the reading of `file` adds, in kilobytes: in this
+// process and in the reading child, each its peak over what it had before
+// (a fork of this test, so one reading's peaks are not another's).
+std::array<long, 2> readingPeaks(const std::filesystem::path& file) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {-1, -1};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    rusage self{}, children{};
+    ::getrusage(RUSAGE_SELF, &self);
+    std::array<long, 2> peaks{-1, -1};
+    const long before = self.ru_maxrss;
+    try {
+      const wb::Workbook book = wb::readWorkbook(file);
+      ::getrusage(RUSAGE_SELF, &self);
+      ::getrusage(RUSAGE_CHILDREN, &children);
+      if (book.sheets.size() == 1) peaks = {self.ru_maxrss - before, children.ru_maxrss - before};
+    } catch (...) {
+    }
+    const bool written = ::write(fds[1], peaks.data(), sizeof peaks) == static_cast<ssize_t>(sizeof peaks);
+    std::_Exit(written ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::array<long, 2> peaks{-1, -1};
+  if (pid < 0 || ::read(fds[0], peaks.data(), sizeof peaks) != static_cast<ssize_t>(sizeof peaks)) peaks = {-1, -1};
+  ::close(fds[0]);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  return peaks;
+}
+
+class SheetMemory : public wb::testing::TestFolder {};
+
+// 400,000 cells naming one shared text of 24 characters, four to a row (a
+// small file of the shape of one at the cell bound): written backwards or
+// shuffled, the rows read as in reading order, and the reading takes no
+// more memory in either process than in reading order, within a tenth (and
+// a megabyte, the grain of resident pages). The cells written out of order
+// are held once, as those in order are. Where the address sanitizer holds
+// freed memory back for its checks, the cells are compared alone.
+TEST_F(SheetMemory, RowsWrittenInAnyOrderTakeTheMemoryOfReadingOrder) {
+  constexpr std::size_t kRows = 100'000, kColumns = 4;
+  const std::string text = "a text of 24 characters.";
+  const RowOrder orders[] = {RowOrder::Reading, RowOrder::Reverse, RowOrder::Random};
+  const auto fileOf = [&](RowOrder order) {
+    return dir / ("rows" + std::to_string(static_cast<int>(order)) + ".xlsx");
+  };
+  // Measured before this process reads any, so that each reading starts alike.
+  std::vector<std::array<long, 2>> peaks;
+  for (const RowOrder order : orders) {
+    wb::testing::writeSharedTextRows(fileOf(order), kRows, kColumns, order, text);
+    peaks.push_back(readingPeaks(fileOf(order)));
+  }
+  for (std::size_t k = 0; k < std::size(orders); ++k) {
+    const wb::Workbook book = wb::readWorkbook(fileOf(orders[k]));
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const wb::Sheet& sheet = book.sheets[0];
+    EXPECT_EQ(sheet.cellCount(), kRows * kColumns);
+    EXPECT_EQ(sheet.rowCount(), kRows);
+    std::size_t visited = 0;
+    sheet.forEachCell([&](std::size_t r, std::size_t c, const wb::Cell& cell) {
+      if (r * kColumns + c == visited && cell == wb::Cell::fromText(text)) ++visited;
+    });
+    EXPECT_EQ(visited, kRows * kColumns) << k;
+    ASSERT_GT(peaks[k][0], 0);
+    ASSERT_GT(peaks[k][1], 0);
+    if (detail::kAddressSanitizer) continue;
+    for (std::size_t p = 0; p < 2; ++p)
+      EXPECT_LE(peaks[k][p], peaks[0][p] + peaks[0][p] / 10 + 1024)
+          << (p == 0 ? "this process" : "the reading child") << ", order " << k;
+  }
 }
 
 }  // namespace
