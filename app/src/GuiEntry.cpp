@@ -20,8 +20,10 @@ int GuiMain(int argc, char** argv, const char* config, int run) {
   // first, and say so on one line.
   qelm::app::renderer::DisplayChoice display = qelm::app::renderer::chooseDisplay();
   if (!display.problem.empty()) {
-    std::fprintf(stderr, "qelm: no display was found (%s); without one, run a season with --batch CONFIG.sim "
-                 "--report OUT.xlsx\n", display.problem.c_str());
+    std::fprintf(stderr,
+                 "qelm: no display was found (%s); without one, run a season with --batch CONFIG.sim "
+                 "--report OUT.xlsx\n",
+                 display.problem.c_str());
     return qelm::app::kNoDisplay;
   }
   // The arguments live as long as the application, which keeps them.

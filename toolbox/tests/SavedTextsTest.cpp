@@ -643,8 +643,6 @@ TEST_F(SavedTexts, AModelOutputFileAfterAByteOrderMarkLoads) {
   EXPECT_EQ(storedValues(), plain);
 }
 
-}  // namespace
-
 // A text one byte past the line its reader keeps, in a file the toolbox saved
 // with the text at its bound, is refused by the code the export that takes
 // such a text refuses it with, rather than read cut (the next save would
@@ -675,14 +673,14 @@ TEST_F(SavedTexts, TextsPastTheirLineInAFileAreRefusedByTheirCodes) {
     std::string text, longer, refusal;
     bool inFactors, inSample;
   } cases[] = {
-      {"a factor name", "\n" + name + "\n", "\n" + name + "a\n", "PELMUX-1043: Wrong factor name:" + pastFactor,
-       true, true},
-      {"a factor note", "\n" + note + "\n", "\n" + note + "n\n", "PELMUX-1043: Wrong factor note:" + pastFactor,
-       true, true},
+      {"a factor name", "\n" + name + "\n", "\n" + name + "a\n", "PELMUX-1043: Wrong factor name:" + pastFactor, true,
+       true},
+      {"a factor note", "\n" + note + "\n", "\n" + note + "n\n", "PELMUX-1043: Wrong factor note:" + pastFactor, true,
+       true},
       {"a FAST group name", "\ngroup1\n", "\n" + std::string(PELMUX_FACTOR_TEXT_MAX + 1, 'g') + "\n",
        "PELMUX-1043: Wrong group name:" + pastFactor, false, true},
-      {"an output name", "\n" + output + "\n", "\n" + output + "o\n", "PELMUX-4009: Wrong model output name:" + pastOutput,
-       false, false},
+      {"an output name", "\n" + output + "\n", "\n" + output + "o\n",
+       "PELMUX-4009: Wrong model output name:" + pastOutput, false, false},
       {"the model-output file's name", "Model Configuration\n\n",
        "Model Configuration\n" + std::string(PELMUX_OUTPUT_NAME_MAX + 1, 'p') + "\n",
        "PELMUX-4009: Wrong model outputs file name:" + pastOutput, false, false},
@@ -710,10 +708,12 @@ TEST_F(SavedTexts, TextsPastTheirLineInAFileAreRefusedByTheirCodes) {
   }
 
   // A relation's expression likewise, in a factors file.
-  const std::string relation = "Default Truncations:\n0.001\t0.999\n\n2 Distributions:\nNormal\na\n\n1\t0\t1\t0.001\t0.999\n\n"
-                               "Relation\nr\n\n1\n";
-  const std::string tail = "\n\n\nCorrelation information\n0 -1 0 \n0 -1 0 \nCorrelation Matrix:\n1\t\n"
-                           "Stein Information:\n\n0\n0\n0\n2\n";
+  const std::string relation =
+      "Default Truncations:\n0.001\t0.999\n\n2 Distributions:\nNormal\na\n\n1\t0\t1\t0.001\t0.999\n\n"
+      "Relation\nr\n\n1\n";
+  const std::string tail =
+      "\n\n\nCorrelation information\n0 -1 0 \n0 -1 0 \nCorrelation Matrix:\n1\t\n"
+      "Stein Information:\n\n0\n0\n0\n2\n";
   const std::string expression = "a" + std::string(PELMUX_FACTOR_TEXT_MAX - 1, ' ');
   writeBytes(path("relation.txt"), relation + expression + tail);
   ASSERT_EQ(pelmux_loadFactorCfg(path("relation.txt").c_str()), 1) << error();
@@ -722,3 +722,5 @@ TEST_F(SavedTexts, TextsPastTheirLineInAFileAreRefusedByTheirCodes) {
   EXPECT_EQ(error(), "PELMUX-1043: Wrong relation expression:" + pastFactor);
   EXPECT_EQ(currentFactorSet().factorCount(), 2);
 }
+
+}  // namespace

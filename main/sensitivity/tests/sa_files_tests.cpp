@@ -259,7 +259,8 @@ WholeTextReading readWholeText(const std::string& text) {
       const auto v = wholeNumber<float>(parts[c]);
       if (!v && wholeNumber<double>(parts[c]))
         return {std::nullopt, ": row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) + " holds " +
-                                  parts[c].substr(parts[c].find_first_not_of(' ')) + ", beyond what a "
+                                  parts[c].substr(parts[c].find_first_not_of(' ')) +
+                                  ", beyond what a "
                                   "single-precision number holds (0, or 1.401298E-45 to 3.402823E+38 in magnitude)."};
       if (!v) break;
       row.push_back(*v);

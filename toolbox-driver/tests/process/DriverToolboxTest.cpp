@@ -556,9 +556,8 @@ TEST_F(DriverAnalysis, FastWithGroupsRunsBothStepsWithFactorNamesOfEveryLength) 
 // cut and the analysis exited 0 with it in its results.
 TEST_F(DriverAnalysis, ASampleFileNamingAFactorPastTheBoundIsRefused) {
   const std::string name = "L" + std::string(PELMUX_FACTOR_TEXT_MAX - 1, 'a');
-  const ProcessResult generated =
-      runQuorvi({"1", sampleParameters({name + " normal 3 0.5 0.01 0.99", "b normal 3 0.5 0.01 0.99"}, "lhs",
-                                       "12345 10")});
+  const ProcessResult generated = runQuorvi(
+      {"1", sampleParameters({name + " normal 3 0.5 0.01 0.99", "b normal 3 0.5 0.01 0.99"}, "lhs", "12345 10")});
   ASSERT_EQ(generated.exitCode, 0) << generated.out.substr(generated.out.size() - 200);
   std::vector<std::vector<double>> runs;
   for (const auto& row : readSample(file("SAsample.txt")).rows) runs.push_back({row.at(0) + row.at(1)});
