@@ -258,8 +258,8 @@ namespace {
 TEST_F(BatchModeTest, TheWindowWithoutADisplaySaysSoOnOneLine) {
   for (const char* display : {"", "DISPLAY=:97 "}) {
     const std::string printed =
-        Output("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(display) + "'" +
-               std::string(QELM_PROGRAM) + "' '" + kExample.string() + "'; echo status $?");
+        Output("{ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(display) + "'" +
+               std::string(QELM_PROGRAM) + "' '" + kExample.string() + "'; echo status $?; }");
     const std::string reason =
         *display ? "the X display :97 does not answer" : "no display is named (DISPLAY, WAYLAND_DISPLAY)";
     EXPECT_EQ(printed, "qelm: no display was found (" + reason +

@@ -272,12 +272,13 @@ TEST_F(GuiTest, TheFullGuideSaysWhenTheDesktopsOpenerFails) {
     std::ifstream given(asked);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(given), {}), guide) << c.label;
     ASSERT_EQ(dialogs.messages.size(), c.says ? 2u : 1u) << c.label;
-    if (c.says)
-      EXPECT_EQ(dialogs.messages[1].text,
-                "The full guide could not be opened: no program on this computer is set to open it.\rOpen this file "
-                "with a web browser:\r" +
-                    guide)
-          << c.label;
+    const std::string says =
+        "The full guide could not be opened: no program on this computer is set to open it.\rOpen this file with a "
+        "web browser:\r" +
+        guide;
+    if (c.says) {
+      EXPECT_EQ(dialogs.messages[1].text, says) << c.label;
+    }
   }
 }
 
