@@ -83,8 +83,8 @@ void QtRenderer::buildServices() {
   dialogs_ = std::make_unique<QtDialogs>();
   cursor_ = std::make_unique<QtBusyCursor>();
   processes_ = std::make_unique<platform::PosixProcessStarter>();
-  help_ = std::make_unique<SystemHelpOpener>(*processes_);
   events_ = std::make_unique<QtEventLoop>();
+  help_ = std::make_unique<SystemHelpOpener>(*processes_, *events_);
   random_ = std::make_unique<platform::StdRandomSource>();
   numbers_ = std::make_unique<platform::NumberFormat>();
   windows_ = std::make_unique<RendererWindows>();

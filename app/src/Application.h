@@ -3,6 +3,7 @@
 // views, built in the order they depend on each other.
 #include <memory>
 
+#include "app/renderer/SystemHelpOpener.h"
 #include "app/src/MainWindowView.h"
 #include "app/src/QtServices.h"
 #include "main/commands/WindowCommands.h"
@@ -31,11 +32,11 @@ class Application {
   QtDialogs qtDialogs_;
   platform::Dialogs* dialogs_;
   QtBusyCursor cursor_;
-  QtHelpOpener help_;
   QtEventLoop events_;
   platform::StdRandomSource random_;
   platform::NumberFormat numbers_;
   platform::PosixProcessStarter processes_;
+  renderer::SystemHelpOpener help_{processes_, events_};
   QtWindowManager windows_;
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<window::frmMain> form_;

@@ -29,6 +29,10 @@ inline constexpr const char* kUsage =
 // is printed).
 inline constexpr int kLibraryMissing = 5;
 
+// Exit status of the window form when no display answers (the reason is
+// printed on one line, naming the batch mode).
+inline constexpr int kNoDisplay = 6;
+
 // The batch mode: no window is created (a chart picture is drawn offscreen).
 // Messages the window would show go to standard error; the exit status is 0
 // when the report (and the picture) were written. Runs in the batch library.

@@ -4,15 +4,35 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 
+#include "app/renderer/DisplayProbe.h"
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
+#include "app/src/CommandLine.h"
 
 namespace {
 
 int GuiMain(int argc, char** argv, const char* config, int run) {
-  QApplication qt(argc, argv);
+  // The toolkit aborts the process when its platform finds no display: ask
+  // first, and say so on one line.
+  qelm::app::renderer::DisplayChoice display = qelm::app::renderer::chooseDisplay();
+  if (!display.problem.empty()) {
+    std::fprintf(stderr,
+                 "qelm: no display was found (%s); without one, run a season with --batch CONFIG.sim "
+                 "--report OUT.xlsx\n",
+                 display.problem.c_str());
+    return qelm::app::kNoDisplay;
+  }
+  // The arguments live as long as the application, which keeps them.
+  std::vector<char*> arguments(argv, argv + argc);
+  for (std::string& a : display.platformArguments) arguments.push_back(a.data());
+  int count = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  QApplication qt(count, arguments.data());
+  display.connection.reset();  // the toolkit holds its own connection now
   QApplication::setApplicationName("QELM");
   qelm::app::Application app;
   app.start();

@@ -1,13 +1,11 @@
 #include "app/src/QtServices.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QUrl>
 
 #include "app/src/ScreenMessageBox.h"
 
@@ -132,10 +130,6 @@ BusyPointer::BusyPointer(bool busy) : busy_(busy) {
 
 BusyPointer::~BusyPointer() {
   if (busy_) QApplication::restoreOverrideCursor();
-}
-
-bool QtHelpOpener::open(const std::filesystem::path& helpFile) {
-  return opener_(QUrl::fromLocalFile(QString::fromStdString(helpFile.string())));
 }
 
 void QtEventLoop::yield() { QApplication::processEvents(); }

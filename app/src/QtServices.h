@@ -1,9 +1,7 @@
 #pragma once
 // The window services with real Qt dialogs, cursor, help viewer, event
 // loop and window management.
-#include <QDesktopServices>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -40,18 +38,6 @@ class BusyPointer {
 
  private:
   bool busy_;
-};
-
-// Hands the guide to the desktop's viewer for its kind of file; reports
-// whether the desktop took it.
-class QtHelpOpener : public platform::HelpOpener {
- public:
-  using UrlOpener = std::function<bool(const QUrl&)>;
-  explicit QtHelpOpener(UrlOpener opener = &QDesktopServices::openUrl) : opener_(std::move(opener)) {}
-  bool open(const std::filesystem::path& helpFile) override;
-
- private:
-  UrlOpener opener_;
 };
 
 class QtEventLoop : public platform::EventLoop {

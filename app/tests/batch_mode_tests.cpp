@@ -318,3 +318,23 @@ TEST_F(BatchModeTest, TheChartViewsWriteOnlyWholePicturesOfTheirFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window form where no display answers (a connection without one): one
+// line saying so and naming the batch mode, and an exit status of its own,
+// where the toolkit printed its platform's text and aborted (134).
+TEST_F(BatchModeTest, TheWindowWithoutADisplaySaysSoOnOneLine) {
+  for (const char* display : {"", "DISPLAY=:97 "}) {
+    const std::string printed =
+        Output("{ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(display) + "'" +
+               std::string(QELM_PROGRAM) + "' '" + kExample.string() + "'; echo status $?; }");
+    const std::string reason =
+        *display ? "the X display :97 does not answer" : "no display is named (DISPLAY, WAYLAND_DISPLAY)";
+    EXPECT_EQ(printed, "qelm: no display was found (" + reason +
+                           "); without one, run a season with --batch CONFIG.sim --report OUT.xlsx\nstatus " +
+                           std::to_string(kNoDisplay) + "\n");
+  }
+}
+
+}  // namespace

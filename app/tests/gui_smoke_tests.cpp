@@ -31,6 +31,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "app/src/Application.h"
@@ -242,16 +243,43 @@ TEST_F(GuiTest, MenusShowAndBindTheUsualKeys) {
   EXPECT_EQ(dialogs.messages[0].text, "You have not specified the Initial date");
 }
 
-TEST_F(GuiTest, TheHelpViewerReportsWhetherTheDesktopTookTheGuide) {
-  QUrl asked;
-  app::QtHelpOpener refusing([&](const QUrl& url) {
-    asked = url;
-    return false;  // "Unable to detect a launcher"
-  });
-  EXPECT_FALSE(refusing.open("/opt/qelm/help/index.html"));
-  EXPECT_EQ(asked, QUrl::fromLocalFile("/opt/qelm/help/index.html"));
-  app::QtHelpOpener taking([](const QUrl&) { return true; });
-  EXPECT_TRUE(taking.open("/opt/qelm/help/index.html"));
+// Help > full guide hands the guide to the desktop's opener and waits for
+// its exit status: an opener that fails (xdg-open exits 3 when no browser
+// is set) gets the program's own "could not be opened" message, where the
+// toolkit's opener reported success once the opener had started. The
+// opener gets the guide as its one argument.
+TEST_F(GuiTest, TheFullGuideSaysWhenTheDesktopsOpenerFails) {
+  const QString folder = QFileInfo(PictureFile("")).absolutePath();
+  const std::string guide = (folder + "/guide.html").toStdString();
+  const std::string asked = (folder + "/asked.txt").toStdString();
+  std::ofstream(guide) << "<html></html>";
+  app.form().helpFile = guide;
+  const struct {
+    const char* label;
+    int status;
+    bool says;
+  } cases[] = {{"no browser set", 3, true}, {"a failure of its own", 1, true}, {"the guide shown", 0, false}};
+  for (const auto& c : cases) {
+    const std::string opener = (folder + "/opener.sh").toStdString();
+    std::filesystem::remove(asked);
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << asked << "'\nexit " << c.status << "\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    ::setenv("QELM_HELP_OPENER", opener.c_str(), 1);
+    dialogs.messages.clear();
+    dialogs.answerMessage(platform::MsgResult::Yes);
+    view->findChild<QAction*>("mnuQELMhelp")->trigger();
+    ::unsetenv("QELM_HELP_OPENER");
+    std::ifstream given(asked);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(given), {}), guide) << c.label;
+    ASSERT_EQ(dialogs.messages.size(), c.says ? 2u : 1u) << c.label;
+    const std::string says =
+        "The full guide could not be opened: no program on this computer is set to open it.\rOpen this file with a "
+        "web browser:\r" +
+        guide;
+    if (c.says) {
+      EXPECT_EQ(dialogs.messages[1].text, says) << c.label;
+    }
+  }
 }
 
 TEST_F(GuiTest, TheRealFileDialogStartsInTheFolderItIsGiven) {

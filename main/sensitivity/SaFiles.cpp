@@ -50,12 +50,30 @@ std::optional<int> parseWhole(const std::string& text) {
   return value;
 }
 
+// A number in the text's notation that a single-precision value cannot hold.
+bool isOutOfSingleRange(const std::string& text) {
+  const std::string t = trimmedLeft(text);
+  float value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  return ec == std::errc::result_out_of_range && end == t.data() + t.size();
+}
+
 std::optional<float> parseSingle(const std::string& text) {
   const std::string t = trimmedLeft(text);
   float value = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
   return value;
+}
+
+// Why a number a single-precision value cannot hold is refused: its text
+// (its start and length when long) and the range it falls outside.
+std::string outOfSingleRange(const std::string& text) {
+  constexpr std::size_t kShown = 40;
+  const std::string t = trimmedLeft(text);
+  const std::string shown =
+      t.size() <= kShown ? t : t.substr(0, kShown) + "... (" + std::to_string(t.size()) + " characters)";
+  return shown + ", beyond what a single-precision number holds (0, or 1.401298E-45 to 3.402823E+38 in magnitude).";
 }
 
 std::string lineRef(const fs::path& file, std::size_t index) {
@@ -79,8 +97,9 @@ class SampleFields {
   void skip() { finish(piece(nullptr, false)); }
   // Parts 1 to `count` of the next field, separated by tabs, appended to
   // `values` as numbers; the parts after them are read past. False at the
-  // first part that is missing or not a number.
-  bool numbers(int count, SampleValues& values) {
+  // first part that is missing or not a number; `outOfRange` then holds the
+  // text of a number a single-precision value cannot hold, and its column.
+  bool numbers(int count, SampleValues& values, std::string& outOfRange, int& column) {
     End end = End::Tab;
     for (int c = 0; c < count; ++c) {
       if (end != End::Tab) return false;
@@ -88,6 +107,10 @@ class SampleFields {
       skipBlanks();
       end = piece(&part, true);
       const auto value = parseSingle(part);
+      if (!value && isOutOfSingleRange(part)) {
+        outOfRange = part;
+        column = c + 1;
+      }
       if (!value) return false;
       values.append(*value);
     }
@@ -314,8 +337,14 @@ std::optional<SampleTable> readSampleFile(const fs::path& file, std::string& err
     if (!fields.more())
       return refuse(" holds " + std::to_string(r) + " rows, not the " + std::to_string(*rows) +
                     " its header announces.");
-    if (!fields.numbers(*columns, table.values))
+    std::string outOfRange;
+    int column = 0;
+    if (!fields.numbers(*columns, table.values, outOfRange, column)) {
+      if (!outOfRange.empty())
+        return refuse(": row " + std::to_string(r + 1) + ", column " + std::to_string(column) + " holds " +
+                      outOfSingleRange(outOfRange));
       return refuse(": row " + std::to_string(r + 1) + " does not hold " + std::to_string(*columns) + " numbers.");
+    }
   }
   if (counted) *counted = work;
   return table;

@@ -123,6 +123,16 @@ class ProcessStarter {
   virtual bool start(const std::filesystem::path& /*program*/, const std::vector<std::string>& /*arguments*/) {
     return false;
   }
+  // As start, watching the program while keepWaiting answers true (asked
+  // every few hundredths of a second): how it ended when it ended meanwhile,
+  // NotStarted when it could not start, Cancelled once keepWaiting answered
+  // false, the program then left running on its own. A starter that cannot
+  // watch answers as start does, without waiting.
+  virtual ProcessOutcome startWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                      const std::function<bool()>& keepWaiting) {
+    (void)keepWaiting;
+    return {start(program, arguments) ? ProcessOutcome::End::Cancelled : ProcessOutcome::End::NotStarted, 0};
+  }
   // As run, with the program's standard output and error written to
   // outputFile (created or emptied), so a caller can quote what the program
   // said. A starter that cannot capture runs the program all the same.

@@ -89,6 +89,19 @@ pid_t spawnProgram(const std::filesystem::path& program, const std::vector<std::
   return rc == 0 ? pid : -1;
 }
 
+// Starts the program in a session of its own; its id, or -1.
+pid_t spawnOnItsOwn(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> storage;
+  std::vector<char*> argv = argumentVector(program, arguments, storage);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  return rc == 0 ? pid : -1;
+}
+
 }  // namespace
 
 StdRandomSource::StdRandomSource()
@@ -133,17 +146,29 @@ ProcessOutcome PosixProcessStarter::runWatched(const std::filesystem::path& prog
 }
 
 bool PosixProcessStarter::start(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
-  std::vector<std::string> storage;
-  std::vector<char*> argv = argumentVector(program, arguments, storage);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  if (rc != 0) return false;
+  const pid_t pid = spawnOnItsOwn(program, arguments);
+  if (pid < 0) return false;
   std::thread([pid] { waitFor(pid); }).detach();
   return true;
+}
+
+ProcessOutcome PosixProcessStarter::startWatched(const std::filesystem::path& program,
+                                                 const std::vector<std::string>& arguments,
+                                                 const std::function<bool()>& keepWaiting) {
+  const pid_t pid = spawnOnItsOwn(program, arguments);
+  if (pid < 0) return {ProcessOutcome::End::NotStarted, 0};
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return outcomeOf(status);
+    if (r < 0 && errno != EINTR) return {ProcessOutcome::End::Crashed, 0};
+    if (keepWaiting && !keepWaiting()) {
+      // Left running: a thread of ours collects its status when it ends.
+      std::thread([pid] { waitFor(pid); }).detach();
+      return {ProcessOutcome::End::Cancelled, 0};
+    }
+    std::this_thread::sleep_for(kWatchInterval);
+  }
 }
 
 }  // namespace qelm::platform

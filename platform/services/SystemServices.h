@@ -25,6 +25,8 @@ class PosixProcessStarter : public ProcessStarter {
   // The program runs in a session of its own; a thread of ours collects its
   // exit status when it ends, so it leaves no zombie behind.
   bool start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
+  ProcessOutcome startWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                              const std::function<bool()>& keepWaiting) override;
   int runCapturing(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile) override;
   ProcessOutcome runWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,

@@ -315,8 +315,10 @@ int pelmux_saveUASAConf(const char *fileName) {
 
 int pelmux_loadUASAConf(const char *fileName) {
   return guardExport([&] {
-    if (!state().readUaSaFile(fileName))
-      return fail(PELMUX_E_UASA_FILE_READ, "Error reading the UA/SA configuration file");
+    LongLine longLine;
+    if (!state().readUaSaFile(fileName, &longLine))
+      return refusedForLongLine(longLine) ? 0
+                                          : fail(PELMUX_E_UASA_FILE_READ, "Error reading the UA/SA configuration file");
     return 1;
   });
 }

@@ -25,7 +25,9 @@ int imanConover(FactorSet &set, int n, const double *p) {
 }
 
 int dependenceTree(FactorSet &set, int n, const double *p) {
-  if (n % 3 != 0 || (n > 0 && !p)) return fail(PELMUX_E_TREE_COUNT, "Wrong number of parameters for dependence tree");
+  // A negative count is no multiple of three triples, whatever its remainder.
+  if (n < 0 || n % 3 != 0 || (n > 0 && !p))
+    return fail(PELMUX_E_TREE_COUNT, "Wrong number of parameters for dependence tree");
   int count = set.factorCount();
   Seq<FactorLink> links;
   for (int i = 0; i < count; ++i) {

@@ -2,7 +2,40 @@
 
 #include "toolbox/api/pelmux.h"
 
+#include <string>
+
 namespace pelmux {
+
+bool refusedForLongLine(const LongLine &mark) {
+  const char *what = nullptr;
+  PelmuxErrorCode code = PELMUX_E_FACTOR_TEXT;
+  switch (mark.what) {
+    case WholeLine::kNone:
+      return false;
+    case WholeLine::kFactorName:
+      what = "Wrong factor name";
+      break;
+    case WholeLine::kFactorNote:
+      what = "Wrong factor note";
+      break;
+    case WholeLine::kGroupName:
+      what = "Wrong group name";
+      break;
+    case WholeLine::kExpression:
+      what = "Wrong relation expression";
+      break;
+    case WholeLine::kOutputName:
+      what = "Wrong model output name";
+      code = PELMUX_E_OUTPUT_TEXT;
+      break;
+    case WholeLine::kOutputFile:
+      what = "Wrong model outputs file name";
+      code = PELMUX_E_OUTPUT_TEXT;
+      break;
+  }
+  fail(code, Text(what) + ": it has more than " + Text(std::to_string(mark.limit)) + " bytes");
+  return true;
+}
 
 int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCount, const FactorRecord *factors,
                                        const char *correlation, int correlationCount, const double *correlationParams,

@@ -1,6 +1,7 @@
 // Helpers shared by the exported functions.
 #pragma once
 
+#include "toolbox/configuration/TextIo.h"
 #include "toolbox/core/CallerText.h"
 #include "toolbox/core/LastError.h"
 
@@ -33,5 +34,11 @@ struct OneCallCodes {
 int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCount, const FactorRecord *factors,
                                        const char *correlation, int correlationCount, const double *correlationParams,
                                        const char *method, const int *methodParameters);
+
+// A file whose name, note or other text runs past the line its reader keeps
+// is refused by the code of the export that takes such a text from a caller
+// (PELMUX_E_FACTOR_TEXT, PELMUX_E_OUTPUT_TEXT), as its caller would be: true
+// when the read stream carried that mark and the refusal is set.
+bool refusedForLongLine(const LongLine &mark);
 
 }  // namespace pelmux

@@ -309,8 +309,11 @@ int pelmux_loadFactorCfg(const char *fileName) {
       return refuse(PELMUX_E_FACTORS_FILE_COUNT, "Error reading factors file: " + Text(std::to_string(count)) +
                                                      " factors declared, at most " +
                                                      Text(std::to_string(PELMUX_FACTORS_FILE_MAX_FACTORS)));
-    if (!head || !loaded->readFactorsBody(in, count))
-      return refuse(PELMUX_E_FACTORS_FILE_READ, "Error reading factors file");
+    if (!head || !loaded->readFactorsBody(in, count)) {
+      if (!refusedForLongLine(longLineOf(in))) return refuse(PELMUX_E_FACTORS_FILE_READ, "Error reading factors file");
+      setDefaultTruncations(left, right);
+      return 0;
+    }
     currentFactorSet() = *loaded;
     return 1;
   });

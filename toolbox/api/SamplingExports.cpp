@@ -125,7 +125,10 @@ int pelmux_loadSampleCfg(const char *fileName) {
     // Read aside: a refused file leaves the current preparation as it was.
     Owned<PrepConfiguration> fresh(new PrepConfiguration);
     fresh->readSection(in);
-    if (in.fail()) return fail(PELMUX_E_SAMPLE_FILE_READ, "Error reading sample configuration file");
+    if (in.fail())
+      return refusedForLongLine(longLineOf(in))
+                 ? 0
+                 : fail(PELMUX_E_SAMPLE_FILE_READ, "Error reading sample configuration file");
     toolboxState().replacePrep(*fresh);
     return 1;
   });

@@ -192,7 +192,11 @@ typedef enum PelmuxErrorCode {
   /* A name or note a factors file could not give back as it was given:
    * "Wrong factor name: it has <n> bytes, at most 65535", "Wrong factor note:
    * it holds a line break" (a CR or LF), "Wrong factor note: it has <n>
-   * bytes, at most 65535" (PELMUX_FACTOR_TEXT_MAX) */
+   * bytes, at most 65535" (PELMUX_FACTOR_TEXT_MAX). The same texts in a
+   * factors, sample or UA/SA configuration file, on a line longer than its
+   * reader keeps (which would come back cut): "Wrong factor name: it has more
+   * than 65535 bytes", the same of "Wrong factor note", "Wrong group name" (a
+   * FAST or Sobol group) and "Wrong relation expression". */
   PELMUX_E_FACTOR_TEXT = 1043,
 
   /* Correlation. */
@@ -283,7 +287,9 @@ typedef enum PelmuxErrorCode {
    * "Wrong model output name <i>: it holds a line break" (a CR or LF; outputs
    * counted from 1), "Wrong model output name <i>: it has <n> bytes, at most
    * 4094" (PELMUX_OUTPUT_NAME_MAX), and the same two of "Wrong model outputs
-   * file name" */
+   * file name"; in a UA/SA configuration file, a name on a line longer than
+   * its reader keeps: "Wrong model output name: it has more than 4094 bytes",
+   * the same of "Wrong model outputs file name". */
   PELMUX_E_OUTPUT_TEXT = 4009,
 
   /* Results. */
@@ -399,9 +405,10 @@ PELMUX_API int pelmux_saveFactorCfg(const char *fileName);
 
 /* Replaces every factor and the correlation data by the content of a factors
  * file. Resets. 1: read. 0: the factors stay as they were;
- * PELMUX_E_FACTORS_FILE_OPEN, PELMUX_E_FACTORS_FILE_READ or
+ * PELMUX_E_FACTORS_FILE_OPEN, PELMUX_E_FACTORS_FILE_READ,
  * PELMUX_E_FACTORS_FILE_COUNT (more than PELMUX_FACTORS_FILE_MAX_FACTORS
- * factors declared, refused before any is read). */
+ * factors declared, refused before any is read) or PELMUX_E_FACTOR_TEXT (a
+ * name, note or expression longer than PELMUX_FACTOR_TEXT_MAX). */
 PELMUX_API int pelmux_loadFactorCfg(const char *fileName);
 
 /* ----- Correlation and sampling method ----------------------------------- */
@@ -411,7 +418,8 @@ PELMUX_API int pelmux_loadFactorCfg(const char *fileName);
  *   "no-method"        none; not read
  *   "iman-conover"     a k x k correlation matrix, row-major (count = k k)
  *   "dependence-tree"  triples (factor, parent factor, value), factors as
- *                      1-based positions among all N (count a multiple of 3)
+ *                      1-based positions among all N (count a multiple of 3,
+ *                      not negative)
  *   "stein"            s, m = N, then s rows of N factor values
  *                      (count = m s + 2)
  * Resets. 1: set. 0: kind and data stay as they were;
@@ -474,7 +482,9 @@ PELMUX_API int pelmux_prep(int factorCount, const FactorRecord *factors, const c
  * per run, one column per factor (the FAST variants 1 and 2 write fewer rows
  * than E). Constants hold their value, relations their computed value. 1:
  * written. 0: nothing written; PELMUX_E_SAMPLE_NO_METHOD, _EMPTY, _FAST_SIZE,
- * _CAPACITY, _GENERATION or _NOT_FINITE. */
+ * _CAPACITY, _GENERATION or _NOT_FINITE. Every design refuses a design of no
+ * factor (none added, or the last deleted after pelmux_setMethod) with
+ * PELMUX_E_SAMPLE_GENERATION or, for FAST, PELMUX_E_SAMPLE_FAST_SIZE. */
 PELMUX_API int pelmux_createSample(double *sample, int capacity);
 
 /* Writes the sample preparation (factors, correlation, design, sample and its
@@ -488,8 +498,10 @@ PELMUX_API int pelmux_saveSampleCfg(const char *fileName);
 
 /* Replaces the sample preparation by the content of a sample configuration
  * file; a leading UTF-8 byte-order mark is skipped. 1: read. 0: the
- * preparation stays as it was; PELMUX_E_SAMPLE_FILE_OPEN or
- * PELMUX_E_SAMPLE_FILE_READ. */
+ * preparation stays as it was; PELMUX_E_SAMPLE_FILE_OPEN,
+ * PELMUX_E_SAMPLE_FILE_READ or PELMUX_E_FACTOR_TEXT (a factor's name or
+ * note, a FAST group's name or a relation's expression longer than
+ * PELMUX_FACTOR_TEXT_MAX). */
 PELMUX_API int pelmux_loadSampleCfg(const char *fileName);
 
 /* ----- Model outputs and results ----------------------------------------- */
@@ -585,7 +597,10 @@ PELMUX_API int pelmux_saveUASAConf(const char *fileName);
  * section under its heading, a section marked absent ("No ... Configuration")
  * staying as it was. A leading UTF-8 byte-order mark is skipped; a file in
  * which none of the three heading lines is a heading is no such file. 1:
- * read. 0: the state stays as it was; PELMUX_E_UASA_FILE_READ. */
+ * read. 0: the state stays as it was; PELMUX_E_UASA_FILE_READ,
+ * PELMUX_E_FACTOR_TEXT (as pelmux_loadSampleCfg, and a group's name in the
+ * results) or PELMUX_E_OUTPUT_TEXT (an output's name or the model-output
+ * file's name longer than PELMUX_OUTPUT_NAME_MAX). */
 PELMUX_API int pelmux_loadUASAConf(const char *fileName);
 
 /* ----- Error text -------------------------------------------------------- */

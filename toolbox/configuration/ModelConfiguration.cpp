@@ -211,7 +211,7 @@ void ModelConfiguration::writeSection(std::ostream &out) const {
 
 void ModelConfiguration::readSection(std::istream &in) {
   resetValues();
-  if (!readLine(in, source_, kSectionLineLimit)) return;
+  if (!readWholeLine(in, source_, kSectionLineLimit, WholeLine::kOutputFile)) return;
   int runs = 0, outputs = 0;
   if (readCount(in, runs)) readCount(in, outputs);
   skipLine(in);
@@ -221,7 +221,7 @@ void ModelConfiguration::readSection(std::istream &in) {
   // would drop every name for one, leaving outputs no file could give back.
   Text name;
   for (int i = 0; i < outputs; ++i) {
-    if (!readNameLine(in, name, kSectionLineLimit)) return;
+    if (!readNameLine(in, name, kSectionLineLimit, WholeLine::kOutputName)) return;
     names_.push_back(name);
   }
   runs_ = runs;

@@ -85,7 +85,7 @@ void SpopConfiguration::readSection(std::istream &in) {
   skipLine(in);
   Text line;
   for (int i = 0; i < count && in; ++i)
-    if (readLine(in, line, kSectionLineLimit)) names_.push_back(line);
+    if (readWholeLine(in, line, kSectionLineLimit, WholeLine::kOutputName)) names_.push_back(line);
   if (!in) return;
   // No selection is a section the writer makes too (names, no analysis).
   int selections = 0;
@@ -93,7 +93,7 @@ void SpopConfiguration::readSection(std::istream &in) {
   for (int i = 0; i < selections && in; ++i) {
     OutputSelection s;
     skipLine(in);
-    readLine(in, line, kSectionLineLimit);
+    readWholeLine(in, line, kSectionLineLimit, WholeLine::kOutputName);
     s.name = line.substr(0, OutputSelection::kNameField - 1);
     in >> s.weight;
     if (in) selections_.push_back(std::move(s));

@@ -23,8 +23,35 @@ void putSingle(std::ostream &out, float value) {
 
 bool readLine(std::istream &in, Text &line, std::size_t limit) { return readTextLine(in, line, limit); }
 
-bool readNameLine(std::istream &in, Text &name, std::size_t limit) {
-  if (!readLine(in, name, limit)) return false;
+namespace {
+
+// The stream's slots of the mark, allocated once for the process.
+int markSlot(int which) {
+  static const int first = std::ios_base::xalloc(), second = std::ios_base::xalloc();
+  return which == 0 ? first : second;
+}
+
+}  // namespace
+
+bool refuseLongLine(std::istream &in, WholeLine what, std::size_t limit) {
+  in.iword(markSlot(0)) = static_cast<long>(what);
+  in.iword(markSlot(1)) = static_cast<long>(limit);
+  in.setstate(std::ios::failbit);
+  return false;
+}
+
+LongLine longLineOf(std::istream &in) {
+  return {static_cast<WholeLine>(in.iword(markSlot(0))), static_cast<std::size_t>(in.iword(markSlot(1)))};
+}
+
+bool readWholeLine(std::istream &in, Text &line, std::size_t limit, WholeLine what) {
+  // One character past the limit tells a longer line, at no more memory.
+  if (!readLine(in, line, limit + 1)) return false;
+  return line.size() <= limit || refuseLongLine(in, what, limit);
+}
+
+bool readNameLine(std::istream &in, Text &name, std::size_t limit, WholeLine what) {
+  if (!readWholeLine(in, name, limit, what)) return false;
   if (name.empty()) {
     in.setstate(std::ios::failbit);
     return false;

@@ -24,8 +24,30 @@ void putSingle(std::ostream &out, float value);
 // characters are kept, the rest of the line is skipped.
 bool readLine(std::istream &in, Text &line, std::size_t limit = 1023);
 
-// Reads a name line; an empty one fails the stream.
-bool readNameLine(std::istream &in, Text &name, std::size_t limit = kSectionLineLimit);
+// What a line that its writer writes whole holds: a reader that kept only
+// part of a longer one would give back another text, which the next save
+// would write (the callers' exports refuse a longer text by these names).
+enum class WholeLine { kNone, kFactorName, kFactorNote, kGroupName, kExpression, kOutputName, kOutputFile };
+
+// The mark a stream failed by an over-long line carries: what the line held
+// and the most its reader keeps (kNone when no line was too long).
+struct LongLine {
+  WholeLine what = WholeLine::kNone;
+  std::size_t limit = 0;
+};
+
+// Fails the stream, marked with what the over-long line held; false.
+bool refuseLongLine(std::istream &in, WholeLine what, std::size_t limit);
+
+// The mark refuseLongLine left on the stream.
+LongLine longLineOf(std::istream &in);
+
+// Reads a line as readLine does, keeping at most `limit` characters; a longer
+// line fails the stream, marked with `what`, rather than come back cut.
+bool readWholeLine(std::istream &in, Text &line, std::size_t limit, WholeLine what);
+
+// Reads a name line whole (readWholeLine); an empty one fails the stream.
+bool readNameLine(std::istream &in, Text &name, std::size_t limit, WholeLine what);
 
 // Appends up to `count` numbers read from the stream to `values`, which grows
 // as they come; a missing number fails the stream and ends the reading.

@@ -6,6 +6,7 @@
 #include "toolbox/configuration/ModelConfiguration.h"
 #include "toolbox/configuration/PrepConfiguration.h"
 #include "toolbox/configuration/SpopConfiguration.h"
+#include "toolbox/configuration/TextIo.h"
 
 namespace pelmux {
 
@@ -37,9 +38,10 @@ class ToolboxState : public HeapObject {
   const Text &uaSaFileName() const { return uaSaFileName_; }
   // The UA/SA configuration file: the present sections under their
   // headings. Both answer 1, or 0 when the file or a section failed; the
-  // writer then leaves an existing file and the reader the state as they were.
+  // writer then leaves an existing file and the reader the state as they were
+  // (longLine, when given, receives the mark of a line too long to keep).
   int writeUaSaFile(const char *fileName) const;
-  int readUaSaFile(const char *fileName);
+  int readUaSaFile(const char *fileName, LongLine *longLine = nullptr);
   void setUaSaFileName(std::string_view name) { uaSaFileName_ = Text(name); }
   // The same text on an open stream. The writer goes on past a failed
   // section (the caller tests the stream); the reader aligns with the empty

@@ -79,7 +79,7 @@ int ToolboxState::writeUaSaFile(const char *fileName) const {
   return file.commit() ? 1 : 0;
 }
 
-int ToolboxState::readUaSaFile(const char *fileName) {
+int ToolboxState::readUaSaFile(const char *fileName, LongLine *longLine) {
   if (!fileName || !*fileName) return 0;
   std::ifstream in;
   if (!openTextFile(in, fileName)) return 0;
@@ -88,7 +88,10 @@ int ToolboxState::readUaSaFile(const char *fileName) {
   Owned<ToolboxState> read(new ToolboxState);
   read->assign(*this);
   // Text without a single heading is no UA/SA file, however it ends.
-  if (!read->readUaSaText(in) || in.fail()) return 0;
+  if (!read->readUaSaText(in) || in.fail()) {
+    if (longLine) *longLine = longLineOf(in);
+    return 0;
+  }
   swapSections(*read);
   uaSaFileName_ = Text(fileName);
   return 1;

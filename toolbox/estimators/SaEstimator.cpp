@@ -92,7 +92,9 @@ bool SaEstimator::readIndexes(std::istream &in, int count, int perOutput) {
   for (int r = 0; r < count; ++r) {
     SaIndexRecord record;
     // A record is named after its factor (or FAST group), whole.
-    if (!readNameLine(in, record.name, kLongestLine) || !readRecordValues(in, record, perOutput)) return false;
+    if (!readNameLine(in, record.name, kLongestLine, WholeLine::kFactorName) ||
+        !readRecordValues(in, record, perOutput))
+      return false;
   }
   return true;
 }

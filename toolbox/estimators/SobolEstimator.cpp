@@ -354,7 +354,7 @@ void SobolEstimator::readSection(std::istream &in) {
   for (int v = 0; v < terms; ++v) {
     SaIndexRecord record;
     // A group's name joins its factors' names, each of which is read whole.
-    if (!readNameLine(in, record.name, kLongestGroupName)) return;
+    if (!readNameLine(in, record.name, kLongestGroupName, WholeLine::kGroupName)) return;
     in >> record.termSize;
     skipLine(in);
     if (!in || record.termSize < 0) {
@@ -363,7 +363,7 @@ void SobolEstimator::readSection(std::istream &in) {
     }
     for (int t = 0; t < record.termSize; ++t) {
       Text name;
-      if (!readNameLine(in, name, kLongestLine)) return;
+      if (!readNameLine(in, name, kLongestLine, WholeLine::kFactorName)) return;
       record.termFactors.push_back(std::move(name));
     }
     if (!readRecordValues(in, record, perOutput(record))) return;

@@ -175,7 +175,7 @@ void UaStatistics::readSection(std::istream &in) {
   }
   for (int i = 0; i < outputs; ++i) {
     // Names as long as the Model and Spop sections keep them.
-    if (!readNameLine(in, line, kSectionLineLimit)) return;
+    if (!readNameLine(in, line, kSectionLineLimit, WholeLine::kOutputName)) return;
     names_.push_back(line);
   }
   for (Seq<double> *values : moments()) {

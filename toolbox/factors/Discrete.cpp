@@ -113,9 +113,9 @@ void Dummy::print(std::ostream &out) const {
 std::istream &Dummy::read(std::istream &in) {
   // The whole name line is the name, unchecked.
   Text line;
-  if (!readLine(in, line, kLongestLine)) return in;
+  if (!readWholeLine(in, line, kLongestLine, WholeLine::kFactorName)) return in;
   setName(line);
-  if (!readLine(in, line, kLongestLine)) return in;
+  if (!readWholeLine(in, line, kLongestLine, WholeLine::kFactorNote)) return in;
   note = line;
   return in >> flag;
 }

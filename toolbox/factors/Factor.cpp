@@ -55,10 +55,12 @@ int checkFactorName(const char *name) {
 }
 
 bool Factor::readHead(std::istream &in) {
-  // The whole name line is read, so names of any length come back intact.
+  // The whole name line is read, so names of any length come back intact;
+  // one past the longest a factor may have is refused, not cut.
   Text line;
-  readLine(in, line, kLongestLine);
+  readLine(in, line, kLongestLine + 1);
   std::string_view word = firstWord(line);
+  if (!in.fail() && word.size() > kLongestLine) return refuseLongLine(in, WholeLine::kFactorName, kLongestLine);
   if (in.fail() || !isValidNameWord(word)) {
     in.clear();
     in.setstate(std::ios::failbit);
@@ -66,8 +68,7 @@ bool Factor::readHead(std::istream &in) {
   }
   setName(word);
   // The whole note line too: a cut note would lose its end on a round trip.
-  readLine(in, line, kLongestLine);
-  if (in.fail()) return false;
+  if (!readWholeLine(in, line, kLongestLine, WholeLine::kFactorNote)) return false;
   note = line;
   return true;
 }

@@ -124,8 +124,7 @@ std::istream &Relation::read(std::istream &in) {
   in >> flag;
   skipLine(in);
   Text line;
-  readLine(in, line, kLongestLine);
-  if (in) setExpression(line);
+  if (readWholeLine(in, line, kLongestLine, WholeLine::kExpression)) setExpression(line);
   return in;
 }
 

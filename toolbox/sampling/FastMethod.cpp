@@ -405,7 +405,7 @@ void FastMethod::readPart(std::istream &in) {
   // is found among the factors by its name, which may have any length a
   // factor name has.
   for (long g = 0; g < groups; ++g) {
-    if (!readLine(in, line, kLongestLine) || line.empty()) return refuse();
+    if (!readNameLine(in, line, kLongestLine, WholeLine::kGroupName)) return refuse();
     groupNames.push_back(line);
   }
   if (!(in >> members) || members < 0 || members > 100000) return refuse();
@@ -414,7 +414,7 @@ void FastMethod::readPart(std::istream &in) {
     unsigned long group = 0;
     if (!(in >> group) || group >= static_cast<unsigned long>(groups)) return refuse();
     in.get();
-    if (!readLine(in, line, kLongestLine) || line.empty()) return refuse();
+    if (!readNameLine(in, line, kLongestLine, WholeLine::kFactorName)) return refuse();
     memberNames.push_back(line);
     memberGroups.push_back(static_cast<std::uint32_t>(group));
   }

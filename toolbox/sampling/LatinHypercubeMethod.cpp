@@ -24,8 +24,9 @@ float LatinHypercubeMethod::generate(float target, SampleDesign &sample, FactorS
   factorCount = K;
   if (progress >= 50) return progress;
   const int N = executions, D = set.distributionCount(), kind = set.correlationKind();
-  // Nothing to stratify (no rows, no factors): done at once.
-  if (N <= 0 || K == 0) return progress = 50;
+  // No rows: done at once. No factor is refused below, as every design
+  // refuses it: its sample could not be saved and read back.
+  if (N <= 0) return progress = 50;
   ensureGenerationOrder(set);
   if (!fitSample(sample, N, K)) return -1;
   const bool ranked = kind == kImanConover || kind == kStein;

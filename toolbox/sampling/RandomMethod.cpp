@@ -25,7 +25,8 @@ float RandomMethod::generate(float target, SampleDesign &sample, FactorSet &set)
   factorCount = K;
   if (progress >= 50) return progress;
   const int N = executions, kind = set.correlationKind();
-  if (N <= 0 || K == 0) return progress = 50;
+  // No factor is refused below, as every design refuses it.
+  if (N <= 0) return progress = 50;
   ensureGenerationOrder(set);
   if (!fitSample(sample, N, K)) return -1;
   const bool ranked = kind == kImanConover;

@@ -79,7 +79,6 @@ float ReplicatedLatinHypercubeMethod::generate(float target, SampleDesign &sampl
   factorCount = K;
   if (frozen) return progress;
   if (progress >= 50) return progress;
-  if (K == 0) return progress = 50;
   // The table and the blocks rely on executions = M x R.
   if (M < 1 || R < 1 || static_cast<long>(M) * R != N) {
     setError("Number of executions does not match the base design and replications");
@@ -221,8 +220,9 @@ void ReplicatedLatinHypercubeMethod::readPart(std::istream &in) {
   long readSeed = 0, count = 0;
   int factors = 0, isFrozen = 0, M = 0, R = 0;
   if (!readHead(in) || !(in >> readSeed >> count >> factors >> isFrozen >> M >> R)) return refuse();
-  // The table must match the factors and executions it claims to cover.
-  if (readSeed <= 0 || readSeed > INT32_MAX || factors < 1 || M < 1 || R < 1 || count != static_cast<long>(M) * R ||
+  // The table must match the factors and executions it claims to cover. A
+  // design set before any factor was added covers none, and is read back so.
+  if (readSeed <= 0 || readSeed > INT32_MAX || factors < 0 || M < 1 || R < 1 || count != static_cast<long>(M) * R ||
       static_cast<long>(factors) * M * R > 100000000L)
     return refuse();
   setSeed(static_cast<std::int32_t>(readSeed));
@@ -250,7 +250,8 @@ void ReplicatedLatinHypercubeMethod::readPart(std::istream &in) {
       Seq<std::int32_t>().swap(table);
       return refuse();
     }
-  skipLine(in);
+  // The rest of the table's last line; without a table the line is read.
+  if (!table.empty()) skipLine(in);
 }
 
 }  // namespace pelmux

@@ -643,4 +643,84 @@ TEST_F(SavedTexts, AModelOutputFileAfterAByteOrderMarkLoads) {
   EXPECT_EQ(storedValues(), plain);
 }
 
+// A text one byte past the line its reader keeps, in a file the toolbox saved
+// with the text at its bound, is refused by the code the export that takes
+// such a text refuses it with, rather than read cut (the next save would
+// differ): names and notes of factors, FAST group names, relation
+// expressions, output names and the model-output file's name. The state
+// stays as it was.
+TEST_F(SavedTexts, TextsPastTheirLineInAFileAreRefusedByTheirCodes) {
+  const std::string name = longName(PELMUX_FACTOR_TEXT_MAX, 'a'), note(PELMUX_FACTOR_TEXT_MAX, 'n');
+  const std::string output(PELMUX_OUTPUT_NAME_MAX, 'o');
+  const std::string pastFactor = " it has more than " + std::to_string(PELMUX_FACTOR_TEXT_MAX) + " bytes";
+  const std::string pastOutput = " it has more than " + std::to_string(PELMUX_OUTPUT_NAME_MAX) + " bytes";
+  ASSERT_EQ(pelmux_addFactor("uniform", name.c_str(), note.c_str(), kUniform), 1) << error();
+  ASSERT_EQ(pelmux_addFactor("uniform", "b", nullptr, kUniform), 1) << error();
+  ASSERT_EQ(pelmux_addFactor("uniform", "c", nullptr, kUniform), 1) << error();
+  const int fast[] = {2, 12345, 200, 1, 1, 2, -1};
+  ASSERT_EQ(pelmux_setMethod("fast", fast), 1) << error();
+  std::vector<double> values(3 * 200);
+  ASSERT_EQ(pelmux_createSample(values.data(), static_cast<int>(values.size())), 1) << error();
+  ASSERT_NO_FATAL_FAILURE(loadOutputs({output}));
+  // Runs of the sample's rows, not the fixed count of loadOutputs.
+  const char *outputs[] = {output.c_str()};
+  std::vector<double> y(static_cast<std::size_t>(toolboxState().prep().sample().filled()), 1.5);
+  ASSERT_EQ(pelmux_loadMdlOut(static_cast<int>(y.size()), 1, outputs, y.data()), 1) << error();
+
+  // Each text as it stands in the file, and the text one byte longer.
+  const struct {
+    const char *label;
+    std::string text, longer, refusal;
+    bool inFactors, inSample;
+  } cases[] = {
+      {"a factor name", "\n" + name + "\n", "\n" + name + "a\n", "PELMUX-1043: Wrong factor name:" + pastFactor, true,
+       true},
+      {"a factor note", "\n" + note + "\n", "\n" + note + "n\n", "PELMUX-1043: Wrong factor note:" + pastFactor, true,
+       true},
+      {"a FAST group name", "\ngroup1\n", "\n" + std::string(PELMUX_FACTOR_TEXT_MAX + 1, 'g') + "\n",
+       "PELMUX-1043: Wrong group name:" + pastFactor, false, true},
+      {"an output name", "\n" + output + "\n", "\n" + output + "o\n",
+       "PELMUX-4009: Wrong model output name:" + pastOutput, false, false},
+      {"the model-output file's name", "Model Configuration\n\n",
+       "Model Configuration\n" + std::string(PELMUX_OUTPUT_NAME_MAX + 1, 'p') + "\n",
+       "PELMUX-4009: Wrong model outputs file name:" + pastOutput, false, false},
+  };
+  for (const auto &f : kFactorFiles) {
+    ASSERT_EQ(f.save(path(f.file).c_str()), 1) << f.file << ": " << error();
+    const std::string saved = fileBytes(path(f.file));
+    const bool factors = f.save == pelmux_saveFactorCfg, sampleFile = f.save == pelmux_saveSampleCfg;
+    for (const auto &c : cases) {
+      if ((factors && !c.inFactors) || (sampleFile && !c.inSample)) continue;
+      SCOPED_TRACE(std::string(f.file) + ", " + c.label);
+      std::string text = saved;
+      const std::size_t at = text.find(c.text);
+      ASSERT_NE(at, std::string::npos);
+      writeBytes(path("longer.txt"), text.replace(at, c.text.size(), c.longer));
+      EXPECT_EQ(f.load(path("longer.txt").c_str()), 0);
+      EXPECT_EQ(error(), c.refusal);
+      EXPECT_EQ(factorNote(name), note);
+      EXPECT_EQ(outputName(0), output);
+      ASSERT_EQ(f.save(path("again.txt").c_str()), 1) << error();
+      EXPECT_TRUE(fileBytes(path("again.txt")) == saved);
+    }
+    // At the bound the file reads as saved.
+    EXPECT_EQ(f.load(path(f.file).c_str()), 1) << f.file << ": " << error();
+  }
+
+  // A relation's expression likewise, in a factors file.
+  const std::string relation =
+      "Default Truncations:\n0.001\t0.999\n\n2 Distributions:\nNormal\na\n\n1\t0\t1\t0.001\t0.999\n\n"
+      "Relation\nr\n\n1\n";
+  const std::string tail =
+      "\n\n\nCorrelation information\n0 -1 0 \n0 -1 0 \nCorrelation Matrix:\n1\t\n"
+      "Stein Information:\n\n0\n0\n0\n2\n";
+  const std::string expression = "a" + std::string(PELMUX_FACTOR_TEXT_MAX - 1, ' ');
+  writeBytes(path("relation.txt"), relation + expression + tail);
+  ASSERT_EQ(pelmux_loadFactorCfg(path("relation.txt").c_str()), 1) << error();
+  writeBytes(path("relation.txt"), relation + expression + " " + tail);
+  EXPECT_EQ(pelmux_loadFactorCfg(path("relation.txt").c_str()), 0);
+  EXPECT_EQ(error(), "PELMUX-1043: Wrong relation expression:" + pastFactor);
+  EXPECT_EQ(currentFactorSet().factorCount(), 2);
+}
+
 }  // namespace

@@ -242,6 +242,12 @@ static void correlation(void) {
   }
   EXPECT(pelmux_setCorrelation("dependence-tree", 2, self), 0,
          "PELMUX-1013: Wrong number of parameters for dependence tree");
+  /* A negative count is refused as by every kind that reads one. */
+  EXPECT(pelmux_setCorrelation("dependence-tree", -3, NULL), 0,
+         "PELMUX-1013: Wrong number of parameters for dependence tree");
+  EXPECT(pelmux_setCorrelation("iman-conover", -9, NULL), 0,
+         "PELMUX-1011: Wrong number of parameters for iman conover");
+  EXPECT(pelmux_setCorrelation("stein", -2, steinOk), 0, "PELMUX-1019: Wrong number of parameters for stein");
   EXPECT(pelmux_setCorrelation("dependence-tree", 3, outside), 0, "PELMUX-1014: non-existing factor to correlate");
   EXPECT(pelmux_setCorrelation("dependence-tree", 3, outsideTo), 0,
          "PELMUX-1015: non-existing factor to be correlated to");
@@ -390,6 +396,36 @@ static void outputsAndResults(void) {
   EXPECT(pelmux_cleanError(), 1, NULL);
 }
 
+/* A design of no factor, set before any was added or left by deleting the
+ * last one: its sample is refused as every design refuses it, and what is
+ * saved of it reads back, alone and in the UA/SA file. */
+static void designsOfNoFactor(void) {
+  const int seeded[] = {1, 10}, replicated[] = {1, 4, 2};
+  const double uniform[] = {0, 1};
+  const char *noColumn = "PELMUX-3012: The sample does not have one column per factor";
+  const char *methods[] = {"lhs", "random", "rlhs"};
+  double sample[20];
+  int m, deleted;
+  for (m = 0; m < 3; ++m)
+    for (deleted = 0; deleted < 2; ++deleted) {
+      const int rlhs = strcmp(methods[m], "rlhs") == 0;
+      EXPECT(pelmux_delAllFactors(), 1, "");
+      if (deleted) EXPECT(pelmux_addFactor("uniform", "gone", NULL, uniform), 1, "");
+      if (rlhs) EXPECT(pelmux_setCorrelation("iman-conover", deleted ? 1 : 0, uniform + 1), 1, "");
+      EXPECT(pelmux_setMethod(methods[m], rlhs ? replicated : seeded), 1, "");
+      if (deleted) EXPECT(pelmux_delFactor("gone"), 1, "");
+      EXPECT(pelmux_createSample(sample, 20), 0, noColumn);
+      EXPECT(pelmux_saveSampleCfg("no-factor.txt"), 1, noColumn);
+      EXPECT(pelmux_loadSampleCfg("no-factor.txt"), 1, noColumn);
+      EXPECT(pelmux_saveUASAConf("no-factor-uasa.txt"), 1, noColumn);
+      EXPECT(pelmux_loadUASAConf("no-factor-uasa.txt"), 1, noColumn);
+      EXPECT(pelmux_createSample(sample, 20), 0, noColumn);
+      pelmux_cleanError();
+    }
+  EXPECT(pelmux_delAllFactors(), 1, "");
+  EXPECT(pelmux_cleanError(), 1, NULL);
+}
+
 /* Names and notes a file could not give back are refused where they enter,
  * with their codes; blanks after a factor's name are not part of it. */
 static void textsFilesKeep(void) {
@@ -427,6 +463,7 @@ int main(void) {
   correlation();
   methodAndSample();
   outputsAndResults();
+  designsOfNoFactor();
   textsFilesKeep();
   if (failures) {
     printf("exports: %d failures\n", failures);

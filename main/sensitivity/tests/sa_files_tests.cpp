@@ -120,7 +120,15 @@ TEST(SaSampleFile, ProblemsAreNamed) {
   } cases[] = {{"0\n3\n2\n0\n1\t2\t\n", "holds 1 rows, not the 3"},
                {"0\n1\n3\n0\n1\t2\t\n", "row 1 does not hold 3 numbers"},
                {"0\nx\n3\n0\n", "numbers of rows and columns"},
-               {"0\n", "no header"}};
+               {"0\n", "no header"},
+               // A number beyond a single-precision value, named with why
+               // (before, "row 2 does not hold 3 numbers").
+               {"0\n2\n3\n0\n1\t2\t3\t\n4\t1e308\t6\t\n",
+                ": row 2, column 2 holds 1e308, beyond what a single-precision number holds (0, or 1.401298E-45 to "
+                "3.402823E+38 in magnitude)."},
+               {"0\n1\n2\n0\n-1e-50\t2\t\n", "row 1, column 1 holds -1e-50, beyond"},
+               {"0\n1\n1\n0\n1234567890123456789012345678901234567890123e300\t\n",
+                "row 1, column 1 holds 1234567890123456789012345678901234567890... (47 characters), beyond"}};
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(readSampleFile(writeText("bad.txt", c.text), error)) << c.text;
@@ -247,8 +255,16 @@ WholeTextReading readWholeText(const std::string& text) {
               " holds " + std::to_string(r) + " rows, not the " + std::to_string(*rows) + " its header announces."};
     const auto parts = splitAt(fields[4 + static_cast<std::size_t>(r)], '\t');
     std::vector<float> row;
-    for (std::size_t c = 0; c < static_cast<std::size_t>(*columns) && c < parts.size(); ++c)
-      if (const auto v = wholeNumber<float>(parts[c])) row.push_back(*v);
+    for (std::size_t c = 0; c < static_cast<std::size_t>(*columns) && c < parts.size(); ++c) {
+      const auto v = wholeNumber<float>(parts[c]);
+      if (!v && wholeNumber<double>(parts[c]))
+        return {std::nullopt, ": row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) + " holds " +
+                                  parts[c].substr(parts[c].find_first_not_of(' ')) +
+                                  ", beyond what a "
+                                  "single-precision number holds (0, or 1.401298E-45 to 3.402823E+38 in magnitude)."};
+      if (!v) break;
+      row.push_back(*v);
+    }
     if (row.size() != static_cast<std::size_t>(*columns))
       return {std::nullopt,
               ": row " + std::to_string(r + 1) + " does not hold " + std::to_string(*columns) + " numbers."};

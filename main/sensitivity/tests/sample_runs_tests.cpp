@@ -140,6 +140,12 @@ TEST_F(SampleRuns, StopsWithAReasonAndWritesNothing) {
   } cases[] = {
       {"columns", [] {}, {writeSample(rows), {1, 2, 3}, "lhs", "1 2"}, "The sample has 2 columns, but 3"},
       {"missing sample", [] {}, {folder / "none.txt", {1, 2}, "lhs", "1 2"}, "does not exist"},
+      // Named with why, not as a row short of numbers.
+      {"a value beyond single precision",
+       [this] { std::ofstream(folder / "huge.txt") << "1\n2\n2\n0\n0.5\t1\t\n0.6\t1e308\t\n"; },
+       {folder / "huge.txt", {1, 2}, "lhs", "1 2"},
+       ": row 2, column 2 holds 1e308, beyond what a single-precision number holds (0, or 1.401298E-45 to "
+       "3.402823E+38 in magnitude)."},
       {"a date in the radiation",
        [this] { form.sprWeather.setText(5, 151, "45076"); },
        {writeSample(rows), {1, 2}, "lhs", "1 2"},

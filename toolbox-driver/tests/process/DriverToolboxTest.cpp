@@ -224,6 +224,19 @@ TEST_F(DriverToolboxRefusal, SampleParametersTheToolboxRefuses) {
   }
 }
 
+// A relation is accepted and adds no factor, so a file of relations alone
+// leaves a design of no factor: its sample is refused as every design
+// refuses it (before, mode 1 exited 0 and mode 2 refused the sample file it
+// had written, PELMUX-3004).
+TEST_F(DriverToolboxRefusal, ADesignOfNoFactor) {
+  for (const char* method : {"lhs", "random"}) {
+    fs::remove(file("SAsample.txt"));
+    const ProcessResult r = runQuorvi({"1", sampleParameters({"r relation 0 0"}, method, "12345 10")});
+    expectRefusal(r, "PELMUX-3012: The sample does not have one column per factor", method);
+    EXPECT_FALSE(fs::exists(file("SAsample.txt"))) << method;
+  }
+}
+
 // Values a factor line leaves out count as 0, which the toolbox refuses.
 TEST_F(DriverToolboxRefusal, ShortFactorLines) {
   const struct {
@@ -535,6 +548,32 @@ TEST_F(DriverAnalysis, FastWithGroupsRunsBothStepsWithFactorNamesOfEveryLength) 
     EXPECT_TRUE(table[1].name == names[2]) << table[1].name.size() << " bytes";
     EXPECT_EQ(table[1].values.size(), 2u);
   }
+}
+
+// A factor named one byte past the longest a factor may have, in a sample
+// file the driver made with the name at its bound, is refused by the code
+// that refuses such a name given to the toolbox: before, the name was read
+// cut and the analysis exited 0 with it in its results.
+TEST_F(DriverAnalysis, ASampleFileNamingAFactorPastTheBoundIsRefused) {
+  const std::string name = "L" + std::string(PELMUX_FACTOR_TEXT_MAX - 1, 'a');
+  const ProcessResult generated = runQuorvi(
+      {"1", sampleParameters({name + " normal 3 0.5 0.01 0.99", "b normal 3 0.5 0.01 0.99"}, "lhs", "12345 10")});
+  ASSERT_EQ(generated.exitCode, 0) << generated.out.substr(generated.out.size() - 200);
+  std::vector<std::vector<double>> runs;
+  for (const auto& row : readSample(file("SAsample.txt")).rows) runs.push_back({row.at(0) + row.at(1)});
+  writeFile(file("qelmSAout.txt"), modelOutputText({"total AGB"}, runs));
+  const auto analyse = [&] {
+    fs::remove(file("qelmSAindex.txt"));
+    return runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), "2 1", file("qelmSAout.txt").string(),
+                                              "lhs\r\n12345 10")});
+  };
+  ASSERT_EQ(analyse().exitCode, 0);
+
+  std::string text = readFile(file("SAsample.txt"));
+  text.replace(text.find("\n" + name + "\n"), name.size() + 2, "\n" + name + "a\n");
+  writeFile(file("SAsample.txt"), text);
+  expectRefusal(analyse(), "PELMUX-1043: Wrong factor name: it has more than 65535 bytes", "a name of 65,536 bytes");
+  EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
 }
 
 // A model-output file whose name holds a line break is refused with the

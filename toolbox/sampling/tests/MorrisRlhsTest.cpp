@@ -275,7 +275,7 @@ TEST(ReplicatedLatinHypercube, MethodPartRoundTripAndChecks) {
   EXPECT_EQ(again.str(), original.str());
 
   const char *refused[] = {
-      "6\nReplicated Latin Hypercube\n3\n8\n0\n0\n4\n2\n",                                        // no factors
+      "6\nReplicated Latin Hypercube\n3\n8\n-1\n0\n4\n2\n",                                       // factors < 0
       "6\nReplicated Latin Hypercube\n3\n9\n1\n0\n4\n2\n-2\t\n",                                  // executions != M x R
       "6\nReplicated Latin Hypercube\n3\n8\n1\n0\n4\n2\n-2\t\n0\t8\t\n1\t2\t\n3\t4\t\n5\t6\t\n",  // row 8
       "6\nReplicated Latin Hypercube\n3\n8\n1\n0\n4\n2\n-2\t\n0\t1\t\n",                          // short table
@@ -285,6 +285,17 @@ TEST(ReplicatedLatinHypercube, MethodPartRoundTripAndChecks) {
     readMethodPart(in);
     EXPECT_TRUE(in.fail()) << part;
   }
+
+  // A design set before any factor was added covers none, and its part reads
+  // back so, up to its last line (it was refused, and with it the sample
+  // configuration file the toolbox had saved).
+  std::stringstream none("6\nReplicated Latin Hypercube\n3\n8\n0\n0\n4\n2\nthe next line\n");
+  auto empty = readMethodPart(none);
+  ASSERT_TRUE(empty && !none.fail());
+  EXPECT_EQ(empty->factorCount, 0);
+  std::string next;
+  std::getline(none, next);
+  EXPECT_EQ(next, "the next line");
 }
 
 }  // namespace
