@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/format/RowList.h"
+
 namespace qelm::platform {
 
 // The bytes of the longest start of a UTF-8 text that has at most `most`
@@ -20,10 +22,11 @@ inline std::size_t utf8HeadLength(std::string_view text, std::size_t most) {
 }
 
 // A text of more than `most` bytes as its start (utf8HeadLength), an
-// ellipsis and how long it was: "abc… (10000129 bytes)". A shorter one stays.
+// ellipsis and how long it was: "abc… (10,000,129 bytes)". A shorter one
+// stays.
 inline std::string textHead(std::string_view text, std::size_t most) {
   if (text.size() <= most) return std::string(text);
-  return std::string(text.substr(0, utf8HeadLength(text, most))) + "\u2026 (" + std::to_string(text.size()) + " bytes)";
+  return std::string(text.substr(0, utf8HeadLength(text, most))) + "\u2026 (" + groupedCount(text.size()) + " bytes)";
 }
 
 }  // namespace qelm::platform

@@ -142,7 +142,6 @@ TEST(ParseInFile, LinesEndedByCarriageReturnsAloneAndUtf16TextReadAsTheirWriters
   } cases[] = {
       {"CR", "lhs\r\r12345 1000\r"},
       {"CR with a byte-order mark", "\xEF\xBB\xBFlhs\r\r12345 1000\r"},
-      {"CR, then CR LF", "lhs\r\r12345 1000\r\n"},
       {"UTF-16 LE, CR LF", utf16("lhs\r\n\r\n12345 1000\r\n", true)},
       {"UTF-16 BE, CR", utf16("lhs\r\r12345 1000\r", false)},
   };

@@ -270,7 +270,9 @@ TEST_F(BatchTest, AMessageQuotingALongValueIsPrintedByItsStartAndLength) {
   EXPECT_NE(printed.find("not \"7777777"), std::string::npos);
   const std::size_t open = printed.rfind("\u2026 (");
   ASSERT_NE(open, std::string::npos);
-  const std::size_t length = std::stoul(printed.substr(open + std::string("\u2026 (").size()));
+  std::string digits = printed.substr(open + std::string("\u2026 (").size());
+  std::erase(digits, ',');
+  const std::size_t length = std::stoul(digits);
   EXPECT_GT(length, value);
   EXPECT_LT(length, value + 200);
   EXPECT_TRUE(printed.ends_with(" bytes)\n"));
