@@ -10,9 +10,9 @@
 // and every CR before the LF belongs to the end: a line ended twice over (CR
 // CR LF, as a second conversion to CR LF leaves it) gives the same text, and
 // no text read keeps a CR at its end that its next writing would lose. A CR
-// inside a line stays, unless the file's first line ends in a CR alone (as
-// editors of old Macintosh text save it): then every CR ends a line, and an
-// LF just after one belongs to it.
+// inside a line stays, unless the file's first line ends in a CR alone and
+// its first block holds no LF (lines as editors of old Macintosh text save
+// them): then every CR ends a line, and an LF just after one belongs to it.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelmux {
 
@@ -52,15 +53,16 @@ class TextFileBuffer : public std::streambuf {
       std::size_t read = 0;
       if (encoding_ == Encoding::utf8) {
         for (; heldAt_ < heldCount_; ++heldAt_) block_[read++] = held_[heldAt_];
-        read += static_cast<std::size_t>(file_.sgetn(block_ + read, static_cast<std::streamsize>(kBlock - read)));
+        read +=
+            static_cast<std::size_t>(file_.sgetn(block_.data() + read, static_cast<std::streamsize>(kBlock - read)));
       } else {
-        while (read + 4 <= kBlock && decodeCharacter(block_ + read, read)) {
+        while (read + 4 <= kBlock && decodeCharacter(block_.data() + read, read)) {
         }
       }
       more = read > 0;
-      n = translateEnds(block_, read);
+      n = translateEnds(block_.data(), read);
     }
-    setg(block_, block_, block_ + n);
+    setg(block_.data(), block_.data(), block_.data() + n);
     return n == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
   }
 
@@ -168,8 +170,8 @@ class TextFileBuffer : public std::streambuf {
   bool lastWasCr_ = false;
   char held_[3] = {};  // the first bytes, when they are no mark
   std::size_t heldAt_ = 0, heldCount_ = 0;
-  long pendingUnit_ = kEnd;  // a unit read after a lone high surrogate
-  char block_[kBlock] = {};
+  long pendingUnit_ = kEnd;                              // a unit read after a lone high surrogate
+  std::vector<char> block_ = std::vector<char>(kBlock);  // not on the caller's stack
 };
 
 // A text file open for reading as the toolbox reads its files.
