@@ -208,8 +208,8 @@ TEST_F(ParameterCombinationTest, AByteOrderMarkIsSkipped) {
 // A combination an editor saved with CR line ends, or as UTF-16 text with its
 // mark, comes back as saved.
 TEST_F(ParameterCombinationTest, CarriageReturnLineEndsAndUtf16TextComeBackAsSaved) {
-  form.txtRUE.setText("2,6");
-  form.cmbSenDuration.setText("a typed text");
+  form.txtRUE.setText("2.60");
+  form.cmbSenDuration.setText(" a typed text, in quotes ");
   ASSERT_FALSE(SaveParameterCombination(form, 5));
   const auto saved = CombinationLines(form);
   const std::string text = FileText(CombinationFile(5));
@@ -222,7 +222,8 @@ TEST_F(ParameterCombinationTest, CarriageReturnLineEndsAndUtf16TextComeBackAsSav
     std::ofstream(CombinationFile(5), std::ios::binary) << edited;
     form.txtRUE.setText("9");
     form.cmbSenDuration.setText("");
-    ASSERT_FALSE(LoadParameterCombination(form, 5));
+    const auto problem = LoadParameterCombination(form, 5);
+    ASSERT_FALSE(problem) << *problem;
     EXPECT_EQ(CombinationLines(form), saved);
   }
 }
