@@ -21,7 +21,12 @@ int ParameterParser::nextLine(const std::string& what, std::string& line) {
     return fail("the parameter file ends before the " + what);
   }
   line = in_.readLine();
-  out_ << "row read: " << line << '\n';
+  if (in_.lineTooLong()) {
+    return fail("line " + std::to_string(in_.lineNumber()) + " of the parameter file " + in_.fileName() +
+                " is longer than " + std::to_string(longestParameterLine) +
+                " bytes, more than any line the toolbox takes");
+  }
+  out_ << "row read: " << shownLine(line) << '\n';
   return 1;
 }
 
@@ -30,7 +35,7 @@ int ParameterParser::readFactors(std::vector<FactorSpec>& factors, int& count) {
   if (!nextLine("factor count line", line)) return 0;
   // An unreadable count would leave the number of factor lines undefined.
   const std::optional<int> scanned = scanInteger(line);
-  if (!scanned) return fail("the factor count line does not begin with an integer: " + line);
+  if (!scanned) return fail("the factor count line does not begin with an integer: " + shownLine(line));
   count = *scanned;
   out_ << "num fac read " << count << '\n';
 
@@ -40,7 +45,7 @@ int ParameterParser::readFactors(std::vector<FactorSpec>& factors, int& count) {
     std::vector<std::string> tokens = splitTokens(line);
     if (tokens.size() < minFactorTokens) {
       return fail("factor line " + std::to_string(i) + " holds " + std::to_string(tokens.size()) +
-                  " blank-separated fields, at least 4 needed (name, type, parameters): " + line);
+                  " blank-separated fields, at least 4 needed (name, type, parameters): " + shownLine(line));
     }
     std::vector<double> parameters;
     for (std::size_t t = 2; t < tokens.size(); ++t) parameters.push_back(toDouble(tokens[t]));
@@ -70,7 +75,7 @@ int ParameterParser::readCounts(int& factorCount, int& outputCount) {
   if (!nextLine("line of the factor and output counts", line)) return 0;
   const std::vector<std::string> tokens = splitTokens(line);
   if (tokens.size() < 2) {
-    return fail("the counts line needs the factor count and the output count: " + line);
+    return fail("the counts line needs the factor count and the output count: " + shownLine(line));
   }
   factorCount = toInteger(tokens[0]);
   outputCount = toInteger(tokens[1]);

@@ -81,7 +81,7 @@ bool sobolRunsFitOrder(int order, std::int64_t runs) {
 
 std::optional<int> sampleFileFactorCount(const std::string& fileName) {
   // Read as the toolbox reads it, so a file it loads is counted alike.
-  std::ifstream in;
+  pelmux::TextFile in;
   if (!pelmux::openTextFile(in, fileName.c_str())) return std::nullopt;
   int generated = 0, rows = 0, columns = 0;
   if (!(in >> generated >> rows >> columns) || columns < 0) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/src/QtServices.h"
+#include "platform/format/TextHead.h"
 
 namespace qelm::app {
 
@@ -25,7 +26,7 @@ QString shownHead(const std::string& text, qsizetype most, bool* cut) {
   const auto units = static_cast<std::size_t>(std::max<qsizetype>(most, 0));
   // Of a longer text, this head holds more units than are kept.
   const std::size_t head = (units + 1) * kUtf8BytesPerUnit;
-  QString shown = toQt(text.size() > head ? text.substr(0, head) : text);
+  QString shown = toQt(text.substr(0, platform::utf8HeadLength(text, head)));
   const bool longer = shown.size() > most;
   if (cut) *cut = longer;
   return longer ? cutWithEllipsis(shown, most - 1) : shown;

@@ -4,11 +4,15 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include "main/sensitivity/GrowthParameters.h"
 #include "platform/services/Paths.h"
 #include "platform/textfile/ByteOrderMark.h"
+#include "platform/textfile/LineEnds.h"
+#include "platform/textfile/Utf16.h"
 
 namespace qelm::sensitivity {
 
@@ -224,8 +228,12 @@ bool writeLines(const fs::path& file, const std::vector<std::string>& lines, std
 }
 
 std::optional<std::vector<std::string>> readLines(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+  std::ifstream bytes(file, std::ios::binary);
+  if (!bytes) return std::nullopt;
+  // UTF-16 text and CR line ends read as the same text in UTF-8 with LF ends.
+  std::string text{std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()};
+  if (platform::startsAsUtf16(text)) text = platform::utf16ToUtf8(text);
+  std::istringstream in(platform::withLineFeedEnds(std::move(text)));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "platform/services/Paths.h"
+#include "platform/textfile/LineEnds.h"
 #include "platform/textfile/RegularFile.h"
 #include "platform/textfile/SequentialFile.h"
+#include "platform/textfile/Utf16.h"
 
 using namespace qelm::platform;
 namespace fs = std::filesystem;
@@ -235,4 +237,70 @@ TEST(SequentialFile, DirectorySearchesMatchNamesAndPatterns) {
   EXPECT_TRUE(anyFileMatches((d / "season.sim").string()));
   EXPECT_FALSE(anyFileMatches((d / "season.xlsx").string()));
   EXPECT_FALSE(anyFileMatches(d.string()));  // a folder is no file
+}
+
+// The same values, saved with each kind of line end an editor leaves and as
+// UTF-16 text with its mark, read alike: CR CR LF (a second conversion to CR
+// LF) is one line end, CR alone is one too.
+TEST(SequentialFile, EveryKindOfLineEndAndUtf16TextReadAlike) {
+  const std::vector<std::string> values = {"True", "", "0.5", "a, b", "\xC3\xA9t\xC3\xA9"};
+  const auto saved = [](const std::string& end) {
+    return "True" + end + end + "0.5" + end + "\"a, b\"" + end + "\xC3\xA9t\xC3\xA9" + end;
+  };
+  // UTF-16 of ASCII and the two é.
+  const auto utf16 = [](const std::string& text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      char16_t unit = static_cast<unsigned char>(text[i]);
+      if (unit == 0xC3) unit = 0xC0 | (static_cast<unsigned char>(text[++i]) & 0x3F);
+      const char lo = static_cast<char>(unit & 0xFF), hi = static_cast<char>(unit >> 8);
+      out += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+  };
+  const struct {
+    const char* label;
+    std::string text;
+  } cases[] = {
+      {"CR LF", saved("\r\n")},
+      {"LF", saved("\n")},
+      {"CR CR LF", saved("\r\r\n")},
+      {"CR", saved("\r")},
+      {"CR with the mark of UTF-8", "\xEF\xBB\xBF" + saved("\r")},
+      {"UTF-16 LE, CR LF", utf16(saved("\r\n"), true)},
+      {"UTF-16 BE, CR", utf16(saved("\r"), false)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fieldsOf(c.text), values) << c.label;
+}
+
+// A file of CR line ends is told by its first line end, wherever a block of
+// its bytes ends; a CR inside a value of a file of LF line ends stays.
+TEST(LineEnds, TheFirstLineEndDecidesWhereverTheBlocksEnd) {
+  const std::string crFile = "a\r\rbc\rd\r";
+  const std::string expected = "a\n\nbc\nd\n";
+  for (std::size_t split = 0; split <= crFile.size(); ++split) {
+    std::string bytes = crFile;
+    CrLineEnds ends;
+    std::size_t first = ends.translate(bytes.data(), split);
+    std::string given = bytes.substr(0, first);
+    std::string rest = bytes.substr(split);
+    given += rest.substr(0, ends.translate(rest.data(), rest.size()));
+    // A run of CRs at a block's end is taken for the end of an LF line.
+    EXPECT_EQ(given, split == 2 || split == 3 ? crFile : expected) << split;
+  }
+  EXPECT_EQ(withLineFeedEnds("1\r2\r\n3\r\n"), "1\r2\r\n3\r\n");
+  EXPECT_EQ(withLineFeedEnds("x\r\r\ny\n"), "x\r\r\ny\n");
+  EXPECT_EQ(withLineFeedEnds("no line end"), "no line end");
+}
+
+TEST(Utf16, CharactersAndLoneSurrogatesAsUtf8) {
+  EXPECT_EQ(utf16ToUtf8(std::string("\xFF\xFE"
+                                    "A\x00\xE9\x00\x3D\xD8\x00\xDE\x00\xD8"
+                                    "B\x00\x00\xDC\x01",
+                                    17)),
+            "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"
+            "B\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(utf16ToUtf8(std::string("\xFE\xFF\x20\xAC", 4)), "\xE2\x82\xAC");
+  EXPECT_TRUE(startsAsUtf16("\xFF\xFEx"));
+  EXPECT_FALSE(startsAsUtf16("\xEF\xBB\xBFx"));
 }

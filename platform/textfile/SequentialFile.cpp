@@ -1,12 +1,15 @@
 #include "platform/textfile/SequentialFile.h"
 
 #include "platform/textfile/ByteOrderMark.h"
+#include "platform/textfile/LineEnds.h"
 #include "platform/textfile/RegularFile.h"
+#include "platform/textfile/Utf16.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <system_error>
@@ -142,7 +145,8 @@ SequentialReader::SequentialReader(const std::filesystem::path& file, std::uintm
   auto read = readRegularFile(file, maxBytes);
   switch (read.problem) {
     case FileProblem::None:
-      text_ = std::move(read.content);
+      // UTF-16 text and CR line ends read as the same text in UTF-8 with LF ends.
+      text_ = withLineFeedEnds(startsAsUtf16(read.content) ? utf16ToUtf8(read.content) : std::move(read.content));
       pos_ = text_.size() - withoutByteOrderMark(text_).size();
       ok_ = true;
       return;
@@ -180,13 +184,23 @@ std::optional<std::string> SequentialReader::readField() {
     field = text_.substr(start, pos_ - start);
     while (!field.empty() && isBlank(field.back())) field.pop_back();
   }
-  // Consume the separator: a comma, or one line end (CR LF, LF or CR).
+  // Consume the separator: a comma, or one line end (CR LF, LF or CR; every
+  // CR before an LF belongs to it, as a second conversion to CR LF leaves
+  // CR CR LF).
   if (pos_ < text_.size()) {
     if (text_[pos_] == ',') {
       ++pos_;
     } else if (text_[pos_] == '\r') {
+      // A run of CRs is looked over once, however many line ends it makes.
+      if (pos_ >= crsAloneEnd_) {
+        const auto run = std::min(text_.find_first_not_of('\r', pos_), text_.size());
+        if (run < text_.size() && text_[run] == '\n') {
+          pos_ = run + 1;
+          return field;
+        }
+        crsAloneEnd_ = run;
+      }
       ++pos_;
-      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     } else if (text_[pos_] == '\n') {
       ++pos_;
     }

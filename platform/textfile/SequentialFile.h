@@ -3,8 +3,9 @@
 // value per line (lines ended by CR LF), read back field by field. A field
 // ends at a comma or at the end of a line; blanks around it are dropped; a
 // field that begins with a double quote runs to the closing quote and may
-// hold commas. Readers accept LF and CR LF alike, and skip the mark of UTF-8
-// that an editor may put at the start of a file.
+// hold commas. Readers accept LF, CR LF and CR alone alike (CR CR LF is one
+// line end), skip the mark of UTF-8 that an editor may put at the start of a
+// file, and read UTF-16 text with its mark as UTF-8.
 //
 // A reader opens regular files only (a FIFO would block, a device never
 // ends) and reads at most a size bound: these files are a few hundred
@@ -73,6 +74,7 @@ class SequentialReader {
   std::string text_;
   std::string problem_;
   std::size_t pos_ = 0;
+  std::size_t crsAloneEnd_ = 0;  // the end of a run of CRs no LF follows
   bool ok_ = false;
 };
 

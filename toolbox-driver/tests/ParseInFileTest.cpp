@@ -1,12 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <sstream>
+#include <thread>
 
 #include "toolbox-driver/ParseInFile.h"
 #include "toolbox-driver/tests/TestSupport.h"
 
 using namespace qelm::driver;
 using namespace qelm::driver::testing;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -117,4 +124,80 @@ TEST(ParseInFile, CloseEndsTheReading) {
   EXPECT_TRUE(in.atEnd());
   EXPECT_EQ(in.readLine(), "");
   EXPECT_EQ(out.str(), "row read in parseInFile one\n");
+}
+
+// Lines ended by CR alone, as editors of old Macintosh text save them, and
+// UTF-16 text with its mark, as editors save "Unicode" text, read as the same
+// file with LF line ends.
+TEST(ParseInFile, LinesEndedByCarriageReturnsAloneAndUtf16TextReadAsTheirWritersMeantThem) {
+  const std::vector<std::string> expected = {"lhs", "", "12345 1000", ""};
+  const auto utf16 = [](const std::string& text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  const struct {
+    const char* label;
+    std::string text;
+  } cases[] = {
+      {"CR", "lhs\r\r12345 1000\r"},
+      {"CR with a byte-order mark", "\xEF\xBB\xBFlhs\r\r12345 1000\r"},
+      {"UTF-16 LE, CR LF", utf16("lhs\r\n\r\n12345 1000\r\n", true)},
+      {"UTF-16 BE, CR", utf16("lhs\r\r12345 1000\r", false)},
+  };
+  for (const auto& c : cases) {
+    const Reading r = readAll(writeFile(testFolder() / "p.txt", c.text));
+    EXPECT_EQ(r.lines, expected) << c.label;
+  }
+  // Past the mark of UTF-16, a character takes its UTF-8 bytes; a surrogate
+  // without its pair reads as U+FFFD.
+  const Reading r =
+      readAll(writeFile(testFolder() / "p.txt", std::string("\xFF\xFE\xE9\x00\x3D\xD8\x00\xDE\x00\xD8x\x00", 12)));
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBDx"}));
+}
+
+// A line longer than the echo bound is echoed by its start and its length.
+TEST(ParseInFile, ALongLineIsEchoedByItsStartAndItsLength) {
+  const std::string longLine(5000, 'x');
+  const Reading r = readAll(writeFile(testFolder() / "p.txt", longLine + "\nnext\n"));
+  EXPECT_EQ(r.lines, (std::vector<std::string>{longLine, "next", ""}));
+  EXPECT_EQ(r.echo, "row read in parseInFile " + std::string(longestEcho, 'x') +
+                        "... (5000 bytes)\n"
+                        "row read in parseInFile next\n"
+                        "row read in parseInFile \n");
+}
+
+// A line that never ends (a pipe that gives bytes for ever) is read no further
+// than the longest line a parameter file holds: the reading stops there and
+// says so, and what it echoes stays short.
+TEST(ParseInFile, ALineThatNeverEndsIsReadOnlyToTheLongestLine) {
+  const fs::path fifo = testFolder() / "endless";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::atomic<std::size_t> written{0};
+  std::thread generator([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    const std::string first = "lhs\n";
+    if (::write(fd, first.data(), first.size()) > 0) written += first.size();
+    const std::string block(1 << 16, '7');
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) written += static_cast<std::size_t>(n);
+    ::close(fd);
+  });
+  std::ostringstream out;
+  {
+    parseInFile in(fifo.string(), out);
+    EXPECT_EQ(in.readLine(), "lhs");
+    EXPECT_FALSE(in.lineTooLong());
+    EXPECT_EQ(in.readLine().size(), longestParameterLine);
+    EXPECT_TRUE(in.lineTooLong());
+    EXPECT_EQ(in.lineNumber(), 2u);
+    EXPECT_TRUE(in.atEnd());
+  }
+  generator.join();
+  // What the pipe held beyond what was read: its own buffer and a block.
+  EXPECT_LE(written.load(), longestParameterLine + (std::size_t{1} << 21));
+  EXPECT_LT(out.str().size(), 2 * longestEcho);
+  EXPECT_TRUE(out.str().ends_with("... (more than " + std::to_string(longestParameterLine) + " bytes)\n"))
+      << out.str().substr(0, 100);
 }

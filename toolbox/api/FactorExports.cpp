@@ -6,6 +6,7 @@
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Library.h"
 #include "toolbox/core/ReplacingFile.h"
+#include "toolbox/core/TextLines.h"
 #include "toolbox/factors/Bounded.h"
 #include "toolbox/factors/Discrete.h"
 #include "toolbox/factors/Distribution.h"
@@ -291,10 +292,8 @@ int pelmux_saveFactorCfg(const char *fileName) {
 int pelmux_loadFactorCfg(const char *fileName) {
   return guardExport([&] {
     resetLastError();
-    std::ifstream in;
-    if (fileName) in.open(fileName);
-    if (!in.is_open()) return fail(PELMUX_E_FACTORS_FILE_OPEN, "Error opening factors file");
-    in.imbue(std::locale::classic());
+    TextFile in;
+    if (!openTextFile(in, fileName)) return fail(PELMUX_E_FACTORS_FILE_OPEN, "Error opening factors file");
     // Read aside so that a refused file leaves the current factors (and the
     // default truncations its head installs) as they are.
     Owned<FactorSet> loaded(new FactorSet);

@@ -120,7 +120,7 @@ int pelmux_saveSampleCfg(const char *fileName) {
 
 int pelmux_loadSampleCfg(const char *fileName) {
   return guardExport([&] {
-    std::ifstream in;
+    TextFile in;
     if (!openTextFile(in, fileName)) return fail(PELMUX_E_SAMPLE_FILE_OPEN, "Error reading sample configuration file");
     // Read aside: a refused file leaves the current preparation as it was.
     Owned<PrepConfiguration> fresh(new PrepConfiguration);

@@ -478,9 +478,8 @@ Owned<Factor> columnFactor(const Text &name, Seq<double> values) {
 
 int FactorSet::loadSteinFile(const char *fileName, int mode, Text &error) {
   error.clear();
-  std::ifstream in;
-  if (fileName) in.open(fileName);
-  in.imbue(std::locale::classic());
+  TextFile in;
+  openTextFile(in, fileName);
   long runs = 0, count = 0;
   if (!readPlainSampleHead(in, runs, count) || runs < 1) {
     error = kSteinCorrupt;

@@ -142,10 +142,8 @@ const char *ModelConfiguration::outputName(int i) const {
 int ModelConfiguration::readModelOutputFile() {
   Text source = source_;
   resetValues();
-  std::ifstream in(source.c_str());
-  if (!in.is_open()) return 0;
-  in.imbue(std::locale::classic());
-  skipByteOrderMark(in);
+  TextFile in;
+  if (!openTextFile(in, source.c_str())) return 0;
   int outputs = 0;
   in >> outputs;
   skipLine(in);

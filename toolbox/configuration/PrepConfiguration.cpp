@@ -52,10 +52,8 @@ void PrepConfiguration::endGeneration() { pelmux::endGeneration(*factorSet_, *sa
 
 int PrepConfiguration::importSampleFile(const char *fileName, Text &error) {
   error.clear();
-  std::ifstream in;
-  if (fileName) in.open(fileName);
-  in.imbue(std::locale::classic());
-  if (!in) {
+  TextFile in;
+  if (!openTextFile(in, fileName)) {
     error = "Error importing sample file: the file cannot be opened.";
     return 0;
   }

@@ -81,7 +81,7 @@ int ToolboxState::writeUaSaFile(const char *fileName) const {
 
 int ToolboxState::readUaSaFile(const char *fileName, LongLine *longLine) {
   if (!fileName || !*fileName) return 0;
-  std::ifstream in;
+  TextFile in;
   if (!openTextFile(in, fileName)) return 0;
   // Read into a copy of the state, so a refused file leaves it as it was and
   // a section marked absent keeps what it held.

@@ -5,53 +5,212 @@
 //
 // Numbers are read in the classic "C" notation whatever the user's locale; a
 // UTF-8 byte-order mark before the first line, as some editors save it, is
-// skipped; a line ends at its LF, and every CR before the LF belongs to the
-// end: a line ended twice over (CR CR LF, as a second conversion to CR LF
-// leaves it) gives the same text, and no text read keeps a CR at its end that
-// its next writing would lose. A CR inside a line stays.
+// skipped, and a file that begins with the mark of UTF-16 (an editor's
+// "Unicode" text) is read as the same text in UTF-8. A line ends at its LF,
+// and every CR before the LF belongs to the end: a line ended twice over (CR
+// CR LF, as a second conversion to CR LF leaves it) gives the same text, and
+// no text read keeps a CR at its end that its next writing would lose. A CR
+// inside a line stays, unless the file's first line ends in a CR alone and
+// its first block holds no LF (lines as editors of old Macintosh text save
+// them): then every CR ends a line, and an LF just after one belongs to it.
 #pragma once
 
 #include <cstddef>
 #include <fstream>
 #include <istream>
 #include <locale>
+#include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelmux {
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Skips a byte-order mark at the start of a file stream; anything else is
-// left to be read.
-inline void skipByteOrderMark(std::istream &in) {
-  char head[kByteOrderMark.size()] = {};
-  in.read(head, static_cast<std::streamsize>(kByteOrderMark.size()));
-  if (in.gcount() == static_cast<std::streamsize>(kByteOrderMark.size()) &&
-      std::string_view(head, kByteOrderMark.size()) == kByteOrderMark)
-    return;
-  in.clear();
-  in.seekg(0);
-}
+// The bytes of a text file as its lines are read: its marks of UTF-8 or
+// UTF-16 dropped, UTF-16 given as UTF-8 (a surrogate without its pair, or an
+// odd last byte, as U+FFFD), and a file of CR line ends given with LF ones.
+// The file's first line end decides: a CR, or a run of them, that no LF
+// follows, with no LF anywhere in the block read with it, makes every CR a
+// line end (an LF just after one belongs to it); every other file is given
+// as it stands. It holds a block of the file at a time.
+class TextFileBuffer : public std::streambuf {
+ public:
+  bool open(const char *fileName) {
+    if (!fileName || !file_.open(fileName, std::ios::in | std::ios::binary)) return false;
+    readMark();
+    return true;
+  }
+  bool is_open() const { return file_.is_open(); }
+  void close() { file_.close(); }
 
-// Opens a file for reading as the toolbox reads its files: the classic
-// notation, a byte-order mark skipped. False when it cannot be opened.
-inline bool openTextFile(std::ifstream &in, const char *fileName) {
-  if (fileName) in.open(fileName);
-  if (!in.is_open()) return false;
-  in.imbue(std::locale::classic());
-  skipByteOrderMark(in);
-  return true;
-}
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    std::size_t n = 0;
+    for (bool more = true; n == 0 && more;) {
+      std::size_t read = 0;
+      if (encoding_ == Encoding::utf8) {
+        for (; heldAt_ < heldCount_; ++heldAt_) block_[read++] = held_[heldAt_];
+        read +=
+            static_cast<std::size_t>(file_.sgetn(block_.data() + read, static_cast<std::streamsize>(kBlock - read)));
+      } else {
+        while (read + 4 <= kBlock && decodeCharacter(block_.data() + read, read)) {
+        }
+      }
+      more = read > 0;
+      n = translateEnds(block_.data(), read);
+    }
+    setg(block_.data(), block_.data(), block_.data() + n);
+    return n == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  enum class Encoding { utf8, utf16le, utf16be };
+  enum class Ends { unknown, lf, cr };
+  static constexpr int kEnd = -1;
+  static constexpr std::size_t kBlock = 1 << 16;
+
+  int fromFile() {
+    const int c = file_.sbumpc();
+    return c == traits_type::eof() ? kEnd : c;
+  }
+
+  // The marks a file may begin with; any other first bytes are its text.
+  void readMark() {
+    const int a = fromFile(), b = a == kEnd ? kEnd : fromFile();
+    if (a == 0xFF && b == 0xFE) {
+      encoding_ = Encoding::utf16le;
+    } else if (a == 0xFE && b == 0xFF) {
+      encoding_ = Encoding::utf16be;
+    } else {
+      const int c = b == kEnd ? kEnd : fromFile();
+      if (a == 0xEF && b == 0xBB && c == 0xBF) return;
+      for (int byte : {a, b, c})
+        if (byte != kEnd) held_[heldCount_++] = static_cast<char>(byte);
+    }
+  }
+
+  // One UTF-16 unit, or kEnd; an odd last byte gives U+FFFD.
+  long unit() {
+    const int a = fromFile();
+    if (a == kEnd) return kEnd;
+    const int b = fromFile();
+    if (b == kEnd) return 0xFFFD;
+    return encoding_ == Encoding::utf16le ? a | (b << 8) : (a << 8) | b;
+  }
+
+  // The next character of a UTF-16 file as UTF-8 at `out`, its bytes added
+  // to `count`; false at the end of the file.
+  bool decodeCharacter(char *out, std::size_t &count) {
+    long code = pendingUnit_ != kEnd ? pendingUnit_ : unit();
+    pendingUnit_ = kEnd;
+    if (code == kEnd) return false;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      const long low = unit();
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      } else {
+        pendingUnit_ = low;
+        code = 0xFFFD;
+      }
+    } else if (code >= 0xDC00 && code <= 0xDFFF) {
+      code = 0xFFFD;
+    }
+    const auto put = [&](long value) { out[0] = static_cast<char>(value), ++out, ++count; };
+    if (code < 0x80) {
+      put(code);
+    } else if (code < 0x800) {
+      put(0xC0 | (code >> 6));
+      put(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      put(0xE0 | (code >> 12));
+      put(0x80 | ((code >> 6) & 0x3F));
+      put(0x80 | (code & 0x3F));
+    } else {
+      put(0xF0 | (code >> 18));
+      put(0x80 | ((code >> 12) & 0x3F));
+      put(0x80 | ((code >> 6) & 0x3F));
+      put(0x80 | (code & 0x3F));
+    }
+    return true;
+  }
+
+  // The block's line ends as the file's first one decides, in place; the
+  // bytes kept (an LF after a CR is dropped).
+  std::size_t translateEnds(char *bytes, std::size_t count) {
+    std::size_t at = 0;
+    if (ends_ == Ends::unknown) {
+      while (at < count && bytes[at] != '\r' && bytes[at] != '\n') ++at;
+      if (at == count) return count;
+      std::size_t after = at;
+      while (after < count && bytes[after] == '\r') ++after;
+      const bool crAlone =
+          after < count && std::string_view(bytes + after, count - after).find('\n') == std::string_view::npos;
+      ends_ = crAlone ? Ends::cr : Ends::lf;
+    }
+    if (ends_ == Ends::lf) return count;
+    std::size_t kept = at;
+    for (; at < count; ++at) {
+      const char c = bytes[at];
+      if (c == '\n' && lastWasCr_) {
+        lastWasCr_ = false;
+        continue;
+      }
+      lastWasCr_ = c == '\r';
+      bytes[kept++] = lastWasCr_ ? '\n' : c;
+    }
+    return kept;
+  }
+
+  std::filebuf file_;
+  Encoding encoding_ = Encoding::utf8;
+  Ends ends_ = Ends::unknown;
+  bool lastWasCr_ = false;
+  char held_[3] = {};  // the first bytes, when they are no mark
+  std::size_t heldAt_ = 0, heldCount_ = 0;
+  long pendingUnit_ = kEnd;                              // a unit read after a lone high surrogate
+  std::vector<char> block_ = std::vector<char>(kBlock);  // not on the caller's stack
+};
+
+// A text file open for reading as the toolbox reads its files.
+class TextFile : public std::istream {
+ public:
+  TextFile() : std::istream(&buffer_) {}
+  TextFile(const TextFile &) = delete;
+  TextFile &operator=(const TextFile &) = delete;
+  bool is_open() const { return buffer_.is_open(); }
+  void close() { buffer_.close(); }
+  // Opens the file (false when it cannot be opened) and reads it in the
+  // classic notation.
+  bool open(const char *fileName) {
+    imbue(std::locale::classic());
+    clear();
+    if (buffer_.open(fileName)) return true;
+    setstate(std::ios::failbit);
+    return false;
+  }
+
+ private:
+  TextFileBuffer buffer_;
+};
+
+// Opens a file for reading as the toolbox reads its files. False when it
+// cannot be opened.
+inline bool openTextFile(TextFile &in, const char *fileName) { return in.open(fileName); }
 
 // Reads up to the line end (consumed). At most `limit` characters are kept,
 // the rest of the line is skipped: memory grows with what the line holds, up
 // to the limit. At the end of the stream the eof state is set, and the fail
 // state too when nothing was read; the answer is whether the stream has not
-// failed.
+// failed. Given `tooLong`, a line longer than the limit is not read to its
+// end (it may never end): the reading stops after its first `limit`
+// characters, kept, and one more, and sets it.
 template <class String>
-bool readTextLine(std::istream &in, String &line, std::size_t limit) {
+bool readTextLine(std::istream &in, String &line, std::size_t limit, bool *tooLong = nullptr) {
   line.clear();
+  if (tooLong) *tooLong = false;
   typename std::istream::sentry guard(in, true);
   if (!guard) return false;
   std::streambuf *buffer = in.rdbuf();
@@ -62,7 +221,12 @@ bool readTextLine(std::istream &in, String &line, std::size_t limit) {
       break;
     }
     if (c == '\n') break;
-    if (line.size() < limit) line.push_back(static_cast<char>(c));
+    if (line.size() < limit) {
+      line.push_back(static_cast<char>(c));
+    } else if (tooLong) {
+      *tooLong = true;
+      return true;
+    }
   }
   while (!line.empty() && line.back() == '\r') line.pop_back();
   return !in.fail();

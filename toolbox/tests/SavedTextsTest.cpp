@@ -596,6 +596,47 @@ TEST_F(SavedTexts, LinesEndedTwiceOverReadAsTheirText) {
   EXPECT_EQ(outputName(1), "  z  ");
 }
 
+// A file an editor saved with CR line ends (as old Macintosh text), or as
+// UTF-16 text with its mark (an editor's "Unicode" text), reads as the file
+// saved.
+TEST_F(SavedTexts, CarriageReturnLineEndsAndUtf16TextReadAsSaved) {
+  ASSERT_EQ(pelmux_addFactor("uniform", "a", "its note", kUniform), 1);
+  ASSERT_EQ(pelmux_addFactor("uniform", "b", "", kUniform), 1);
+  sample();
+  loadOutputs({"y", "  z  "});
+  AnalysisTables tables(2, 2);
+  ASSERT_EQ(tables.ua(), 1) << error();
+  const auto edited = [](const std::string &saved, int how) {
+    std::string out = how == 1 ? "\xFF\xFE" : how == 2 ? "\xFE\xFF" : "";
+    for (char c : saved) {
+      if (how == 0) out += c == '\n' ? '\r' : c;
+      if (how == 1) out += std::string{c, '\0'};
+      if (how == 2) out += std::string{'\0', c};
+    }
+    return out;
+  };
+  for (const auto &f : kFactorFiles) {
+    ASSERT_EQ(f.save(path(f.file).c_str()), 1) << f.file;
+    const std::string saved = fileBytes(path(f.file));
+    ASSERT_TRUE(std::all_of(saved.begin(), saved.end(), [](char c) { return c > 0; })) << f.file;
+    for (int how : {0, 1, 2}) {
+      writeBytes(path(f.file), edited(saved, how));
+      pelmux_delAllFactors();
+      EXPECT_EQ(f.load(path(f.file).c_str()), 1) << f.file << " " << how << ": " << error();
+      EXPECT_EQ(factorNote("a"), "its note") << f.file << " " << how;
+      ASSERT_EQ(f.save(path("again.txt").c_str()), 1) << f.file;
+      EXPECT_TRUE(fileBytes(path("again.txt")) == saved) << f.file << " " << how;
+    }
+  }
+  EXPECT_EQ(outputName(1), "  z  ");
+  // The model-output file the front end writes, its lines ended by CR alone.
+  std::string outputs = "1\rtotal AGB\rTime = 0\r" + std::to_string(kSampleRuns) + "\r";
+  for (int r = 0; r < kSampleRuns; ++r) outputs += std::to_string(r) + ".5\r";
+  writeBytes(path("outputs.txt"), outputs);
+  ASSERT_EQ(pelmux_loadMdlOutFile(path("outputs.txt").c_str()), 1) << error();
+  EXPECT_EQ(outputName(0), "total");
+}
+
 // A byte-order mark before the first line, as some editors save it, is
 // skipped by the readers of the files the toolbox writes.
 TEST_F(SavedTexts, AByteOrderMarkBeforeAFileIsSkipped) {

@@ -350,6 +350,24 @@ TEST(SaIndexFile, MorrisFactorsAfterTheHeading) {
   EXPECT_DOUBLE_EQ((*t)[1].second, 2);
 }
 
+// An index file an editor saved with CR line ends, or as UTF-16 text with its
+// mark, reads as the file the toolbox wrote.
+TEST(SaIndexFile, CarriageReturnLineEndsAndUtf16TextReadAsWritten) {
+  std::string cr, utf16 = "\xFF\xFE";
+  for (char c : std::string(kMorrisIndex)) {
+    cr += c == '\n' ? '\r' : c;
+    utf16 += std::string{c, '\0'};
+  }
+  for (const std::string& text : {cr, utf16}) {
+    std::string error;
+    const auto t = readIndexFile(writeText("i.txt", text), false, 2, error);
+    ASSERT_TRUE(t) << error;
+    ASSERT_EQ(t->size(), 2u);
+    EXPECT_EQ((*t)[1].name, "par10");
+    EXPECT_DOUBLE_EQ((*t)[1].second, 2);
+  }
+}
+
 TEST(SaIndexFile, RegressionSeparatorAndSobolTerms) {
   std::string error;
   const auto regression = readIndexFile(

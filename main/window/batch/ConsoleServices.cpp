@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "platform/format/TextHead.h"
+
 namespace qelm::window {
 
 platform::MsgResult ConsoleDialogs::message(const platform::MessageRequest& request) {
@@ -9,7 +11,7 @@ platform::MsgResult ConsoleDialogs::message(const platform::MessageRequest& requ
   for (char& c : text)
     if (c == platform::kLineBreak) c = '\n';
   const std::string title = request.title.empty() ? platform::kApplicationTitle : request.title;
-  out_ << title << ": " << text << '\n';
+  out_ << title << ": " << platform::textHead(text, kLongestConsoleMessage) << '\n';
   // Nobody is there to agree: a question is answered No, so the run stops
   // where the window would have let the user decide.
   switch (request.buttons) {

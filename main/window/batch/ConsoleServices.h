@@ -3,12 +3,18 @@
 // question is ever answered by a person (a Yes/No question is answered No,
 // any other message box gives its first button, input boxes and file dialogs
 // are cancelled), nothing is shown.
+#include <cstddef>
 #include <iosfwd>
 
 #include "platform/services/Services.h"
 #include "platform/services/SystemServices.h"
 
 namespace qelm::window {
+
+// The most bytes of a message printed, about what a message box shows on an
+// 800x600 screen; a longer one is printed as its start and its length, as
+// the window cuts it to its screen (platform/format/TextHead.h).
+inline constexpr std::size_t kLongestConsoleMessage = 4000;
 
 class ConsoleDialogs : public platform::Dialogs {
  public:

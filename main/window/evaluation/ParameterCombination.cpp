@@ -10,7 +10,9 @@
 #include "main/window/readers/FieldNumbers.h"
 #include "platform/services/Paths.h"
 #include "platform/textfile/ByteOrderMark.h"
+#include "platform/textfile/LineEnds.h"
 #include "platform/textfile/SequentialFile.h"
+#include "platform/textfile/Utf16.h"
 
 namespace qelm::calibration {
 
@@ -65,9 +67,11 @@ std::vector<std::string> FileValues(std::string_view text) {
 std::optional<std::vector<std::string>> ReadValues(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return std::nullopt;
-  return FileValues(text);
+  // UTF-16 text and CR line ends read as the same text in UTF-8 with LF ends.
+  if (platform::startsAsUtf16(text)) text = platform::utf16ToUtf8(text);
+  return FileValues(platform::withLineFeedEnds(std::move(text)));
 }
 
 using window::frmMain;

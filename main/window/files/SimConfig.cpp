@@ -13,7 +13,9 @@
 #include "main/window/frmMain.h"
 #include "main/window/readers/clsInputSoil.h"
 #include "platform/textfile/ByteOrderMark.h"
+#include "platform/textfile/LineEnds.h"
 #include "platform/textfile/SequentialFile.h"
+#include "platform/textfile/Utf16.h"
 
 namespace qelm::window {
 
@@ -355,6 +357,7 @@ class StreamedValues : public ValueSource {
     }
     end_ = static_cast<std::size_t>(in_.gcount());
     work_.bytesRead += end_;
+    end_ = lineEnds_.translate(block_.data(), end_);
     failed_ = in_.bad();
     return end_ > 0;
   }
@@ -450,6 +453,7 @@ class StreamedValues : public ValueSource {
 
   std::istream& in_;
   SimConfigReading& work_;
+  platform::CrLineEnds lineEnds_;  // lines ended by CR alone read as by LF
   std::vector<char> block_;
   std::size_t at_ = 0, end_ = 0;
   std::string head_;  // the first lines, read again as values
@@ -468,6 +472,13 @@ std::optional<std::string> ReadConfig(const std::filesystem::path& path, Config&
     const int why = errno;
     return "The file " + path.string() + " cannot be read" + (why ? std::string(": ") + std::strerror(why) : "") + ".";
   }
+  // Its first bytes say whether the file is UTF-16 text, which no value of a
+  // configuration would read as.
+  char mark[2] = {};
+  if (in.read(mark, 2) && platform::startsAsUtf16(std::string_view(mark, 2)))
+    return "The file " + path.string() + " is UTF-16 text: save it as UTF-8 text to open it.";
+  in.clear();
+  in.seekg(0);
   SimConfigReading work;
   StreamedValues values(in, work);
   const auto problem = Parse(values, config);

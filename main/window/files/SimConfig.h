@@ -9,7 +9,8 @@
 // makes a file whose values in double quotes may span lines, a doubled quote
 // in one standing for one: its line 3 says so after the soil switch, and
 // every other file is laid out as files always were. A mark of UTF-8 that
-// an editor put at the start of a file is skipped.
+// an editor put at the start of a file is skipped, lines ended by CR alone
+// read as lines, and UTF-16 text is refused by name.
 // Numbers are written with the decimal point whatever the user's region, and
 // a number written with a point shows in the user's format once opened, so a
 // file opens the same everywhere.

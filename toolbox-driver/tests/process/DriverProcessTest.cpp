@@ -114,3 +114,25 @@ TEST(DriverProcess, EveryModeButOneReadsAnAnalysisFile) {
             failedParseOutput("1", file, echoed("SAsample.txt"),
                               "the factor count line does not begin with an integer: SAsample.txt"));
 }
+
+// A device that never ends a line (/dev/zero) is read only to the longest line
+// a parameter file holds, refused naming the file and the line, and echoed by
+// its start: the driver exits as after any failed parse, its output a few
+// lines long, in every mode.
+TEST(DriverProcess, ALineThatNeverEndsIsRefusedNamingTheFileAndLine) {
+  const std::string device = "/dev/zero";
+  // A name of 65,535 bytes, a blank, "piecewise loguniform" and the 200,001
+  // numbers of a discrete factor of 100,000 points, each 24 characters and a blank.
+  const std::string longest = std::to_string(65535 + 1 + 20 + (1 + 2 * 100000) * 25);
+  for (const char* mode : {"1", "2"}) {
+    const ProcessResult r = runQuorvi({mode, device});
+    EXPECT_EQ(r.exitCode, 1) << mode;
+    const std::string echo =
+        "row read in parseInFile " + std::string(999, '\0') + "... (more than " + longest + " bytes)\n";
+    EXPECT_EQ(withoutUnloadLine(r.out), failedParseOutput(mode, device, echo,
+                                                          "line 1 of the parameter file /dev/zero is longer than " +
+                                                              longest + " bytes, more than any line the toolbox takes"))
+        << mode;
+    EXPECT_LT(r.out.size(), 2000u) << mode;
+  }
+}

@@ -8,6 +8,7 @@
 
 #include "main/window/Utilities.h"
 #include "main/window/batch/Batch.h"
+#include "main/window/batch/ConsoleServices.h"
 #include "main/window/files/SimConfig.h"
 #include "main/window/simulation/Simulation.h"
 #include "main/window/simulation/tests/SeasonFixture.h"
@@ -253,6 +254,32 @@ TEST_F(BatchTest, ADamagedConfigurationIsNamed) {
   fs::resize_file(sim, 400);
   EXPECT_EQ(batch(sim, dir / "r.xlsx"), kBatchStopped);
   EXPECT_EQ(err.str().rfind("QELM: The configuration file was not opened; nothing has changed.\n", 0), 0u);
+}
+
+// A message that quotes a long value is printed as the window cuts it: its
+// start, then how long it was, so a line of 10 MB gives a line, not 10 MB.
+TEST_F(BatchTest, AMessageQuotingALongValueIsPrintedByItsStartAndLength) {
+  const auto sim = config();
+  std::string text = contents(sim);
+  const std::size_t third = text.find('\n', text.find('\n') + 1) + 1;
+  const std::size_t value = 10'000'000;
+  text.replace(third, text.find('\r', third) - third, std::string(value, '7'));
+  std::ofstream(sim, std::ios::binary) << text;
+  EXPECT_EQ(batch(sim, dir / "r.xlsx"), kBatchStopped);
+  const std::string printed = err.str();
+  EXPECT_LE(printed.size(), kLongestConsoleMessage + 40);
+  EXPECT_EQ(printed.rfind("QELM: The configuration file was not opened; nothing has changed.\nLine 3: ", 0), 0u)
+      << printed.substr(0, 200);
+  EXPECT_NE(printed.find("not \"7777777"), std::string::npos);
+  const std::size_t open = printed.rfind("\u2026 (");
+  ASSERT_NE(open, std::string::npos);
+  std::string digits = printed.substr(open + std::string("\u2026 (").size());
+  std::erase(digits, ',');
+  const std::size_t length = std::stoul(digits);
+  EXPECT_GT(length, value);
+  EXPECT_LT(length, value + 200);
+  EXPECT_TRUE(printed.ends_with(" bytes)\n"));
+  EXPECT_FALSE(fs::exists(dir / "r.xlsx"));
 }
 
 TEST_F(BatchTest, CropValuesTheModelCannotUseStopTheBatch) {

@@ -64,6 +64,33 @@ TEST_F(SettingsFileTest, AccHoldsNineteenLinesInFileOrder) {
   EXPECT_EQ(doubles.dialogs.files.back().fileName, "*.acc");
 }
 
+// A settings file whose line ends an editor converted twice (CR CR LF), or
+// saved as CR alone or as UTF-16 text with its mark, opens as saved (CR CR LF
+// read as "38 values where a configuration has 19" before).
+TEST_F(SettingsFileTest, AccEditedToOtherLineEndsOrUtf16OpensAsSaved) {
+  fillSingle(single);
+  doubles.dialogs.chooseFile(path("run1.acc"));
+  single.Toolbar1.clickButton("Save");
+  const auto saved = single.SettingsLines();
+  std::ifstream in(path("run1.acc"), std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  std::string twice, cr, utf16 = "\xFF\xFE";
+  for (char c : text) {
+    twice += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    if (c != '\n') cr += c;
+    utf16 += std::string{c, '\0'};
+  }
+  for (const std::string& edited : {twice, cr, utf16}) {
+    std::ofstream(path("edited.acc"), std::ios::binary) << edited;
+    single.unload();
+    single.load();
+    doubles.dialogs.chooseFile(path("edited.acc"));
+    single.Toolbar1.clickButton("Open");
+    EXPECT_TRUE(messages().empty()) << (messages().empty() ? "" : messages()[0]);
+    EXPECT_EQ(single.SettingsLines(), saved);
+  }
+}
+
 TEST_F(SettingsFileTest, AccOpensBackIntoAFreshWindow) {
   fillSingle(single);
   doubles.dialogs.chooseFile(path("run1.acc"));

@@ -204,3 +204,26 @@ TEST_F(ParameterCombinationTest, AByteOrderMarkIsSkipped) {
 }
 
 }  // namespace
+
+// A combination an editor saved with CR line ends, or as UTF-16 text with its
+// mark, comes back as saved.
+TEST_F(ParameterCombinationTest, CarriageReturnLineEndsAndUtf16TextComeBackAsSaved) {
+  form.txtRUE.setText("2.60");
+  form.cmbSenDuration.setText(" a typed text, in quotes ");
+  ASSERT_FALSE(SaveParameterCombination(form, 5));
+  const auto saved = CombinationLines(form);
+  const std::string text = FileText(CombinationFile(5));
+  std::string cr, utf16 = "\xFE\xFF";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) cr += text[i];
+    utf16 += std::string{'\0', text[i]};
+  }
+  for (const std::string& edited : {cr, utf16}) {
+    std::ofstream(CombinationFile(5), std::ios::binary) << edited;
+    form.txtRUE.setText("9");
+    form.cmbSenDuration.setText("");
+    const auto problem = LoadParameterCombination(form, 5);
+    ASSERT_FALSE(problem) << *problem;
+    EXPECT_EQ(CombinationLines(form), saved);
+  }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -770,4 +771,33 @@ TEST_F(SimConfigTest, DamageAfterTheValuesOfASpanningFileIsNamed) {
   FillExampleWindow(form);
   writeBytes(dir / "tail.sim", readBytes(save("plain.sim")) + "\"never closed\r\n");
   EXPECT_FALSE(ReadSimConfigFile(other, dir / "tail.sim"));
+}
+
+// A configuration whose lines an editor ended with CR alone opens as saved;
+// one saved as UTF-16 text is refused, naming the encoding.
+TEST_F(SimConfigTest, LinesEndedByCarriageReturnsAloneOpenAndUtf16IsRefusedByName) {
+  fillEveryField();
+  const auto saved = save("season.sim");
+  std::ifstream in(saved, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  std::string cr;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) cr += text[i];
+  ASSERT_EQ(cr.find('\n'), std::string::npos);
+  std::ofstream(dir / "cr.sim", std::ios::binary) << cr;
+  open(dir / "cr.sim");
+  EXPECT_TRUE(otherDoubles.dialogs.messages.empty());
+  EXPECT_EQ(SimConfigLines(other), SimConfigLines(form));
+
+  std::string utf16 = "\xFF\xFE";
+  for (char c : text) utf16 += std::string{c, '\0'};
+  std::ofstream(dir / "utf16.sim", std::ios::binary) << utf16;
+  other.txtInitialDate.setText("77");
+  open(dir / "utf16.sim");
+  ASSERT_EQ(otherDoubles.dialogs.messages.size(), 1u);
+  EXPECT_NE(otherDoubles.dialogs.messages[0].text.find("The file " + (dir / "utf16.sim").string() +
+                                                       " is UTF-16 text: save it as UTF-8 text to open it."),
+            std::string::npos)
+      << otherDoubles.dialogs.messages[0].text;
+  EXPECT_EQ(other.txtInitialDate.text(), "77");
 }
