@@ -110,7 +110,10 @@ std::string freexlDocument(std::string_view stream, std::string_view name) {
     changed[place] = static_cast<char>(kNoFormat & 0xFF);
     changed[place + 1] = static_cast<char>(kNoFormat >> 8);
   }
-  if (biffSharedTextsLeftToTheReader(stream)) biffHideSharedTexts(changed);
+  if (biffSharedTextsLeftToTheReader(stream))
+    biffHideSharedTexts(changed);
+  else
+    biffReplaceUnpairedSurrogates(changed);
   return compoundDocument(changed, name);
 }
 

@@ -1683,13 +1683,16 @@ TEST(BiffFormulas, RecordedCellsArePutInPlaceInOneStepEach) {
   };
   for (auto c : cases) {
     const std::uint64_t before = detail::recordedCellSteps();
-    detail::putRecordedCells("x.xls", c.sheet, c.recorded);
+    std::size_t cells = 0;
+    detail::putRecordedCells("x.xls", c.sheet, c.recorded, cells);
     EXPECT_EQ(detail::recordedCellSteps() - before, c.steps) << c.name;
     EXPECT_EQ(c.sheet.rowCount(), c.rows) << c.name;
     EXPECT_EQ(c.sheet.columnCount(), c.columns) << c.name;
   }
   wb::Sheet sheet = sheetOf(10);
-  detail::putRecordedCells("x.xls", sheet, mixed);
+  std::size_t cells = 10;
+  detail::putRecordedCells("x.xls", sheet, mixed, cells);
+  EXPECT_EQ(cells, 20u);  // the results where freexl left none
   EXPECT_EQ(sheet.rows[9], (std::vector<wb::Cell>{wb::Cell::fromError("#N/A"), wb::Cell::fromText("t")}));
 }
 
