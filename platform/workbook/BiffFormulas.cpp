@@ -1118,10 +1118,25 @@ void biffHideSharedTexts(std::string& stream) {
     if (record->id == kLabelSst) hide(records.at());
 }
 
+// Those of the shared texts, and of the texts of LABEL records as freexl
+// finds them one after the other.
 void biffReplaceUnpairedSurrogates(std::string& stream) {
-  const auto found = readSharedTexts(stream, false, true);
-  if (!found) return;
-  for (const std::size_t at : found->unpaired) {
+  if (stream.size() < 6 || le16(stream, 4) != kBiff8) return;
+  std::vector<std::size_t> places;
+  if (const auto found = readSharedTexts(stream, false, true)) places = found->unpaired;
+  FreexlRecords records(stream);
+  for (auto record = records.next(); record; record = records.next()) {
+    if (record->id != kLabel || record->data.size() < 9) continue;
+    std::vector<const char*> unpaired;
+    try {
+      StringReader(record->data, 9, true)
+          .read(le16(record->data, 6), (byteAt(record->data, 8) & 1) != 0, nullptr, &unpaired);
+    } catch (const std::runtime_error&) {
+      continue;  // freexl reads what its record holds
+    }
+    for (const char* place : unpaired) places.push_back(static_cast<std::size_t>(place - stream.data()));
+  }
+  for (const std::size_t at : places) {
     stream[at] = static_cast<char>(0xFD);
     stream[at + 1] = static_cast<char>(0xFF);
   }

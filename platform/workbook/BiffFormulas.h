@@ -127,9 +127,10 @@ bool biffSharedTextsLeftToTheReader(std::string_view workbookStream);
 // name them (LABELSST), records freexl passes over, each in its place.
 void biffHideSharedTexts(std::string& workbookStream);
 
-// Makes each UTF-16 surrogate without its other half in the stream's shared
-// texts a U+FFFD in its place (freexl reads no sheet of a workbook holding
-// one), as the reader reads it.
+// Makes each UTF-16 surrogate without its other half in the texts of a
+// BIFF8 stream that freexl reads (the shared texts, LABEL records) a U+FFFD
+// in its place (freexl reads no sheet of a workbook holding one), as the
+// reader reads it.
 void biffReplaceUnpairedSurrogates(std::string& workbookStream);
 
 // A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets

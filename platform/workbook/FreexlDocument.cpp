@@ -110,10 +110,8 @@ std::string freexlDocument(std::string_view stream, std::string_view name) {
     changed[place] = static_cast<char>(kNoFormat & 0xFF);
     changed[place + 1] = static_cast<char>(kNoFormat >> 8);
   }
-  if (biffSharedTextsLeftToTheReader(stream))
-    biffHideSharedTexts(changed);
-  else
-    biffReplaceUnpairedSurrogates(changed);
+  if (biffSharedTextsLeftToTheReader(stream)) biffHideSharedTexts(changed);
+  biffReplaceUnpairedSurrogates(changed);
   return compoundDocument(changed, name);
 }
 

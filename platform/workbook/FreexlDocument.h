@@ -11,8 +11,8 @@
 // - the shared texts and the cells naming them, where freexl cannot read
 //   one of those texts (biffSharedTextsLeftToTheReader), are hidden from
 //   it: the reader gives every such cell;
-// - else, each surrogate of those texts without its other half is a U+FFFD
-//   (biffReplaceUnpairedSurrogates), as the reader reads it.
+// - each surrogate without its other half in the texts freexl reads is a
+//   U+FFFD (biffReplaceUnpairedSurrogates), as the reader reads it.
 
 #include <string>
 #include <string_view>

@@ -2551,6 +2551,12 @@ TEST_F(XlsTexts, UnpairedSurrogatesReadAsReplacementCharacters) {
     items.push_back(SharedText(texts[k].first));
     cells += LabelSst(static_cast<std::uint16_t>(k), 0, static_cast<std::uint32_t>(k));
   }
+  // A LABEL record's text, which freexl reads in either case.
+  cells += BiffStream()
+               .record(0x0204, BiffStream::u16(10) + BiffStream::u16(0) + BiffStream::u16(15) +
+                                   SharedText(u"f\xD83D"
+                                              u"g"))
+               .bytes();
   for (const bool longText : {false, true}) {
     const std::string longCell = longText ? LabelSst(0, 1, static_cast<std::uint32_t>(texts.size())) : "";
     const std::string stream = WorkbookStream({{"Texts", cells + longCell}}, kBiff8, SharedTexts(items, longText));
@@ -2561,6 +2567,7 @@ TEST_F(XlsTexts, UnpairedSurrogatesReadAsReplacementCharacters) {
       EXPECT_EQ(book.sheets[0].cell(k, 0), wb::Cell::fromText(texts[k].second)) << k << (longText ? " beside" : "");
       EXPECT_TRUE(qelm::platform::isUtf8(book.sheets[0].cell(k, 0).text)) << k;
     }
+    EXPECT_EQ(book.sheets[0].cell(10, 0), wb::Cell::fromText("f\uFFFDg")) << longText;
   }
 }
 
