@@ -90,7 +90,7 @@ void appendUtf8(std::string& out, char32_t code) {
   }
 }
 
-void Utf16ToUtf8::add(char16_t unit) {
+void Utf16ToUtf8::addSurrogate(char16_t unit) {
   const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
   if (low && high_) {
     appendUtf8(out_, 0x10000 + ((char32_t{high_} - 0xD800) << 10) + (unit - 0xDC00));

@@ -31,10 +31,19 @@ void appendUtf8(std::string& out, char32_t code);
 class Utf16ToUtf8 {
  public:
   explicit Utf16ToUtf8(std::string& out) : out_(out) {}
-  void add(char16_t unit);
+  void add(char16_t unit) {
+    if (high_ != 0 || (unit >= 0xD800 && unit < 0xE000))
+      addSurrogate(unit);
+    else if (unit < 0x80)
+      out_ += static_cast<char>(unit);
+    else
+      appendUtf8(out_, unit);
+  }
   void finish();
 
  private:
+  void addSurrogate(char16_t unit);  // or a unit after a high surrogate
+
   std::string& out_;
   char16_t high_ = 0;  // a high surrogate waiting for its low one
 };
