@@ -42,9 +42,10 @@ class Sectors {
       last_.resize(sectorSize, '\0');
     }
   }
-  std::string_view read(std::uint32_t index) const {
+  // Only a stream's bytes may come from a last sector cut short (`cut`).
+  std::string_view read(std::uint32_t index, bool cut = false) const {
     const std::size_t at = (std::size_t{index} + 1) * size_;
-    if (at >= file_.size()) damagedDocument("sector outside the file");
+    if (at >= file_.size() || (!cut && file_.size() - at < size_)) damagedDocument("sector outside the file");
     bytesRead += size_;
     return file_.size() - at < size_ ? std::string_view(last_) : file_.substr(at, size_);
   }
@@ -168,7 +169,8 @@ class CompoundFile {
   // The bytes of a chain of sectors, cut to `size` when known. Each sector
   // is read once: one met again closes a loop. Sectors past the size are
   // followed to the chain's end, not kept. A stream's size ends within the
-  // file: the zeros of a last sector cut short are none of its bytes.
+  // file: the zeros of a last sector cut short are none of its bytes, and
+  // that sector holds nothing else read (tables, sectors past the size).
   std::string chain(std::uint32_t start, std::optional<std::size_t> size) const {
     if (size && *size > file_.size()) impossibleDocument("stream larger than the file");
     std::string out;
@@ -176,10 +178,11 @@ class CompoundFile {
     std::vector<bool> read(sectors_);
     for (std::uint32_t s = start; s != kEndOfChain;) {
       if (s >= fat_.size()) damagedDocument("broken sector chain");
-      const std::string_view sector = read_->read(s);
+      const bool kept = size && out.size() < *size;
+      const std::string_view sector = read_->read(s, kept);
       if (read[s]) impossibleDocument("sector chain in a loop");
       read[s] = true;
-      if (size && out.size() < *size && std::min(*size - out.size(), sectorSize_) > read_->held(s))
+      if (kept && std::min(*size - out.size(), sectorSize_) > read_->held(s))
         damagedDocument("stream past the end of the file");
       if (!size || out.size() < *size) out += sector;
       s = fat_[s];
