@@ -112,12 +112,14 @@ std::size_t walk(const wb::Workbook& book) {
   (void)written;
   wb::detail::WorkbookArea area{std::string(kName)};
   wb::Workbook book;
-  for (const auto& [name, recorded] : wb::detail::legacyFormulaResults(std::string(kName), *bytes)) {
-    area.startSheet(name);
+  std::size_t cells = 0;
+  for (const auto& recorded : wb::detail::legacyFormulaResults(std::string(kName), *bytes)) {
+    if (!recorded) continue;
+    area.startSheet(recorded->sheet);
     for (const auto& r : recorded->cells) area.grow(r.row + 1, r.column + 1);
     for (const auto& n : recorded->numbers) area.grow(std::size_t{n.row} + 1, std::size_t{n.column} + 1);
-    book.sheets.push_back(wb::Sheet{name, {}});
-    wb::detail::putRecordedCells(std::string(kName), book.sheets.back(), *recorded);
+    book.sheets.push_back(wb::Sheet{recorded->sheet, {}});
+    wb::detail::putRecordedCells(std::string(kName), book.sheets.back(), *recorded, cells);
   }
   std::size_t characters = 0;
   for (const auto& sheet : book.sheets)

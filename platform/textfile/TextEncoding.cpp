@@ -98,6 +98,25 @@ void appendUtf8(std::string& out, char32_t code) {
   }
 }
 
+void Utf16ToUtf8::addSurrogate(char16_t unit) {
+  const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
+  if (low && high_) {
+    appendUtf8(out_, 0x10000 + ((char32_t{high_} - 0xD800) << 10) + (unit - 0xDC00));
+    high_ = 0;
+    return;
+  }
+  finish();
+  if (high)
+    high_ = unit;
+  else
+    appendUtf8(out_, low ? 0xFFFD : unit);
+}
+
+void Utf16ToUtf8::finish() {
+  if (high_) appendUtf8(out_, 0xFFFD);
+  high_ = 0;
+}
+
 std::string windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

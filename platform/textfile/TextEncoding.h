@@ -25,6 +25,30 @@ char32_t utf8CodeAt(std::string_view text, std::size_t at, std::size_t length);
 // surrogate comes out as its three bytes, which isUtf8 refuses.
 void appendUtf8(std::string& out, char32_t code);
 
+// Appends UTF-16 code units as UTF-8, taken one at a time as a reader finds
+// them (split across records, say): a surrogate pair as its character, a
+// surrogate without its other half as U+FFFD, so that what comes out is
+// always UTF-8. finish() ends the text.
+class Utf16ToUtf8 {
+ public:
+  explicit Utf16ToUtf8(std::string& out) : out_(out) {}
+  void add(char16_t unit) {
+    if (high_ != 0 || (unit >= 0xD800 && unit < 0xE000))
+      addSurrogate(unit);
+    else if (unit < 0x80)
+      out_ += static_cast<char>(unit);
+    else
+      appendUtf8(out_, unit);
+  }
+  void finish();
+
+ private:
+  void addSurrogate(char16_t unit);  // or a unit after a high surrogate
+
+  std::string& out_;
+  char16_t high_ = 0;  // a high surrogate waiting for its low one
+};
+
 // Text in the Windows code page 1252 as UTF-8: ASCII stays, 0xA0 to 0xFF are
 // Latin-1, 0x80 to 0x9F the page's own signs (0x80 the euro sign). The five
 // bytes the page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the

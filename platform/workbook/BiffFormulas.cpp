@@ -75,52 +75,68 @@ class Records {
 };
 
 // Reads the characters of a BIFF8 string that may run on into CONTINUE
-// records, each of which starts with its own flag byte; 8-bit characters are
-// the low bytes of UTF-16 (Latin-1), BIFF5 strings are 8-bit throughout.
+// records, each of which starts with its own flag byte (a record of that
+// byte alone continues the string with nothing); 8-bit characters are the
+// low bytes of UTF-16 (Latin-1), BIFF5 strings are 8-bit throughout. A
+// surrogate without its other half reads as U+FFFD (Utf16ToUtf8).
 class StringReader {
  public:
   StringReader(std::string_view data, std::size_t at, bool biff8) : data_(data), at_(at), biff8_(biff8) {}
 
-  std::string read(std::size_t count, bool wide, Records* more) {
+  // With `unpaired`, the places of the surrogates without their other half
+  // are added to it, each that of its first byte.
+  std::string read(std::size_t count, bool wide, Records* more, std::vector<const char*>* unpaired = nullptr) {
     std::string out;
-    std::uint32_t pendingHigh = 0;
+    platform::Utf16ToUtf8 text(out);
+    const char* high = nullptr;  // where a high surrogate waiting for its low one stands
     for (std::size_t i = 0; i < count; ++i) {
-      if (at_ >= data_.size()) {
-        if (!more) damagedStream("string past its record");
-        const auto next = more->next();
-        if (!next || next->id != kContinue || next->data.empty()) damagedStream("string continued without its record");
-        data_ = next->data;
-        at_ = 0;
-        ++continued_;
-        if (biff8_) wide = (static_cast<unsigned char>(data_[at_++]) & 1) != 0;
-      }
+      while (at_ >= data_.size()) onward(more, wide);
+      const char* at = data_.data() + at_;
       std::uint32_t unit = static_cast<unsigned char>(data_[at_++]);
       if (wide) {
         if (at_ >= data_.size()) damagedStream("half a character");
         unit |= static_cast<std::uint32_t>(static_cast<unsigned char>(data_[at_++])) << 8;
       }
-      if (unit >= 0xD800 && unit < 0xDC00) {
-        pendingHigh = unit;
-        continue;
-      }
-      if (unit >= 0xDC00 && unit < 0xE000 && pendingHigh) {
-        platform::appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
-        pendingHigh = 0;
-        continue;
-      }
-      platform::appendUtf8(out, unit);
+      text.add(static_cast<char16_t>(unit));
+      if (unpaired) pair(unit, at, high, *unpaired);
     }
+    text.finish();
+    if (unpaired && high) unpaired->push_back(high);
     return out;
   }
   std::size_t position() const { return at_; }
   std::string_view data() const { return data_; }       // the record read last
   std::size_t continued() const { return continued_; }  // the CONTINUE records read
+  bool continuedWithNothing() const { return empty_; }  // one of them held its flag byte alone
 
  private:
+  void onward(Records* more, bool& wide) {
+    if (!more) damagedStream("string past its record");
+    const auto next = more->next();
+    if (!next || next->id != kContinue || next->data.empty()) damagedStream("string continued without its record");
+    data_ = next->data;
+    at_ = 0;
+    ++continued_;
+    if (biff8_) wide = (static_cast<unsigned char>(data_[at_++]) & 1) != 0;
+    empty_ = empty_ || at_ >= data_.size();
+  }
+
+  static void pair(std::uint32_t unit, const char* at, const char*& high, std::vector<const char*>& unpaired) {
+    const bool isHigh = unit >= 0xD800 && unit < 0xDC00, isLow = unit >= 0xDC00 && unit < 0xE000;
+    if (isLow && high) {
+      high = nullptr;
+      return;
+    }
+    if (high) unpaired.push_back(high);
+    high = isHigh ? at : nullptr;
+    if (isLow) unpaired.push_back(at);
+  }
+
   std::string_view data_;
   std::size_t at_;
   bool biff8_;
   std::size_t continued_ = 0;
+  bool empty_ = false;
 };
 
 struct BoundSheet {
@@ -353,13 +369,17 @@ class SharedTextRecords {
   }
 
   // The string's characters, kept when `keep`; `records` counts the
-  // CONTINUE records they run on into.
-  std::string characters(std::size_t count, bool wide, bool keep, std::size_t& records) {
+  // CONTINUE records they run on into, and `nothing` tells whether one of
+  // them continued them with nothing. The places of their surrogates without
+  // their other half are added to `unpaired`, when given.
+  std::string characters(std::size_t count, bool wide, bool keep, std::size_t& records, bool& nothing,
+                         std::vector<const char*>* unpaired) {
     StringReader reader(data_, at_, true);
-    std::string text = reader.read(count, wide, &records_);
+    std::string text = reader.read(count, wide, &records_, unpaired);
     data_ = reader.data();
     at_ = reader.position();
     records = reader.continued();
+    nothing = reader.continuedWithNothing();
     return keep ? text : std::string();
   }
 
@@ -385,13 +405,17 @@ struct SharedTexts {
   std::vector<std::string> texts;
   // A text whose characters run on into more than one CONTINUE record
   // (from 16,437 characters of one byte, 8,218 of two): freexl reads none of
-  // the workbook's sheets then.
+  // the workbook's sheets then. Also one continued by a CONTINUE record of
+  // its flag byte alone, which freexl reads cut short.
   bool unreadableByFreexl = false;
+  // The places in the stream of the texts' surrogates without their other
+  // half, when asked for, each that of its first byte.
+  std::vector<std::size_t> unpaired;
 };
 
 // nullopt for a stream of another version, without shared texts or whose
 // shared texts are damaged (freexl reads or refuses it as it stands).
-std::optional<SharedTexts> readSharedTexts(std::string_view stream, bool keep) {
+std::optional<SharedTexts> readSharedTexts(std::string_view stream, bool keep, bool findUnpaired = false) {
   try {
     Records records(stream, 0);
     const auto bof = records.next();
@@ -405,6 +429,7 @@ std::optional<SharedTexts> readSharedTexts(std::string_view stream, bool keep) {
       SharedTexts out;
       out.at = at;
       SharedTextRecords in(records, record->data.substr(8));
+      std::vector<const char*> unpaired;
       // Each text takes 3 bytes at least: the count stops at the stream's end.
       for (std::uint32_t k = 0, unique = le32(record->data, 4); k < unique; ++k) {
         const std::size_t count = in.number(2);
@@ -412,12 +437,15 @@ std::optional<SharedTexts> readSharedTexts(std::string_view stream, bool keep) {
         const std::size_t runs = (flags & 8) ? in.number(2) : 0;
         const std::size_t extra = (flags & 4) ? in.number(4) : 0;
         std::size_t runOn = 0;
-        std::string text = in.characters(count, (flags & 1) != 0, keep, runOn);
+        bool nothing = false;
+        std::string text =
+            in.characters(count, (flags & 1) != 0, keep, runOn, nothing, findUnpaired ? &unpaired : nullptr);
         if (keep) out.texts.push_back(std::move(text));
-        out.unreadableByFreexl = out.unreadableByFreexl || runOn > 1;
+        out.unreadableByFreexl = out.unreadableByFreexl || runOn > 1 || nothing;
         in.skip(4 * runs + extra);
         ++out.count;
       }
+      for (const char* place : unpaired) out.unpaired.push_back(static_cast<std::size_t>(place - stream.data()));
       for (auto next = records.peek(); next && next->id == kContinue; next = records.peek()) records.next();
       out.end = records.position();
       return out;
@@ -427,6 +455,21 @@ std::optional<SharedTexts> readSharedTexts(std::string_view stream, bool keep) {
   }
 }
 
+// The cells with content that the walks hold and no other reader gives
+// (formula results, the texts the reader gives), counted with those the
+// workbook holds already against kMaxCells before each is held: past it
+// the walks end.
+struct HeldCells {
+  std::size_t count = 0;
+  bool past = false;
+
+  bool take() {
+    past = past || count >= kMaxCells;
+    if (!past) ++count;
+    return !past;
+  }
+};
+
 // The texts the reader gives the cells that name a shared text, where
 // freexl is handed none, and the bytes it has given them: counted before
 // each is copied.
@@ -435,7 +478,7 @@ struct GivenTexts {
   std::size_t bytes = 0;
   bool tooMuch = false;
 
-  void give(std::string_view d, std::vector<FormulaResult>& out) {
+  void give(std::string_view d, std::vector<FormulaResult>& out, HeldCells& held) {
     if (d.size() < 10) damagedStream("shared text cell too short");
     const std::uint32_t index = le32(d, 6);
     if (index >= texts.size()) return;  // freexl gives no text for it either
@@ -444,6 +487,7 @@ struct GivenTexts {
       tooMuch = true;
       return;
     }
+    if (!text.empty() && !held.take()) return;
     bytes += text.size();
     out.push_back({le16(d, 0), le16(d, 2), Cell::fromText(text)});
   }
@@ -469,7 +513,8 @@ struct Recorded {
 // One step of a sheet's walk for its stored results: its BOF when `first`,
 // else a record of its main loop (a formula with the records of its text).
 std::optional<std::size_t> recordedStep(std::string_view stream, std::size_t at, bool first, bool biff8,
-                                        GivenTexts* given, Recorded& out) {
+                                        GivenTexts* given, HeldCells& held, Recorded& out) {
+  if (held.past) return std::nullopt;
   try {
     Records records(stream, at);
     const auto record = records.next();
@@ -483,7 +528,7 @@ std::optional<std::size_t> recordedStep(std::string_view stream, std::size_t at,
     } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk) {
       numberCells(*record, out.numbers);
     } else if (record->id == kLabelSst && given) {
-      given->give(record->data, out.cells);
+      given->give(record->data, out.cells, held);
     } else if (record->id == kFormula) {
       if (record->data.size() < 20) damagedStream("formula record too short");
       FormulaResult cell{le16(record->data, 0), le16(record->data, 2), {}};
@@ -492,9 +537,11 @@ std::optional<std::size_t> recordedStep(std::string_view stream, std::size_t at,
         out.unreadable = cellAddress(cell.row, cell.column);
         return std::nullopt;
       }
+      if (!value->isEmpty() && !held.take()) return std::nullopt;
       cell.value = std::move(*value);
       out.cells.push_back(std::move(cell));
     }
+    if (held.past) return std::nullopt;
     return records.position();
   } catch (const std::runtime_error& e) {
     out.damage = e.what();
@@ -823,7 +870,7 @@ SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
 // cell are kept, once for them all. Each sheet is given its results, and
 // sheets given shared ones count them, and the bytes of their texts, as
 // cells the reader puts in place, before any is.
-std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream) {
+std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream, std::size_t heldCells) {
   Globals globals;
   readGlobals(stream, globals);
   std::vector<const BoundSheet*> sheets;
@@ -832,10 +879,12 @@ std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream)
   const auto starts = startsOf(sheets);
   const bool biff8 = globals.version == kBiff8;
   auto texts = textsGivenByTheReader(stream);
+  HeldCells held{heldCells};
   auto segments = walkTogether<Recorded>(starts, [&](std::size_t at, bool first, Recorded& part) {
-    return recordedStep(stream, at, first, biff8, texts ? &*texts : nullptr, part);
+    return recordedStep(stream, at, first, biff8, texts ? &*texts : nullptr, held, part);
   });
   throwWhereAWalkFails(sheets, starts, segments);
+  if (held.past) throw TooManySharedResults();
   if (texts && texts->tooMuch) throw TooMuchSharedText();
   std::vector<std::size_t> pointing(starts.size());
   for (const BoundSheet* sheet : sheets) ++pointing[startIndex(starts, sheet->offset)];
@@ -853,16 +902,16 @@ std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream)
     }
     if (mine->sheet.empty()) mine->sheet = sheet->name;
     if (pointing[k] > 1 || segments[k].next != kNoSegment) given.add(cellsOf(*mine), textBytesOf(*mine));
-    out.push_back({sheet->name, mine});
+    out.push_back({sheet->name, static_cast<std::size_t>(sheet - globals.sheets.data()), mine});
   }
   return out;
 }
 
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view stream) {
   std::vector<SheetFormulaResults> out;
-  for (const auto& [name, results] : biffSharedFormulaResults(stream)) {
-    out.push_back(*results);
-    out.back().sheet = name;
+  for (const auto& named : biffSharedFormulaResults(stream)) {
+    out.push_back(*named.results);
+    out.back().sheet = named.sheet;
   }
   return out;
 }
@@ -893,7 +942,7 @@ bool namedAlike(std::string_view data, bool biff8, bool utf16CodePage) {
 
 // Which sheet records name a worksheet whose number cells the reader puts in
 // place of freexl's: one the reader walks, named alike by both and by no
-// other worksheet (the reader finds its results by name).
+// other worksheet, so that freexl's sheet is surely the one walked.
 std::vector<bool> overriddenSheets(std::string_view stream, const Globals& globals, bool utf16CodePage) {
   std::vector<bool> overridden;
   std::map<std::string, std::size_t> named;
@@ -1067,6 +1116,30 @@ void biffHideSharedTexts(std::string& stream) {
   FreexlRecords records(stream);
   for (auto record = records.next(); record; record = records.next())
     if (record->id == kLabelSst) hide(records.at());
+}
+
+// Those of the shared texts, and of the texts of LABEL records as freexl
+// finds them one after the other.
+void biffReplaceUnpairedSurrogates(std::string& stream) {
+  if (stream.size() < 6 || le16(stream, 4) != kBiff8) return;
+  std::vector<std::size_t> places;
+  if (const auto found = readSharedTexts(stream, false, true)) places = found->unpaired;
+  FreexlRecords records(stream);
+  for (auto record = records.next(); record; record = records.next()) {
+    if (record->id != kLabel || record->data.size() < 9) continue;
+    std::vector<const char*> unpaired;
+    try {
+      StringReader(record->data, 9, true)
+          .read(le16(record->data, 6), (byteAt(record->data, 8) & 1) != 0, nullptr, &unpaired);
+    } catch (const std::runtime_error&) {
+      continue;  // freexl reads what its record holds
+    }
+    for (const char* place : unpaired) places.push_back(static_cast<std::size_t>(place - stream.data()));
+  }
+  for (const std::size_t at : places) {
+    stream[at] = static_cast<char>(0xFD);
+    stream[at + 1] = static_cast<char>(0xFF);
+  }
 }
 
 }  // namespace qelm::platform::workbook::detail

@@ -68,6 +68,7 @@ class TooMuchSharedText : public std::runtime_error {
 // results, read once (`sheet` in them names the first of those sheets).
 struct NamedSheetResults {
   std::string sheet;
+  std::size_t place = 0;  // among the workbook's sheets, worksheets or not, from 0
   std::shared_ptr<const SheetFormulaResults> results;
 };
 
@@ -76,10 +77,14 @@ struct NamedSheetResults {
 // its cells of shared texts where the reader gives them
 // (biffSharedTextsLeftToTheReader).
 // Sheets that share records are given only those that decide a cell
-// (decidingRecords). Throws UnreadableFormula for a result that cannot be
-// read, TooManySharedResults or TooMuchSharedText past its bound (before the
-// results past it are copied), std::runtime_error for a damaged stream.
-std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view workbookStream);
+// (decidingRecords). The formula results and the texts the reader gives
+// that hold something count, as they are read, with the `heldCells` cells
+// with content the workbook holds already (freexl's) against kMaxCells.
+// Throws UnreadableFormula for a result that cannot be read,
+// TooManySharedResults or TooMuchSharedText past its bound (before the
+// results past it are held or copied), std::runtime_error for a damaged
+// stream.
+std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view workbookStream, std::size_t heldCells = 0);
 
 // The same, each sheet with its own copy.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);
@@ -121,6 +126,12 @@ bool biffSharedTextsLeftToTheReader(std::string_view workbookStream);
 // Makes the records of the stream's shared texts, and of the cells that
 // name them (LABELSST), records freexl passes over, each in its place.
 void biffHideSharedTexts(std::string& workbookStream);
+
+// Makes each UTF-16 surrogate without its other half in the texts of a
+// BIFF8 stream that freexl reads (the shared texts, LABEL records) a U+FFFD
+// in its place (freexl reads no sheet of a workbook holding one), as the
+// reader reads it.
+void biffReplaceUnpairedSurrogates(std::string& workbookStream);
 
 // A sheet a BIFF5 or BIFF8 Workbook stream names, with the cells freexl sets
 // out for it when it opens the workbook, whatever they hold: the rectangle

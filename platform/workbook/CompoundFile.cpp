@@ -2,8 +2,11 @@
 
 #include "platform/workbook/LittleEndian.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace qelm::platform::workbook::detail {
@@ -27,12 +30,35 @@ std::size_t sectorsIn(std::string_view file, std::size_t sectorSize) {
   return file.size() <= sectorSize ? 0 : (file.size() - 1) / sectorSize;
 }
 
-std::string_view readSector(std::string_view file, std::size_t sectorSize, std::uint32_t index) {
-  const std::size_t at = (std::size_t{index} + 1) * sectorSize;
-  if (at > file.size() || file.size() - at < sectorSize) damagedDocument("sector outside the file");
-  bytesRead += sectorSize;
-  return file.substr(at, sectorSize);
-}
+// The sectors of a file, the last one cut short by the file's end read as
+// if its missing bytes were zeros (writers leave it so when a stream ends
+// the file): held padded apart.
+class Sectors {
+ public:
+  Sectors(std::string_view file, std::size_t sectorSize) : file_(file), size_(sectorSize) {
+    const std::size_t tail = file.size() % sectorSize;
+    if (file.size() > sectorSize && tail != 0) {
+      last_ = std::string(file.substr(file.size() - tail));
+      last_.resize(sectorSize, '\0');
+    }
+  }
+  // Only a stream's bytes may come from a last sector cut short (`cut`).
+  std::string_view read(std::uint32_t index, bool cut = false) const {
+    const std::size_t at = (std::size_t{index} + 1) * size_;
+    if (at >= file_.size() || (!cut && file_.size() - at < size_)) damagedDocument("sector outside the file");
+    bytesRead += size_;
+    return file_.size() - at < size_ ? std::string_view(last_) : file_.substr(at, size_);
+  }
+  // The bytes of the sector the file holds.
+  std::size_t held(std::uint32_t index) const {
+    return std::min(size_, file_.size() - (std::size_t{index} + 1) * size_);
+  }
+
+ private:
+  std::string_view file_;
+  std::size_t size_;
+  std::string last_;
+};
 
 // The FAT: the sectors the header counts, as the header's slots and then
 // the DIFAT sectors list them. The slots past those counted list no FAT
@@ -40,7 +66,7 @@ std::string_view readSector(std::string_view file, std::size_t sectorSize, std::
 // sector not in use), so the DIFAT chain is followed only as far as it lists
 // counted sectors, and may end with either mark. The FAT may describe more
 // sectors than the file holds: a chain that reaches one is damaged.
-std::vector<std::uint32_t> readFat(std::string_view file, std::size_t sectorSize) {
+std::vector<std::uint32_t> readFat(std::string_view file, const Sectors& read, std::size_t sectorSize) {
   const std::size_t sectors = sectorsIn(file, sectorSize);
   const std::uint32_t counted = le32(file, 0x2C);
   if (counted > sectors) impossibleDocument("more FAT sectors than the file holds");
@@ -52,7 +78,7 @@ std::vector<std::uint32_t> readFat(std::string_view file, std::size_t sectorSize
   std::vector<bool> walked(sectors);
   for (std::uint32_t next = le32(file, 0x44); fatSectors.size() < counted;) {
     if (next > kLastRegularSector) damagedDocument("FAT sectors missing");
-    const std::string_view s = readSector(file, sectorSize, next);
+    const std::string_view s = read.read(next);
     if (walked[next]) impossibleDocument("DIFAT chain in a loop");
     walked[next] = true;
     for (std::size_t i = 0; i < perSector && fatSectors.size() < counted; ++i) fatSectors.push_back(le32(s, 4 * i));
@@ -62,7 +88,7 @@ std::vector<std::uint32_t> readFat(std::string_view file, std::size_t sectorSize
   std::vector<std::uint32_t> fat;
   fat.reserve(std::size_t{counted} * (sectorSize / 4));
   for (const std::uint32_t index : fatSectors) {
-    const std::string_view s = readSector(file, sectorSize, index);
+    const std::string_view s = read.read(index);
     if (listed[index]) impossibleDocument("a FAT sector listed twice");
     listed[index] = true;
     for (std::size_t at = 0; at < s.size(); at += 4) fat.push_back(le32(s, at));
@@ -81,7 +107,8 @@ class CompoundFile {
     miniSectorSize_ = std::size_t{1} << miniShift;
     miniCutoff_ = le32(file_, 0x38);
     sectors_ = sectorsIn(file_, sectorSize_);
-    fat_ = readFat(file_, sectorSize_);
+    read_.emplace(file_, sectorSize_);
+    fat_ = readFat(file_, *read_, sectorSize_);
     directory_ = chain(le32(file_, 0x30), std::nullopt);
     entries_ = directory_.size() / kDirectoryEntrySize;
     if (entries_ == 0) damagedDocument("directory entry missing");
@@ -141,7 +168,9 @@ class CompoundFile {
 
   // The bytes of a chain of sectors, cut to `size` when known. Each sector
   // is read once: one met again closes a loop. Sectors past the size are
-  // followed to the chain's end, not kept.
+  // followed to the chain's end, not kept. A stream's size ends within the
+  // file: the zeros of a last sector cut short are none of its bytes, and
+  // that sector holds nothing else read (tables, sectors past the size).
   std::string chain(std::uint32_t start, std::optional<std::size_t> size) const {
     if (size && *size > file_.size()) impossibleDocument("stream larger than the file");
     std::string out;
@@ -149,9 +178,12 @@ class CompoundFile {
     std::vector<bool> read(sectors_);
     for (std::uint32_t s = start; s != kEndOfChain;) {
       if (s >= fat_.size()) damagedDocument("broken sector chain");
-      const std::string_view sector = readSector(file_, sectorSize_, s);
+      const bool kept = size && out.size() < *size;
+      const std::string_view sector = read_->read(s, kept);
       if (read[s]) impossibleDocument("sector chain in a loop");
       read[s] = true;
+      if (kept && std::min(*size - out.size(), sectorSize_) > read_->held(s))
+        damagedDocument("stream past the end of the file");
       if (!size || out.size() < *size) out += sector;
       s = fat_[s];
     }
@@ -212,6 +244,7 @@ class CompoundFile {
   std::string_view file_;
   std::size_t sectorSize_ = 512, miniSectorSize_ = 64, sectors_ = 0, entries_ = 0;
   std::uint32_t miniCutoff_ = 4096;
+  std::optional<Sectors> read_;
   std::vector<std::uint32_t> fat_;
   std::string directory_;
   mutable std::optional<std::string> miniStream_;

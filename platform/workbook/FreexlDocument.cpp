@@ -111,6 +111,7 @@ std::string freexlDocument(std::string_view stream, std::string_view name) {
     changed[place + 1] = static_cast<char>(kNoFormat >> 8);
   }
   if (biffSharedTextsLeftToTheReader(stream)) biffHideSharedTexts(changed);
+  biffReplaceUnpairedSurrogates(changed);
   return compoundDocument(changed, name);
 }
 

@@ -10,7 +10,9 @@
 //   number formatted as a date into text by counting its days one at a time;
 // - the shared texts and the cells naming them, where freexl cannot read
 //   one of those texts (biffSharedTextsLeftToTheReader), are hidden from
-//   it: the reader gives every such cell.
+//   it: the reader gives every such cell;
+// - each surrogate without its other half in the texts freexl reads is a
+//   U+FFFD (biffReplaceUnpairedSurrogates), as the reader reads it.
 
 #include <string>
 #include <string_view>

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -154,11 +153,13 @@ WorkbookError formulasUnreadable(const std::filesystem::path& file, const std::s
 
 // A formula is never left empty in silence: a result that cannot be read
 // refuses the file.
-std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
-    const std::filesystem::path& file, std::string_view stream) {
-  std::map<std::string, std::shared_ptr<const SheetFormulaResults>> bySheet;
+LegacyResults legacyFormulaResults(const std::filesystem::path& file, std::string_view stream, std::size_t heldCells) {
+  LegacyResults byPlace;
   try {
-    for (auto& [name, results] : biffSharedFormulaResults(stream)) bySheet[name] = results;
+    for (auto& named : biffSharedFormulaResults(stream, heldCells)) {
+      if (named.place >= byPlace.size()) byPlace.resize(named.place + 1);
+      byPlace[named.place] = named.results;
+    }
   } catch (const UnreadableFormula& e) {
     throw formulasUnreadable(file, " (cell " + e.cell + " of the sheet \"" + e.sheet + "\")");
   } catch (const TooManySharedResults&) {
@@ -170,7 +171,7 @@ std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaR
   } catch (const std::exception&) {
     throw formulasUnreadable(file, "");
   }
-  return bySheet;
+  return byPlace;
 }
 
 namespace {
@@ -224,25 +225,30 @@ thread_local std::uint64_t recordedSteps = 0;
 // holds the value of its record: freexl cuts those formatted as dates or
 // times to the day or the second. The sheet's width is found once and kept
 // as cells are put, so that each costs its own step however long the sheet.
-void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const SheetFormulaResults& recorded) {
+void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const SheetFormulaResults& recorded,
+                      std::size_t& cells) {
   std::size_t columns = sheet.columnCount();
   recordedSteps += sheet.rowCount();
-  const auto put = [&](std::size_t row, std::size_t column, Cell value) {
+  // A cell put where the sheet holds none is counted before it is held.
+  const auto put = [&](std::size_t row, std::size_t column, Cell value, bool held) {
+    if (!held && ++cells > kMaxCells) throw tooManyCells(file);
     sheet.setCell(row, column, std::move(value));
     columns = std::max(columns, column + 1);
     ++recordedSteps;
   };
-  for (const auto& r : recorded.cells)
-    if ((sheet.cell(r.row, r.column).isEmpty() || r.value.error) && !r.value.isEmpty()) {
+  for (const auto& r : recorded.cells) {
+    const bool empty = sheet.cell(r.row, r.column).isEmpty();
+    if ((empty || r.value.error) && !r.value.isEmpty()) {
       checkSheetPlace(file, sheet.name, r.row + 1, std::max(columns, r.column + 1));
-      put(r.row, r.column, r.value);
+      put(r.row, r.column, r.value, !empty);
     }
+  }
   for (const auto& n : recorded.numbers) {
     const Cell& held = sheet.cell(n.row, n.column);
     if (held.number && std::bit_cast<std::uint64_t>(*held.number) == std::bit_cast<std::uint64_t>(n.value)) continue;
     checkSheetPlace(file, sheet.name, std::max<std::size_t>(sheet.rowCount(), n.row + 1),
                     std::max<std::size_t>(columns, n.column + 1));
-    put(n.row, n.column, Cell::fromNumber(n.value));
+    put(n.row, n.column, Cell::fromNumber(n.value), !held.isEmpty());
   }
 }
 
@@ -337,12 +343,16 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
   XlsReply reply = readInChild(
       file, [&file, &stream] { return readWithFreexl(file, stream); }, damaged(file));
   if (reply.openingError) throw WorkbookError(*reply.openingError);
-  const auto formulas =
-      bytes ? legacyFormulaResults(file, *bytes) : std::map<std::string, std::shared_ptr<const SheetFormulaResults>>{};
+  // freexl's cells, then those the reader gives, against the one bound.
+  std::size_t cells = 0;
+  for (const Sheet& sheet : reply.sheets)
+    sheet.forEachCell([&cells](std::size_t, std::size_t, const Cell& cell) { cells += !cell.isEmpty(); });
+  const LegacyResults formulas = bytes ? legacyFormulaResults(file, *bytes, cells) : LegacyResults{};
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
-  for (auto& sheet : reply.sheets) {
-    if (const auto it = formulas.find(sheet.name); it != formulas.end()) putRecordedCells(file, sheet, *it->second);
+  for (std::size_t k = 0; k < reply.sheets.size(); ++k) {
+    Sheet& sheet = reply.sheets[k];
+    if (k < formulas.size() && formulas[k]) putRecordedCells(file, sheet, *formulas[k], cells);
     trimSheet(sheet);
     book.sheets.push_back(std::move(sheet));
   }

@@ -65,22 +65,30 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
 // damaged or without a workbook stream: freexl is then not started.
 std::optional<CompoundStream> legacyWorkbookStream(const std::filesystem::path& file, std::string_view content);
 
+// The results of each worksheet by its place among the workbook's sheets
+// (none for the others): two sheets may share a name.
+using LegacyResults = std::vector<std::shared_ptr<const SheetFormulaResults>>;
+
 // The stored results of the formula cells, the error cells and the number
 // cells of a legacy .xls file's workbook stream (legacyWorkbookStream), and
-// its texts where the reader gives them, by sheet name; sheets whose
+// its texts where the reader gives them, by sheet place; sheets whose
 // records are the same records share them. Throws WorkbookError naming the
-// cell when a result cannot be read, or when the results that sheets
-// share, counted for each, pass kMaxCells, or the bytes of their texts
-// kMaxTextBytes.
-std::map<std::string, std::shared_ptr<const SheetFormulaResults>> legacyFormulaResults(
-    const std::filesystem::path& file, std::string_view workbookStream);
+// cell when a result cannot be read, when the results and texts that hold
+// something pass kMaxCells with the `heldCells` cells with content that
+// freexl gave, or the results that sheets share, counted for each, pass it,
+// or the bytes of their texts kMaxTextBytes.
+LegacyResults legacyFormulaResults(const std::filesystem::path& file, std::string_view workbookStream,
+                                   std::size_t heldCells = 0);
 
 // Puts a sheet's stored formula results, error cells and number cells
 // (legacyFormulaResults) in place of the cells freexl read into `sheet`: a
 // result where freexl left the cell empty, an error over any value, a number
-// cell's value where freexl's differs. Throws WorkbookError past the
-// formats' largest sheet (checkSheetPlace).
-void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const SheetFormulaResults& recorded);
+// cell's value where freexl's differs. A cell put where the sheet held none
+// counts in `cells`, the cells with content of the workbook so far. Throws
+// WorkbookError past kMaxCells or the formats' largest sheet
+// (checkSheetPlace).
+void putRecordedCells(const std::filesystem::path& file, Sheet& sheet, const SheetFormulaResults& recorded,
+                      std::size_t& cells);
 
 // The rows looked at and the cells put in place by putRecordedCells on this
 // thread so far: for tests, which hold a sheet to one look at its rows and

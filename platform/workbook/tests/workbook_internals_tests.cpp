@@ -1683,13 +1683,16 @@ TEST(BiffFormulas, RecordedCellsArePutInPlaceInOneStepEach) {
   };
   for (auto c : cases) {
     const std::uint64_t before = detail::recordedCellSteps();
-    detail::putRecordedCells("x.xls", c.sheet, c.recorded);
+    std::size_t cells = 0;
+    detail::putRecordedCells("x.xls", c.sheet, c.recorded, cells);
     EXPECT_EQ(detail::recordedCellSteps() - before, c.steps) << c.name;
     EXPECT_EQ(c.sheet.rowCount(), c.rows) << c.name;
     EXPECT_EQ(c.sheet.columnCount(), c.columns) << c.name;
   }
   wb::Sheet sheet = sheetOf(10);
-  detail::putRecordedCells("x.xls", sheet, mixed);
+  std::size_t cells = 10;
+  detail::putRecordedCells("x.xls", sheet, mixed, cells);
+  EXPECT_EQ(cells, 20u);  // the results where freexl left none
   EXPECT_EQ(sheet.rows[9], (std::vector<wb::Cell>{wb::Cell::fromError("#N/A"), wb::Cell::fromText("t")}));
 }
 
@@ -2068,6 +2071,12 @@ std::string Changed(CompoundDocument document, const std::function<void(Compound
   return document.bytes();
 }
 
+// `document`, whose stream past the cut-off ends it, cut `less` bytes
+// before the stream's end: its last sector short.
+std::string EndingShort(const CompoundDocument& document, std::size_t less = 0) {
+  return document.bytes().substr(0, 3 * document.sectorSize() + document.declared - less);
+}
+
 // Written anew, a stream of any size is one chain of regular sectors, read
 // back whole: within the mini stream's cut-off too, and past the 109 FAT
 // sectors the header lists.
@@ -2092,7 +2101,8 @@ TEST(FreexlDocument, HoldsAStreamOfAnySizeInOneChain) {
 // and gigabytes: a DIFAT sector linking to itself, a root declaring 0xE0000000
 // bytes over a sector linked to itself, DIFAT sectors listing one FAT sector
 // in every slot, each reached by an unknown mini sector size, a link past
-// the file or a FAT entry past the FAT.
+// the file or a FAT entry past the FAT. A stream whose size runs past the
+// file's end into a last sector cut short is refused too.
 TEST(CompoundFile, DamagedDocumentsAreRefusedBeforeFreexlIsStarted) {
   const CompoundDocument regular(CountingStream(250)), mini(CountingStream(20));
   ASSERT_EQ(regular.body.size(), 9u * 512);  // past the cut-off
@@ -2169,6 +2179,7 @@ TEST(CompoundFile, DamagedDocumentsAreRefusedBeforeFreexlIsStarted) {
       {"a root of 0xE0000000 bytes over a sector linked to itself, the directory's FAT entry 0x00ABCDEF",
        rootOverASelfLinkedSector([](CompoundDocument& d) { d.fat[1] = 0x00ABCDEF; })},
       {"an unknown sector size", Changed(regular, [](CompoundDocument& d) { d.shift = 10; })},
+      {"a stream running past the file's end in a short last sector", EndingShort(regular, 1)},
       {"no workbook stream", Changed(regular, [](CompoundDocument& d) { d.name = "Sheet"; })},
   };
   const std::string damaged = "The file \"missing.xls\" is damaged, encrypted or not a valid .xls workbook.";
@@ -2204,9 +2215,10 @@ wb::Workbook Counting(std::size_t count) {
 // last sector, a short sector among them; slots past the counted FAT
 // sectors holding 0 or another sector, in the header or a DIFAT sector, and
 // DIFAT sectors past those the FAT needs, even in a loop; a DIFAT chain
-// ended by 0xFFFFFFFF; a FAT of more sectors than the header holds. Each
-// reads its FAT once and each chain once (the mini stream, then the stream
-// from it).
+// ended by 0xFFFFFFFF; a FAT of more sectors than the header holds; a
+// stream ending the file, its last sector short (read as if padded with
+// zeros). Each reads its FAT once and each chain once (the mini stream, then
+// the stream from it).
 TEST_F(CompoundDocuments, ThatWritersMakeRead) {
   const auto slotsPastTheCountedHolding = [](std::uint32_t value) {
     return [value](CompoundDocument& d) {
@@ -2247,6 +2259,8 @@ TEST_F(CompoundDocuments, ThatWritersMakeRead) {
        Changed(CompoundDocument(CountingStream(250), 9, 109, 1),
                [](CompoundDocument& d) { d.difatEnd = kFreeSector; })},
       {"a DIFAT chain in a loop past the FAT's sectors", 250, difatInALoopPastTheFat()},
+      {"a stream ending the file in a short last sector", 250, EndingShort(CompoundDocument(CountingStream(250)))},
+      {"the same in sectors of 4096 bytes", 250, EndingShort(CompoundDocument(CountingStream(250), 12))},
   };
   for (const auto& c : cases) {
     const std::uint64_t before = detail::compoundBytesRead();
@@ -2426,6 +2440,201 @@ TEST_F(LongTexts, AreCountedForEveryCellThatNamesThem) {
   EXPECT_EQ(wb::testing::refusalOf(past), detail::tooMuchText(past).what());
   EXPECT_EQ(wb::testing::refusalFrom([&] { detail::legacyFormulaResults(past, stream); }),
             detail::tooMuchText(past).what());
+}
+
+// A cell naming shared text `index` (LABELSST).
+std::string LabelSst(std::uint16_t row, std::uint16_t column, std::uint32_t index) {
+  return BiffStream()
+      .record(0x00FD, BiffStream::u16(row) + BiffStream::u16(column) + BiffStream::u16(15) + BiffStream::u32(index))
+      .bytes();
+}
+
+// A text of the shared texts as it stands in their records: its count, its
+// flag (1 for characters of two bytes), its characters.
+std::string SharedText(const std::u16string& units, bool wide = true) {
+  std::string out = BiffStream::u16(static_cast<std::uint16_t>(units.size())) + std::string(1, wide ? '\1' : '\0');
+  for (const char16_t unit : units) out += wide ? BiffStream::u16(unit) : std::string(1, static_cast<char>(unit));
+  return out;
+}
+
+// The shared texts `items` (SharedText), whole in the SST record, then with
+// `longText` one of 16,437 characters of one byte, run on into two CONTINUE
+// records as writers split it: the reader then gives every cell that names
+// a shared text.
+std::string SharedTexts(const std::vector<std::string>& items, bool longText) {
+  const auto count = static_cast<std::uint32_t>(items.size() + (longText ? 1 : 0));
+  std::string data = BiffStream::u32(count) + BiffStream::u32(count);
+  for (const auto& item : items) data += item;
+  BiffStream out;
+  if (!longText) return out.record(0x00FC, data).bytes();
+  const std::string text(16437, 'L');
+  data += BiffStream::u16(static_cast<std::uint16_t>(text.size())) + std::string(1, '\0');
+  std::uint16_t id = 0x00FC;
+  for (std::size_t at = 0;;) {
+    const std::size_t n = std::min(text.size() - at, 8224 - data.size());
+    data += text.substr(at, n);
+    at += n;
+    out.record(id, data);
+    if (at == text.size()) return out.bytes();
+    id = kContinue;
+    data = std::string(1, '\0');
+  }
+}
+
+class XlsTexts : public wb::testing::TestFolder {
+ protected:
+  wb::Workbook read(const std::string& stream) {
+    const std::filesystem::path file = dir / "texts.xls";
+    wb::testing::spit(file, DocumentOf(stream));
+    return wb::readWorkbook(file);
+  }
+};
+
+// A CONTINUE record that holds its flag byte alone continues a text with
+// nothing, whatever its flag: the text reads whole, never with the next
+// record's bytes nor cut at it, a shared text (short, or of 20,000
+// characters) and a formula's text result alike.
+TEST_F(XlsTexts, ContinuedByAFlagByteAloneReadWhole) {
+  std::string text;
+  for (std::size_t k = 0; k < 20'000; ++k) text += static_cast<char>('a' + k % 26);
+  // The SST record ends after 7 characters; the continuation of `flag`
+  // alone; the rest, with a flag byte of one-byte characters at the start
+  // of each CONTINUE record.
+  const auto split = [](const std::string& characters, char flag) {
+    BiffStream out;
+    out.record(0x00FC, BiffStream::u32(1) + BiffStream::u32(1) +
+                           BiffStream::u16(static_cast<std::uint16_t>(characters.size())) + std::string(1, '\0') +
+                           characters.substr(0, 7));
+    out.record(kContinue, std::string(1, flag));
+    for (std::size_t at = 7; at < characters.size(); at += 8223)
+      out.record(kContinue, std::string(1, '\0') + characters.substr(at, 8223));
+    return out.bytes();
+  };
+  for (const std::string& characters : {text, std::string("abcdefghij")}) {
+    for (const char flag : {'\0', '\1'}) {
+      const wb::Workbook book = read(WorkbookStream({{"Texts", LabelSst(0, 0, 0)}}, kBiff8, split(characters, flag)));
+      ASSERT_EQ(book.sheets.size(), 1u);
+      EXPECT_EQ(book.sheets[0].cell(0, 0), wb::Cell::fromText(characters))
+          << characters.size() << " characters, flag " << int{flag};
+    }
+  }
+  const auto results = detail::biffFormulaResults(Workbook([](BiffStream& s) {
+    s.record(kFormula, BiffStream::formula(0, 0, BiffStream::special(0), kConcat));
+    s.record(kString, BiffStream::u16(4) + std::string{0} + "ab");
+    s.record(kContinue, std::string(1, '\1'));
+    s.record(kContinue, std::string(1, '\0') + "cd");
+  }));
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_EQ(results[0].cells.size(), 1u);
+  EXPECT_EQ(results[0].cells[0].value, wb::Cell::fromText("abcd"));
+}
+
+// A UTF-16 surrogate without its other half reads as U+FFFD, whichever
+// reader gives the text: a cell reads the same with or without a long text
+// elsewhere in the file, and as UTF-8.
+TEST_F(XlsTexts, UnpairedSurrogatesReadAsReplacementCharacters) {
+  const std::vector<std::pair<std::u16string, std::string>> texts{
+      {u"a\xD83D"
+       u"b",
+       "a\uFFFDb"},  // a high surrogate alone
+      {u"\xDE00"
+       u"c",
+       "\uFFFDc"},                        // a low one alone
+      {u"d\xD83D", "d\uFFFD"},            // a high one ending the text
+      {u"\xDE00\xD83D", "\uFFFD\uFFFD"},  // the halves in the wrong order
+      {u"e\xD83D\xDE00", "e\U0001F600"},  // a pair
+      {u"\xD83D\xD83D\xDE00", "\uFFFD\U0001F600"},
+  };
+  std::vector<std::string> items;
+  std::string cells;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    items.push_back(SharedText(texts[k].first));
+    cells += LabelSst(static_cast<std::uint16_t>(k), 0, static_cast<std::uint32_t>(k));
+  }
+  // A LABEL record's text, which freexl reads in either case.
+  cells += BiffStream()
+               .record(0x0204, BiffStream::u16(10) + BiffStream::u16(0) + BiffStream::u16(15) +
+                                   SharedText(u"f\xD83D"
+                                              u"g"))
+               .bytes();
+  for (const bool longText : {false, true}) {
+    const std::string longCell = longText ? LabelSst(0, 1, static_cast<std::uint32_t>(texts.size())) : "";
+    const std::string stream = WorkbookStream({{"Texts", cells + longCell}}, kBiff8, SharedTexts(items, longText));
+    ASSERT_EQ(detail::biffSharedTextsLeftToTheReader(stream), longText);
+    const wb::Workbook book = read(stream);
+    ASSERT_EQ(book.sheets.size(), 1u) << longText;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      EXPECT_EQ(book.sheets[0].cell(k, 0), wb::Cell::fromText(texts[k].second)) << k << (longText ? " beside" : "");
+      EXPECT_TRUE(qelm::platform::isUtf8(book.sheets[0].cell(k, 0).text)) << k;
+    }
+    EXPECT_EQ(book.sheets[0].cell(10, 0), wb::Cell::fromText("f\uFFFDg")) << longText;
+  }
+}
+
+// Two sheets of one name each show their own cells: the reader's results
+// go to the sheet at their place in the workbook, with or without a long
+// text (the reader's texts) in the file.
+TEST_F(XlsTexts, TwoSheetsOfOneNameEachShowTheirOwnCells) {
+  const auto number = [](std::uint16_t column, double value) {
+    return BiffStream()
+        .record(0x0203, BiffStream::u16(0) + BiffStream::u16(column) + BiffStream::u16(0) + BiffStream::number(value))
+        .bytes();
+  };
+  const std::vector<std::string> items{SharedText(u"first", false), SharedText(u"second", false)};
+  for (const bool longText : {false, true}) {
+    // freexl reads cells of a second sheet after a DIMENSIONS record only.
+    const std::string stream = WorkbookStream(
+        {{"S", Dimensions8(0, 1, 0, 3) + LabelSst(0, 0, 0) + number(1, 1.5) + (longText ? LabelSst(0, 2, 2) : "")},
+         {"S", Dimensions8(0, 1, 0, 2) + LabelSst(0, 0, 1) + number(1, 2.5)}},
+        kBiff8, SharedTexts(items, longText));
+    const wb::Workbook book = read(stream);
+    ASSERT_EQ(book.sheets.size(), 2u) << longText;
+    EXPECT_EQ(book.sheets[0].cell(0, 0), wb::Cell::fromText("first")) << longText;
+    EXPECT_EQ(book.sheets[0].cell(0, 1), wb::Cell::fromNumber(1.5)) << longText;
+    EXPECT_EQ(book.sheets[1].cell(0, 0), wb::Cell::fromText("second")) << longText;
+    EXPECT_EQ(book.sheets[1].cell(0, 1), wb::Cell::fromNumber(2.5)) << longText;
+    EXPECT_EQ(book.sheets[1].columnCount(), 2u) << longText;
+  }
+}
+
+// The cells the reader gives (the texts it reads for freexl, formula
+// results) count with freexl's against the workbook's cells, before each is
+// held: with freexl's cells the file takes them to the bound and reads, one
+// more refuses it, and past the bound the walk holds nothing more. An empty
+// text result holds nothing and counts nothing.
+TEST(BiffFormulas, TheReadersCellsCountWithFreexlsAgainstTheWorkbooksCells) {
+  std::string cells;
+  for (std::uint16_t r = 0; r < 10; ++r) cells += LabelSst(r, 0, 0);
+  cells += LabelSst(10, 0, 1);  // the long text
+  cells += BiffStream()
+               .record(kFormula, BiffStream::formula(11, 0, BiffStream::number(42), kMultiply))
+               .record(kFormula, BiffStream::formula(12, 0, BiffStream::special(3), std::string("\x17\x00\x00", 3)))
+               .bytes();
+  const std::string stream = WorkbookStream({{"Texts", cells}}, kBiff8, SharedTexts({SharedText(u"a", false)}, true));
+  constexpr std::size_t kGiven = 12;  // ten "a", the long text, 42
+  const auto results = detail::legacyFormulaResults("x.xls", stream, detail::kMaxCells - kGiven);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_TRUE(results[0]);
+  EXPECT_EQ(results[0]->cells.size(), kGiven + 1);
+  EXPECT_EQ(wb::testing::refusalFrom([&] { detail::legacyFormulaResults("x.xls", stream, detail::kMaxCells - 11); }),
+            detail::tooManyCells("x.xls").what());
+  const std::uint64_t before = detail::biffSheetRecordsWalked();
+  EXPECT_THROW(detail::biffSharedFormulaResults(stream, detail::kMaxCells), detail::TooManySharedResults);
+  EXPECT_EQ(detail::biffSheetRecordsWalked() - before, 1u);
+
+  // Each cell put where freexl's sheet holds none counts too: a number over
+  // freexl's own does not.
+  detail::SheetFormulaResults given{
+      "S", {{0, 1, wb::Cell::fromText("t")}, {1, 1, wb::Cell::fromText("u")}}, {{0, 0, 2.0}}};
+  wb::Sheet sheet{"S", {{wb::Cell::fromNumber(1)}}};
+  std::size_t held = detail::kMaxCells - 2;
+  detail::putRecordedCells("x.xls", sheet, given, held);
+  EXPECT_EQ(held, detail::kMaxCells);
+  held = detail::kMaxCells - 1;
+  EXPECT_EQ(wb::testing::refusalFrom([&] { detail::putRecordedCells("x.xls", sheet, given, held); }), "read");
+  wb::Sheet fresh{"S", {{wb::Cell::fromNumber(1)}}};
+  EXPECT_EQ(wb::testing::refusalFrom([&] { detail::putRecordedCells("x.xls", fresh, given, held); }),
+            detail::tooManyCells("x.xls").what());
 }
 
 // The rectangles are counted from the file's bytes before freexl opens the
