@@ -175,19 +175,10 @@ std::optional<Utf16ByteOrder> utf16TextByteOrder(std::string_view bytes) {
 std::string utf16ToUtf8(std::string_view bytes, Utf16ByteOrder order) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
+  Utf16ToUtf8 text(out);
   std::size_t at = bytes.starts_with(utf16Mark(order)) ? 2 : 0;
-  for (; at + 1 < bytes.size(); at += 2) {
-    const char16_t unit = unitAt(bytes, at, order);
-    char32_t code = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size()) {
-      const char16_t low = unitAt(bytes, at + 2, order);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        code = 0x10000 + (static_cast<char32_t>(unit - 0xD800) << 10) + (low - 0xDC00);
-        at += 2;
-      }
-    }
-    appendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? kReplacementCharacter : code);
-  }
+  for (; at + 1 < bytes.size(); at += 2) text.add(unitAt(bytes, at, order));
+  text.finish();
   if (at < bytes.size()) appendUtf8(out, kReplacementCharacter);
   return out;
 }
