@@ -102,6 +102,24 @@ pid_t spawnOnItsOwn(const std::filesystem::path& program, const std::vector<std:
   return rc == 0 ? pid : -1;
 }
 
+// Waits for the child while keepWaiting says so, polling; when it no longer
+// does, hands the child to leave() and reports the wait cancelled.
+template <class Leave>
+ProcessOutcome watch(pid_t pid, const std::function<bool()>& keepWaiting, Leave leave) {
+  if (pid < 0) return {ProcessOutcome::End::NotStarted, 0};
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return outcomeOf(status);
+    if (r < 0 && errno != EINTR) return {ProcessOutcome::End::Crashed, 0};
+    if (keepWaiting && !keepWaiting()) {
+      leave(pid);
+      return {ProcessOutcome::End::Cancelled, 0};
+    }
+    std::this_thread::sleep_for(kWatchInterval);
+  }
+}
+
 }  // namespace
 
 StdRandomSource::StdRandomSource()
@@ -130,19 +148,7 @@ ProcessOutcome PosixProcessStarter::runWatched(const std::filesystem::path& prog
                                                const std::filesystem::path& workingFolder,
                                                const std::filesystem::path& outputFile,
                                                const std::function<bool()>& keepWaiting) {
-  const pid_t pid = spawnProgram(program, arguments, workingFolder, &outputFile);
-  if (pid < 0) return {ProcessOutcome::End::NotStarted, 0};
-  for (;;) {
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return outcomeOf(status);
-    if (r < 0 && errno != EINTR) return {ProcessOutcome::End::Crashed, 0};
-    if (keepWaiting && !keepWaiting()) {
-      endChild(pid);
-      return {ProcessOutcome::End::Cancelled, 0};
-    }
-    std::this_thread::sleep_for(kWatchInterval);
-  }
+  return watch(spawnProgram(program, arguments, workingFolder, &outputFile), keepWaiting, endChild);
 }
 
 bool PosixProcessStarter::start(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
@@ -155,20 +161,10 @@ bool PosixProcessStarter::start(const std::filesystem::path& program, const std:
 ProcessOutcome PosixProcessStarter::startWatched(const std::filesystem::path& program,
                                                  const std::vector<std::string>& arguments,
                                                  const std::function<bool()>& keepWaiting) {
-  const pid_t pid = spawnOnItsOwn(program, arguments);
-  if (pid < 0) return {ProcessOutcome::End::NotStarted, 0};
-  for (;;) {
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return outcomeOf(status);
-    if (r < 0 && errno != EINTR) return {ProcessOutcome::End::Crashed, 0};
-    if (keepWaiting && !keepWaiting()) {
-      // Left running: a thread of ours collects its status when it ends.
-      std::thread([pid] { waitFor(pid); }).detach();
-      return {ProcessOutcome::End::Cancelled, 0};
-    }
-    std::this_thread::sleep_for(kWatchInterval);
-  }
+  // Left running when no longer waited for: a thread of ours collects its
+  // status when it ends.
+  return watch(spawnOnItsOwn(program, arguments), keepWaiting,
+               [](pid_t pid) { std::thread([pid] { waitFor(pid); }).detach(); });
 }
 
 }  // namespace qelm::platform
