@@ -20,10 +20,12 @@
 
 #include <locale.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -208,6 +210,32 @@ class ClassicNumbers {
   locale_t previous_ = nullptr;
 };
 
+// The package is compressed a part at a time, and the compressor takes about
+// a quarter of a megabyte for each of the ten or so parts and frees it after
+// each. The C library hands memory lying free at the top of the heap back to
+// the system as soon as 128 KB do (unless freeing a large block earlier in
+// the process raised that mark), so each part would fault its pages in anew,
+// nearly doubling the time a season's report takes to write. Memory of that
+// size is freed below another block held for the length of the writing,
+// where no part's freeing reaches the top: every part reuses the same pages.
+class CompressorMemory {
+ public:
+  CompressorMemory() {
+    // Called, not new-expressions, which a compiler may leave out as unused.
+    for (void*& block : blocks_) block = ::operator new(kBlock, std::nothrow);
+    held_ = ::operator new(kBlock, std::nothrow);  // as large: no small block freed earlier serves it
+    for (void* block : blocks_) ::operator delete(block);
+  }
+  ~CompressorMemory() { ::operator delete(held_); }
+  CompressorMemory(const CompressorMemory&) = delete;
+  CompressorMemory& operator=(const CompressorMemory&) = delete;
+
+ private:
+  static constexpr std::size_t kBlock = 96 * 1024;  // under the size the library maps apart
+  std::array<void*, 4> blocks_{};
+  void* held_ = nullptr;
+};
+
 // Writes the whole workbook to `path`; returns a reason on failure, else "".
 std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
   const ClassicNumbers classic;
@@ -236,6 +264,7 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
   }
   if (reason.empty() && !longTexts.putInPlace(book)) reason = "not enough memory";
   errno = 0;
+  const CompressorMemory compressorMemory;
   const lxw_error closed = workbook_close(book);  // also frees the book
   if (reason.empty() && closed != LXW_NO_ERROR) reason = lxwReason(closed);
   return reason;

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace wb = qelm::platform::workbook;
@@ -34,10 +35,21 @@ fs::path scratch(const char* name) {
   return fs::temp_directory_path() / (std::string("qelm-bench-") + std::to_string(::getpid()) + "-" + name);
 }
 
+long minorPageFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Also counts the pages each writing faults in: the compressor's working
+// memory, taken and freed for every part of the package, is the most of it.
 void BM_WriteSeason(benchmark::State& state) {
   const wb::Workbook book = season();
   const fs::path file = scratch("write.xlsx");
+  const long faultsBefore = minorPageFaults();
   for (auto _ : state) wb::writeWorkbook(file, book);
+  state.counters["page_faults_per_write"] = benchmark::Counter(static_cast<double>(minorPageFaults() - faultsBefore) /
+                                                               static_cast<double>(state.iterations()));
   fs::remove(file);
 }
 BENCHMARK(BM_WriteSeason)->Unit(benchmark::kMillisecond);
