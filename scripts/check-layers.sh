@@ -3,7 +3,9 @@
 # tree: the libraries, the toolbox and its driver never include the program;
 # the toolbox's inner folders reach nothing of its exports' folder but the
 # public header; the driver, a client of that header, reaches nothing else of
-# the toolbox but the header-only line reading the two share; the headless calibration (its tests included) reaches
+# the toolbox but the header-only line reading the two share; the toolbox
+# and the driver reach nothing of platform/ but its header-only line ends,
+# which that reading shares with the program; the headless calibration (its tests included) reaches
 # nothing of the window but the run state and daily loop (main/window/run/):
 # its window adapters live in main/window/calibration/; the main window
 # includes neither the sensitivity analysis (which includes the window) nor
@@ -31,6 +33,10 @@ found=$(sources toolbox | grep -v '^toolbox/api/' | xargs grep -nE '#include "to
 found=$(sources toolbox-driver | xargs grep -nE '#include "toolbox/' |
   grep -vE '#include "toolbox/(api/pelmux|core/TextLines)\.h"' || true)
 [ -z "$found" ] || report "the driver includes the toolbox's insides" "$found"
+
+found=$(sources toolbox toolbox-driver | xargs grep -nE '#include "platform/' |
+  grep -v '#include "platform/textfile/LineEnds\.h"' || true)
+[ -z "$found" ] || report "the toolbox or the driver includes platform/" "$found"
 
 found=$(sources main/calibration | xargs grep -nE '#include "(app|main/sensitivity|main/window)/' |
   grep -v '#include "main/window/run/' || true)

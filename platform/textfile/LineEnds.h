@@ -4,7 +4,8 @@
 // them, that no LF follows, with no LF anywhere in the bytes read with it,
 // makes every CR of the file a line end (an LF just after one belongs to
 // it); every other file is left as it is, so a file of LF or CR LF line
-// ends, and a CR inside one of its values, read as before.
+// ends, and a CR inside one of its values, read as before. Header only: the
+// toolbox and its console driver read their text files' line ends with it too.
 #include <cstddef>
 #include <cstring>
 #include <string>

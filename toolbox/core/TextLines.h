@@ -12,8 +12,11 @@
 // no text read keeps a CR at its end that its next writing would lose. A CR
 // inside a line stays, unless the file's first line ends in a CR alone and
 // its first block holds no LF (lines as editors of old Macintosh text save
-// them): then every CR ends a line, and an LF just after one belongs to it.
+// them): then every CR ends a line, and an LF just after one belongs to it,
+// as in every text file the program reads (platform/textfile/LineEnds.h).
 #pragma once
+
+#include "platform/textfile/LineEnds.h"
 
 #include <cstddef>
 #include <fstream>
@@ -60,7 +63,7 @@ class TextFileBuffer : public std::streambuf {
         }
       }
       more = read > 0;
-      n = translateEnds(block_.data(), read);
+      n = lineEnds_.translate(block_.data(), read);
     }
     setg(block_.data(), block_.data(), block_.data() + n);
     return n == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
@@ -68,7 +71,6 @@ class TextFileBuffer : public std::streambuf {
 
  private:
   enum class Encoding { utf8, utf16le, utf16be };
-  enum class Ends { unknown, lf, cr };
   static constexpr int kEnd = -1;
   static constexpr std::size_t kBlock = 1 << 16;
 
@@ -137,37 +139,9 @@ class TextFileBuffer : public std::streambuf {
     return true;
   }
 
-  // The block's line ends as the file's first one decides, in place; the
-  // bytes kept (an LF after a CR is dropped).
-  std::size_t translateEnds(char *bytes, std::size_t count) {
-    std::size_t at = 0;
-    if (ends_ == Ends::unknown) {
-      while (at < count && bytes[at] != '\r' && bytes[at] != '\n') ++at;
-      if (at == count) return count;
-      std::size_t after = at;
-      while (after < count && bytes[after] == '\r') ++after;
-      const bool crAlone =
-          after < count && std::string_view(bytes + after, count - after).find('\n') == std::string_view::npos;
-      ends_ = crAlone ? Ends::cr : Ends::lf;
-    }
-    if (ends_ == Ends::lf) return count;
-    std::size_t kept = at;
-    for (; at < count; ++at) {
-      const char c = bytes[at];
-      if (c == '\n' && lastWasCr_) {
-        lastWasCr_ = false;
-        continue;
-      }
-      lastWasCr_ = c == '\r';
-      bytes[kept++] = lastWasCr_ ? '\n' : c;
-    }
-    return kept;
-  }
-
   std::filebuf file_;
   Encoding encoding_ = Encoding::utf8;
-  Ends ends_ = Ends::unknown;
-  bool lastWasCr_ = false;
+  qelm::platform::CrLineEnds lineEnds_;
   char held_[3] = {};  // the first bytes, when they are no mark
   std::size_t heldAt_ = 0, heldCount_ = 0;
   long pendingUnit_ = kEnd;                              // a unit read after a lone high surrogate
