@@ -221,6 +221,17 @@ class SavedTexts : public ::testing::Test {
         << error();
   }
 
+  // Factors a (with a note) and b sampled, two outputs loaded (one with
+  // blanks about it) and their uncertainty analysed: a state every file holds.
+  void analysedFactorsWithANote() {
+    ASSERT_EQ(pelmux_addFactor("uniform", "a", "its note", kUniform), 1);
+    ASSERT_EQ(pelmux_addFactor("uniform", "b", "", kUniform), 1);
+    ASSERT_NO_FATAL_FAILURE(sample());
+    ASSERT_NO_FATAL_FAILURE(loadOutputs({"y", "  z  "}));
+    AnalysisTables tables(2, 2);
+    ASSERT_EQ(tables.ua(), 1) << error();
+  }
+
   // Outputs of the loaded sample's runs, one a mix of its factors.
   void loadSampleOutputs() {
     const SampleDesign &sample = toolboxState().prep().sample();
@@ -574,12 +585,7 @@ TEST_F(SavedTexts, BlanksAfterAFactorNameAreNotPartOfIt) {
 // A file whose line ends were converted to CR LF twice over (CR CR LF)
 // reads as the file: no text read keeps a CR that its next save would lose.
 TEST_F(SavedTexts, LinesEndedTwiceOverReadAsTheirText) {
-  ASSERT_EQ(pelmux_addFactor("uniform", "a", "its note", kUniform), 1);
-  ASSERT_EQ(pelmux_addFactor("uniform", "b", "", kUniform), 1);
-  sample();
-  loadOutputs({"y", "  z  "});
-  AnalysisTables tables(2, 2);
-  ASSERT_EQ(tables.ua(), 1) << error();
+  ASSERT_NO_FATAL_FAILURE(analysedFactorsWithANote());
   for (const auto &f : kFactorFiles) {
     ASSERT_EQ(f.save(path(f.file).c_str()), 1) << f.file;
     const std::string saved = fileBytes(path(f.file));
@@ -600,12 +606,7 @@ TEST_F(SavedTexts, LinesEndedTwiceOverReadAsTheirText) {
 // UTF-16 text with its mark (an editor's "Unicode" text), reads as the file
 // saved.
 TEST_F(SavedTexts, CarriageReturnLineEndsAndUtf16TextReadAsSaved) {
-  ASSERT_EQ(pelmux_addFactor("uniform", "a", "its note", kUniform), 1);
-  ASSERT_EQ(pelmux_addFactor("uniform", "b", "", kUniform), 1);
-  sample();
-  loadOutputs({"y", "  z  "});
-  AnalysisTables tables(2, 2);
-  ASSERT_EQ(tables.ua(), 1) << error();
+  ASSERT_NO_FATAL_FAILURE(analysedFactorsWithANote());
   const auto edited = [](const std::string &saved, int how) {
     std::string out = how == 1 ? "\xFF\xFE" : how == 2 ? "\xFE\xFF" : "";
     for (char c : saved) {
