@@ -4,9 +4,7 @@
 #include "toolbox/configuration/TextIo.h"
 #include "toolbox/factors/Discrete.h"
 #include "toolbox/sampling/CorrelationInduction.h"
-#include "toolbox/sampling/FixedSamplesMethod.h"
 #include "toolbox/sampling/RandomMethod.h"
-#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
 #include "toolbox/sampling/SamplingMethod.h"
 
 #include <fstream>
@@ -103,9 +101,12 @@ void PrepConfiguration::writeSection(std::ostream &out) const {
   out << sourceText_ << "\n\n";
 }
 
+// A sample, fixed rows or a replicated design made for other factors than the
+// set holds now are kept as read: the exports leave them so when a factor is
+// added or deleted, the file holds them so, and each use checks the shapes it
+// needs (a new sample is made, the analysis refuses).
 bool PrepConfiguration::consistent() const {
   const FactorSet &set = *factorSet_;
-  if (sample_->filled() > 0 && sample_->columns() != set.factorCount()) return false;
   // A target matrix without a Cholesky factor would give every row the
   // column minimum; refuse it here as the correlation export does.
   if (set.correlationKind() == kImanConover && set.distributionCount() > 0) {
@@ -114,10 +115,6 @@ bool PrepConfiguration::consistent() const {
       for (int j = 0; j < set.distributionCount(); ++j) matrix.push_back(set.correlationValue(i, j));
     if (!ImanConover(matrix.data(), set.distributionCount()).isPositiveDefinite()) return false;
   }
-  if (auto *fixed = dynamic_cast<const FixedSamplesMethod *>(method_.get()))
-    if (fixed->samples->columns() != set.factorCount()) return false;
-  if (auto *rlhs = dynamic_cast<const ReplicatedLatinHypercubeMethod *>(method_.get()))
-    if (rlhs->factorCount != set.factorCount()) return false;
   return true;
 }
 

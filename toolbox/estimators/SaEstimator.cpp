@@ -13,8 +13,10 @@ int recordStatus(const FactorSet &set, int i) {
 
 int SaEstimator::checkShapes(const FactorSet &factors, const SampleDesign &sample, const SampleDesign &outputs) {
   if (factors.factorCount() < factorCount_) return fail("The factor set holds fewer factors than the analysis expects");
-  if (sample.filled() > 0 && sample.columns() < factorCount_)
-    return fail("The sample holds fewer columns than factors");
+  // A sample made before a factor was added or deleted would pair each
+  // factor with another's column.
+  if (sample.filled() > 0 && sample.columns() != factorCount_)
+    return fail("The sample was made for another set of factors: make the sample again");
   if (outputCount_ > 0 && outputs.columns() < outputCount_)
     return fail("The model outputs hold fewer columns than outputs");
   if (outputCount_ > 0 && outputs.filled() < sample.filled())

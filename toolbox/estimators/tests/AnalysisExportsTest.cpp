@@ -6,6 +6,7 @@
 #include "toolbox/estimators/SobolEstimator.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
 #include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
+#include "toolbox/tests/ExportTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -431,6 +432,50 @@ TEST_F(AnalysisExports, FrozenReplicatedHypercubeReportsItsFailure) {
   EXPECT_STREQ(pelmux_getError(),
                "PELMUX-5006: The replicated Latin hypercube design is frozen: no strata, no indices");
   EXPECT_EQ(frozen.a[0][0], -9);
+}
+
+// A design keeps the factor count it took when it was set, and a sample its
+// columns, while factors are added or deleted: such a preparation saves and
+// loads again as it stood, and its sample is analysed only once made anew.
+TEST_F(AnalysisExports, FactorsChangedAfterTheDesignSaveAndLoadAsTheyStood) {
+  struct Case {
+    const char *method;
+    bool sampleMade;
+    bool deleted;  // else one added
+  };
+  const Case cases[] = {
+      {"lhs", true, true}, {"lhs", true, false}, {"rlhs", false, true}, {"rlhs", false, false}, {"rlhs", true, true}};
+  const double identity[] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, range[] = {0, 1};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.method) + (c.sampleMade ? ", sample made, " : ", no sample, ") +
+                 (c.deleted ? "x2 deleted" : "x4 added"));
+    std::vector<double> sample = prepare(3, 0, 1, "lhs", {1, 20}, 3 * 20);
+    if (c.method == std::string("rlhs")) {
+      ASSERT_EQ(pelmux_setCorrelation("iman-conover", 9, identity), 1) << error();
+      ASSERT_EQ(pelmux_setMethod("rlhs", std::vector<int>{1, 5, 4}.data()), 1) << error();
+      if (c.sampleMade) {
+        ASSERT_EQ(pelmux_createSample(sample.data(), 3 * 20), 1) << error();
+      }
+    }
+    ASSERT_EQ(c.deleted ? pelmux_delFactor("x2") : pelmux_addFactor("uniform", "x4", nullptr, range), 1) << error();
+    const int factors = c.deleted ? 2 : 4;
+
+    ASSERT_EQ(pelmux_saveSampleCfg(path("changed.txt").c_str()), 1) << error();
+    ASSERT_EQ(pelmux_loadSampleCfg(path("changed.txt").c_str()), 1) << error();
+    ASSERT_EQ(pelmux_saveSampleCfg(path("again.txt").c_str()), 1) << error();
+    EXPECT_EQ(fileBytes(path("again.txt")), fileBytes(path("changed.txt")));
+    if (!c.sampleMade) continue;
+
+    ASSERT_EQ(load(outputs(sample, 3, [](const double *x) { return x[0] + 2 * x[2]; })), 1) << error();
+    Tables stale(7, factors);  // room for every estimator's kinds
+    EXPECT_EQ(pelmux_getSAValues(stale.tableA(), stale.tableB(), 1, factors), 0);
+    EXPECT_EQ(error(), "PELMUX-5006: The sample was made for another set of factors: make the sample again");
+    std::vector<double> fresh(factors * 20);
+    ASSERT_EQ(pelmux_createSample(fresh.data(), factors * 20), 1) << error();
+    ASSERT_EQ(load(outputs(fresh, factors, [](const double *x) { return x[0] + 2 * x[1]; })), 1) << error();
+    Tables made(7, factors);
+    EXPECT_EQ(pelmux_getSAValues(made.tableA(), made.tableB(), 1, factors), 1) << error();
+  }
 }
 
 TEST_F(AnalysisExports, WholeChainInOneCall) {
