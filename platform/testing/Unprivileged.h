@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace qelm::platform::testing {
 
@@ -24,6 +27,29 @@ inline void HandOver(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
     (void)::lchown(entry.path().c_str(), kUnprivilegedUser, kUnprivilegedGroup);
 }
+
+// A fresh folder of /tmp, named from `prefix`, that the unprivileged user can
+// reach (a test's working folder may lie where it cannot); removed with all
+// it holds, whatever permissions a test left on it.
+class ReachableFolder {
+ public:
+  explicit ReachableFolder(const std::string& prefix) {
+    std::string name = "/tmp/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(name.data())) throw std::runtime_error("no folder could be made in /tmp");
+    path_ = name;
+  }
+  ~ReachableFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ReachableFolder(const ReachableFolder&) = delete;
+  ReachableFolder& operator=(const ReachableFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // Runs `step` without privileges and answers what it answered; false when
 // the privileges could not be dropped or the step threw.

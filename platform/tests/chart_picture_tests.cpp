@@ -2,7 +2,6 @@
 // format is refused before anything is drawn or opened, and a picture that
 // could not be drawn or written leaves the file it names as it was.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <iterator>
@@ -31,16 +30,8 @@ std::size_t entriesIn(const fs::path& folder) {
 // A folder of /tmp the unprivileged user can reach (see Unprivileged.h).
 class ChartPictureFiles : public ::testing::Test {
  protected:
-  ChartPictureFiles() {
-    char name[] = "/tmp/qelm-chart-picture-XXXXXX";
-    dir = ::mkdtemp(name);
-  }
-  ~ChartPictureFiles() override {
-    std::error_code ignored;
-    fs::permissions(dir, fs::perms::owner_all, ignored);
-    fs::remove_all(dir, ignored);
-  }
-  fs::path dir;
+  qelm::platform::testing::ReachableFolder folder{"qelm-chart-picture"};
+  const fs::path dir = folder.path();
 };
 
 TEST(ChartPicture, TheFormatIsTheNamesEnd) {

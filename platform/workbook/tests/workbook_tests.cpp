@@ -742,16 +742,8 @@ TEST(DamagedWorkbooks, APackageWithADamagedWorkbookPartIsRefused) {
 // folder of /tmp that user can reach (see Unprivileged.h).
 class WorkbookPermissions : public ::testing::Test {
  protected:
-  WorkbookPermissions() {
-    char name[] = "/tmp/qelm-workbook-XXXXXX";
-    dir = ::mkdtemp(name);
-  }
-  ~WorkbookPermissions() override {
-    std::error_code ignored;
-    fs::permissions(dir, fs::perms::owner_all, ignored);
-    fs::remove_all(dir, ignored);
-  }
-  fs::path dir;
+  qelm::platform::testing::ReachableFolder folder{"qelm-workbook"};
+  const fs::path dir = folder.path();
 };
 
 TEST_F(WorkbookPermissions, UnreadableFileIsRefused) {
