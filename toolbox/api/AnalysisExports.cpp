@@ -28,14 +28,15 @@ int fail5004() {
 }
 
 // Runs of the installed design's sample, or -1 without a design. An extended
-// FAST sample is shorter than the executions asked for: its units' rows.
+// FAST sample is shorter than the executions asked for: its units' rows,
+// laid out on a copy so that the installed design stays as it is.
 long designRuns(PrepConfiguration &prep) {
   SamplingMethod *method = prep.method();
   if (!method) return -1;
   if (auto *fast = dynamic_cast<FastMethod *>(method)) {
-    if (fast->variant == 0) return fast->executions;
-    if (!fast->hasLayout() && !fast->prepareAnalysis(prep.factorSet())) return -1;
-    return fast->sampleSize();
+    if (fast->variant == 0 || fast->hasLayout()) return fast->sampleSize();
+    FastMethod scratch(*fast);
+    return scratch.prepareAnalysis(prep.factorSet()) ? scratch.sampleSize() : -1;
   }
   return method->executions;
 }
@@ -135,11 +136,13 @@ int uncertaintyValues(double **stats, double ***curve1, double ***curve2, int ca
                 std::all_of(stats, stats + std::max(m, 0), [](double *s) { return s != nullptr; });
   if (capacity < m || !tables)
     return fail(PELMUX_E_ANALYSIS_CAPACITY, "Error not enough space for saving the UA indices");
-  SpopConfiguration &spop = state().spop();
-  spop.clearResults();
-  for (int o = 0; o < m; ++o) spop.addName(model.outputName(o) ? model.outputName(o) : "");
+  // Fresh results take the state's place once the values are read.
+  Owned<SpopConfiguration> results(new SpopConfiguration);
+  for (int o = 0; o < m; ++o) results->addName(model.outputName(o) ? model.outputName(o) : "");
   SampleDesign values;
   if (!model.readValues(values)) return fail(PELMUX_E_ANALYSIS_READ, "Error reading the model output");
+  state().replaceSpop(*results);
+  SpopConfiguration &spop = state().spop();
   UaStatistics &ua = spop.uaStatistics();
   ua.compute(spop.names(), values);
   for (int o = 0; o < m; ++o) {
@@ -220,32 +223,39 @@ bool copyIndices(const SaEstimator &e, int o, double ***a, double ***b, int fact
   }
 }
 
-int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, int factorCapacity) {
+// The sample and the design's tables must have been made for the factors
+// the set holds now, in their order.
+int checkMadeForFactors(const PrepConfiguration &prep) {
+  if (!prep.sampleMadeForFactors() || !designMadeFor(prep.method(), prep.factorSet()))
+    return fail(PELMUX_E_ANALYSIS_ESTIMATOR, kMadeForOtherFactors);
+  return 1;
+}
+
+// The indices into the caller's tables and into `results`; the design (a
+// copy of the installed one) may prepare its analysis on the way.
+int computeIndices(SamplingMethod &method, SpopConfiguration &results, double ***tableA, double ***tableB,
+                   int factorCapacity) {
   PrepConfiguration &prep = state().prep();
   ModelConfiguration &model = state().model();
-  if (!checkRuns(prep, model)) return 0;
   const int m = model.outputs(), n = prep.factorSet().factorCount();
   const char *noSpace = "Error not enough space for saving the SA indices";
-  if (outputCapacity < m || factorCapacity < n) return fail(PELMUX_E_ANALYSIS_CAPACITY, noSpace);
-  SamplingMethod *method = prep.method();
-  if (auto *fast = dynamic_cast<FastMethod *>(method))
+  if (auto *fast = dynamic_cast<FastMethod *>(&method))
     if (!fast->prepareAnalysis(prep.factorSet())) return fail(PELMUX_E_ANALYSIS_ESTIMATOR, fast->errorText);
 
-  SpopConfiguration &spop = state().spop();
   Seq<const char *> names;
   for (int o = 0; o < m; ++o) names.push_back(model.outputName(o) ? model.outputName(o) : "");
-  spop.setSelections(m, names.data());
-  spop.createEstimator(method->code);
-  SaEstimator &estimator = *spop.estimator();
+  results.setSelections(m, names.data());
+  results.createEstimator(method.code);
+  SaEstimator &estimator = *results.estimator();
   estimator.setFactorCount(n);
   estimator.setOutputCount(m);
-  const KindCounts kinds = kindsOf(estimator, *method);
+  const KindCounts kinds = kindsOf(estimator, method);
   if (!tableHolds(tableA, m, kinds.a) || !tableHolds(tableB, m, kinds.b))
     return fail(PELMUX_E_ANALYSIS_CAPACITY, noSpace);
 
   SampleDesign values;
   if (!model.readValues(values)) return fail(PELMUX_E_ANALYSIS_READ, "Error reading the model output");
-  DesignLayout layout = describeDesign(method, prep.factorSet(), prep.sample());
+  DesignLayout layout = describeDesign(&method, prep.factorSet(), prep.sample());
   if (!estimator.compute({prep.factorSet(), prep.sample(), layout}, values))
     return fail(PELMUX_E_ANALYSIS_ESTIMATOR, estimator.errorText());
   // Sobol groups may need more room than one value per factor.
@@ -254,6 +264,25 @@ int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, in
   for (int o = 0; o < m; ++o)
     if (!copyIndices(estimator, o, tableA, tableB, n, kinds))
       return fail(PELMUX_E_ANALYSIS_ESTIMATOR, estimator.errorText());
+  return 1;
+}
+
+// Worked out on a copy of the design and fresh results, which take the
+// state's place only when the analysis succeeds: a refused one changes
+// nothing.
+int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, int factorCapacity) {
+  PrepConfiguration &prep = state().prep();
+  ModelConfiguration &model = state().model();
+  if (!checkRuns(prep, model)) return 0;
+  const int m = model.outputs(), n = prep.factorSet().factorCount();
+  if (outputCapacity < m || factorCapacity < n)
+    return fail(PELMUX_E_ANALYSIS_CAPACITY, "Error not enough space for saving the SA indices");
+  if (!checkMadeForFactors(prep)) return 0;
+  Owned<SamplingMethod> design(prep.method()->clone());
+  Owned<SpopConfiguration> results(new SpopConfiguration);
+  if (!computeIndices(*design, *results, tableA, tableB, factorCapacity)) return 0;
+  prep.methodSlot() = std::move(design);
+  state().replaceSpop(*results);
   return 1;
 }
 
@@ -299,6 +328,7 @@ int pelmux_spop(int factorCount, const FactorRecord *factors, const char *correl
     s.clear();
     s.setSize(static_cast<int>(e), factorCount);
     for (long r = 0; r < e; ++r) s.appendRow(sample + r * factorCount);
+    prep.noteSampleFactors();
     if (!pelmux_loadMdlOut(runs, outputs, names, values)) return 0;
     if (!pelmux_getUAValues(stats, curve1, curve2, outputs)) return 0;
     return pelmux_getSAValues(tableA, tableB, outputs, factorCount);
@@ -307,6 +337,8 @@ int pelmux_spop(int factorCount, const FactorRecord *factors, const char *correl
 
 int pelmux_saveUASAConf(const char *fileName) {
   return guardExport([&] {
+    // The file could not tell this sample from one made for the set.
+    if (state().prep().sampleRenamed()) return fail(PELMUX_E_UASA_FILE_WRITE, kMadeForOtherFactors);
     if (!state().writeUaSaFile(fileName))
       return fail(PELMUX_E_UASA_FILE_WRITE, "Error saving the UA/SA configuration file");
     return 1;

@@ -6,6 +6,7 @@
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Library.h"
 #include "toolbox/core/ReplacingFile.h"
+#include "toolbox/estimators/SaEstimator.h"
 #include "toolbox/sampling/FastMethod.h"
 #include "toolbox/sampling/MethodConfigurators.h"
 
@@ -44,8 +45,11 @@ int createSample(double *sample, int capacity) {
   // The extended FAST designs generate fewer rows than their executions.
   long rows = E;
   if (auto *fast = dynamic_cast<FastMethod *>(method)) {
-    if (!fast->checkSampleSize(p.factorSet().distributionCount()))
-      return fail(PELMUX_E_SAMPLE_FAST_SIZE, fast->errorText);
+    // Checked on a copy: a refused size leaves the design's counts as
+    // they were.
+    FastMethod probe(*fast);
+    if (!probe.checkSampleSize(p.factorSet().distributionCount()))
+      return fail(PELMUX_E_SAMPLE_FAST_SIZE, probe.errorText);
     rows = fast->sampleSize();
   }
   if (N * E > capacity || (!sample && N * E > 0))
@@ -53,7 +57,7 @@ int createSample(double *sample, int capacity) {
   // A preparation read as already generated keeps its sample while that
   // sample still fits the factors and the design's rows; else it is
   // generated anew.
-  if (p.generatedFlag() == 1 && (p.sample().filled() != rows || p.sample().columns() != N)) p.clearGeneratedFlag();
+  if (p.generatedFlag() == 1 && (p.sample().filled() != rows || !p.sampleMadeForFactors())) p.clearGeneratedFlag();
   if (p.generatedFlag() != 1) {
     p.startGeneration();
     if (p.generationStep() < 0) {
@@ -110,6 +114,8 @@ int pelmux_createSample(double *sample, int capacity) {
 int pelmux_saveSampleCfg(const char *fileName) {
   return guardExport([&] {
     if (!fileName) return fail(PELMUX_E_SAMPLE_FILE_NAME, "Wrong sample configuration file name");
+    // The file could not tell this sample from one made for the set.
+    if (prep().sampleRenamed()) return fail(PELMUX_E_SAMPLE_FILE_WRITE, kMadeForOtherFactors);
     ReplacingFile file(fileName);
     if (!file.isOpen()) return fail(PELMUX_E_SAMPLE_FILE_LOCKED, "output file locked");
     prep().writeSection(file.stream());

@@ -28,7 +28,28 @@ PrepConfiguration &PrepConfiguration::operator=(const PrepConfiguration &other) 
   replaceMethod(other.method_.get());
   setSourceText(other.sourceText_);
   generatedFlag_ = other.generatedFlag_ == 1 ? 1 : 0;
+  sampleFactors_ = other.sampleFactors_;
+  sampleFactorsKnown_ = other.sampleFactorsKnown_;
   return *this;
+}
+
+void PrepConfiguration::noteSampleFactors() {
+  sampleFactors_.clear();
+  for (int i = 0; i < factorSet_->factorCount(); ++i) sampleFactors_.push_back(factorSet_->factor(i)->name);
+  sampleFactorsKnown_ = true;
+}
+
+bool PrepConfiguration::sampleMadeForFactors() const {
+  if (sample_->filled() == 0) return true;
+  return sample_->columns() == factorSet_->factorCount() && !sampleRenamed();
+}
+
+bool PrepConfiguration::sampleRenamed() const {
+  if (!sampleFactorsKnown_ || sample_->filled() == 0) return false;
+  if (static_cast<int>(sampleFactors_.size()) != factorSet_->factorCount()) return false;
+  for (int i = 0; i < factorSet_->factorCount(); ++i)
+    if (sampleFactors_[i] != factorSet_->factor(i)->name) return true;
+  return false;
 }
 
 void PrepConfiguration::replaceMethod(const SamplingMethod *method) {
@@ -36,6 +57,7 @@ void PrepConfiguration::replaceMethod(const SamplingMethod *method) {
 }
 
 void PrepConfiguration::startGeneration() {
+  noteSampleFactors();
   if (method_) pelmux::startGeneration(*factorSet_, *method_, *sample_, generation_);
   statistics_.reset();
 }
@@ -85,6 +107,7 @@ int PrepConfiguration::importSampleFile(const char *fileName, Text &error) {
   statistics_.reset(new SampleStatistics(*sample_));
   setSourceText(fileName);
   generatedFlag_ = 1;
+  noteSampleFactors();
   return 1;
 }
 
@@ -120,6 +143,7 @@ bool PrepConfiguration::consistent() const {
 
 void PrepConfiguration::readSection(std::istream &in) {
   method_.reset();
+  sampleFactorsKnown_ = false;
   if (!in) return;
   in >> generatedFlag_;
   sample_->read(in);
@@ -154,6 +178,9 @@ void PrepConfiguration::readSection(std::istream &in) {
   if (!in) return;
   readLine(in, sourceText_, 1023);
   if (in.fail() || !consistent()) in.setstate(std::ios::failbit);
+  // The file names no factors of its own for the sample: a sample of as
+  // many columns as the set has factors was made for them.
+  if (sample_->columns() == factorSet_->factorCount()) noteSampleFactors();
 }
 
 std::ostream &operator<<(std::ostream &out, const PrepConfiguration &prep) {

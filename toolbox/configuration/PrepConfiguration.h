@@ -35,6 +35,15 @@ class PrepConfiguration : public HeapObject {
   // A new design calls for a new sample: the one read as generated goes.
   void clearGeneratedFlag() { generatedFlag_ = 0; }
 
+  // Records the set's factors as those the sample holds, column by column.
+  void noteSampleFactors();
+  // Whether the sample (when one is held) was made for the factors the set
+  // holds now, in their order: its columns, and their names where known.
+  bool sampleMadeForFactors() const;
+  // A sample made for factors of other names but as many as the set holds:
+  // a saved file could not tell it from one made for the set.
+  bool sampleRenamed() const;
+
   // The installed design, or null; the configurators install through the slot.
   SamplingMethod *method() const { return method_.get(); }
   Owned<SamplingMethod> &methodSlot() { return method_; }
@@ -72,6 +81,11 @@ class PrepConfiguration : public HeapObject {
   Owned<SampleStatistics> statistics_;
   int generatedFlag_ = 0;
   GenerationState generation_;
+  // Names of the factors the sample's columns were made for; unknown (a
+  // sample read from a file whose columns the set does not match) when
+  // sampleFactorsKnown_ is false.
+  Seq<Text> sampleFactors_;
+  bool sampleFactorsKnown_ = false;
 };
 
 std::ostream &operator<<(std::ostream &out, const PrepConfiguration &prep);

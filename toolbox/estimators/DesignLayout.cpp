@@ -34,4 +34,16 @@ DesignLayout describeDesign(SamplingMethod *method, const FactorSet &factors, co
   return layout;
 }
 
+bool designMadeFor(const SamplingMethod *method, const FactorSet &factors) {
+  const int K = factors.factorCount(), D = factors.distributionCount();
+  if (auto *fast = dynamic_cast<const FastMethod *>(method)) return fast->factorCount == K && fast->sampledCount == D;
+  if (auto *morris = dynamic_cast<const MorrisMethod *>(method))
+    return morris->factorCount == K && morris->executions == (D + 1) * static_cast<long>(morris->trajectories);
+  if (auto *rlhs = dynamic_cast<const ReplicatedLatinHypercubeMethod *>(method))
+    return rlhs->table.empty() || rlhs->factorCount == K;
+  // A Sobol design's blocks are laid out for its sampled factors.
+  if (auto *sobol = dynamic_cast<const SobolMethod *>(method)) return sobol->factorCount == D;
+  return true;
+}
+
 }  // namespace pelmux

@@ -66,4 +66,10 @@ class SampleDesign;
 // analysis first.
 DesignLayout describeDesign(SamplingMethod *method, const FactorSet &factors, const SampleDesign &sample);
 
+// Whether the tables a design keeps (FAST curves, Morris trajectories,
+// replicated strata, Sobol blocks) were made for as many factors, and
+// sampled factors, as the set holds now; true for the designs whose sample
+// alone says so, and for none installed.
+bool designMadeFor(const SamplingMethod *method, const FactorSet &factors);
+
 }  // namespace pelmux

@@ -5,6 +5,33 @@
 
 namespace pelmux {
 
+namespace {
+
+// Whether the first n rows form trajectories of d + 1 points in which each
+// step changes at most one sampled factor, and none twice: the design's
+// one-at-a-time steps over the set's sampled factors.
+bool trajectoriesFitTheSample(const AnalysisInput &input, const Seq<std::int32_t> &changed, int n, int d) {
+  const SampleDesign &sample = input.sample;
+  Seq<char> sampled(static_cast<std::size_t>(sample.columns()), 0), seen(static_cast<std::size_t>(d), 0);
+  for (int c = 0; c < sample.columns(); ++c) sampled[c] = input.factors.isDistribution(c) == 1;
+  for (int i = 0; i < n; ++i) {
+    if (changed[i] == -1) {
+      std::fill(seen.begin(), seen.end(), 0);
+      continue;
+    }
+    const double *now = sample.row(i), *before = sample.row(i - 1);
+    int differing = 0;
+    for (int c = 0; c < sample.columns(); ++c) differing += sampled[c] && now[c] != before[c];
+    if (differing > 1) return false;
+    if (changed[i] < 0) continue;
+    if (changed[i] >= d || seen[changed[i]]) return false;
+    seen[changed[i]] = 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 int MorrisEstimator::compute(const AnalysisInput &input, const SampleDesign &outputs) {
   clear();
   if (!checkShapes(input.factors, input.sample, outputs)) return 0;
@@ -17,6 +44,11 @@ int MorrisEstimator::compute(const AnalysisInput &input, const SampleDesign &out
     return fail("The model outputs hold fewer runs than the Morris design");
   const Seq<std::int32_t> &changed = layout.changed;
   if (changed.size() < static_cast<std::size_t>(n)) return fail("The Morris design lists no changed factors");
+  // Trajectories of another length were made for another number of factors
+  // (more trajectories than the design's are refused on the way).
+  if (n % (d + 1) != 0 || n / (d + 1) < r) return fail(kMadeForOtherFactors);
+  if (!trajectoriesFitTheSample(input, changed, n, d))
+    return fail("The sample's rows are not the Morris design's trajectories: make the sample again");
   appendFactorRecords(input.factors, 2);
 
   Seq<double> effects(static_cast<std::size_t>(d) * r);

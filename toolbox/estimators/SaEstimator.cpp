@@ -15,8 +15,7 @@ int SaEstimator::checkShapes(const FactorSet &factors, const SampleDesign &sampl
   if (factors.factorCount() < factorCount_) return fail("The factor set holds fewer factors than the analysis expects");
   // A sample made before a factor was added or deleted would pair each
   // factor with another's column.
-  if (sample.filled() > 0 && sample.columns() != factorCount_)
-    return fail("The sample was made for another set of factors: make the sample again");
+  if (sample.filled() > 0 && sample.columns() != factorCount_) return fail(kMadeForOtherFactors);
   if (outputCount_ > 0 && outputs.columns() < outputCount_)
     return fail("The model outputs hold fewer columns than outputs");
   if (outputCount_ > 0 && outputs.filled() < sample.filled())

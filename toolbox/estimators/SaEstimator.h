@@ -20,6 +20,10 @@ enum EstimatorType : int {
   kSobolEstimator = 4,
 };
 
+// Why a sample, or a design's table, is not analysed with the factor set.
+inline constexpr const char *kMadeForOtherFactors =
+    "The sample was made for another set of factors: make the sample again";
+
 // The separator written after every index value.
 inline constexpr const char *kValueSeparator = "\t \t";
 

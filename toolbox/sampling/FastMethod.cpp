@@ -371,7 +371,10 @@ void FastMethod::writePart(std::ostream &out) const {
   for (const auto &g : groupNames) out << g << "\n";
   out << static_cast<unsigned>(memberNames.size()) << " elements in groups\n";
   for (std::size_t m = 0; m < memberNames.size(); ++m) out << memberGroups[m] << "\t" << memberNames[m] << "\n";
-  if (unitRecords.empty()) {
+  // The reader takes as many records as the counts above give; records
+  // that are not that many (the units changed since) are left out.
+  const long expected = variant == 2 ? unitCount() : sampledCount;
+  if (unitRecords.empty() || static_cast<long>(unitRecords.size()) != expected) {
     out << "no group information\n";
     return;
   }

@@ -500,3 +500,79 @@ TEST_F(AnalysisExports, WholeChainInOneCall) {
 }
 
 }  // namespace
+
+// The saved sample configuration and UA/SA files of the state, as bytes.
+struct SavedState {
+  std::string sample, uasa;
+  bool operator==(const SavedState &) const = default;
+};
+
+void PrintTo(const SavedState &s, std::ostream *out) { *out << s.sample << "\n----\n" << s.uasa; }
+
+// A refused FAST analysis leaves the design as it found it, and every save
+// loads again and saves the same bytes, whatever the factor set did since
+// the sample was made.
+TEST_F(AnalysisExports, RefusedFastAnalysisLeavesTheDesignAsItWas) {
+  struct Case {
+    const char *what;
+    std::vector<int> parameters;
+    const char *deleted;  // else a factor d added
+  };
+  const Case cases[] = {{"extended, d added", {1, 3, 600}, nullptr},
+                        {"extended, x3 deleted", {1, 3, 600}, "x3"},
+                        {"classic, d added", {0, 3, 400}, nullptr},
+                        {"grouped, cut to one unit", {2, 3, 600, 1, 1, 2, -1}, "x3"}};
+  const double range[] = {0, 1};
+  auto save = [&] {
+    SavedState s;
+    EXPECT_EQ(pelmux_saveSampleCfg(path("prep.txt").c_str()), 1) << error();
+    EXPECT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
+    s.sample = fileBytes(path("prep.txt"));
+    s.uasa = fileBytes(path("uasa.txt"));
+    return s;
+  };
+  auto reload = [&](const SavedState &saved) {
+    writeBytes(path("prep.txt"), saved.sample);
+    writeBytes(path("uasa.txt"), saved.uasa);
+    EXPECT_EQ(pelmux_loadSampleCfg(path("prep.txt").c_str()), 1) << error();
+    EXPECT_EQ(save(), saved);
+    EXPECT_EQ(pelmux_loadUASAConf(path("uasa.txt").c_str()), 1) << error();
+    EXPECT_EQ(save(), saved);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> sample = prepare(3, 0, 1, "fast", c.parameters, 3 * 600);
+    ASSERT_EQ(load(outputs(sample, 3, [](const double *x) { return x[0] + 2 * x[1] + x[2]; })), 1) << error();
+    ASSERT_EQ(c.deleted ? pelmux_delFactor(c.deleted) : pelmux_addFactor("uniform", "d", nullptr, range), 1);
+    const SavedState before = save();
+    Tables t(2, 4);
+    EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 4), 0);
+    EXPECT_EQ(error(), "PELMUX-5006: The sample was made for another set of factors: make the sample again");
+    EXPECT_EQ(t.a[0][0], -9);
+    EXPECT_EQ(save(), before);
+    reload(before);
+  }
+}
+
+// A grouped FAST design cut below two units, by a refused sample, saves a
+// file that loads again as saved, with or without a sample made before.
+TEST_F(AnalysisExports, GroupedFastCutToOneUnitSavesWhatLoads) {
+  const std::vector<int> grouped = {2, 3, 600, 1, 1, 2, -1};  // {x1, x2} and x3
+  for (const char *deleted : {"x1", "x3"})
+    for (bool sampleMade : {false, true}) {
+      SCOPED_TRACE(std::string(deleted) + (sampleMade ? " deleted after a sample" : " deleted, no sample"));
+      std::vector<double> room(3 * 600);
+      prepare(3, 0, 1, "lhs", {1, 20}, 3 * 20);
+      ASSERT_EQ(pelmux_setMethod("fast", grouped.data()), 1) << error();
+      if (sampleMade) {
+        ASSERT_EQ(pelmux_createSample(room.data(), 3 * 600), 1) << error();
+      }
+      ASSERT_EQ(pelmux_delFactor(deleted), 1) << error();
+      EXPECT_EQ(pelmux_createSample(room.data(), 3 * 600), 0);
+      ASSERT_EQ(pelmux_saveSampleCfg(path("cut.txt").c_str()), 1) << error();
+      const std::string saved = fileBytes(path("cut.txt"));
+      ASSERT_EQ(pelmux_loadSampleCfg(path("cut.txt").c_str()), 1) << error();
+      ASSERT_EQ(pelmux_saveSampleCfg(path("again.txt").c_str()), 1) << error();
+      EXPECT_EQ(fileBytes(path("again.txt")), saved);
+    }
+}
