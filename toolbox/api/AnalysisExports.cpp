@@ -349,8 +349,7 @@ int pelmux_loadUASAConf(const char *fileName) {
   return guardExport([&] {
     LongLine longLine;
     if (!state().readUaSaFile(fileName, &longLine))
-      return refusedForLongLine(longLine) ? 0
-                                          : fail(PELMUX_E_UASA_FILE_READ, "Error reading the UA/SA configuration file");
+      return refuseFileRead(longLine, PELMUX_E_UASA_FILE_READ, "Error reading the UA/SA configuration file");
     return 1;
   });
 }

@@ -37,6 +37,13 @@ bool refusedForLongLine(const LongLine &mark) {
   return true;
 }
 
+int refuseFileRead(const LongLine &mark, PelmuxErrorCode code, const char *text) {
+  if (mark.row > 0)
+    return fail(code, Text(text) + ": matrix row " + Text(std::to_string(mark.row)) + " does not hold " +
+                          Text(std::to_string(mark.columns)) + " values");
+  return refusedForLongLine(mark) ? 0 : fail(code, text);
+}
+
 int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCount, const FactorRecord *factors,
                                        const char *correlation, int correlationCount, const double *correlationParams,
                                        const char *method, const int *methodParameters) {

@@ -41,4 +41,9 @@ int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCoun
 // when the read stream carried that mark and the refusal is set.
 bool refusedForLongLine(const LongLine &mark);
 
+// A file refused by its reader: a matrix row of another length is named with
+// the file's code and text, an over-long line as above, else the code and
+// text alone. Always 0.
+int refuseFileRead(const LongLine &mark, PelmuxErrorCode code, const char *text);
+
 }  // namespace pelmux

@@ -132,9 +132,7 @@ int pelmux_loadSampleCfg(const char *fileName) {
     Owned<PrepConfiguration> fresh(new PrepConfiguration);
     fresh->readSection(in);
     if (in.fail())
-      return refusedForLongLine(longLineOf(in))
-                 ? 0
-                 : fail(PELMUX_E_SAMPLE_FILE_READ, "Error reading sample configuration file");
+      return refuseFileRead(longLineOf(in), PELMUX_E_SAMPLE_FILE_READ, "Error reading sample configuration file");
     toolboxState().replacePrep(*fresh);
     return 1;
   });

@@ -8,7 +8,30 @@ namespace pelmux {
 
 namespace {
 constexpr const char *kNoErrors = "No errors";
+
+// Skips blanks up to the next item; false at a line end or the stream's end.
+bool itemFollows(std::istream &in) {
+  for (int c = in.peek(); c == ' ' || c == '\t' || c == '\r'; c = in.peek()) in.get();
+  const int c = in.peek();
+  return c != '\n' && c != std::char_traits<char>::eof();
 }
+
+// Row r (from 0) of `columns` numbers, which ends its line as the writer
+// ends it: a row of another length is refused by its number, so that no row
+// takes a value of the next.
+bool readRow(std::istream &in, int r, int columns, Seq<double> &values) {
+  for (int c = 0; c < columns; ++c) {
+    if (!itemFollows(in)) return refuseRow(in, r + 1, columns);
+    double v = 0;
+    if (!(in >> v)) return false;
+    values.push_back(v);
+  }
+  if (itemFollows(in)) return refuseRow(in, r + 1, columns);
+  if (in.peek() == '\n') in.get();
+  return true;
+}
+
+}  // namespace
 
 SampleDesign::SampleDesign() : error_(kNoErrors) {}
 
@@ -134,18 +157,19 @@ std::istream &SampleDesign::read(std::istream &in) {
   if (!readCount(in, rows) || !readCount(in, columns)) return in;
   in >> ignored;
   if (!in) return in;
+  if (in) skipLine(in);
   // The declared size is only a claim: the values are gathered as they are
   // read, so a short file declaring millions of rows costs only what it holds.
   if (rows > 0 && columns > 0) {
     Seq<double> values;
-    readValues(in, static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), values);
+    for (int r = 0; r < rows && readRow(in, r, columns, values); ++r) {
+    }
     if (in) {
       rows_ = filled_ = rows;
       columns_ = columns;
       values_.swap(values);
     }
   }
-  if (in) skipLine(in);
   // A good stream at its end after the last row is not a failure.
   if (in.fail()) clear();
   return in;

@@ -27,8 +27,9 @@ namespace {
 
 // The stream's slots of the mark, allocated once for the process.
 int markSlot(int which) {
-  static const int first = std::ios_base::xalloc(), second = std::ios_base::xalloc();
-  return which == 0 ? first : second;
+  static const int slots[] = {std::ios_base::xalloc(), std::ios_base::xalloc(), std::ios_base::xalloc(),
+                              std::ios_base::xalloc()};
+  return slots[which];
 }
 
 }  // namespace
@@ -40,8 +41,16 @@ bool refuseLongLine(std::istream &in, WholeLine what, std::size_t limit) {
   return false;
 }
 
+bool refuseRow(std::istream &in, long row, long columns) {
+  in.iword(markSlot(2)) = row;
+  in.iword(markSlot(3)) = columns;
+  in.setstate(std::ios::failbit);
+  return false;
+}
+
 LongLine longLineOf(std::istream &in) {
-  return {static_cast<WholeLine>(in.iword(markSlot(0))), static_cast<std::size_t>(in.iword(markSlot(1)))};
+  return {static_cast<WholeLine>(in.iword(markSlot(0))), static_cast<std::size_t>(in.iword(markSlot(1))),
+          in.iword(markSlot(2)), in.iword(markSlot(3))};
 }
 
 bool readWholeLine(std::istream &in, Text &line, std::size_t limit, WholeLine what) {

@@ -30,11 +30,19 @@ bool readLine(std::istream &in, Text &line, std::size_t limit = 1023);
 enum class WholeLine { kNone, kFactorName, kFactorNote, kGroupName, kExpression, kOutputName, kOutputFile };
 
 // The mark a stream failed by an over-long line carries: what the line held
-// and the most its reader keeps (kNone when no line was too long).
+// and the most its reader keeps (kNone when no line was too long); or, for a
+// matrix row of another length than the matrix's columns, that row (counted
+// from 1, 0 when none) and the columns.
 struct LongLine {
   WholeLine what = WholeLine::kNone;
   std::size_t limit = 0;
+  long row = 0;
+  long columns = 0;
 };
+
+// Fails the stream, marked with the matrix row (from 1) that does not hold
+// `columns` values; false.
+bool refuseRow(std::istream &in, long row, long columns);
 
 // Fails the stream, marked with what the over-long line held; false.
 bool refuseLongLine(std::istream &in, WholeLine what, std::size_t limit);

@@ -632,3 +632,45 @@ TEST_F(DriverAnalysis, AResultFileThatCannotBeWrittenPrintsTheToolboxText) {
 }
 
 }  // namespace
+
+// A replicated hypercube of a, b, c saved after b was deleted: its strata
+// stay those of three factors, whether the sample keeps b's column or an
+// edit dropped it. Mode 2 prints the toolbox's refusal and writes no
+// indices (before, the edited file was analysed with b's strata for c).
+TEST_F(DriverAnalysis, HypercubeStrataOfADeletedFactorAreNotAnalysed) {
+  const double range[] = {0, 1}, identity[] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(pelmux_delAllFactors(), 1);
+  for (const char* name : {"a", "b", "c"}) ASSERT_EQ(pelmux_addFactor("uniform", name, nullptr, range), 1);
+  ASSERT_EQ(pelmux_setCorrelation("iman-conover", 9, identity), 1) << pelmux_getError();
+  const int rlhs[] = {1, 5, 4};
+  ASSERT_EQ(pelmux_setMethod("rlhs", rlhs), 1) << pelmux_getError();
+  std::vector<double> sample(3 * 20);
+  ASSERT_EQ(pelmux_createSample(sample.data(), 3 * 20), 1) << pelmux_getError();
+  ASSERT_EQ(pelmux_delFactor("b"), 1);
+  ASSERT_EQ(pelmux_saveSampleCfg(file("SAsample.txt").string().c_str()), 1) << pelmux_getError();
+  const std::string saved = readFile(file("SAsample.txt"));
+  std::vector<std::vector<double>> runs;
+  for (int r = 0; r < 20; ++r) runs.push_back({sample[3 * r] + 2 * sample[3 * r + 2]});
+  writeFile(file("qelmSAout.txt"), modelOutputText({"total AGB"}, runs));
+
+  // The same file with b's column dropped from its rows.
+  std::vector<std::string> edited = lines(saved);
+  edited[2] = "2";
+  for (int r = 0; r < 20; ++r) {
+    std::string& row = edited[4 + r];
+    const std::size_t from = row.find('\t') + 1;
+    row.erase(from, row.find('\t', from) + 1 - from);
+  }
+  std::string editedText;
+  for (const std::string& line : edited) editedText += line + "\n";
+  for (const std::string& text : {saved, editedText}) {
+    writeFile(file("SAsample.txt"), text);
+    fs::remove(file("qelmSAindex.txt"));
+    const ProcessResult r = runQuorvi(
+        {"2", analysisParameters(file("SAsample.txt").string(), "2 1", file("qelmSAout.txt").string(), "lhs\r\n1 20")});
+    expectRefusal(r, "PELMUX-5006: The sample was made for another set of factors: make the sample again",
+                  text == saved ? "as saved" : "b's column dropped");
+    EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
+    EXPECT_EQ(readFile(file("SAsample.txt")), text);
+  }
+}

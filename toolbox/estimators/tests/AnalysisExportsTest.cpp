@@ -576,3 +576,182 @@ TEST_F(AnalysisExports, GroupedFastCutToOneUnitSavesWhatLoads) {
       EXPECT_EQ(fileBytes(path("again.txt")), saved);
     }
 }
+
+std::vector<std::string> linesOf(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string joined(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const std::string &line : lines) text += line + "\n";
+  return text;
+}
+
+// Position of the first line equal to `line`.
+std::size_t lineAt(const std::vector<std::string> &lines, const std::string &line) {
+  return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+// A sample configuration file's sample rows, from its line 4 on.
+void editSampleRows(std::vector<std::string> &lines, const std::function<void(std::vector<std::string> &)> &edit) {
+  const int rows = std::stoi(lines[1]);
+  std::vector<std::string> sample(lines.begin() + 4, lines.begin() + 4 + rows);
+  edit(sample);
+  std::copy(sample.begin(), sample.end(), lines.begin() + 4);
+}
+
+// Drops column c of every sample row.
+void dropSampleColumn(std::vector<std::string> &lines, int c) {
+  lines[2] = std::to_string(std::stoi(lines[2]) - 1);
+  editSampleRows(lines, [c](std::vector<std::string> &rows) {
+    for (std::string &row : rows) {
+      std::size_t from = 0;
+      for (int i = 0; i < c; ++i) from = row.find('\t', from) + 1;
+      row.erase(from, row.find('\t', from) + 1 - from);
+    }
+  });
+}
+
+// A saved preparation, edited, loads; its analysis is refused with the
+// given text and leaves the state's saves as they were.
+class EditedDesigns : public AnalysisExports {
+ protected:
+  void expectRefusedAnalysis(const std::vector<std::string> &edited, int factors, const std::string &why) {
+    writeBytes(path("edited.txt"), joined(edited));
+    ASSERT_EQ(pelmux_loadSampleCfg(path("edited.txt").c_str()), 1) << error();
+    const int runs = toolboxState().prep().sample().filled();
+    ASSERT_EQ(load(std::vector<double>(runs, 1.0)), 1) << error();
+    std::vector<double> y(runs);
+    for (int r = 0; r < runs; ++r) y[r] = toolboxState().prep().sample().row(r)[factors - 1] + r % 3;
+    ASSERT_EQ(load(y), 1) << error();
+    ASSERT_EQ(pelmux_saveUASAConf(path("before.txt").c_str()), 1) << error();
+    Tables t(2, factors);
+    EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, factors), 0);
+    EXPECT_EQ(error(), "PELMUX-5006: " + why);
+    EXPECT_EQ(t.a[0][0], -9);
+    ASSERT_EQ(pelmux_saveUASAConf(path("after.txt").c_str()), 1) << error();
+    EXPECT_EQ(fileBytes(path("after.txt")), fileBytes(path("before.txt")));
+  }
+
+  // A replicated hypercube of x1, x2, x3 (M = 5, R = 4), saved.
+  std::vector<std::string> savedHypercube(const char *deleted = nullptr) {
+    prepare(3, 0, 1, "lhs", {1, 20}, 3 * 20);
+    const double identity[] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    EXPECT_EQ(pelmux_setCorrelation("iman-conover", 9, identity), 1) << error();
+    EXPECT_EQ(pelmux_setMethod("rlhs", std::vector<int>{1, 5, 4}.data()), 1) << error();
+    std::vector<double> sample(3 * 20);
+    EXPECT_EQ(pelmux_createSample(sample.data(), 3 * 20), 1) << error();
+    if (deleted) {
+      EXPECT_EQ(pelmux_delFactor(deleted), 1) << error();
+    }
+    EXPECT_EQ(pelmux_saveSampleCfg(path("saved.txt").c_str()), 1) << error();
+    return linesOf(fileBytes(path("saved.txt")));
+  }
+};
+
+// First line of factor i's strata table (M = 5 lines per factor).
+std::size_t strataLine(const std::vector<std::string> &lines, int i) {
+  return lineAt(lines, "Replicated Latin Hypercube") + 7 + 3 + 5 * static_cast<std::size_t>(i);
+}
+
+TEST_F(EditedDesigns, HypercubeStrataOfADeletedFactorAreNotAnalysed) {
+  std::vector<std::string> lines = savedHypercube("x2");
+  dropSampleColumn(lines, 1);  // sample and set of x1, x3; strata of three
+  expectRefusedAnalysis(lines, 2, kMadeForOtherFactors);
+}
+
+TEST_F(EditedDesigns, EditedHypercubeStrataAreNotAnalysed) {
+  const std::string why = "The replicated Latin hypercube strata do not match the sample: make the sample again";
+  for (bool swapped : {true, false}) {
+    SCOPED_TRACE(swapped ? "two strata swapped" : "every stratum at run 0");
+    std::vector<std::string> lines = savedHypercube();
+    const std::size_t first = strataLine(lines, 2);
+    if (swapped)
+      std::swap(lines[first], lines[first + 1]);
+    else
+      for (std::size_t k = first; k < first + 5; ++k) lines[k] = "0\t0\t0\t0\t";
+    expectRefusedAnalysis(lines, 3, why);
+  }
+}
+
+TEST_F(EditedDesigns, MorrisTrajectoriesOfFewerFactorsAreNotAnalysed) {
+  prepare(3, 0, 1, "morris", {5, 4, 4}, 16 * 3);
+  const double range[] = {0, 1};
+  ASSERT_EQ(pelmux_addFactor("uniform", "x4", nullptr, range), 1) << error();
+  ASSERT_EQ(pelmux_saveSampleCfg(path("saved.txt").c_str()), 1) << error();
+  std::vector<std::string> lines = linesOf(fileBytes(path("saved.txt")));
+  lines[2] = "4";  // a fourth column beside trajectories of three
+  editSampleRows(lines, [](std::vector<std::string> &rows) {
+    for (std::string &row : rows) row += "0.5\t";
+  });
+  expectRefusedAnalysis(lines, 4, kMadeForOtherFactors);
+}
+
+// A sample made for x1, x2, x3 with x2 deleted and z added holds as many
+// columns as the set: neither analysed nor saved, where a file could not
+// tell it from a sample made for x1, x3, z.
+TEST_F(AnalysisExports, SampleOfOtherFactorsOfTheSameCountIsNeitherAnalysedNorSaved) {
+  std::vector<double> sample = prepare(3, 0, 1, "lhs", {1, 20}, 3 * 20);
+  ASSERT_EQ(load(outputs(sample, 3, [](const double *x) { return x[0] + 2 * x[1]; })), 1) << error();
+  Tables first(7, 3);
+  ASSERT_EQ(pelmux_getSAValues(first.tableA(), first.tableB(), 1, 3), 1) << error();
+  const Seq<SaIndexRecord> results = toolboxState().spop().estimator()->records();
+  const double range[] = {0, 1};
+  ASSERT_EQ(pelmux_delFactor("x2"), 1);
+  ASSERT_EQ(pelmux_addFactor("uniform", "z", nullptr, range), 1);
+
+  Tables t(7, 3);
+  EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 0);
+  EXPECT_EQ(error(), std::string("PELMUX-5006: ") + kMadeForOtherFactors);
+  ASSERT_NE(toolboxState().spop().estimator(), nullptr);
+  ASSERT_EQ(toolboxState().spop().estimator()->records().size(), results.size());
+  EXPECT_EQ(toolboxState().spop().estimator()->records()[1].values, results[1].values);
+  EXPECT_EQ(pelmux_saveSampleCfg(path("prep.txt").c_str()), 0);
+  EXPECT_EQ(error(), std::string("PELMUX-3007: ") + kMadeForOtherFactors);
+  EXPECT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 0);
+  EXPECT_EQ(error(), std::string("PELMUX-5008: ") + kMadeForOtherFactors);
+  EXPECT_FALSE(fs::exists(path("prep.txt")) || fs::exists(path("uasa.txt")));
+
+  std::vector<double> fresh(3 * 20);
+  ASSERT_EQ(pelmux_createSample(fresh.data(), 3 * 20), 1) << error();
+  ASSERT_EQ(load(outputs(fresh, 3, [](const double *x) { return x[0] + 2 * x[1]; })), 1) << error();
+  EXPECT_EQ(pelmux_getSAValues(t.tableA(), t.tableB(), 1, 3), 1) << error();
+  EXPECT_EQ(pelmux_saveSampleCfg(path("prep.txt").c_str()), 1) << error();
+}
+
+// A sample row of another length than the sample's columns is refused by
+// its number, in a sample configuration and a UA/SA file alike, and the
+// state stays as it was.
+TEST_F(AnalysisExports, SampleRowOfAnotherLengthIsRefusedByItsNumber) {
+  std::vector<double> sample = prepare(3, 0, 1, "lhs", {1, 20}, 3 * 20);
+  ASSERT_EQ(load(outputs(sample, 3, [](const double *x) { return x[0]; })), 1) << error();
+  ASSERT_EQ(pelmux_saveSampleCfg(path("prep.txt").c_str()), 1) << error();
+  ASSERT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
+  const std::string prepBytes = fileBytes(path("prep.txt")), uasaBytes = fileBytes(path("uasa.txt"));
+  struct Case {
+    const char *what;
+    std::function<void(std::string &)> edit;  // of row 2
+  };
+  const Case cases[] = {{"short row", [](std::string &row) { row.erase(row.rfind('\t', row.size() - 2) + 1); }},
+                        {"long row", [](std::string &row) { row += "0.5\t"; }},
+                        {"row on two lines", [](std::string &row) { row.insert(row.find('\t') + 1, "\n"); }}};
+  for (const Case &c : cases)
+    for (bool uasa : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (uasa ? " in a UA/SA file" : " in a sample file"));
+      std::vector<std::string> lines = linesOf(uasa ? uasaBytes : prepBytes);
+      const std::size_t row2 = (uasa ? 1 : 0) + 5;
+      c.edit(lines[row2]);
+      writeBytes(path("edited.txt"), joined(lines));
+      const int result =
+          uasa ? pelmux_loadUASAConf(path("edited.txt").c_str()) : pelmux_loadSampleCfg(path("edited.txt").c_str());
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(error(),
+                uasa ? "PELMUX-5007: Error reading the UA/SA configuration file: matrix row 2 does not hold 3 values"
+                     : "PELMUX-3004: Error reading sample configuration file: matrix row 2 does not hold 3 values");
+      ASSERT_EQ(pelmux_saveSampleCfg(path("again.txt").c_str()), 1) << error();
+      EXPECT_EQ(fileBytes(path("again.txt")), prepBytes);
+    }
+}
