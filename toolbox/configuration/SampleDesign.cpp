@@ -18,10 +18,13 @@ bool itemFollows(std::istream &in) {
 
 // Row r (from 0) of `columns` numbers, which ends its line as the writer
 // ends it: a row of another length is refused by its number, so that no row
-// takes a value of the next.
+// takes a value of the next. A text that ends within a row is cut short.
 bool readRow(std::istream &in, int r, int columns, Seq<double> &values) {
   for (int c = 0; c < columns; ++c) {
-    if (!itemFollows(in)) return refuseRow(in, r + 1, columns);
+    if (!itemFollows(in)) {
+      if (in.peek() != '\n') in.setstate(std::ios::failbit);
+      return in.fail() ? false : refuseRow(in, r + 1, columns);
+    }
     double v = 0;
     if (!(in >> v)) return false;
     values.push_back(v);
