@@ -267,7 +267,7 @@ int computeIndices(SamplingMethod &method, SpopConfiguration &results, double **
   return 1;
 }
 
-// Worked out on a copy of the design and fresh results, which take the
+// Worked out in fresh results (and a copy of a FAST design), which take the
 // state's place only when the analysis succeeds: a refused one changes
 // nothing.
 int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, int factorCapacity) {
@@ -278,10 +278,13 @@ int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, in
   if (outputCapacity < m || factorCapacity < n)
     return fail(PELMUX_E_ANALYSIS_CAPACITY, "Error not enough space for saving the SA indices");
   if (!checkMadeForFactors(prep)) return 0;
-  Owned<SamplingMethod> design(prep.method()->clone());
+  // Only a FAST design changes on the way (it prepares its analysis); any
+  // other is used as it stands, its random numbers where they were.
+  const bool fast = dynamic_cast<FastMethod *>(prep.method()) != nullptr;
+  Owned<SamplingMethod> copy(fast ? prep.method()->clone() : nullptr);
   Owned<SpopConfiguration> results(new SpopConfiguration);
-  if (!computeIndices(*design, *results, tableA, tableB, factorCapacity)) return 0;
-  prep.methodSlot() = std::move(design);
+  if (!computeIndices(fast ? *copy : *prep.method(), *results, tableA, tableB, factorCapacity)) return 0;
+  if (fast) prep.methodSlot() = std::move(copy);
   state().replaceSpop(*results);
   return 1;
 }
