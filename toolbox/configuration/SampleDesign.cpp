@@ -19,7 +19,9 @@ bool itemFollows(std::istream &in) {
 // Row r (from 0) of `columns` numbers, which ends its line as the writer
 // ends it: a row of another length is refused by its number, so that no row
 // takes a value of the next. A text that ends within a row is cut short.
+// Empty lines before a row are passed over, as they always were.
 bool readRow(std::istream &in, int r, int columns, Seq<double> &values) {
+  in >> std::ws;
   for (int c = 0; c < columns; ++c) {
     if (!itemFollows(in)) {
       if (in.peek() != '\n') in.setstate(std::ios::failbit);
