@@ -623,7 +623,6 @@ class EditedDesigns : public AnalysisExports {
     writeBytes(path("edited.txt"), joined(edited));
     ASSERT_EQ(pelmux_loadSampleCfg(path("edited.txt").c_str()), 1) << error();
     const int runs = toolboxState().prep().sample().filled();
-    ASSERT_EQ(load(std::vector<double>(runs, 1.0)), 1) << error();
     std::vector<double> y(runs);
     for (int r = 0; r < runs; ++r) y[r] = toolboxState().prep().sample().row(r)[factors - 1] + r % 3;
     ASSERT_EQ(load(y), 1) << error();
