@@ -162,13 +162,13 @@ std::istream &SampleDesign::read(std::istream &in) {
   if (!readCount(in, rows) || !readCount(in, columns)) return in;
   in >> ignored;
   if (!in) return in;
-  if (in) skipLine(in);
+  skipLine(in);
   // The declared size is only a claim: the values are gathered as they are
   // read, so a short file declaring millions of rows costs only what it holds.
   if (rows > 0 && columns > 0) {
     Seq<double> values;
-    for (int r = 0; r < rows && readRow(in, r, columns, values); ++r) {
-    }
+    int r = 0;
+    while (r < rows && readRow(in, r, columns, values)) ++r;
     if (in) {
       rows_ = filled_ = rows;
       columns_ = columns;

@@ -19,6 +19,7 @@ bool trajectoriesFitTheSample(const AnalysisInput &input, const Seq<std::int32_t
       std::fill(seen.begin(), seen.end(), 0);
       continue;
     }
+    if (i == 0) return false;  // no trajectory starts there
     const double *now = sample.row(i), *before = sample.row(i - 1);
     int differing = 0;
     for (int c = 0; c < sample.columns(); ++c) differing += sampled[c] && now[c] != before[c];
