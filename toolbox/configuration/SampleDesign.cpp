@@ -136,7 +136,8 @@ std::istream &SampleDesign::read(std::istream &in) {
   if (!in) return in;
   // The declared size is only a claim: the values are gathered as they are
   // read, so a short file declaring millions of rows costs only what it holds.
-  if (rows > 0 && columns > 0) {
+  if (rows > 0 && columns > 0 &&
+      declaredCountFits(in, static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(columns))) {
     Seq<double> values;
     readValues(in, static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), values);
     if (in) {

@@ -164,7 +164,7 @@ void MorrisMethod::readPart(std::istream &in) {
   readLine(in, line, 98);
   readLine(in, line, 98);
   if (in.fail() || line != "Elementary effects") return;
-  if (executions <= 0) {
+  if (executions <= 0 || !declaredCountFits(in, static_cast<std::uint64_t>(executions))) {
     in.setstate(std::ios::failbit);
     return;
   }
