@@ -173,8 +173,10 @@ bool FastMethod::inGroup(int group, std::string_view factor) const {
 
 int FastMethod::checkSampleSize(int D) {
   const long N = executions;
+  // The records the next reset makes are counted on the factors at hand,
+  // not on the count a file gave.
+  sampledCount = D;
   if (variant != 0) {
-    sampledCount = D;
     if (D < 1 || unitCount() < 2) {
       setError(kTooFewUnits);
       return 0;
