@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace pelmux;
@@ -141,6 +142,8 @@ TEST_F(DeclaredCounts, CountsTheTextCannotHoldAreRefusedBeforeMemoryIsTaken) {
       // The Morris design's executions, each a changed-factor line.
       {"Morris, 200,000,000 runs", withLine(morris, "Morris", 3, "200000000"), pelmux_loadSampleCfg, sampleRefused},
       {"Morris, INT32_MAX runs", withLine(morris, "Morris", 3, "2147483647"), pelmux_loadSampleCfg, sampleRefused},
+      // More trajectories than runs, each a column of the analysis.
+      {"Morris trajectories", withLine(morris, "Morris", 2, "2000000000"), pelmux_loadSampleCfg, sampleRefused},
       // Base design of 33,333,333 rows once: a stratum table of 10^8 rows.
       {"replicated LHS table",
        withLine(withLine(withLine(rlhs, "Replicated Latin Hypercube", 2, "33333333"), "Replicated Latin Hypercube", 5,
@@ -172,34 +175,48 @@ TEST_F(DeclaredCounts, CountsTheTextCannotHoldAreRefusedBeforeMemoryIsTaken) {
   }
 }
 
-// A classic FAST design saved before its sample, declaring 100,000,000
-// factors all sampled: nothing follows that could refute it, so it loads;
-// its sample, analysis and next save count on the three factors at hand.
-TEST_F(DeclaredCounts, ADesignsFactorCountsWithoutTextMakeNoRecordsOfTheirOwn) {
-  ASSERT_NO_FATAL_FAILURE(design("fast", {0, 12345, 105}, false));
-  ASSERT_EQ(pelmux_saveSampleCfg(path("saved.txt").c_str()), 1) << error();
-  const std::string saved = fileBytes(path("saved.txt"));
-  writeBytes(path("edited.txt"), withLine(withLine(saved, "Fast", 3, "100000000"), "Fast", 4, "100000000"));
+// Designs saved before their sample, declaring counts that no text follows:
+// a classic FAST design of 100,000,000 factors all sampled, a Morris design
+// of 2,000,000,000 levels. Nothing refutes them, so they load; their sample,
+// analysis and next save take only what the three factors at hand need.
+TEST_F(DeclaredCounts, ADesignsCountsWithoutTextTakeNoMemoryOfTheirOwn) {
+  const struct {
+    const char *label, *method, *anchor;
+    std::vector<int> settings;
+    std::vector<std::pair<int, const char *>> edits;  // lines after the anchor
+    int runs;
+  } cases[] = {
+      {"FAST", "fast", "Fast", {0, 12345, 105}, {{3, "100000000"}, {4, "100000000"}}, 105},
+      {"Morris", "morris", "Morris", {12345, 4, 4}, {{1, "2000000000"}}, 16},
+  };
+  for (const auto &c : cases) {
+    ASSERT_NO_FATAL_FAILURE(design(c.method, c.settings, false));
+    ASSERT_EQ(pelmux_saveSampleCfg(path("saved.txt").c_str()), 1) << error();
+    const std::string saved = fileBytes(path("saved.txt"));
+    std::string edited = saved;
+    for (const auto &[offset, value] : c.edits) edited = withLine(edited, c.anchor, offset, value);
+    writeBytes(path("edited.txt"), edited);
 
-  resetHeapPeak();
-  const std::size_t before = heapBytesInUse();
-  ASSERT_EQ(pelmux_loadSampleCfg(path("edited.txt").c_str()), 1) << error();
-  std::vector<double> values(3 * 105);
-  ASSERT_EQ(pelmux_createSample(values.data(), static_cast<int>(values.size())), 1) << error();
-  std::vector<double> y;
-  for (int r = 0; r < 105; ++r) y.push_back(values[3 * r] + 2 * values[3 * r + 1]);
-  const char *names[] = {"y"};
-  ASSERT_EQ(pelmux_loadMdlOut(105, 1, names, y.data()), 1) << error();
-  std::vector<std::vector<double>> indices(2 * PELMUX_MAX_INDEX_KINDS, std::vector<double>(3));
-  std::vector<double *> rows;
-  for (auto &k : indices) rows.push_back(k.data());
-  double **tables[] = {rows.data(), rows.data() + PELMUX_MAX_INDEX_KINDS};
-  ASSERT_EQ(pelmux_getSAValues(tables, tables + 1, 1, 3), 1) << error();
-  EXPECT_GT(indices[0][1], indices[0][0]);
-  EXPECT_LT(heapPeakBytes() - before, kSmallFilePeak);
+    resetHeapPeak();
+    const std::size_t before = heapBytesInUse();
+    ASSERT_EQ(pelmux_loadSampleCfg(path("edited.txt").c_str()), 1) << c.label << ": " << error();
+    std::vector<double> values(3 * c.runs);
+    ASSERT_EQ(pelmux_createSample(values.data(), static_cast<int>(values.size())), 1) << c.label << ": " << error();
+    std::vector<double> y;
+    for (int r = 0; r < c.runs; ++r) y.push_back(values[3 * r] + 2 * values[3 * r + 1]);
+    const char *names[] = {"y"};
+    ASSERT_EQ(pelmux_loadMdlOut(c.runs, 1, names, y.data()), 1) << c.label << ": " << error();
+    std::vector<std::vector<double>> indices(2 * PELMUX_MAX_INDEX_KINDS, std::vector<double>(3));
+    std::vector<double *> rows;
+    for (auto &k : indices) rows.push_back(k.data());
+    double **tables[] = {rows.data(), rows.data() + PELMUX_MAX_INDEX_KINDS};
+    ASSERT_EQ(pelmux_getSAValues(tables, tables + 1, 1, 3), 1) << c.label << ": " << error();
+    EXPECT_GT(indices[0][1], indices[0][0]) << c.label;
+    EXPECT_LT(heapPeakBytes() - before, kSmallFilePeak) << c.label;
 
-  ASSERT_EQ(pelmux_saveSampleCfg(path("again.txt").c_str()), 1) << error();
-  EXPECT_LT(fileBytes(path("again.txt")).size(), 2 * saved.size() + 105 * 3 * 20);
+    ASSERT_EQ(pelmux_saveSampleCfg(path("again.txt").c_str()), 1) << error();
+    EXPECT_LT(fileBytes(path("again.txt")).size(), saved.size() + c.runs * 3 * 20) << c.label;
+  }
 }
 
 // Files the toolbox saved read again whole, as UTF-8, as UTF-16 (whose two
