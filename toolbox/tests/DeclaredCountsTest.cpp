@@ -177,8 +177,9 @@ TEST_F(DeclaredCounts, CountsTheTextCannotHoldAreRefusedBeforeMemoryIsTaken) {
 
 // Designs saved before their sample, declaring counts that no text follows:
 // a classic FAST design of 100,000,000 factors all sampled, a Morris design
-// of 2,000,000,000 levels. Nothing refutes them, so they load; their sample,
-// analysis and next save take only what the three factors at hand need.
+// of 2,000,000,000 levels, a Sobol design of that order. Nothing refutes
+// them, so they load; their sample, analysis (or its refusal) and next save
+// take only what the three factors at hand need.
 TEST_F(DeclaredCounts, ADesignsCountsWithoutTextTakeNoMemoryOfTheirOwn) {
   const struct {
     const char *label, *method, *anchor;
@@ -188,6 +189,8 @@ TEST_F(DeclaredCounts, ADesignsCountsWithoutTextTakeNoMemoryOfTheirOwn) {
   } cases[] = {
       {"FAST", "fast", "Fast", {0, 12345, 105}, {{3, "100000000"}, {4, "100000000"}}, 105},
       {"Morris", "morris", "Morris", {12345, 4, 4}, {{1, "2000000000"}}, 16},
+      // An order past the factors, with the runs its one more group takes.
+      {"Sobol", "sobol", "Sobol", {3, 0, 3}, {{2, "144"}, {4, "2000000000"}}, 144},
   };
   for (const auto &c : cases) {
     ASSERT_NO_FATAL_FAILURE(design(c.method, c.settings, false));
@@ -210,8 +213,13 @@ TEST_F(DeclaredCounts, ADesignsCountsWithoutTextTakeNoMemoryOfTheirOwn) {
     std::vector<double *> rows;
     for (auto &k : indices) rows.push_back(k.data());
     double **tables[] = {rows.data(), rows.data() + PELMUX_MAX_INDEX_KINDS};
-    ASSERT_EQ(pelmux_getSAValues(tables, tables + 1, 1, 3), 1) << c.label << ": " << error();
-    EXPECT_GT(indices[0][1], indices[0][0]) << c.label;
+    if (c.method == std::string("sobol")) {
+      EXPECT_EQ(pelmux_getSAValues(tables, tables + 1, 1, 3), 0) << c.label;
+      EXPECT_EQ(error(), "PELMUX-5006: The Sobol design's order does not fit its sampled factors");
+    } else {
+      ASSERT_EQ(pelmux_getSAValues(tables, tables + 1, 1, 3), 1) << c.label << ": " << error();
+      EXPECT_GT(indices[0][1], indices[0][0]) << c.label;
+    }
     EXPECT_LT(heapPeakBytes() - before, kSmallFilePeak) << c.label;
 
     ASSERT_EQ(pelmux_saveSampleCfg(path("again.txt").c_str()), 1) << error();
