@@ -104,19 +104,28 @@ class DeclaredCounts : public ::testing::Test {
     return fileBytes(path("saved.txt"));
   }
 
-  // A Latin hypercube of kRuns runs with one output, analysed, saved whole.
-  std::string savedUaSa() {
-    design("lhs", {12345, kRuns});
+  // The output y = x1 + 2 x2 over the sample in place, loaded and analysed:
+  // the analysis's answer, the first index kind of each factor in `first`.
+  int analyseSample(std::vector<double> &first) {
     const SampleDesign &sample = toolboxState().prep().sample();
     std::vector<double> y;
     for (int r = 0; r < sample.filled(); ++r) y.push_back(sample.row(r)[0] + 2 * sample.row(r)[1]);
     const char *names[] = {"y"};
-    EXPECT_EQ(pelmux_loadMdlOut(kRuns, 1, names, y.data()), 1) << error();
+    EXPECT_EQ(pelmux_loadMdlOut(sample.filled(), 1, names, y.data()), 1) << error();
     std::vector<std::vector<double>> indices(2 * PELMUX_MAX_INDEX_KINDS, std::vector<double>(3));
     std::vector<double *> rows;
     for (auto &k : indices) rows.push_back(k.data());
     double **tables[] = {rows.data(), rows.data() + PELMUX_MAX_INDEX_KINDS};
-    EXPECT_EQ(pelmux_getSAValues(tables, tables + 1, 1, 3), 1) << error();
+    const int answer = pelmux_getSAValues(tables, tables + 1, 1, 3);
+    first = indices[0];
+    return answer;
+  }
+
+  // A Latin hypercube of kRuns runs with one output, analysed, saved whole.
+  std::string savedUaSa() {
+    design("lhs", {12345, kRuns});
+    std::vector<double> first;
+    EXPECT_EQ(analyseSample(first), 1) << error();
     EXPECT_EQ(pelmux_saveUASAConf(path("saved.txt").c_str()), 1) << error();
     return fileBytes(path("saved.txt"));
   }
@@ -205,20 +214,13 @@ TEST_F(DeclaredCounts, ADesignsCountsWithoutTextTakeNoMemoryOfTheirOwn) {
     ASSERT_EQ(pelmux_loadSampleCfg(path("edited.txt").c_str()), 1) << c.label << ": " << error();
     std::vector<double> values(3 * c.runs);
     ASSERT_EQ(pelmux_createSample(values.data(), static_cast<int>(values.size())), 1) << c.label << ": " << error();
-    std::vector<double> y;
-    for (int r = 0; r < c.runs; ++r) y.push_back(values[3 * r] + 2 * values[3 * r + 1]);
-    const char *names[] = {"y"};
-    ASSERT_EQ(pelmux_loadMdlOut(c.runs, 1, names, y.data()), 1) << c.label << ": " << error();
-    std::vector<std::vector<double>> indices(2 * PELMUX_MAX_INDEX_KINDS, std::vector<double>(3));
-    std::vector<double *> rows;
-    for (auto &k : indices) rows.push_back(k.data());
-    double **tables[] = {rows.data(), rows.data() + PELMUX_MAX_INDEX_KINDS};
+    std::vector<double> first;
     if (c.method == std::string("sobol")) {
-      EXPECT_EQ(pelmux_getSAValues(tables, tables + 1, 1, 3), 0) << c.label;
+      EXPECT_EQ(analyseSample(first), 0) << c.label;
       EXPECT_EQ(error(), "PELMUX-5006: The Sobol design's order does not fit its sampled factors");
     } else {
-      ASSERT_EQ(pelmux_getSAValues(tables, tables + 1, 1, 3), 1) << c.label << ": " << error();
-      EXPECT_GT(indices[0][1], indices[0][0]) << c.label;
+      ASSERT_EQ(analyseSample(first), 1) << c.label << ": " << error();
+      EXPECT_GT(first[1], first[0]) << c.label;
     }
     EXPECT_LT(heapPeakBytes() - before, kSmallFilePeak) << c.label;
 
