@@ -291,6 +291,8 @@ int FactorSet::readFactorsHead(std::istream &in, unsigned long &count) {
 }
 
 int FactorSet::readFactorsBody(std::istream &in, unsigned long count) {
+  // A factor takes a type line and a name line at the least.
+  if (!declaredCountFits(in, count, 4)) return 0;
   Text line;
   while (static_cast<unsigned long>(factorCount()) < count && !in.eof()) {
     if (!in) return 0;
@@ -319,7 +321,7 @@ int FactorSet::readFactorsBody(std::istream &in, unsigned long count) {
     l.parent = static_cast<int>(parent);
     unsigned long children = 0;
     in >> children;
-    if (in.fail()) return 0;
+    if (in.fail() || !declaredCountFits(in, children)) return 0;
     for (unsigned long c = 0; c < children; ++c) {
       long child = 0;
       in >> child;
@@ -362,6 +364,8 @@ bool FactorSet::readMatrix(std::istream &in, int size) {
   // A row is taken once its first value is read: a section that holds fewer
   // values than the factors ask costs what it holds before it is refused.
   Seq<Seq<float>>().swap(matrix_);
+  const auto values = static_cast<std::uint64_t>(size > 0 ? size : 0);
+  if (!declaredCountFits(in, values * values)) return false;
   for (int i = 0; i < size; ++i) {
     Seq<float> row;
     for (float v = 0; static_cast<int>(row.size()) < size; row.push_back(v)) {

@@ -147,7 +147,7 @@ int ModelConfiguration::readModelOutputFile() {
   int outputs = 0;
   in >> outputs;
   skipLine(in);
-  if (outputs < 1) return 0;
+  if (outputs < 1 || !declaredCountFits(in, static_cast<std::uint64_t>(outputs))) return 0;
   Text line;
   for (int i = 0; i < outputs && in; ++i) {
     if (!readLine(in, line, 255)) return 0;
@@ -177,7 +177,8 @@ int ModelConfiguration::readModelOutputFile() {
   int runs = 0;
   in >> runs;
   skipLine(in);
-  if (runs < 1) return 0;
+  if (runs < 1 || !declaredCountFits(in, static_cast<std::uint64_t>(runs) * static_cast<std::uint64_t>(outputs)))
+    return 0;
   outputs_ = outputs;
   runs_ = runs;
   Seq<double> row(outputs);
@@ -213,7 +214,10 @@ void ModelConfiguration::readSection(std::istream &in) {
   int runs = 0, outputs = 0;
   if (readCount(in, runs)) readCount(in, outputs);
   skipLine(in);
-  if (!in) return;
+  // A name line per output, then every run's values.
+  if (!in || !declaredCountFits(in, static_cast<std::uint64_t>(outputs) +
+                                        static_cast<std::uint64_t>(runs) * static_cast<std::uint64_t>(outputs)))
+    return;
   // Names are read whole: an output name may be as long as it was written.
   // None is empty (the exports refuse one), and a copy of the configuration
   // would drop every name for one, leaving outputs no file could give back.

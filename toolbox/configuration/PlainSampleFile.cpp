@@ -29,6 +29,8 @@ bool readPlainSampleHead(std::istream &in, long &runs, long &count) {
 bool readPlainSampleBody(std::istream &in, long runs, long count, Seq<Text> &names, SampleDesign &sample) {
   constexpr long kMostCells = std::numeric_limits<int>::max();
   if (runs < 1 || count < 1 || runs > kMostCells || count > kMostCells / runs) return false;
+  if (!declaredCountFits(in, static_cast<std::uint64_t>(count) + static_cast<std::uint64_t>(runs * count)))
+    return false;
   Seq<Text> read;
   Text line, name;
   for (long k = 0; k < count; ++k) {

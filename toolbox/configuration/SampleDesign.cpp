@@ -165,7 +165,8 @@ std::istream &SampleDesign::read(std::istream &in) {
   skipLine(in);
   // The declared size is only a claim: the values are gathered as they are
   // read, so a short file declaring millions of rows costs only what it holds.
-  if (rows > 0 && columns > 0) {
+  if (rows > 0 && columns > 0 &&
+      declaredCountFits(in, static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(columns))) {
     Seq<double> values;
     int r = 0;
     while (r < rows && readRow(in, r, columns, values)) ++r;

@@ -86,6 +86,8 @@ std::istream &SampleStatistics::read(std::istream &in) {
     return in;
   }
   // Gathered as read: the declared n is not trusted with an n x n reservation.
+  const auto size = static_cast<std::uint64_t>(n);
+  if (!declaredCountFits(in, size * size + size * 4)) return in;
   Seq<double> correlation, columns;
   readValues(in, static_cast<std::size_t>(n) * static_cast<std::size_t>(n), correlation);
   readValues(in, static_cast<std::size_t>(n) * 4, columns);

@@ -81,7 +81,8 @@ void SpopConfiguration::writeSection(std::ostream &out) const {
 void SpopConfiguration::readSection(std::istream &in) {
   clearResults();
   int count = 0;
-  readCount(in, count);
+  // Each name takes a line, each selection a name line and a weight.
+  if (readCount(in, count)) declaredCountFits(in, static_cast<std::uint64_t>(count), 1);
   skipLine(in);
   Text line;
   for (int i = 0; i < count && in; ++i)
@@ -89,7 +90,7 @@ void SpopConfiguration::readSection(std::istream &in) {
   if (!in) return;
   // No selection is a section the writer makes too (names, no analysis).
   int selections = 0;
-  readCount(in, selections);
+  if (readCount(in, selections)) declaredCountFits(in, static_cast<std::uint64_t>(selections), 3);
   for (int i = 0; i < selections && in; ++i) {
     OutputSelection s;
     skipLine(in);

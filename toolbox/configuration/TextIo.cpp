@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace pelmux {
 
@@ -70,6 +71,25 @@ bool readNameLine(std::istream &in, Text &name, std::size_t limit, WholeLine wha
 
 void readValues(std::istream &in, std::size_t count, Seq<double> &values) {
   for (double v; count > 0 && in >> v; --count) values.push_back(v);
+}
+
+std::uint64_t charactersLeft(std::istream &in) {
+  std::streambuf *buffer = in.rdbuf();
+  if (auto *file = dynamic_cast<TextFileBuffer *>(buffer)) return file->charactersLeft();
+  if (auto *text = dynamic_cast<std::stringbuf *>(buffer)) {
+    const std::streamoff at = text->pubseekoff(0, std::ios::cur, std::ios::in);
+    const std::size_t size = text->view().size();
+    if (at >= 0) return static_cast<std::size_t>(at) < size ? size - static_cast<std::size_t>(at) : 0;
+  }
+  return UINT64_MAX;
+}
+
+bool declaredCountFits(std::istream &in, std::uint64_t count, std::uint64_t bytesEach) {
+  if (count == 0) return true;
+  const std::uint64_t left = charactersLeft(in);
+  if (bytesEach == 0 || (count <= (UINT64_MAX - 1) / bytesEach && count * bytesEach - 1 <= left)) return true;
+  in.setstate(std::ios::failbit);
+  return false;
 }
 
 bool readCount(std::istream &in, int &count) {

@@ -4,6 +4,7 @@
 #include "toolbox/core/Heap.h"
 #include "toolbox/core/TextLines.h"
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 
@@ -60,6 +61,17 @@ bool readNameLine(std::istream &in, Text &name, std::size_t limit, WholeLine wha
 // Appends up to `count` numbers read from the stream to `values`, which grows
 // as they come; a missing number fails the stream and ends the reading.
 void readValues(std::istream &in, std::size_t count, Seq<double> &values);
+
+// The most characters the stream can still give: the rest of a file the
+// toolbox opened or of a text in memory; UINT64_MAX when its end cannot be
+// told (a pipe, another kind of stream).
+std::uint64_t charactersLeft(std::istream &in);
+
+// Whether `count` items that take at least `bytesEach` characters each (a
+// number and the blank after it take two; the last item may end the text
+// without one) can still follow in the stream. A count they cannot fails the
+// stream, so that nothing is taken for what a file only declares.
+bool declaredCountFits(std::istream &in, std::uint64_t count, std::uint64_t bytesEach = 2);
 
 // Reads a count; a missing or negative one fails the stream.
 bool readCount(std::istream &in, int &count);

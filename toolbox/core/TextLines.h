@@ -19,6 +19,7 @@
 #include "platform/textfile/LineEnds.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <istream>
 #include <locale>
@@ -42,8 +43,23 @@ class TextFileBuffer : public std::streambuf {
  public:
   bool open(const char *fileName) {
     if (!fileName || !file_.open(fileName, std::ios::in | std::ios::binary)) return false;
+    // A file that cannot seek (a pipe) has no size to tell.
+    size_ = file_.pubseekoff(0, std::ios::end, std::ios::in);
+    if (size_ >= 0 && file_.pubseekoff(0, std::ios::beg, std::ios::in) != 0) size_ = -1;
+    consumed_ = 0;
     readMark();
     return true;
+  }
+  // The most characters the rest of the file can give: its bytes not yet
+  // read, as UTF-8 (a UTF-16 unit of two bytes gives at most three, a line
+  // end only gets shorter), and those held; UINT64_MAX when its size is
+  // unknown.
+  std::uint64_t charactersLeft() const {
+    if (size_ < 0) return UINT64_MAX;
+    const std::uint64_t size = static_cast<std::uint64_t>(size_), rest = size > consumed_ ? size - consumed_ : 0;
+    const std::uint64_t inBlock = static_cast<std::uint64_t>(egptr() - gptr());
+    if (encoding_ == Encoding::utf8) return inBlock + (heldCount_ - heldAt_) + rest;
+    return inBlock + (pendingUnit_ != kEnd ? 3 : 0) + (rest + 1) / 2 * 3;
   }
   bool is_open() const { return file_.is_open(); }
   void close() { file_.close(); }
@@ -56,8 +72,9 @@ class TextFileBuffer : public std::streambuf {
       std::size_t read = 0;
       if (encoding_ == Encoding::utf8) {
         for (; heldAt_ < heldCount_; ++heldAt_) block_[read++] = held_[heldAt_];
-        read +=
-            static_cast<std::size_t>(file_.sgetn(block_.data() + read, static_cast<std::streamsize>(kBlock - read)));
+        const std::streamsize got = file_.sgetn(block_.data() + read, static_cast<std::streamsize>(kBlock - read));
+        consumed_ += static_cast<std::uint64_t>(got);
+        read += static_cast<std::size_t>(got);
       } else {
         while (read + 4 <= kBlock && decodeCharacter(block_.data() + read, read)) {
         }
@@ -76,7 +93,9 @@ class TextFileBuffer : public std::streambuf {
 
   int fromFile() {
     const int c = file_.sbumpc();
-    return c == traits_type::eof() ? kEnd : c;
+    if (c == traits_type::eof()) return kEnd;
+    ++consumed_;
+    return c;
   }
 
   // The marks a file may begin with; any other first bytes are its text.
@@ -140,6 +159,8 @@ class TextFileBuffer : public std::streambuf {
   }
 
   std::filebuf file_;
+  std::streamoff size_ = -1;    // the file's bytes, -1 when unknown
+  std::uint64_t consumed_ = 0;  // bytes taken from the file so far
   Encoding encoding_ = Encoding::utf8;
   qelm::platform::CrLineEnds lineEnds_;
   char held_[3] = {};  // the first bytes, when they are no mark

@@ -349,6 +349,8 @@ void RegressionEstimator::readSection(std::istream &in) {
   in >> retained_;
   const int size = f + o;
   if (size < 1) in.setstate(std::ios::failbit);
+  // Two pairs of moments per factor and output, four fit values per output.
+  if (in) declaredCountFits(in, static_cast<std::uint64_t>(size) * 4 + static_cast<std::uint64_t>(o) * 4);
   if (!in) {
     clear();
     return;

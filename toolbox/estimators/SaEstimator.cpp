@@ -89,7 +89,9 @@ bool SaEstimator::readIndexesHeading(std::istream &in) {
 }
 
 bool SaEstimator::readIndexes(std::istream &in, int count, int perOutput) {
-  if (!in || !readIndexesHeading(in)) return false;
+  // A record takes a name line and a status at the least.
+  if (!in || !readIndexesHeading(in) || (count > 0 && !declaredCountFits(in, static_cast<std::uint64_t>(count), 4)))
+    return false;
   for (int r = 0; r < count; ++r) {
     SaIndexRecord record;
     // A record is named after its factor (or FAST group), whole.
@@ -103,6 +105,11 @@ bool SaEstimator::readIndexes(std::istream &in, int count, int perOutput) {
 bool SaEstimator::readRecordValues(std::istream &in, SaIndexRecord &record, int perOutput) {
   in >> record.status;
   if (outputCount_ < 1) in.setstate(std::ios::failbit);
+  if (in) declaredCountFits(in, static_cast<std::uint64_t>(perOutput) * static_cast<std::uint64_t>(outputCount_));
+  if (!in) {
+    clear();
+    return false;
+  }
   record.values.assign(static_cast<std::size_t>(perOutput) * outputCount_, 0.0);
   for (double &v : record.values) in >> v;
   if (!in) {

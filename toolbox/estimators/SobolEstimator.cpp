@@ -350,14 +350,15 @@ void SobolEstimator::readSection(std::istream &in) {
   order_ = order;
   termCount_ = terms;
   computation_ = computation;
-  if (!in || !readIndexesHeading(in)) return;
+  if (!in || !readIndexesHeading(in) || (terms > 0 && !declaredCountFits(in, static_cast<std::uint64_t>(terms), 4)))
+    return;
   for (int v = 0; v < terms; ++v) {
     SaIndexRecord record;
     // A group's name joins its factors' names, each of which is read whole.
     if (!readNameLine(in, record.name, kLongestGroupName, WholeLine::kGroupName)) return;
     in >> record.termSize;
     skipLine(in);
-    if (!in || record.termSize < 0) {
+    if (!in || record.termSize < 0 || !declaredCountFits(in, static_cast<std::uint64_t>(record.termSize))) {
       in.setstate(std::ios::failbit);
       return;
     }

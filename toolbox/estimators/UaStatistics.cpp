@@ -169,7 +169,9 @@ void UaStatistics::readSection(std::istream &in) {
   Text line;
   readLine(in, line, kStatisticsLineLimit);
   if (!in) return;
-  if (outputs < 0) {
+  // A name line per output, then its moments and both frequency curves.
+  constexpr std::uint64_t kNumbersPerOutput = 6 + 2 * 2 * std::tuple_size_v<FrequencyCurve>;
+  if (outputs < 0 || !declaredCountFits(in, static_cast<std::uint64_t>(outputs) * (1 + kNumbersPerOutput))) {
     in.setstate(std::ios::failbit);
     return;
   }

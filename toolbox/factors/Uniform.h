@@ -2,6 +2,7 @@
 // Interval also carries the points of Discrete.
 #pragma once
 
+#include "toolbox/configuration/TextIo.h"
 #include "toolbox/factors/Distribution.h"
 
 namespace pelmux {
@@ -53,7 +54,8 @@ std::istream &readWeighted(std::istream &in, std::uint32_t &flag, WeightedList &
   long count = 0;
   in >> flag >> count;
   if (!in) return in;
-  if (count <= 0) {
+  // Three numbers an entry.
+  if (count <= 0 || !declaredCountFits(in, static_cast<std::uint64_t>(count), 6)) {
     in.setstate(std::ios::failbit);
     return in;
   }

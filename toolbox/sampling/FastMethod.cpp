@@ -173,8 +173,10 @@ bool FastMethod::inGroup(int group, std::string_view factor) const {
 
 int FastMethod::checkSampleSize(int D) {
   const long N = executions;
+  // The records the next reset makes are counted on the factors at hand,
+  // not on the count a file gave.
+  sampledCount = D;
   if (variant != 0) {
-    sampledCount = D;
     if (D < 1 || unitCount() < 2) {
       setError(kTooFewUnits);
       return 0;
@@ -338,9 +340,11 @@ int FastMethod::prepareAnalysis(FactorSet &set) {
   // sample was made with; a rebuild must give the same one.
   const bool generated = hasLayout();
   Seq<FastUnitRecord> before = unitRecords;
-  reset();
+  // The records reset makes are counted on the factors at hand, not on the
+  // count a file gave.
   factorCount = set.factorCount();
   sampledCount = set.distributionCount();
+  reset();
   if (variant == 0) {
     if (sampledCount < 1 || sampledCount > kFastMostFactors) {
       setError(kClassicRange);
@@ -400,8 +404,11 @@ void FastMethod::readPart(std::istream &in) {
   executions = static_cast<int>(count);
   long groups = 0, members = 0;
   Text line;
-  if (!(in >> factorCount >> sampledCount >> variant >> groups) || variant < 0 || variant > 2 || sampledCount < 0 ||
-      groups < 0 || groups > 100000)
+  // A design samples some of its factors; each group name and member takes a
+  // line of its own.
+  if (!(in >> factorCount >> sampledCount >> variant >> groups) || variant < 0 || variant > 2 || factorCount < 0 ||
+      sampledCount < 0 || sampledCount > factorCount || groups < 0 || groups > 100000 ||
+      !declaredCountFits(in, static_cast<std::uint64_t>(groups)))
     return refuse();
   readLine(in, line, 79);
   // Group and member names are read whole, as the part writes them: a member
@@ -411,7 +418,9 @@ void FastMethod::readPart(std::istream &in) {
     if (!readNameLine(in, line, kLongestLine, WholeLine::kGroupName)) return refuse();
     groupNames.push_back(line);
   }
-  if (!(in >> members) || members < 0 || members > 100000) return refuse();
+  if (!(in >> members) || members < 0 || members > 100000 ||
+      !declaredCountFits(in, static_cast<std::uint64_t>(members), 4))
+    return refuse();
   readLine(in, line, 79);
   for (long m = 0; m < members; ++m) {
     unsigned long group = 0;
@@ -424,7 +433,9 @@ void FastMethod::readPart(std::istream &in) {
   if (!readLine(in, line, 99)) return refuse();
   if (line != "group information") return;
   long records = variant == 2 ? groups - members + sampledCount : sampledCount;
-  if ((variant == 2 && records <= 0) || records < 0) return refuse();
+  // Four numbers a record.
+  if ((variant == 2 && records <= 0) || records < 0 || !declaredCountFits(in, static_cast<std::uint64_t>(records), 8))
+    return refuse();
   for (long r = 0; r < records; ++r) {
     FastUnitRecord rec;
     if (!(in >> rec.omega >> rec.resamplings >> rec.curveLength >> rec.unitRows)) return refuse();

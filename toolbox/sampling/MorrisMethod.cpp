@@ -68,13 +68,14 @@ void MorrisMethod::buildTrajectory(int t) {
   }
   const std::size_t base = static_cast<std::size_t>(D + 1) * t;
   changedFactor[base] = kTrajectoryStart;
-  Seq<double> lev(static_cast<std::size_t>(L));
-  for (int k = 0; k < L; ++k) lev[k] = (100.0 / L * k + 100.0 / (2.0 * L)) * 0.01;
+  // The level values, worked out as used: no table of the L levels a file
+  // may declare.
+  auto lev = [L](int k) { return (100.0 / L * k + 100.0 / (2.0 * L)) * 0.01; };
   for (int i = 1; i <= D; ++i)
     for (int j = 0; j < D; ++j) {
       if (T(i - 1, j) != T(i, j)) changedFactor[base + i] = j;
-      T(i - 1, j) = lev[static_cast<int>(T(i - 1, j))];
-      if (i == D) T(i, j) = lev[static_cast<int>(T(i, j))];
+      T(i - 1, j) = lev(static_cast<int>(T(i - 1, j)));
+      if (i == D) T(i, j) = lev(static_cast<int>(T(i, j)));
     }
 }
 
@@ -84,8 +85,8 @@ float MorrisMethod::generate(float target, SampleDesign &sample, FactorSet &set)
   sampledCount = D;
   if (progress >= 50) return progress;
   // Executions were fixed as (D + 1) r when the method was set. One level
-  // would put the base point at level -1.
-  if (levels < 2 || trajectories < 1 || static_cast<long>(D + 1) * trajectories != N) {
+  // would put the base point at level -1; the levels are counted in ints.
+  if (levels < 2 || levels > INT32_MAX || trajectories < 1 || static_cast<long>(D + 1) * trajectories != N) {
     setError("Number of executions does not match the factors: set the Morris method again");
     return -1;
   }
@@ -148,8 +149,10 @@ void MorrisMethod::readPart(std::istream &in) {
   unsigned long L = 0, r = 0;
   long count = 0, readSeed = 0;
   int factors = 0;
+  // Each trajectory takes at least one run of the executions.
   if (!readHead(in) || !(in >> L >> r >> count >> factors >> readSeed) || count < 0 || count > INT32_MAX ||
-      factors < 0 || readSeed <= 0 || readSeed > INT32_MAX || L > 0xffffffffUL || r > 0xffffffffUL) {
+      factors < 0 || readSeed <= 0 || readSeed > INT32_MAX || L > 0xffffffffUL ||
+      r > static_cast<unsigned long>(count)) {
     refusePart(in, "Morris");
     seed = kDefaultSeed;
     levels = trajectories = 0;
@@ -164,7 +167,7 @@ void MorrisMethod::readPart(std::istream &in) {
   readLine(in, line, 98);
   readLine(in, line, 98);
   if (in.fail() || line != "Elementary effects") return;
-  if (executions <= 0) {
+  if (executions <= 0 || !declaredCountFits(in, static_cast<std::uint64_t>(executions))) {
     in.setstate(std::ios::failbit);
     return;
   }

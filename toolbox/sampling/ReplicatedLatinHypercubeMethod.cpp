@@ -225,6 +225,9 @@ void ReplicatedLatinHypercubeMethod::readPart(std::istream &in) {
   if (readSeed <= 0 || readSeed > INT32_MAX || factors < 0 || M < 1 || R < 1 || count != static_cast<long>(M) * R ||
       static_cast<long>(factors) * M * R > 100000000L)
     return refuse();
+  // A tag line per factor, then the table's numbers, must follow.
+  const auto tableSize = static_cast<std::uint64_t>(factors) * M * R;
+  if (!declaredCountFits(in, static_cast<std::uint64_t>(factors) + tableSize)) return refuse();
   setSeed(static_cast<std::int32_t>(readSeed));
   executions = static_cast<int>(count);
   factorCount = factors;

@@ -12,7 +12,9 @@
 namespace pelmux {
 
 int sobolOrderCount(int order, int sampled) {
-  int count = order == sampled ? order - 1 : order;
+  // No group holds more factors than are sampled: an order a file gives past
+  // them adds no block, and is not counted one at a time.
+  int count = order == sampled ? order - 1 : std::min(order, sampled);
   return count < 1 ? 1 : count;
 }
 
