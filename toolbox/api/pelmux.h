@@ -370,6 +370,10 @@ PELMUX_API int pelmux_delFactor(const char *name);
  * kind "no-method"). Resets. Always 1. */
 PELMUX_API int pelmux_delAllFactors(void);
 
+/* The number of factors held: those added, or a loaded sample
+ * configuration's (which the sample's columns may not match). Resets. */
+PELMUX_API int pelmux_getFactorCount(void);
+
 /* Copies the named factor's type text (e.g. "Normal", "LogUniform"; a
  * piecewise uniform factor is "Uniform") or its note into buffer, a caller's
  * buffer of length bytes: NUL-padded when the text is shorter than length,
