@@ -2,6 +2,8 @@
 
 #include "toolbox/api/pelmux.h"
 
+#include "platform/textfile/SingleRange.h"
+
 #include <string>
 
 namespace pelmux {
@@ -35,6 +37,12 @@ bool refusedForLongLine(const LongLine &mark) {
   }
   fail(code, Text(what) + ": it has more than " + Text(std::to_string(mark.limit)) + " bytes");
   return true;
+}
+
+Text withRefusedValue(const char *text, const RefusedValue &mark) {
+  if (mark.row == 0) return Text(text);
+  return Text(text) + ": row " + Text(std::to_string(mark.row)) + ", column " + Text(std::to_string(mark.column)) +
+         " of the sample holds " + Text(qelm::platform::outOfSingleRange(qelm::platform::shortestText(mark.value)));
 }
 
 int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCount, const FactorRecord *factors,

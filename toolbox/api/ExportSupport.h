@@ -41,4 +41,8 @@ int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCoun
 // when the read stream carried that mark and the refusal is set.
 bool refusedForLongLine(const LongLine &mark);
 
+// A reader's failure text, followed by the place of the sample value that
+// failed its stream and why, when one did.
+Text withRefusedValue(const char *text, const RefusedValue &mark);
+
 }  // namespace pelmux

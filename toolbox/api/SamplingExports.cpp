@@ -128,7 +128,8 @@ int pelmux_loadSampleCfg(const char *fileName) {
     if (in.fail())
       return refusedForLongLine(longLineOf(in))
                  ? 0
-                 : fail(PELMUX_E_SAMPLE_FILE_READ, "Error reading sample configuration file");
+                 : fail(PELMUX_E_SAMPLE_FILE_READ,
+                        withRefusedValue("Error reading sample configuration file", refusedValueOf(in)));
     toolboxState().replacePrep(*fresh);
     return 1;
   });
