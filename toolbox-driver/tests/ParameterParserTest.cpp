@@ -211,11 +211,6 @@ TEST(ParameterParser, AnalysisFailures) {
 // by name as cut (before, the sample file name ended in U+FFFD and the run
 // wrote a file of that name); the same file whole parses.
 TEST(ParameterParser, Utf16TextCutInHalfACharacterIsRefusedByName) {
-  const auto utf16 = [](const std::string& text) {
-    std::string out = "\xFF\xFE";
-    for (char c : text) out += std::string{c, '\0'};
-    return out;
-  };
   const std::string whole = utf16("1\na normal 0 1 0.01 0.99\nlhs\n1 10\nSAsample.txt");
   const auto folder = testFolder();
   const SampleParse good = parseSample(writeFile(folder / "whole.txt", whole));

@@ -131,11 +131,6 @@ TEST(ParseInFile, CloseEndsTheReading) {
 // file with LF line ends.
 TEST(ParseInFile, LinesEndedByCarriageReturnsAloneAndUtf16TextReadAsTheirWritersMeantThem) {
   const std::vector<std::string> expected = {"lhs", "", "12345 1000", ""};
-  const auto utf16 = [](const std::string& text, bool little) {
-    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
-    for (char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
-    return out;
-  };
   const struct {
     const char* label;
     std::string text;
@@ -242,9 +237,9 @@ TEST(ParseInFile, Utf16TextEndingInHalfACharacterIsCut) {
     std::string text;
     bool cut;
   } cases[] = {
-      {"odd last byte", std::string("\xFF\xFEl\0h\0s\0\n\0S\0A\0x", 15), true},
-      {"odd byte after a line end", std::string("\xFF\xFEl\0h\0s\0\n\0x", 11), true},
-      {"even", std::string("\xFF\xFEl\0h\0s\0\n\0S\0A\0", 14), false},
+      {"odd last byte", utf16("lhs\nSA") + "x", true},
+      {"odd byte after a line end", utf16("lhs\n") + "x", true},
+      {"even", utf16("lhs\nSA"), false},
   };
   for (const auto& c : cases) {
     std::ostringstream out;
