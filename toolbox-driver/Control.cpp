@@ -151,7 +151,9 @@ int Control::analyse() {
   // reserve memory (gigabytes for a mistyped line), so the loaded one stands
   // in; a count below it is passed on for the toolbox to refuse.
   const int outputCount = std::min(settings_.outputCount(), loadedOutputCount());
-  const int factorCount = std::min(settings_.factorCount(), sampleFileFactorCount(settings_.sampleFile()).value_or(0));
+  // The factors loaded, not the sample's columns: a sample made for other
+  // factors is the toolbox's to refuse, which it does only given room for them.
+  const int factorCount = std::min(settings_.factorCount(), pelmux_getFactorCount());
 
   // Every output gets both tables. They have room for whatever the loaded
   // design fills, which the parameter file's keyword need not match: the most

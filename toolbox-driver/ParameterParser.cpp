@@ -21,6 +21,10 @@ int ParameterParser::nextLine(const std::string& what, std::string& line) {
     return fail("the parameter file ends before the " + what);
   }
   line = in_.readLine();
+  if (in_.cut()) {
+    return fail("the parameter file " + in_.fileName() +
+                " is cut: it is UTF-16 text whose last character has only one of its two bytes");
+  }
   if (in_.lineTooLong()) {
     return fail("line " + std::to_string(in_.lineNumber()) + " of the parameter file " + in_.fileName() +
                 " is longer than " + std::to_string(longestParameterLine) +

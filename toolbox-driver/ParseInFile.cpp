@@ -19,9 +19,23 @@ constexpr std::size_t numberWithBlank = 1 + 24;
 const std::size_t longestParameterLine = PELMUX_FACTOR_TEXT_MAX + 1 + longestTypeKeyword +
                                          PELMUX_DISCRETE_PARAMS(std::size_t{maxDiscretePoints}) * numberWithBlank;
 
+namespace {
+
+// The line's first longestEcho bytes or fewer, never half a UTF-8 character.
+std::string_view echoedStart(std::string_view line) {
+  if (line.size() <= longestEcho) return line;
+  std::size_t end = longestEcho;
+  const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80; };
+  // A character has at most 4 bytes: a longer run of continuations is no character to keep whole.
+  while (end > longestEcho - 3 && continues(end)) --end;
+  return line.substr(0, continues(end) ? longestEcho : end);
+}
+
+}  // namespace
+
 std::string shownLine(std::string_view line) {
   if (line.size() <= longestEcho) return std::string(line);
-  return std::string(line.substr(0, longestEcho)) + "... (" + std::to_string(line.size()) + " bytes)";
+  return std::string(echoedStart(line)) + "... (" + std::to_string(line.size()) + " bytes)";
 }
 
 parseInFile::parseInFile(const std::string& fileName, std::ostream& out)
@@ -45,9 +59,14 @@ std::string parseInFile::readLine() {
   std::string line;
   ++lineNumber_;
   pelmux::readTextLine(*file_, line, longestParameterLine, &tooLong_);
+  // The character read for the half one is not the file's: nothing of it is shown or kept.
+  if (file_->cut()) {
+    cut_ = true;
+    close();
+    return {};
+  }
   if (tooLong_) {
-    out_ << "row read in parseInFile " << line.substr(0, longestEcho) << "... (more than " << longestParameterLine
-         << " bytes)\n";
+    out_ << "row read in parseInFile " << echoedStart(line) << "... (more than " << longestParameterLine << " bytes)\n";
     close();
     return line;
   }

@@ -51,6 +51,9 @@ class parseInFile {
   // The number (from 1) of the line read last.
   std::size_t lineNumber() const { return lineNumber_; }
   bool lineTooLong() const { return tooLong_; }
+  // True when the file turned out to be UTF-16 text cut after half a
+  // character (an odd last byte): the reading ends without the line read.
+  bool cut() const { return cut_; }
 
   void close();
 
@@ -60,6 +63,7 @@ class parseInFile {
   std::unique_ptr<pelmux::TextFile> file_;
   std::size_t lineNumber_ = 0;
   bool tooLong_ = false;
+  bool cut_ = false;
 };
 
 }  // namespace qelm::driver

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <string_view>
 
 #include "toolbox/api/pelmux.h"
-#include "toolbox/core/TextLines.h"
 
 namespace qelm::driver {
 namespace {
@@ -77,15 +75,6 @@ bool sobolRunsFitOrder(int order, std::int64_t runs) {
     if (runs % blocks == 0) return true;
   }
   return false;
-}
-
-std::optional<int> sampleFileFactorCount(const std::string& fileName) {
-  // Read as the toolbox reads it, so a file it loads is counted alike.
-  pelmux::TextFile in;
-  if (!pelmux::openTextFile(in, fileName.c_str())) return std::nullopt;
-  int generated = 0, rows = 0, columns = 0;
-  if (!(in >> generated >> rows >> columns) || columns < 0) return std::nullopt;
-  return columns;
 }
 
 std::vector<int> toolboxSettings(const std::vector<int>& settings) {

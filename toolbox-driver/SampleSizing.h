@@ -41,12 +41,6 @@ std::optional<std::size_t> indexValuesPerKind(int factorCount, int sobolOrder);
 // its groups need no room.
 bool sobolRunsFitOrder(int order, std::int64_t runs);
 
-// The factor count of a sample configuration file: the columns of its sample,
-// the third number of its header (the generated flag, rows, columns), read as
-// the toolbox reads the file (a byte-order mark before it skipped). Nothing
-// when the file cannot be read that far.
-std::optional<int> sampleFileFactorCount(const std::string& fileName);
-
 // The settings as the toolbox reads them: the values of the line, then zeros,
 // so that no design reads past the array (the fixed positions go up to the
 // third; a trailing zero also ends the group list of the FAST design).

@@ -12,6 +12,7 @@
 #include "platform/services/Paths.h"
 #include "platform/textfile/ByteOrderMark.h"
 #include "platform/textfile/LineEnds.h"
+#include "platform/textfile/SingleRange.h"
 #include "platform/textfile/Utf16.h"
 
 namespace qelm::sensitivity {
@@ -54,30 +55,12 @@ std::optional<int> parseWhole(const std::string& text) {
   return value;
 }
 
-// A number in the text's notation that a single-precision value cannot hold.
-bool isOutOfSingleRange(const std::string& text) {
-  const std::string t = trimmedLeft(text);
-  float value = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  return ec == std::errc::result_out_of_range && end == t.data() + t.size();
-}
-
 std::optional<float> parseSingle(const std::string& text) {
   const std::string t = trimmedLeft(text);
   float value = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
   return value;
-}
-
-// Why a number a single-precision value cannot hold is refused: its text
-// (its start and length when long) and the range it falls outside.
-std::string outOfSingleRange(const std::string& text) {
-  constexpr std::size_t kShown = 40;
-  const std::string t = trimmedLeft(text);
-  const std::string shown =
-      t.size() <= kShown ? t : t.substr(0, kShown) + "... (" + std::to_string(t.size()) + " characters)";
-  return shown + ", beyond what a single-precision number holds (0, or 1.401298E-45 to 3.402823E+38 in magnitude).";
 }
 
 std::string lineRef(const fs::path& file, std::size_t index) {
@@ -111,7 +94,7 @@ class SampleFields {
       skipBlanks();
       end = piece(&part, true);
       const auto value = parseSingle(part);
-      if (!value && isOutOfSingleRange(part)) {
+      if (!value && platform::isOutOfSingleRange(part)) {
         outOfRange = part;
         column = c + 1;
       }
@@ -350,7 +333,7 @@ std::optional<SampleTable> readSampleFile(const fs::path& file, std::string& err
     if (!fields.numbers(*columns, table.values, outOfRange, column)) {
       if (!outOfRange.empty())
         return refuse(": row " + std::to_string(r + 1) + ", column " + std::to_string(column) + " holds " +
-                      outOfSingleRange(outOfRange));
+                      platform::outOfSingleRange(outOfRange));
       return refuse(": row " + std::to_string(r + 1) + " does not hold " + std::to_string(*columns) + " numbers.");
     }
   }

@@ -273,21 +273,35 @@ TEST(SequentialFile, EveryKindOfLineEndAndUtf16TextReadAlike) {
   for (const auto& c : cases) EXPECT_EQ(fieldsOf(c.text), values) << c.label;
 }
 
-// A file of CR line ends is told by its first line end, wherever a block of
-// its bytes ends; a CR inside a value of a file of LF line ends stays.
-TEST(LineEnds, TheFirstLineEndDecidesWhereverTheBlocksEnd) {
-  const std::string crFile = "a\r\rbc\rd\r";
-  const std::string expected = "a\n\nbc\nd\n";
-  for (std::size_t split = 0; split <= crFile.size(); ++split) {
-    std::string bytes = crFile;
-    CrLineEnds ends;
-    std::size_t first = ends.translate(bytes.data(), split);
-    std::string given = bytes.substr(0, first);
-    std::string rest = bytes.substr(split);
-    given += rest.substr(0, ends.translate(rest.data(), rest.size()));
-    // A run of CRs at a block's end is taken for the end of an LF line.
-    EXPECT_EQ(given, split == 2 || split == 3 ? crFile : expected) << split;
+// A file's bytes given block after block, as its readers give them: what a
+// block leaves untranslated comes again before the next one.
+std::string translatedInBlocks(const std::string& file, std::size_t firstBlock) {
+  CrLineEnds ends;
+  std::string given, block = file.substr(0, firstBlock);
+  for (std::size_t next = firstBlock;; next = file.size()) {
+    const bool last = next == file.size();
+    const std::size_t kept = ends.translate(block.data(), block.size(), last);
+    given += block.substr(0, kept);
+    block = block.substr(kept, ends.held()) + file.substr(next);
+    if (last) return given;
   }
+}
+
+// A file of CR line ends is told by its first line end, wherever a block of
+// its bytes ends (a run of CRs at a block's end waits for the byte after
+// it); a CR inside a value of a file of LF line ends stays.
+TEST(LineEnds, TheFirstLineEndDecidesWhereverTheBlocksEnd) {
+  const struct {
+    std::string file, expected;
+  } cases[] = {
+      {"a\r\rbc\rd\r", "a\n\nbc\nd\n"},
+      {"a\r\r\nb\r\n", "a\r\r\nb\r\n"},
+      {"\r\rb\r", "\n\nb\n"},
+      {"ab\r\r", "ab\r\r"},
+  };
+  for (const auto& c : cases)
+    for (std::size_t split = 0; split <= c.file.size(); ++split)
+      EXPECT_EQ(translatedInBlocks(c.file, split), c.expected) << c.file.size() << " bytes split at " << split;
   EXPECT_EQ(withLineFeedEnds("1\r2\r\n3\r\n"), "1\r2\r\n3\r\n");
   EXPECT_EQ(withLineFeedEnds("x\r\r\ny\n"), "x\r\r\ny\n");
   EXPECT_EQ(withLineFeedEnds("no line end"), "no line end");

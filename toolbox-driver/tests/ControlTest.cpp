@@ -2,12 +2,21 @@
 // the toolbox's index tables can be counted.
 #include "toolbox-driver/Control.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "toolbox-driver/tests/TestSupport.h"
+#include "toolbox/api/pelmux.h"
 
 using namespace qelm::driver;
 using namespace qelm::driver::testing;
@@ -144,6 +153,68 @@ TEST_F(ControlAnalysis, FilesReadAsTheToolboxReadsThem) {
     EXPECT_EQ(a.result, 1) << c.label << '\n' << a.out;
     EXPECT_EQ(a.indexValues, 2u * 7 * 3) << c.label;
     EXPECT_TRUE(fs::exists(file("index.txt"))) << c.label;
+  }
+}
+
+// A sample file that is a pipe is read once, by the toolbox (before, the
+// driver opened it again to count its factors and waited for ever for a
+// second writer). The pipe's one writer serves it once; should the analysis
+// still wait after a bound, the pipe is closed on it, so the test fails
+// rather than hangs.
+TEST_F(ControlAnalysis, ASampleFileThatIsAPipeIsReadOnce) {
+  const std::string sampleText = readFile(generatedSample());
+  const fs::path pipe = file("sample-pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::atomic<int> served{0};
+  std::thread writer([&] {
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    for (std::size_t at = 0; at < sampleText.size();) {
+      const ssize_t n = ::write(fd, sampleText.data() + at, sampleText.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    ++served;
+  });
+  const fs::path outputs = writeFile(file("outputs.txt"), modelOutputs(1, kRuns));
+  auto analysis = std::async(std::launch::async, [&] { return analyse(pipe, outputs, "3 1"); });
+  const bool finished = analysis.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+  int released = 0;
+  for (; !finished && analysis.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++released) {
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // a reader waiting for a writer meets its end
+    if (fd >= 0) ::close(fd);
+  }
+  const Analysis a = analysis.get();
+  writer.join();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(released, 0);
+  EXPECT_EQ(served.load(), 1);
+  EXPECT_EQ(a.result, 1) << a.out;
+  EXPECT_EQ(a.indexValues, 2u * 7 * 3);
+  EXPECT_TRUE(fs::exists(file("index.txt")));
+}
+
+// A sample made before a factor was added is refused by the toolbox's own
+// words, the tables having room for the factors loaded (before, they were
+// sized by the sample's columns, and the toolbox said it had no room).
+TEST_F(ControlAnalysis, ASampleMadeBeforeAFactorWasAddedIsRefusedAsTheToolboxRefusesIt) {
+  const fs::path sample = generatedSample();
+  ASSERT_EQ(pelmux_loadSampleCfg(sample.c_str()), 1) << pelmux_getError();
+  const double range[] = {0, 1};
+  ASSERT_EQ(pelmux_addFactor("uniform", "d", nullptr, range), 1) << pelmux_getError();
+  const fs::path stale = file("stale.txt");
+  ASSERT_EQ(pelmux_saveSampleCfg(stale.c_str()), 1) << pelmux_getError();
+  const fs::path outputs = writeFile(file("outputs.txt"), modelOutputs(1, kRuns));
+  for (const char* counts : {"4 1", "9 1"}) {
+    const Analysis a = analyse(stale, outputs, counts);
+    EXPECT_EQ(a.result, 0) << counts;
+    EXPECT_TRUE(a.out.ends_with("PELMUX-5006: The sample was made for another set of factors: make the sample again\n"))
+        << counts << '\n'
+        << a.out;
+    EXPECT_EQ(a.indexValues, 2u * 7 * 4) << counts;
+    EXPECT_FALSE(fs::exists(file("index.txt"))) << counts;
   }
 }
 

@@ -206,3 +206,21 @@ TEST(ParameterParser, AnalysisFailures) {
     EXPECT_TRUE(r.output.ends_with(c.outputTail)) << r.output;
   }
 }
+
+// A mode-1 file saved as UTF-16 whose last character lost a byte is refused
+// by name as cut (before, the sample file name ended in U+FFFD and the run
+// wrote a file of that name); the same file whole parses.
+TEST(ParameterParser, Utf16TextCutInHalfACharacterIsRefusedByName) {
+  const std::string whole = utf16("1\na normal 0 1 0.01 0.99\nlhs\n1 10\nSAsample.txt");
+  const auto folder = testFolder();
+  const SampleParse good = parseSample(writeFile(folder / "whole.txt", whole));
+  EXPECT_EQ(good.result, 1) << good.failure;
+  EXPECT_EQ(good.parameters.sampleFile, "SAsample.txt");
+
+  const std::string path = writeFile(folder / "cut.txt", whole + "x");
+  const SampleParse cut = parseSample(path);
+  EXPECT_EQ(cut.result, 0);
+  EXPECT_EQ(cut.failure, "the parameter file " + path +
+                             " is cut: it is UTF-16 text whose last character has only one of its two bytes");
+  EXPECT_EQ(cut.output.find("\xEF\xBF\xBD"), std::string::npos) << cut.output;
+}

@@ -131,11 +131,6 @@ TEST(ParseInFile, CloseEndsTheReading) {
 // file with LF line ends.
 TEST(ParseInFile, LinesEndedByCarriageReturnsAloneAndUtf16TextReadAsTheirWritersMeantThem) {
   const std::vector<std::string> expected = {"lhs", "", "12345 1000", ""};
-  const auto utf16 = [](const std::string& text, bool little) {
-    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
-    for (char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
-    return out;
-  };
   const struct {
     const char* label;
     std::string text;
@@ -200,4 +195,87 @@ TEST(ParseInFile, ALineThatNeverEndsIsReadOnlyToTheLongestLine) {
   EXPECT_LT(out.str().size(), 2 * longestEcho);
   EXPECT_TRUE(out.str().ends_with("... (more than " + std::to_string(longestParameterLine) + " bytes)\n"))
       << out.str().substr(0, 100);
+}
+
+// A line of the longest length is read whatever ends it: the CRs of its end
+// do not count against the bound (before, CR LF from that length and CR CR LF
+// from one byte less were refused as too long), one byte more is refused.
+TEST(ParseInFile, ALineOfTheLongestLengthIsReadWhateverEndsIt) {
+  const std::string longest(longestParameterLine, 'x');
+  const auto folder = testFolder();
+  for (const char* end : {"\n", "\r\n", "\r\r\n", "\r"}) {
+    const Reading r = readAll(writeFile(folder / "p.txt", longest + end + "next" + end));
+    ASSERT_EQ(r.lines.size(), 3u) << end[0] << end[1];
+    EXPECT_EQ(r.lines[0], longest) << end[0] << end[1];
+    EXPECT_EQ(r.lines[1], "next") << end[0] << end[1];
+  }
+  std::ostringstream out;
+  parseInFile in(writeFile(folder / "over.txt", longest + "y\r\nnext\r\n"), out);
+  EXPECT_EQ(in.readLine(), longest);
+  EXPECT_TRUE(in.lineTooLong());
+  EXPECT_TRUE(in.atEnd());
+}
+
+// A line of CRs alone whose first CR is the last byte of the reader's first
+// block reads as such a file (before, that one file of all lengths read as a
+// single line).
+TEST(ParseInFile, LinesEndedByCarriageReturnsAloneWhereverTheFirstBlockEnds) {
+  constexpr std::size_t block = std::size_t{1} << 16;
+  for (const std::size_t first : {block - 2, block - 1, block}) {
+    const std::string line(first, 'n');
+    const Reading r = readAll(writeFile(testFolder() / "p.txt", line + "\rlhs\r12345 1000\r"));
+    EXPECT_EQ(r.lines, (std::vector<std::string>{line, "lhs", "12345 1000", ""})) << first;
+  }
+}
+
+// UTF-16 text that ends in half a character (an odd last byte) is cut: the
+// reading ends at once, with no line and no echo (before, the last line ended
+// in a U+FFFD that the file does not hold), and the reader says so.
+TEST(ParseInFile, Utf16TextEndingInHalfACharacterIsCut) {
+  const struct {
+    const char* label;
+    std::string text;
+    bool cut;
+  } cases[] = {
+      {"odd last byte", utf16("lhs\nSA") + "x", true},
+      {"odd byte after a line end", utf16("lhs\n") + "x", true},
+      {"even", utf16("lhs\nSA"), false},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    parseInFile in(writeFile(testFolder() / "p.txt", c.text), out);
+    std::vector<std::string> lines;
+    while (!in.atEnd()) lines.push_back(in.readLine());
+    EXPECT_EQ(in.cut(), c.cut) << c.label;
+    if (c.cut) {
+      EXPECT_EQ(lines, std::vector<std::string>{""}) << c.label;
+      EXPECT_EQ(out.str(), "") << c.label;
+    } else {
+      EXPECT_EQ(lines, (std::vector<std::string>{"lhs", "SA"})) << c.label;
+    }
+  }
+}
+
+// An echo cut at its bound keeps whole UTF-8 characters: the cut moves back
+// to the start of the character it would split.
+TEST(ParseInFile, AnEchoIsCutOnACharacter) {
+  const std::string euro = "\xE2\x82\xAC";      // three bytes
+  const std::string grin = "\xF0\x9F\x98\x80";  // four bytes
+  const struct {
+    std::string line;
+    std::size_t kept;
+  } cases[] = {
+      {std::string(longestEcho - 1, 'a') + euro + "tail", longestEcho - 1},
+      {std::string(longestEcho - 2, 'a') + euro + "tail", longestEcho - 2},
+      {std::string(longestEcho - 3, 'a') + grin + "tail", longestEcho - 3},
+      {std::string(longestEcho - 3, 'a') + euro + "tail", longestEcho},
+      // Bytes that are no character are cut where the bound falls.
+      {std::string(longestEcho - 5, 'a') + std::string(8, '\x80'), longestEcho},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = shownLine(c.line);
+    const std::string tail = "... (" + std::to_string(c.line.size()) + " bytes)";
+    ASSERT_TRUE(shown.ends_with(tail)) << shown.substr(shown.size() - 20);
+    EXPECT_EQ(shown.substr(0, shown.size() - tail.size()), c.line.substr(0, c.kept)) << c.kept;
+  }
 }

@@ -38,6 +38,14 @@ inline std::string writeFile(const std::filesystem::path& path, const std::strin
   return path.string();
 }
 
+// Text as an editor saves it as "Unicode": UTF-16 with its mark, each byte
+// of the text one unit.
+inline std::string utf16(const std::string& text, bool littleEndian = true) {
+  std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : text) out += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  return out;
+}
+
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -92,7 +92,9 @@ int loadModelOutputFile(const char *fileName) {
   if (!fileName) return fail(PELMUX_E_OUTPUT_FILE, "Wrong model outputs file");
   Owned<ModelConfiguration> loaded(new ModelConfiguration);
   loaded->setSource(fileName);
-  if (!loaded->readModelOutputFile()) return fail(PELMUX_E_OUTPUT_FILE, "Wrong model outputs file");
+  LongLine longName;
+  if (!loaded->readModelOutputFile(&longName))
+    return refusedForLongLine(longName) ? 0 : fail(PELMUX_E_OUTPUT_FILE, "Wrong model outputs file");
   // The file's name goes into the UA/SA configuration file with its outputs.
   const Text misfit = lineMisfit(fileName, PELMUX_OUTPUT_NAME_MAX);
   if (!misfit.empty()) return fail(PELMUX_E_OUTPUT_TEXT, "Wrong model outputs file name: " + misfit);
@@ -351,8 +353,9 @@ int pelmux_saveUASAConf(const char *fileName) {
 int pelmux_loadUASAConf(const char *fileName) {
   return guardExport([&] {
     LongLine longLine;
-    if (!state().readUaSaFile(fileName, &longLine))
-      return refuseFileRead(longLine, PELMUX_E_UASA_FILE_READ, "Error reading the UA/SA configuration file");
+    RefusedValue refused;
+    if (!state().readUaSaFile(fileName, &longLine, &refused))
+      return refuseFileRead(longLine, PELMUX_E_UASA_FILE_READ, "Error reading the UA/SA configuration file", refused);
     return 1;
   });
 }

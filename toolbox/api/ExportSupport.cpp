@@ -2,6 +2,8 @@
 
 #include "toolbox/api/pelmux.h"
 
+#include "platform/textfile/SingleRange.h"
+
 #include <string>
 
 namespace pelmux {
@@ -37,11 +39,17 @@ bool refusedForLongLine(const LongLine &mark) {
   return true;
 }
 
-int refuseFileRead(const LongLine &mark, PelmuxErrorCode code, const char *text) {
+Text withRefusedValue(const char *text, const RefusedValue &mark) {
+  if (mark.row == 0) return Text(text);
+  return Text(text) + ": row " + Text(std::to_string(mark.row)) + ", column " + Text(std::to_string(mark.column)) +
+         " of the sample holds " + Text(qelm::platform::outOfSingleRange(qelm::platform::shortestText(mark.value)));
+}
+
+int refuseFileRead(const LongLine &mark, PelmuxErrorCode code, const char *text, const RefusedValue &refused) {
   if (mark.row > 0)
     return fail(code, Text(text) + ": matrix row " + Text(std::to_string(mark.row)) + " does not hold " +
                           Text(std::to_string(mark.columns)) + " values");
-  return refusedForLongLine(mark) ? 0 : fail(code, text);
+  return refusedForLongLine(mark) ? 0 : fail(code, withRefusedValue(text, refused));
 }
 
 int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCount, const FactorRecord *factors,

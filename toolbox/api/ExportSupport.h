@@ -41,9 +41,13 @@ int installFactorsCorrelationAndMethod(const OneCallCodes &codes, int factorCoun
 // when the read stream carried that mark and the refusal is set.
 bool refusedForLongLine(const LongLine &mark);
 
+// A reader's failure text, followed by the place of the sample value that
+// failed its stream and why, when one did.
+Text withRefusedValue(const char *text, const RefusedValue &mark);
+
 // A file refused by its reader: a matrix row of another length is named with
 // the file's code and text, an over-long line as above, else the code and
-// text alone. Always 0.
-int refuseFileRead(const LongLine &mark, PelmuxErrorCode code, const char *text);
+// text, with the refused sample value where there is one. Always 0.
+int refuseFileRead(const LongLine &mark, PelmuxErrorCode code, const char *text, const RefusedValue &refused = {});
 
 }  // namespace pelmux

@@ -254,6 +254,13 @@ int pelmux_delAllFactors(void) {
   });
 }
 
+int pelmux_getFactorCount(void) {
+  return guardExport([] {
+    resetLastError();
+    return currentFactorSet().factorCount();
+  });
+}
+
 int pelmux_getFactorType(const char *name, char *buffer, int length) {
   return copyFactorText(name, buffer, length, &Factor::typeName);
 }

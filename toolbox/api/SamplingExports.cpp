@@ -132,7 +132,8 @@ int pelmux_loadSampleCfg(const char *fileName) {
     Owned<PrepConfiguration> fresh(new PrepConfiguration);
     fresh->readSection(in);
     if (in.fail())
-      return refuseFileRead(longLineOf(in), PELMUX_E_SAMPLE_FILE_READ, "Error reading sample configuration file");
+      return refuseFileRead(longLineOf(in), PELMUX_E_SAMPLE_FILE_READ, "Error reading sample configuration file",
+                            refusedValueOf(in));
     toolboxState().replacePrep(*fresh);
     return 1;
   });

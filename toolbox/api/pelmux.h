@@ -370,6 +370,10 @@ PELMUX_API int pelmux_delFactor(const char *name);
  * kind "no-method"). Resets. Always 1. */
 PELMUX_API int pelmux_delAllFactors(void);
 
+/* The number of factors held: those added, or a loaded sample
+ * configuration's (which the sample's columns may not match). Resets. */
+PELMUX_API int pelmux_getFactorCount(void);
+
 /* Copies the named factor's type text (e.g. "Normal", "LogUniform"; a
  * piecewise uniform factor is "Uniform") or its note into buffer, a caller's
  * buffer of length bytes: NUL-padded when the text is shorter than length,
@@ -499,9 +503,11 @@ PELMUX_API int pelmux_saveSampleCfg(const char *fileName);
 /* Replaces the sample preparation by the content of a sample configuration
  * file; a leading UTF-8 byte-order mark is skipped. 1: read. 0: the
  * preparation stays as it was; PELMUX_E_SAMPLE_FILE_OPEN,
- * PELMUX_E_SAMPLE_FILE_READ or PELMUX_E_FACTOR_TEXT (a factor's name or
- * note, a FAST group's name or a relation's expression longer than
- * PELMUX_FACTOR_TEXT_MAX). */
+ * PELMUX_E_SAMPLE_FILE_READ (for a sample value a single-precision number
+ * cannot hold, which the program could not read, followed by ": row <r>,
+ * column <c> of the sample holds <value>, beyond what ...") or
+ * PELMUX_E_FACTOR_TEXT (a factor's name or note, a FAST group's name or a
+ * relation's expression longer than PELMUX_FACTOR_TEXT_MAX). */
 PELMUX_API int pelmux_loadSampleCfg(const char *fileName);
 
 /* ----- Model outputs and results ----------------------------------------- */
@@ -516,10 +522,10 @@ PELMUX_API int pelmux_loadMdlOut(int runs, int outputs, const char *const *names
 
 /* Replaces the model outputs by the content of a model-output file (a UTF-8
  * byte-order mark before its first line is skipped). An output's name is its
- * line's text before the first blank, tab or CR. 1:
- * read. 0: the previous outputs stay; PELMUX_E_OUTPUT_FILE, or
- * PELMUX_E_OUTPUT_TEXT for a file read whose name (kept with the outputs)
- * holds a line break or has more than PELMUX_OUTPUT_NAME_MAX bytes. */
+ * line's text before the first blank, tab or CR, kept whole. 1: read. 0:
+ * the previous outputs stay; PELMUX_E_OUTPUT_FILE, or PELMUX_E_OUTPUT_TEXT
+ * for a name longer than PELMUX_OUTPUT_NAME_MAX, or a file read whose name
+ * (kept with the outputs) holds a line break or is as long. */
 PELMUX_API int pelmux_loadMdlOutFile(const char *fileName);
 
 /* Reads the stored model outputs back. *runs receives R and then, when R is
@@ -597,10 +603,10 @@ PELMUX_API int pelmux_saveUASAConf(const char *fileName);
  * section under its heading, a section marked absent ("No ... Configuration")
  * staying as it was. A leading UTF-8 byte-order mark is skipped; a file in
  * which none of the three heading lines is a heading is no such file. 1:
- * read. 0: the state stays as it was; PELMUX_E_UASA_FILE_READ,
- * PELMUX_E_FACTOR_TEXT (as pelmux_loadSampleCfg, and a group's name in the
- * results) or PELMUX_E_OUTPUT_TEXT (an output's name or the model-output
- * file's name longer than PELMUX_OUTPUT_NAME_MAX). */
+ * read. 0: the state stays as it was; PELMUX_E_UASA_FILE_READ (for a
+ * sample value as pelmux_loadSampleCfg names it), PELMUX_E_FACTOR_TEXT (as pelmux_loadSampleCfg, and a group's name in
+ * the results) or PELMUX_E_OUTPUT_TEXT (an output's name or the model-output file's name longer than
+ * PELMUX_OUTPUT_NAME_MAX). */
 PELMUX_API int pelmux_loadUASAConf(const char *fileName);
 
 /* ----- Error text -------------------------------------------------------- */

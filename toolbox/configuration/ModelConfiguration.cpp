@@ -139,7 +139,7 @@ const char *ModelConfiguration::outputName(int i) const {
   return i >= 0 && i < outputs_ && static_cast<std::size_t>(i) < names_.size() ? names_[i].c_str() : nullptr;
 }
 
-int ModelConfiguration::readModelOutputFile() {
+int ModelConfiguration::readModelOutputFile(LongLine *longLine) {
   Text source = source_;
   resetValues();
   TextFile in;
@@ -150,12 +150,17 @@ int ModelConfiguration::readModelOutputFile() {
   if (outputs < 1 || !declaredCountFits(in, static_cast<std::uint64_t>(outputs))) return 0;
   Text line;
   for (int i = 0; i < outputs && in; ++i) {
-    if (!readLine(in, line, 255)) return 0;
+    // One byte past what a UA/SA configuration file keeps of a name tells a longer one.
+    if (!readLine(in, line, kSectionLineLimit + 1)) return 0;
     // A carriage return ends the name as a blank does: a UA/SA configuration
     // file, whose lines it would end, could not keep it.
     std::size_t blank = line.find_first_of(" \t\r");
     Text name = line.substr(0, blank);
     if (name.empty()) return 0;
+    if (name.size() > kSectionLineLimit) {
+      if (longLine) *longLine = {WholeLine::kOutputName, kSectionLineLimit};
+      return 0;
+    }
     if (name.front() >= '0' && name.front() <= '9') {
       return fail(PELMUX_E_OUTPUT_FILE_CONTENT, "Incorrect model variable name");
     }

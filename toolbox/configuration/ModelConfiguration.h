@@ -5,6 +5,7 @@
 #pragma once
 
 #include "toolbox/configuration/SampleDesign.h"
+#include "toolbox/configuration/TextIo.h"
 #include "toolbox/core/Heap.h"
 
 #include <cstdio>
@@ -28,8 +29,9 @@ class ModelConfiguration : public HeapObject {
   int setNames(int count, const char *const *names);
   // Appends runs x outputs values (one row per run); both must match.
   int writeValues(int outputs, int runs, const double *values);
-  // The model-output file named by the source.
-  int readModelOutputFile();
+  // The model-output file named by the source. A name longer than a UA/SA
+  // configuration file keeps is refused, marked in `longLine` when given.
+  int readModelOutputFile(LongLine *longLine = nullptr);
   // Sizes the matrix runs x outputs and fills it from the temporary file.
   int readValues(SampleDesign &values) const;
   const char *outputName(int i) const;

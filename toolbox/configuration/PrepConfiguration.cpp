@@ -7,10 +7,26 @@
 #include "toolbox/sampling/RandomMethod.h"
 #include "toolbox/sampling/SamplingMethod.h"
 
+#include "platform/textfile/SingleRange.h"
+
 #include <fstream>
 #include <locale>
 
 namespace pelmux {
+
+namespace {
+
+// The program reads a sample's values in single precision: the first value
+// it could not read fails the stream, marked with its place (false).
+bool refuseUnreadableValue(std::istream &in, const SampleDesign &sample) {
+  for (int r = 0; r < sample.filled(); ++r)
+    for (int c = 0; c < sample.columns(); ++c)
+      if (qelm::platform::isOutOfSingleRange(sample.row(r)[c]))
+        return refuseValue(in, {r + 1L, c + 1L, sample.row(r)[c]});
+  return true;
+}
+
+}  // namespace
 
 PrepConfiguration::PrepConfiguration() : factorSet_(new FactorSet), sample_(new SampleDesign) {}
 
@@ -147,6 +163,7 @@ void PrepConfiguration::readSection(std::istream &in) {
   if (!in) return;
   in >> generatedFlag_;
   sample_->read(in);
+  if (in && !refuseUnreadableValue(in, *sample_)) return;
   int statisticsFlag = 0;
   in >> statisticsFlag;
   if (!in) return;

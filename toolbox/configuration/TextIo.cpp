@@ -1,6 +1,7 @@
 #include "toolbox/configuration/TextIo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -26,9 +27,11 @@ bool readLine(std::istream &in, Text &line, std::size_t limit) { return readText
 
 namespace {
 
-// The stream's slots of the mark, allocated once for the process.
+// The stream's slots of the marks, allocated once for the process: the long
+// line's two, the refused row's two, then the refused value's three.
 int markSlot(int which) {
   static const int slots[] = {std::ios_base::xalloc(), std::ios_base::xalloc(), std::ios_base::xalloc(),
+                              std::ios_base::xalloc(), std::ios_base::xalloc(), std::ios_base::xalloc(),
                               std::ios_base::xalloc()};
   return slots[which];
 }
@@ -52,6 +55,20 @@ bool refuseRow(std::istream &in, long row, long columns) {
 LongLine longLineOf(std::istream &in) {
   return {static_cast<WholeLine>(in.iword(markSlot(0))), static_cast<std::size_t>(in.iword(markSlot(1))),
           in.iword(markSlot(2)), in.iword(markSlot(3))};
+}
+
+static_assert(sizeof(long) == sizeof(double), "a value's bits are kept in a stream's long slot");
+
+bool refuseValue(std::istream &in, const RefusedValue &refused) {
+  in.iword(markSlot(4)) = refused.row;
+  in.iword(markSlot(5)) = refused.column;
+  in.iword(markSlot(6)) = std::bit_cast<long>(refused.value);
+  in.setstate(std::ios::failbit);
+  return false;
+}
+
+RefusedValue refusedValueOf(std::istream &in) {
+  return {in.iword(markSlot(4)), in.iword(markSlot(5)), std::bit_cast<double>(in.iword(markSlot(6)))};
 }
 
 bool readWholeLine(std::istream &in, Text &line, std::size_t limit, WholeLine what) {

@@ -51,6 +51,20 @@ bool refuseLongLine(std::istream &in, WholeLine what, std::size_t limit);
 // The mark refuseLongLine left on the stream.
 LongLine longLineOf(std::istream &in);
 
+// The mark a stream failed by a sample value the program could not read
+// carries: its row and column (from 1; 0 when no value was refused) and the
+// value.
+struct RefusedValue {
+  long row = 0, column = 0;
+  double value = 0;
+};
+
+// Fails the stream, marked with the refused value; false.
+bool refuseValue(std::istream &in, const RefusedValue &refused);
+
+// The mark refuseValue left on the stream.
+RefusedValue refusedValueOf(std::istream &in);
+
 // Reads a line as readLine does, keeping at most `limit` characters; a longer
 // line fails the stream, marked with `what`, rather than come back cut.
 bool readWholeLine(std::istream &in, Text &line, std::size_t limit, WholeLine what);

@@ -39,9 +39,10 @@ class ToolboxState : public HeapObject {
   // The UA/SA configuration file: the present sections under their
   // headings. Both answer 1, or 0 when the file or a section failed; the
   // writer then leaves an existing file and the reader the state as they were
-  // (longLine, when given, receives the mark of a line too long to keep).
+  // (longLine and refused, when given, receive the marks of a line too long
+  // to keep and of a sample value the program could not read).
   int writeUaSaFile(const char *fileName) const;
-  int readUaSaFile(const char *fileName, LongLine *longLine = nullptr);
+  int readUaSaFile(const char *fileName, LongLine *longLine = nullptr, RefusedValue *refused = nullptr);
   void setUaSaFileName(std::string_view name) { uaSaFileName_ = Text(name); }
   // The same text on an open stream. The writer goes on past a failed
   // section (the caller tests the stream); the reader aligns with the empty

@@ -79,7 +79,7 @@ int ToolboxState::writeUaSaFile(const char *fileName) const {
   return file.commit() ? 1 : 0;
 }
 
-int ToolboxState::readUaSaFile(const char *fileName, LongLine *longLine) {
+int ToolboxState::readUaSaFile(const char *fileName, LongLine *longLine, RefusedValue *refused) {
   if (!fileName || !*fileName) return 0;
   TextFile in;
   if (!openTextFile(in, fileName)) return 0;
@@ -90,6 +90,7 @@ int ToolboxState::readUaSaFile(const char *fileName, LongLine *longLine) {
   // Text without a single heading is no UA/SA file, however it ends.
   if (!read->readUaSaText(in) || in.fail()) {
     if (longLine) *longLine = longLineOf(in);
+    if (refused) *refused = refusedValueOf(in);
     return 0;
   }
   swapSections(*read);

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <locale>
@@ -63,13 +64,19 @@ class TextFileBuffer : public std::streambuf {
   }
   bool is_open() const { return file_.is_open(); }
   void close() { file_.close(); }
+  // Whether the file met so far is UTF-16 text cut after half a unit (an odd
+  // last byte): the U+FFFD read in its place is no character of the file.
+  bool cut() const { return cut_; }
 
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     std::size_t n = 0;
     for (bool more = true; n == 0 && more;) {
-      std::size_t read = 0;
+      // A line end not yet whole comes first again, whole with what follows.
+      const std::size_t again = lineEnds_.held();
+      std::memmove(block_.data(), block_.data() + givenEnd_, again);
+      std::size_t read = again;
       if (encoding_ == Encoding::utf8) {
         for (; heldAt_ < heldCount_; ++heldAt_) block_[read++] = held_[heldAt_];
         const std::streamsize got = file_.sgetn(block_.data() + read, static_cast<std::streamsize>(kBlock - read));
@@ -79,8 +86,8 @@ class TextFileBuffer : public std::streambuf {
         while (read + 4 <= kBlock && decodeCharacter(block_.data() + read, read)) {
         }
       }
-      more = read > 0;
-      n = lineEnds_.translate(block_.data(), read);
+      more = read > again;
+      n = givenEnd_ = lineEnds_.translate(block_.data(), read, !more);
     }
     setg(block_.data(), block_.data(), block_.data() + n);
     return n == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
@@ -118,7 +125,10 @@ class TextFileBuffer : public std::streambuf {
     const int a = fromFile();
     if (a == kEnd) return kEnd;
     const int b = fromFile();
-    if (b == kEnd) return 0xFFFD;
+    if (b == kEnd) {
+      cut_ = true;
+      return 0xFFFD;
+    }
     return encoding_ == Encoding::utf16le ? a | (b << 8) : (a << 8) | b;
   }
 
@@ -165,7 +175,9 @@ class TextFileBuffer : public std::streambuf {
   qelm::platform::CrLineEnds lineEnds_;
   char held_[3] = {};  // the first bytes, when they are no mark
   std::size_t heldAt_ = 0, heldCount_ = 0;
-  long pendingUnit_ = kEnd;                              // a unit read after a lone high surrogate
+  long pendingUnit_ = kEnd;   // a unit read after a lone high surrogate
+  std::size_t givenEnd_ = 0;  // where the bytes last given end in block_
+  bool cut_ = false;
   std::vector<char> block_ = std::vector<char>(kBlock);  // not on the caller's stack
 };
 
@@ -177,6 +189,7 @@ class TextFile : public std::istream {
   TextFile &operator=(const TextFile &) = delete;
   bool is_open() const { return buffer_.is_open(); }
   void close() { buffer_.close(); }
+  bool cut() const { return buffer_.cut(); }
   // Opens the file (false when it cannot be opened) and reads it in the
   // classic notation.
   bool open(const char *fileName) {
@@ -197,11 +210,12 @@ inline bool openTextFile(TextFile &in, const char *fileName) { return in.open(fi
 
 // Reads up to the line end (consumed). At most `limit` characters are kept,
 // the rest of the line is skipped: memory grows with what the line holds, up
-// to the limit. At the end of the stream the eof state is set, and the fail
-// state too when nothing was read; the answer is whether the stream has not
-// failed. Given `tooLong`, a line longer than the limit is not read to its
-// end (it may never end): the reading stops after its first `limit`
-// characters, kept, and one more, and sets it.
+// to the limit. The CRs of the line end do not count against it. At the end
+// of the stream the eof state is set, and the fail state too when nothing was
+// read; the answer is whether the stream has not failed. Given `tooLong`, a
+// line longer than the limit is not read to its end (it may never end): the
+// reading stops after its first `limit` characters, kept, and the first
+// character after them that is no CR of its end, and sets it.
 template <class String>
 bool readTextLine(std::istream &in, String &line, std::size_t limit, bool *tooLong = nullptr) {
   line.clear();
@@ -209,15 +223,19 @@ bool readTextLine(std::istream &in, String &line, std::size_t limit, bool *tooLo
   typename std::istream::sentry guard(in, true);
   if (!guard) return false;
   std::streambuf *buffer = in.rdbuf();
+  // CRs met at the limit: the line's end when only an LF or the end follows.
+  bool crsAtLimit = false;
   for (;;) {
     const int c = buffer->sbumpc();
     if (c == std::char_traits<char>::eof()) {
-      in.setstate(line.empty() ? (std::ios::eofbit | std::ios::failbit) : std::ios::eofbit);
+      in.setstate(line.empty() && !crsAtLimit ? (std::ios::eofbit | std::ios::failbit) : std::ios::eofbit);
       break;
     }
     if (c == '\n') break;
     if (line.size() < limit) {
       line.push_back(static_cast<char>(c));
+    } else if (c == '\r') {
+      crsAtLimit = true;
     } else if (tooLong) {
       *tooLong = true;
       return true;

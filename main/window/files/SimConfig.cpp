@@ -351,14 +351,20 @@ class StreamedValues : public ValueSource {
 
   bool fill() {
     at_ = end_ = 0;
-    if (failed_ || (!in_.read(block_.data(), std::streamsize(block_.size())) && in_.gcount() == 0)) {
-      failed_ = failed_ || in_.bad();
-      return false;
+    for (bool more = true; end_ == 0 && more;) {
+      // A line end not yet whole comes first again, whole with what follows.
+      const std::size_t again = lineEnds_.held();
+      std::memmove(block_.data(), block_.data() + givenEnd_, again);
+      std::size_t read = 0;
+      if (!failed_ && again < block_.size()) {
+        in_.read(block_.data() + again, std::streamsize(block_.size() - again));
+        read = static_cast<std::size_t>(in_.gcount());
+        failed_ = in_.bad();
+      }
+      work_.bytesRead += read;
+      more = read > 0;
+      end_ = givenEnd_ = lineEnds_.translate(block_.data(), again + read, !more);
     }
-    end_ = static_cast<std::size_t>(in_.gcount());
-    work_.bytesRead += end_;
-    end_ = lineEnds_.translate(block_.data(), end_);
-    failed_ = in_.bad();
     return end_ > 0;
   }
   int fromFile() {
@@ -456,7 +462,8 @@ class StreamedValues : public ValueSource {
   platform::CrLineEnds lineEnds_;  // lines ended by CR alone read as by LF
   std::vector<char> block_;
   std::size_t at_ = 0, end_ = 0;
-  std::string head_;  // the first lines, read again as values
+  std::size_t givenEnd_ = 0;  // where the bytes last given end in block_
+  std::string head_;          // the first lines, read again as values
   std::size_t headAt_ = 0;
   std::string text_;  // the line or value being read
   std::size_t line_ = 1, taken_ = 0;

@@ -136,3 +136,20 @@ TEST(DriverProcess, ALineThatNeverEndsIsRefusedNamingTheFileAndLine) {
     EXPECT_LT(r.out.size(), 2000u) << mode;
   }
 }
+
+// A mode-1 file saved as UTF-16 whose last character lost a byte is refused
+// as cut, and no sample file is written (before, one named "SAsample.txt"
+// and U+FFFD, with exit status 0).
+TEST(DriverProcess, AParameterFileCutInHalfACharacterIsRefusedAsCut) {
+  const fs::path folder = testFolder();
+  const std::string text =
+      " 1\r\npar1 normal 3 0.5 0.01 0.99\r\nlhs\r\n12345 10\r\n" + (folder / "SAsample.txt").string();
+  const std::string file = writeFile(folder / "QUORVIconfig.txt", utf16(text) + "x");
+  const ProcessResult r = runQuorvi({"1", file});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(withoutUnloadLine(r.out),
+            failedParseOutput("1", file, "",
+                              "the parameter file " + file +
+                                  " is cut: it is UTF-16 text whose last character has only one of its two bytes"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}

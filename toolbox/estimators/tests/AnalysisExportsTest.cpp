@@ -313,6 +313,94 @@ TEST_F(AnalysisExports, LongOutputNamesReadBackWhole) {
   EXPECT_EQ(values[1], 2);
 }
 
+// A model-output file's names are kept whole up to the most a UA/SA
+// configuration file keeps (before, a name was cut to 255 bytes without a
+// word), and a longer one is refused by the code of a name given too long.
+TEST_F(AnalysisExports, ModelOutputFileNamesAreKeptWholeOrRefused) {
+  prepare(1, 0, 1, "lhs", {3, 2}, 2);
+  ASSERT_EQ(load({5, 6}, "kept"), 1);
+  const struct {
+    std::size_t length;
+    bool kept;
+  } cases[] = {{300, true}, {PELMUX_OUTPUT_NAME_MAX, true}, {PELMUX_OUTPUT_NAME_MAX + 1, false}, {70000, false}};
+  for (const auto &c : cases) {
+    const std::string name = "y" + std::string(c.length - 1, 'q');
+    std::ofstream(path("outputs.txt")) << "1\n" << name << " note\r\nTime = 0\n2\n1\n2\n";
+    EXPECT_EQ(pelmux_loadMdlOutFile(path("outputs.txt").c_str()), c.kept ? 1 : 0) << c.length;
+    if (!c.kept) {
+      EXPECT_EQ(error(), "PELMUX-4009: Wrong model output name: it has more than 4094 bytes") << c.length;
+      EXPECT_EQ(std::string(toolboxState().model().outputName(0)), "kept") << c.length;
+      continue;
+    }
+    EXPECT_EQ(std::string(toolboxState().model().outputName(0)), name) << c.length;
+    // Through the UA/SA configuration file and back, the same name.
+    ASSERT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
+    ASSERT_EQ(load({5, 6}, "kept"), 1);
+    ASSERT_EQ(pelmux_loadUASAConf(path("uasa.txt").c_str()), 1) << error();
+    EXPECT_EQ(std::string(toolboxState().model().outputName(0)), name) << c.length;
+    ASSERT_EQ(load({5, 6}, "kept"), 1);
+  }
+}
+
+// Where a saved sample's row (from 1) begins: after the flag, the counts and
+// the 0, under the heading of a UA/SA configuration file's section.
+std::size_t sampleRow(const std::string &text, int row, bool headed) {
+  std::size_t at = 0;
+  for (int line = 0; line < 3 + row + (headed ? 1 : 0); ++line) at = text.find('\n', at) + 1;
+  return at;
+}
+
+// A saved sample value the program could not read (beyond the single
+// precision the program reads samples in) is refused where the UA/SA or the
+// sample configuration file is loaded, by its row and column (before, a
+// value of 1e308 loaded, its factor's indices came out 0, and saving the
+// results failed); the state stays as it was.
+TEST_F(AnalysisExports, ASampleValueTheProgramCouldNotReadIsRefusedByItsPlace) {
+  prepare(2, 0, 1, "lhs", {3, 4}, 8);
+  ASSERT_EQ(load({1, 2, 3, 4}), 1);
+  ASSERT_EQ(pelmux_saveUASAConf(path("uasa.txt").c_str()), 1) << error();
+  ASSERT_EQ(pelmux_saveSampleCfg(path("sample.txt").c_str()), 1) << error();
+  const std::vector<double> before(toolboxState().prep().sample().row(0), toolboxState().prep().sample().row(0) + 2);
+  const struct {
+    const char *value;
+    int column;
+    std::string held;
+  } cases[] = {
+      {"1e308", 2, "1e+308"},
+      {"-3.5e38", 1, "-3.5e+38"},
+      {"1e-50", 2, "1e-50"},
+  };
+  const std::string beyond =
+      ", beyond what a single-precision number holds (0, or 1.401298E-45 to 3.402823E+38 in magnitude).";
+  for (const auto &c : cases) {
+    for (const auto &[file, heading] : {std::pair<const char *, std::string>{"uasa.txt",
+                                                                             "PELMUX-5007: Error reading "
+                                                                             "the UA/SA configuration file"},
+                                        {"sample.txt", "PELMUX-3004: Error reading sample configuration file"}}) {
+      std::string text = fileBytes(path(file));
+      std::size_t at = sampleRow(text, 3, std::string(file) == "uasa.txt");
+      if (c.column == 2) at = text.find('\t', at) + 1;
+      text.replace(at, text.find('\t', at) - at, c.value);
+      writeBytes(path("edited.txt"), text);
+      const int loaded = std::string(file) == "uasa.txt" ? pelmux_loadUASAConf(path("edited.txt").c_str())
+                                                         : pelmux_loadSampleCfg(path("edited.txt").c_str());
+      EXPECT_EQ(loaded, 0) << c.value << ' ' << file;
+      EXPECT_EQ(error(),
+                heading + ": row 3, column " + std::to_string(c.column) + " of the sample holds " + c.held + beyond)
+          << c.value << ' ' << file;
+      const double *row = toolboxState().prep().sample().row(0);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(std::vector<double>(row, row + 2), before) << c.value << ' ' << file;
+    }
+  }
+  // The largest single-precision magnitude loads.
+  std::string text = fileBytes(path("uasa.txt"));
+  const std::size_t at = sampleRow(text, 1, true);
+  text.replace(at, text.find('\t', at) - at, "-3.4e38");
+  writeBytes(path("edited.txt"), text);
+  EXPECT_EQ(pelmux_loadUASAConf(path("edited.txt").c_str()), 1) << error();
+}
+
 TEST_F(AnalysisExports, ModelOutputRefusals) {
   prepare(1, 0, 1, "lhs", {3, 3}, 3);
   ASSERT_EQ(load({1, 2, 3}), 1);

@@ -801,3 +801,25 @@ TEST_F(SimConfigTest, LinesEndedByCarriageReturnsAloneOpenAndUtf16IsRefusedByNam
       << otherDoubles.dialogs.messages[0].text;
   EXPECT_EQ(other.txtInitialDate.text(), "77");
 }
+
+// A configuration of CR line ends opens as saved wherever its first CR falls,
+// the last byte of the reader's first block included (before, that file read
+// as a single line: "The file ends before line 37 ... (after line 1)").
+TEST_F(SimConfigTest, LinesEndedByCarriageReturnsAloneOpenWhereverTheFirstBlockEnds) {
+  fillEveryField();
+  const std::string text = readBytes(save("season.sim"));
+  std::string cr;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) cr += text[i];
+  const std::size_t firstCr = cr.find('\r');
+  const SimConfigReading defaults;
+  for (const std::size_t at : {defaults.blockBytes - 2, defaults.blockBytes - 1, defaults.blockBytes}) {
+    SCOPED_TRACE("first CR at byte " + std::to_string(at));
+    // Blanks before a value are no part of it.
+    writeBytes(dir / "cr.sim", std::string(at - firstCr, ' ') + cr);
+    SimConfigReading work;
+    EXPECT_EQ(ReadSimConfigFile(other, dir / "cr.sim", &work), std::nullopt);
+    EXPECT_EQ(SimConfigLines(other), SimConfigLines(form));
+    EXPECT_EQ(work.bytesRead, cr.size() + at - firstCr);
+  }
+}
