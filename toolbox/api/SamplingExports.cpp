@@ -46,10 +46,11 @@ int createSample(double *sample, int capacity) {
   long rows = E;
   if (auto *fast = dynamic_cast<FastMethod *>(method)) {
     // Checked on a copy: a refused size leaves the design's counts as
-    // they were.
+    // they were, an accepted one counts the design on the factors at hand.
     FastMethod probe(*fast);
     if (!probe.checkSampleSize(p.factorSet().distributionCount()))
       return fail(PELMUX_E_SAMPLE_FAST_SIZE, probe.errorText);
+    *fast = probe;
     rows = fast->sampleSize();
   }
   if (N * E > capacity || (!sample && N * E > 0))

@@ -53,12 +53,12 @@ class TextFileBuffer : public std::streambuf {
   }
   // The most characters the rest of the file can give: its bytes not yet
   // read, as UTF-8 (a UTF-16 unit of two bytes gives at most three, a line
-  // end only gets shorter), and those held; UINT64_MAX when its size is
-  // unknown.
+  // end only gets shorter), and those held (a line end waiting for the
+  // next block among them); UINT64_MAX when its size is unknown.
   std::uint64_t charactersLeft() const {
     if (size_ < 0) return UINT64_MAX;
     const std::uint64_t size = static_cast<std::uint64_t>(size_), rest = size > consumed_ ? size - consumed_ : 0;
-    const std::uint64_t inBlock = static_cast<std::uint64_t>(egptr() - gptr());
+    const std::uint64_t inBlock = static_cast<std::uint64_t>(egptr() - gptr()) + lineEnds_.held();
     if (encoding_ == Encoding::utf8) return inBlock + (heldCount_ - heldAt_) + rest;
     return inBlock + (pendingUnit_ != kEnd ? 3 : 0) + (rest + 1) / 2 * 3;
   }

@@ -23,6 +23,7 @@ using namespace pelmux;
 using namespace pelmux::testing;
 namespace fs = std::filesystem;
 
+namespace declared_counts_test {
 namespace {
 
 const double kUniform[] = {0, 1};
@@ -301,3 +302,4 @@ TEST_F(DeclaredCounts, CharactersLeftOfAFileBoundWhatItsLinesGive) {
 }
 
 }  // namespace
+}  // namespace declared_counts_test

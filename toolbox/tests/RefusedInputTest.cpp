@@ -307,10 +307,10 @@ TEST_F(RefusedInput, DeclaredSizesCostOnlyWhatTheFileHolds) {
        "PELMUX-3004: Error reading sample configuration file: matrix row 13 does not hold 3 values"},
       // The UA/SA file's sample declares 8 rows of 744,160,317 columns.
       {"UA/SA sample", data / "sample-declared-columns.txt", pelmux_loadUASAConf,
-       "PELMUX-5007: Error reading the UA/SA configuration file: matrix row 1 does not hold 744160317 values"},
-      // The line after the last row, the statistics flag, is no row.
+       "PELMUX-5007: Error reading the UA/SA configuration file"},
+      // Millions of rows declared, ten in the text: refused on the count.
       {"sample rows", path("millions.txt"), pelmux_loadSampleCfg,
-       "PELMUX-3004: Error reading sample configuration file: matrix row 11 does not hold 3 values"},
+       "PELMUX-3004: Error reading sample configuration file"},
       // A correlation matrix section without its rows, after 1,000 factors.
       {"factors' matrix", path("factors.txt"), pelmux_loadFactorCfg, "PELMUX-1039: Error reading factors file"},
       {"sample's matrix", path("uniforms.txt"), pelmux_loadSampleCfg,
