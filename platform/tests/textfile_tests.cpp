@@ -273,6 +273,14 @@ TEST(SequentialFile, EveryKindOfLineEndAndUtf16TextReadAlike) {
   for (const auto& c : cases) EXPECT_EQ(fieldsOf(c.text), values) << c.label;
 }
 
+// Text whose first bytes are those of a UTF-16 mark ("ÿþ" in the Windows
+// code page) is taken for UTF-16 only where what follows reads as such.
+TEST(SequentialFile, TheBytesOfAUtf16MarkBeforeOtherTextAreNoMark) {
+  EXPECT_EQ(fieldsOf("\xFF\xFEx\r\n0.5\r\n"), (std::vector<std::string>{"\xFF\xFEx", "0.5"}));
+  EXPECT_EQ(fieldsOf("\xFE\xFFxy\r\n0.5\r\n"), (std::vector<std::string>{"\xFE\xFFxy", "0.5"}));
+  EXPECT_EQ(fieldsOf(std::string("\xFF\xFEx\0\r\0\n\0", 8)), (std::vector<std::string>{"x"}));
+}
+
 // A file of CR line ends is told by its first line end, wherever a block of
 // its bytes ends; a CR inside a value of a file of LF line ends stays.
 TEST(LineEnds, TheFirstLineEndDecidesWhereverTheBlocksEnd) {
