@@ -215,8 +215,7 @@ std::optional<std::vector<std::string>> readLines(const fs::path& file) {
   if (!bytes) return std::nullopt;
   // UTF-16 text and CR line ends read as the same text in UTF-8 with LF ends.
   std::string text{std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()};
-  if (platform::startsAsUtf16(text)) text = platform::utf16ToUtf8(text);
-  std::istringstream in(platform::withLineFeedEnds(std::move(text)));
+  std::istringstream in(platform::withLineFeedEnds(platform::withUtf16AsUtf8(std::move(text))));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

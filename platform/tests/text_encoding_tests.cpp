@@ -122,3 +122,87 @@ TEST(TextEncoding, Utf16TextIsToldByItsMarkOrByAFirstAsciiCharacter) {
   };
   for (const auto& c : cases) EXPECT_EQ(utf16TextByteOrder(c.bytes), c.order) << c.bytes.size();
 }
+
+TEST(TextEncoding, TheWholeTextDecidesHowItsBytesRead) {
+  using enum ByteEncoding;
+  const struct {
+    const char* name;
+    std::string text;
+    bool marked;
+    ByteEncoding encoding;
+  } cases[] = {
+      {"UTF-8 throughout", "Tmax (°C);città ß² 😀\r\n", false, Utf8},
+      {"ASCII", "DOY;Tmax\r\n", false, Utf8},
+      {"quotes after ß", "\x84Ma\xDF\x93 nach Gru\xDF\x85", false, Windows1252},
+      {"a superscript after ß",
+       "Tmax (\xB0"
+       "C);Ma\xDF\xB2",
+       false, Windows1252},
+      {"a no-break space after É", "caf\xE9 - CAF\xC9\xA0:", false, Windows1252},
+      {"three bytes that form one sequence", "caf\xE9;perch\xE9\x85\xBB", false, Windows1252},
+      {"Ã before a sign",
+       "(\xB0"
+       ") S\xC3\x83O",
+       false, Windows1252},
+      {"UTF-8 with a stray byte", "città;perché;più;così – € …;caf\xE9", false, Utf8AmongWindows1252},
+      {"as many sequences as stray bytes", "variété,caf\xE9,na\xEFve 😀", false, Utf8AmongWindows1252},
+      {"marked as UTF-8", "caf\xE9", true, Utf8AmongWindows1252},
+  };
+  for (const auto& c : cases) EXPECT_EQ(byteEncoding(c.text, c.marked), c.encoding) << c.name;
+}
+
+// What the office suite saves in the code page reads as typed wherever its
+// bytes happen to form UTF-8: a capital accented letter or ß before any
+// sign of 0x80 to 0xBF, a small one before two.
+TEST(TextEncoding, EveryPageTextThatHappensToFormUtf8ReadsInThePage) {
+  const std::string header =
+      "Note;Tmax (\xB0"
+      "C)\r\n";
+  std::size_t formed = 0;
+  const auto check = [&](const std::string& typed) {
+    if (isUtf8(typed)) ++formed;
+    const std::string file = header + typed + ";25,5\r\n";
+    ASSERT_EQ(byteEncoding(file), ByteEncoding::Windows1252) << typed;
+    EXPECT_EQ(toUtf8(file, ByteEncoding::Windows1252), windows1252ToUtf8(file));
+  };
+  for (unsigned letter = 0xC0; letter <= 0xDF; ++letter)
+    for (unsigned sign = 0x80; sign <= 0xFF; ++sign) check({char(letter), char(sign)});
+  for (unsigned letter = 0xE0; letter <= 0xEF; ++letter)
+    for (unsigned sign = 0x80; sign <= 0xBF; ++sign)
+      for (unsigned next = 0x80; next <= 0xBF; ++next) check({char(letter), char(sign), char(next)});
+  // Ã, Â ... ß before each sign; à ... ï before two, but for the overlong
+  // and surrogate forms.
+  EXPECT_EQ(formed, 30u * 64 + 14u * 64 * 64 + 2u * 32 * 64);
+}
+
+TEST(TextEncoding, AMarkIsUtf16OnlyWhereWhatFollowsReadsAsUtf16) {
+  using enum Utf16ByteOrder;
+  const auto utf16 = [](const std::u16string& units, Utf16ByteOrder order, bool mark) {
+    std::string out = mark ? (order == LittleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char16_t unit : units) {
+      const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+      out += order == LittleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return out;
+  };
+  const std::u16string weather = u"DOY;Tmax (°C)\r\n121;25,5\r\n", hanzi = u"水稻产量,产量\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<Utf16ByteOrder> order;
+  } cases[] = {
+      {"ÿþ opening a page text of odd length", "\xFF\xFETmax;12\r\n", std::nullopt},
+      {"ÿþ opening a page text of even length", "\xFF\xFETmax;125\r\n", std::nullopt},
+      {"þÿ opening a page text", "\xFE\xFFTmax;12\r\n", std::nullopt},
+      {"a NUL second, then page text", std::string("a\0bc,d\r\n", 8), std::nullopt},
+      {"an ASCII character, then page text", std::string("a\0bc,d", 6), std::nullopt},
+      {"the mark alone", "\xFF\xFE", LittleEndian},
+      {"little endian, marked", utf16(weather, LittleEndian, true), LittleEndian},
+      {"big endian, marked", utf16(weather, BigEndian, true), BigEndian},
+      {"little endian, unmarked", utf16(weather, LittleEndian, false), LittleEndian},
+      {"big endian, unmarked", utf16(weather, BigEndian, false), BigEndian},
+      {"mostly past U+00FF, marked", utf16(hanzi, LittleEndian, true), LittleEndian},
+      {"mostly past U+00FF, unmarked", utf16(u"a" + hanzi, LittleEndian, false), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf16TextByteOrder(c.bytes), c.order) << c.name;
+}

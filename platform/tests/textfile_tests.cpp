@@ -273,6 +273,14 @@ TEST(SequentialFile, EveryKindOfLineEndAndUtf16TextReadAlike) {
   for (const auto& c : cases) EXPECT_EQ(fieldsOf(c.text), values) << c.label;
 }
 
+// Text whose first bytes are those of a UTF-16 mark ("ÿþ" in the Windows
+// code page) is taken for UTF-16 only where what follows reads as such.
+TEST(SequentialFile, TheBytesOfAUtf16MarkBeforeOtherTextAreNoMark) {
+  EXPECT_EQ(fieldsOf("\xFF\xFEx\r\n0.5\r\n"), (std::vector<std::string>{"\xFF\xFEx", "0.5"}));
+  EXPECT_EQ(fieldsOf("\xFE\xFFxy\r\n0.5\r\n"), (std::vector<std::string>{"\xFE\xFFxy", "0.5"}));
+  EXPECT_EQ(fieldsOf(std::string("\xFF\xFEx\0\r\0\n\0", 8)), (std::vector<std::string>{"x"}));
+}
+
 // A file's bytes given block after block, as its readers give them: what a
 // block leaves untranslated comes again before the next one.
 std::string translatedInBlocks(const std::string& file, std::size_t firstBlock) {

@@ -146,7 +146,7 @@ SequentialReader::SequentialReader(const std::filesystem::path& file, std::uintm
   switch (read.problem) {
     case FileProblem::None:
       // UTF-16 text and CR line ends read as the same text in UTF-8 with LF ends.
-      text_ = withLineFeedEnds(startsAsUtf16(read.content) ? utf16ToUtf8(read.content) : std::move(read.content));
+      text_ = withLineFeedEnds(withUtf16AsUtf8(std::move(read.content)));
       pos_ = text_.size() - withoutByteOrderMark(text_).size();
       ok_ = true;
       return;

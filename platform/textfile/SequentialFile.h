@@ -5,7 +5,7 @@
 // field that begins with a double quote runs to the closing quote and may
 // hold commas. Readers accept LF, CR LF and CR alone alike (CR CR LF is one
 // line end), skip the mark of UTF-8 that an editor may put at the start of a
-// file, and read UTF-16 text with its mark as UTF-8.
+// file, and read UTF-16 text (utf16TextByteOrder) as UTF-8.
 //
 // A reader opens regular files only (a FIFO would block, a device never
 // ends) and reads at most a size bound: these files are a few hundred

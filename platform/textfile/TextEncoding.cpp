@@ -139,6 +139,31 @@ std::string utf8WithWindows1252ToUtf8(std::string_view text) {
   return out;
 }
 
+ByteEncoding byteEncoding(std::string_view text, bool marked) {
+  std::size_t foreign = 0, stray = 0;  // sequences no page-1252 word forms; bytes of no sequence
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned first = byteAt(text, at);
+    const std::size_t length = first < 0x80 ? 1 : utf8CharLength(text, at);
+    if (length == 0) ++stray;
+    if (length > 2 || (length == 2 && first <= 0xC3)) ++foreign;
+    at += length == 0 ? 1 : length;
+  }
+  if (stray == 0) return ByteEncoding::Utf8;
+  return marked || foreign > stray ? ByteEncoding::Utf8AmongWindows1252 : ByteEncoding::Windows1252;
+}
+
+std::string toUtf8(std::string_view text, ByteEncoding encoding) {
+  switch (encoding) {
+    case ByteEncoding::Windows1252:
+      return windows1252ToUtf8(text);
+    case ByteEncoding::Utf8AmongWindows1252:
+      return utf8WithWindows1252ToUtf8(text);
+    case ByteEncoding::Utf8:
+      break;
+  }
+  return std::string(text);
+}
+
 namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -152,23 +177,50 @@ std::string_view utf16Mark(Utf16ByteOrder order) {
   return order == Utf16ByteOrder::LittleEndian ? "\xFF\xFE" : "\xFE\xFF";
 }
 
+// How the units of a UTF-16 text in the given order hold NUL bytes.
+struct NulBytes {
+  std::size_t units = 0, narrow = 0;  // narrow: a NUL high byte beside a character below U+0100
+  bool nulUnit = false;               // both bytes NUL
+};
+
+NulBytes nulBytes(std::string_view bytes, Utf16ByteOrder order) {
+  NulBytes counts;
+  const std::size_t high = order == Utf16ByteOrder::LittleEndian ? 1 : 0;
+  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    const bool highNul = bytes[at + high] == '\0', lowNul = bytes[at + 1 - high] == '\0';
+    ++counts.units;
+    counts.nulUnit = counts.nulUnit || (highNul && lowNul);
+    counts.narrow += highNul && !lowNul;
+  }
+  return counts;
+}
+
+// After a mark, a NUL byte of a character below U+0100 tells UTF-16 from
+// text in the code page, which holds none.
+bool readsAsMarkedUtf16(std::string_view afterMark, Utf16ByteOrder order) {
+  const NulBytes counts = nulBytes(afterMark, order);
+  return !counts.nulUnit && (counts.units == 0 || counts.narrow > 0);
+}
+
+// Without one, such characters are at least every other one.
+bool readsAsUnmarkedUtf16(std::string_view bytes, Utf16ByteOrder order) {
+  const NulBytes counts = nulBytes(bytes, order);
+  return !counts.nulUnit && counts.narrow * 2 >= counts.units;
+}
+
 }  // namespace
 
 std::optional<Utf16ByteOrder> utf16TextByteOrder(std::string_view bytes) {
-  std::optional<Utf16ByteOrder> order;
-  if (bytes.starts_with(utf16Mark(Utf16ByteOrder::LittleEndian)))
-    order = Utf16ByteOrder::LittleEndian;
-  else if (bytes.starts_with(utf16Mark(Utf16ByteOrder::BigEndian)))
-    order = Utf16ByteOrder::BigEndian;
-  else if (bytes.size() % 2 == 0 && bytes.size() >= 2 && byteAt(bytes, 0) != 0 && byteAt(bytes, 0) < 0x80 &&
-           bytes[1] == '\0')
-    order = Utf16ByteOrder::LittleEndian;
-  else if (bytes.size() % 2 == 0 && bytes.size() >= 2 && bytes[0] == '\0' && byteAt(bytes, 1) != 0 &&
-           byteAt(bytes, 1) < 0x80)
-    order = Utf16ByteOrder::BigEndian;
-  if (!order) return std::nullopt;
-  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
-    if (bytes[at] == '\0' && bytes[at + 1] == '\0') return std::nullopt;
+  using enum Utf16ByteOrder;
+  if (bytes.size() % 2 != 0 || bytes.empty()) return std::nullopt;
+  for (const Utf16ByteOrder order : {LittleEndian, BigEndian})
+    if (bytes.starts_with(utf16Mark(order)))
+      return readsAsMarkedUtf16(bytes.substr(2), order) ? std::optional(order) : std::nullopt;
+  // Without a mark, the first character is ASCII: its NUL byte says the order.
+  const Utf16ByteOrder order = bytes[0] == '\0' ? BigEndian : LittleEndian;
+  const std::size_t low = order == LittleEndian ? 0 : 1;
+  const unsigned first = byteAt(bytes, low), high = byteAt(bytes, 1 - low);
+  if (high != 0 || first == 0 || first >= 0x80 || !readsAsUnmarkedUtf16(bytes, order)) return std::nullopt;
   return order;
 }
 

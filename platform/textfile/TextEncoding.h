@@ -59,18 +59,42 @@ std::string windows1252ToUtf8(std::string_view text);
 // Text that is UTF-8 but for some bytes (a file written in UTF-8 with a
 // character pasted from one in the Windows code page, or the reverse), as
 // UTF-8: each well-formed UTF-8 sequence stays, every other byte is read as
-// code page 1252 (windows1252ToUtf8). A text wholly in code page 1252 reads
-// as windows1252ToUtf8 reads it, unless two of its bytes happen to form a
-// UTF-8 sequence (an "Ã" before a "©"), which no text of words does.
+// code page 1252 (windows1252ToUtf8).
 std::string utf8WithWindows1252ToUtf8(std::string_view text);
+
+// How the bytes of a text that is not UTF-16 stand for its characters.
+enum class ByteEncoding {
+  Utf8,                 // UTF-8 throughout
+  Windows1252,          // code page 1252 throughout
+  Utf8AmongWindows1252  // utf8WithWindows1252ToUtf8
+};
+
+// The encoding of a whole file's text (after any UTF-8 byte-order mark;
+// `marked` when it had one). UTF-8 throughout is UTF-8. Any other text is
+// code page 1252, as office suites save "CSV" on Windows, unless its UTF-8
+// sequences plainly outweigh its other bytes above ASCII: a file marked as
+// UTF-8, or one holding more sequences that words in the code page never
+// form than stray bytes. Two bytes of the page do form a sequence where a
+// capital accented letter or "ß" comes before a sign of 0x80 to 0xBF ("ß“",
+// "É:" with a no-break space, "ß²"), so only sequences of three or four bytes,
+// and those of two that begin with "Â" or "Ã", count: no text of words puts a
+// sign after those.
+ByteEncoding byteEncoding(std::string_view text, bool marked = false);
+
+// The text as UTF-8, read in the given encoding.
+std::string toUtf8(std::string_view text, ByteEncoding encoding);
 
 // The order of the bytes of a 16-bit text unit.
 enum class Utf16ByteOrder { LittleEndian, BigEndian };
 
-// The byte order of a text saved as UTF-16 ("Unicode text"): that of its
-// byte-order mark, or, without one, of a text of even length that begins
-// with an ASCII character (a NUL beside it) and holds no NUL character.
-// Nothing for any other text, and for a UTF-16 text holding NUL characters.
+// The byte order of a whole file saved as UTF-16 ("Unicode text"), decided
+// so that no text of the Windows code page or of UTF-8 is taken for it: a
+// file of even length whose 16-bit units hold no NUL character and which
+// either begins with a byte-order mark and holds a NUL byte after it (the
+// high byte of a character below U+0100: a line end, a separator, a digit),
+// or without a mark begins with an ASCII character and has such a NUL byte
+// beside at least every other character through the file. Nothing for any
+// other text: "ÿþ" opening a page-1252 file, "a", NUL, "bc" ...
 std::optional<Utf16ByteOrder> utf16TextByteOrder(std::string_view bytes);
 
 // UTF-16 as UTF-8, without its byte-order mark: a surrogate pair is one

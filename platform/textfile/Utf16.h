@@ -1,6 +1,7 @@
 #pragma once
-// Text saved as UTF-16 with its mark, as editors save "Unicode" text, read
-// as the same text in UTF-8. Without a mark a file is not taken for UTF-16.
+// Text saved as UTF-16, as editors save "Unicode" text, read as the same
+// text in UTF-8. Whether a file is UTF-16 is decided on the whole file
+// (utf16TextByteOrder), alike for every reader of the program's text files.
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ inline bool startsAsUtf16(std::string_view bytes) {
 // byte, reads as U+FFFD.
 inline std::string utf16ToUtf8(std::string_view bytes) {
   return utf16ToUtf8(bytes, bytes.starts_with("\xFF\xFE") ? Utf16ByteOrder::LittleEndian : Utf16ByteOrder::BigEndian);
+}
+
+// A whole file's bytes as UTF-8 where they are UTF-16 text; any other file's
+// as they are.
+inline std::string withUtf16AsUtf8(std::string bytes) {
+  if (const auto order = utf16TextByteOrder(bytes)) return utf16ToUtf8(bytes, *order);
+  return bytes;
 }
 
 }  // namespace qelm::platform

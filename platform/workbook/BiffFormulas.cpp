@@ -1118,19 +1118,35 @@ void biffHideSharedTexts(std::string& stream) {
     if (record->id == kLabelSst) hide(records.at());
 }
 
-// Those of the shared texts, and of the texts of LABEL records as freexl
-// finds them one after the other.
+// Where the characters of a record's own text begin, and how many: a LABEL
+// record's cell text, a BOUNDSHEET record's sheet name. Nothing for any other
+// record, or one too short to hold the text's flag byte.
+struct RecordText {
+  std::size_t at = 0, count = 0;
+  bool wide = false;
+};
+
+std::optional<RecordText> recordText(const Record& record) {
+  if (record.id == kLabel && record.data.size() >= 9)
+    return RecordText{9, le16(record.data, 6), (byteAt(record.data, 8) & 1) != 0};
+  if (record.id == kBoundSheet && record.data.size() >= 8)
+    return RecordText{8, byteAt(record.data, 6), (byteAt(record.data, 7) & 1) != 0};
+  return std::nullopt;
+}
+
+// Those of the shared texts, and of the texts of LABEL records and the
+// sheets' names as freexl finds them one after the other.
 void biffReplaceUnpairedSurrogates(std::string& stream) {
   if (stream.size() < 6 || le16(stream, 4) != kBiff8) return;
   std::vector<std::size_t> places;
   if (const auto found = readSharedTexts(stream, false, true)) places = found->unpaired;
   FreexlRecords records(stream);
   for (auto record = records.next(); record; record = records.next()) {
-    if (record->id != kLabel || record->data.size() < 9) continue;
+    const auto text = recordText(*record);
+    if (!text) continue;
     std::vector<const char*> unpaired;
     try {
-      StringReader(record->data, 9, true)
-          .read(le16(record->data, 6), (byteAt(record->data, 8) & 1) != 0, nullptr, &unpaired);
+      StringReader(record->data, text->at, true).read(text->count, text->wide, nullptr, &unpaired);
     } catch (const std::runtime_error&) {
       continue;  // freexl reads what its record holds
     }

@@ -128,7 +128,8 @@ bool biffSharedTextsLeftToTheReader(std::string_view workbookStream);
 void biffHideSharedTexts(std::string& workbookStream);
 
 // Makes each UTF-16 surrogate without its other half in the texts of a
-// BIFF8 stream that freexl reads (the shared texts, LABEL records) a U+FFFD
+// BIFF8 stream that freexl reads (the shared texts, LABEL records, the
+// sheets' names) a U+FFFD
 // in its place (freexl reads no sheet of a workbook holding one), as the
 // reader reads it.
 void biffReplaceUnpairedSurrogates(std::string& workbookStream);

@@ -4,12 +4,13 @@
 // "inf" and "0x10" are no numbers.
 //
 // Office suites and editors on Windows save "CSV" in the Windows code page
-// unless told otherwise, and a file edited in both may hold both: in a file
-// that is not UTF-8 throughout (with a UTF-8 byte-order mark or without),
-// each UTF-8 sequence reads as UTF-8 and every other byte as code page 1252.
+// unless told otherwise, and a file edited in both may hold both: the whole
+// file decides how its bytes read (platform::byteEncoding), so a text of the
+// code page reads as typed even where two of its bytes form UTF-8, and a
+// UTF-8 file with a few stray bytes keeps each of its UTF-8 sequences.
 // Separators, quotes and line ends are ASCII in both, so only the texts of
 // the fields are converted. "Unicode text", as some programs save it, is
-// UTF-16, converted to UTF-8 before it is read.
+// UTF-16 (platform::utf16TextByteOrder), converted to UTF-8 before it is read.
 //
 // Office suites set to a region with a decimal comma save "CSV" with ";"
 // between fields (some with a tab) and decimal commas in the numbers, so the
@@ -129,12 +130,12 @@ Layout detectLayout(std::string_view text) {
 
 class CsvParser {
  public:
-  CsvParser(const std::filesystem::path& file, std::string_view text, char separator, bool windows1252,
+  CsvParser(const std::filesystem::path& file, std::string_view text, char separator, platform::ByteEncoding encoding,
             std::size_t maxCells, std::size_t maxTextBytes)
       : file_(file),
         text_(text),
         separator_(separator),
-        windows1252_(windows1252),
+        encoding_(encoding),
         bounds_(file, maxCells, maxTextBytes),
         sheet_{file.stem().string(), {}} {
     bounds_.startSheet(sheet_.name);
@@ -192,8 +193,8 @@ class CsvParser {
     if (const auto number = plainNumber(field)) return Cell::fromNumber(*number);
     if (separator_ != ',')
       if (const auto number = decimalCommaNumber(field)) return Cell::fromNumber(*number);
-    if (windows1252_) return Cell::fromText(platform::utf8WithWindows1252ToUtf8(field));
-    return Cell::fromText(std::move(field));
+    if (encoding_ == platform::ByteEncoding::Utf8) return Cell::fromText(std::move(field));
+    return Cell::fromText(platform::toUtf8(field, encoding_));
   }
 
   // An empty field is held only once a field with content follows it in its
@@ -261,7 +262,7 @@ class CsvParser {
   const std::filesystem::path& file_;
   std::string_view text_;
   char separator_;
-  bool windows1252_;  // the fields' texts hold bytes of code page 1252
+  platform::ByteEncoding encoding_;  // of the fields' texts
   ReadBounds bounds_;
   Sheet sheet_;
   std::vector<Cell> row_;
@@ -280,11 +281,11 @@ class CsvParser {
 Workbook readCsvText(const std::filesystem::path& file, std::string_view content, std::size_t maxCells,
                      std::size_t maxTextBytes) {
   std::string_view text = platform::withoutByteOrderMark(content);
-  const bool windows1252 = !platform::isUtf8(text);
+  const auto encoding = platform::byteEncoding(text, text.size() != content.size());
   const Layout layout = detectLayout(text);
   text.remove_prefix(layout.skip);
   Workbook book;
-  book.sheets.push_back(CsvParser(file, text, layout.separator, windows1252, maxCells, maxTextBytes).parse());
+  book.sheets.push_back(CsvParser(file, text, layout.separator, encoding, maxCells, maxTextBytes).parse());
   return book;
 }
 

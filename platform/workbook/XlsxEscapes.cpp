@@ -92,6 +92,9 @@ void decodeXlsxEscapes(std::string& text, std::size_t from) {
         at = end;
         continue;
       }
+      // Kept as typed, and whole: its closing "_" opens no escape.
+      while (at < escape->end) text[out++] = text[at++];
+      continue;
     }
     text[out++] = text[at++];
   }

@@ -4,7 +4,8 @@
 // cannot hold (the control characters, U+FFFE and U+FFFF; a character past
 // U+FFFF as its surrogate pair) and for a typed "_" that would begin one
 // ("_x005F_"). Office suites decode those and no others: "_x0041_" stands for
-// itself, as writers that escape nothing store a typed "_x0041_".
+// itself, as writers that escape nothing store a typed "_x0041_", and whole:
+// in "_x0041_x000D_" its closing "_" begins nothing.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -70,8 +70,7 @@ std::optional<std::vector<std::string>> ReadValues(const std::filesystem::path& 
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return std::nullopt;
   // UTF-16 text and CR line ends read as the same text in UTF-8 with LF ends.
-  if (platform::startsAsUtf16(text)) text = platform::utf16ToUtf8(text);
-  return FileValues(platform::withLineFeedEnds(std::move(text)));
+  return FileValues(platform::withLineFeedEnds(platform::withUtf16AsUtf8(std::move(text))));
 }
 
 using window::frmMain;

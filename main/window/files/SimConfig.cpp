@@ -1,6 +1,7 @@
 #include "main/window/files/SimConfig.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -15,7 +16,7 @@
 #include "platform/textfile/ByteOrderMark.h"
 #include "platform/textfile/LineEnds.h"
 #include "platform/textfile/SequentialFile.h"
-#include "platform/textfile/Utf16.h"
+#include "platform/textfile/TextEncoding.h"
 
 namespace qelm::window {
 
@@ -480,9 +481,12 @@ std::optional<std::string> ReadConfig(const std::filesystem::path& path, Config&
     return "The file " + path.string() + " cannot be read" + (why ? std::string(": ") + std::strerror(why) : "") + ".";
   }
   // Its first bytes say whether the file is UTF-16 text, which no value of a
-  // configuration would read as.
-  char mark[2] = {};
-  if (in.read(mark, 2) && platform::startsAsUtf16(std::string_view(mark, 2)))
+  // configuration would read as: its head is judged as the whole text would
+  // be (the whole file when it is shorter).
+  std::array<char, 4096> head{};
+  in.read(head.data(), head.size());
+  const auto headBytes = static_cast<std::size_t>(in.gcount());
+  if (platform::utf16TextByteOrder(std::string_view(head.data(), headBytes)))
     return "The file " + path.string() + " is UTF-16 text: save it as UTF-8 text to open it.";
   in.clear();
   in.seekg(0);

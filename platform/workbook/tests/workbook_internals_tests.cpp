@@ -1103,6 +1103,7 @@ struct StreamSheet {
   std::string name, records;
   char type = 0;
   std::optional<std::size_t> recordsOf = std::nullopt;
+  bool wideName = false;  // `name` holds UTF-16 units, low byte first
 };
 
 // Globals naming the sheets, `globals` records before the names, then the
@@ -1118,8 +1119,8 @@ std::string WorkbookStream(const std::vector<StreamSheet>& sheets, std::uint16_t
   std::vector<std::size_t> boundAt;
   for (const auto& sheet : sheets) {
     boundAt.push_back(out.size());
-    const std::string count{static_cast<char>(sheet.name.size())};
-    const std::string name = version == kBiff8 ? count + '\0' + sheet.name : count + sheet.name;
+    const std::string count{static_cast<char>(sheet.wideName ? sheet.name.size() / 2 : sheet.name.size())};
+    const std::string name = version == kBiff8 ? count + char(sheet.wideName) + sheet.name : count + sheet.name;
     out.record(kBoundSheet, BiffStream::u32(0) + std::string{0, sheet.type} + name);
   }
   out.record(kEof, "");
@@ -2568,6 +2569,35 @@ TEST_F(XlsTexts, UnpairedSurrogatesReadAsReplacementCharacters) {
       EXPECT_TRUE(qelm::platform::isUtf8(book.sheets[0].cell(k, 0).text)) << k;
     }
     EXPECT_EQ(book.sheets[0].cell(10, 0), wb::Cell::fromText("f\uFFFDg")) << longText;
+  }
+}
+
+// A sheet's name holding a surrogate without its other half reads with
+// U+FFFD in its place, as such texts in cells read, and its sheet with it.
+TEST_F(XlsTexts, SheetNamesWithUnpairedSurrogatesReadWithReplacementCharacters) {
+  const auto units = [](const std::u16string& name) { return SharedText(name).substr(3); };
+  const std::vector<std::pair<std::u16string, std::string>> names{
+      {u"Weather\xD83D", "Weather\uFFFD"},
+      {u"\xDE00Soil", "\uFFFDSoil"},
+      {u"Rain\xD83D\xDE00", "Rain\U0001F600"},
+  };
+  for (const bool longText : {false, true}) {
+    std::vector<StreamSheet> sheets;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::string records = LabelSst(0, 0, 0) + (longText && k == 0 ? LabelSst(1, 0, 1) : "") +
+                                  BiffStream()
+                                      .record(0x0203, BiffStream::u16(0) + BiffStream::u16(1) + BiffStream::u16(0) +
+                                                          BiffStream::number(double(k)))
+                                      .bytes();
+      sheets.push_back({units(names[k].first), Dimensions8(0, 2, 0, 2) + records, 0, std::nullopt, true});
+    }
+    const wb::Workbook book = read(WorkbookStream(sheets, kBiff8, SharedTexts({SharedText(u"a")}, longText)));
+    ASSERT_EQ(book.sheets.size(), names.size()) << longText;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      EXPECT_EQ(book.sheets[k].name, names[k].second) << k << (longText ? " beside a long text" : "");
+      EXPECT_EQ(book.sheets[k].cell(0, 0), wb::Cell::fromText("a")) << k;
+      EXPECT_EQ(book.sheets[k].cell(0, 1), wb::Cell::fromNumber(double(k))) << k;
+    }
   }
 }
 

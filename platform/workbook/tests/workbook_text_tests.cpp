@@ -13,6 +13,7 @@
 
 #include "platform/textfile/TextEncoding.h"
 #include "platform/workbook/PackageFiles.h"
+#include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/tests/PackageWriting.h"
 #include "platform/workbook/tests/WorkbookTesting.h"
@@ -86,9 +87,10 @@ TEST_F(WorkbookTexts, ACsvThatIsNotUtf8ReadsAsTheWindowsCodePage) {
       {"one stray byte in UTF-8: each character read as it is written",
        "variété,caf\xE9,na\xEFve 😀\n",
        {{T("variété"), T("café"), T("naïve 😀")}}},
-      {"a UTF-8 sequence cut short, and bytes no sequence begins with",
-       "\xC3,\xE2\x82,\xF0\x9F\x98,\xC3\xA9\xC3\n",
-       {{T("Ã"), T("â\u201A"), T("ð\u0178\u02DC"), T("éÃ")}}},
+      {"a UTF-8 sequence cut short, and bytes no sequence begins with, among UTF-8",
+       "\xC3,\xE2\x82,\xF0\x9F\x98,\xC3\xA9\xC3\ncittà,già,più,così,perché,né,° – € …\n",
+       {{T("Ã"), T("â\u201A"), T("ð\u0178\u02DC"), T("éÃ")},
+        {T("città"), T("già"), T("più"), T("così"), T("perché"), T("né"), T("° – € …")}}},
       {"quoted fields with line breaks",
        "\"Tmax\r\n(\xB0"
        "C)\",\"a \"\"b\"\"\"\n",
@@ -104,6 +106,74 @@ TEST_F(WorkbookTexts, ACsvOfUtf8WithOneStrayByteOpensAndSavesAsTyped) {
   wb::writeWorkbook(dir / "crop.xlsx", wb::Workbook{{readBack("crop.csv", "Carnaroli variété,caf\xE9\n")}});
   const wb::Sheet again = wb::readWorkbook(dir / "crop.xlsx").sheets.at(0);
   EXPECT_EQ(again.rows, (std::vector<std::vector<wb::Cell>>{{T("Carnaroli variété"), T("café")}}));
+}
+
+// The office suite's exports in the code page, set to a region with a
+// decimal comma: each reads as typed, wherever two or three of its bytes
+// happen to form a UTF-8 sequence.
+TEST_F(WorkbookTexts, TheOfficeSuitesExportsInTheCodePageReadAsTyped) {
+  const struct {
+    std::string typed;
+    const char* read;
+  } cases[] = {
+      {"\x84Ma\xDF\x93 nach Gru\xDF\x85", "„Maß“ nach Gruß…"},
+      {"Ma\xDF\xB2", "Maß²"},
+      {"CAF\xC9\xA0:", "CAFÉ\u00A0:"},
+      {"\xC9\x96t\xC9 \xDF\xB5m", "É–tÉ ßµm"},
+      {"\xD6\xB0"
+       "C, \xDC\xAB \xC4\x94",
+       "Ö°C, Ü« Ä”"},
+      {"\xC3\x94 3", "Ã” 3"},
+      {"perch\xE9\x85\xBB", "perché…»"},
+  };
+  for (const auto& c : cases) {
+    const wb::Sheet sheet = readBack("weather.csv",
+                                     "Note;Tmax (\xB0"
+                                     "C)\r\n" +
+                                         c.typed + ";25,5\r\n");
+    EXPECT_EQ(sheet.rows, (std::vector<std::vector<wb::Cell>>{{T("Note"), T("Tmax (°C)")}, {T(c.read), N(25.5)}}))
+        << c.read;
+  }
+  // Each capital accented letter, or ß, before each byte past ASCII.
+  for (unsigned letter = 0xC0; letter <= 0xDF; ++letter)
+    for (unsigned sign = 0x80; sign <= 0xFF; ++sign) {
+      const std::string typed{char(letter), char(sign)};
+      const std::string file =
+          "Unit,Code\r\n\xB0"
+          "C," +
+          typed + "\r\n";
+      const wb::Sheet sheet = wb::detail::readCsv("crop.csv", file).sheets.at(0);
+      EXPECT_EQ(sheet.cell(1, 1), T(qelm::platform::windows1252ToUtf8(typed).c_str())) << letter << " " << sign;
+    }
+}
+
+TEST_F(WorkbookTexts, AUtf8CsvWithAFewStrayBytesKeepsEachSequence) {
+  const wb::Sheet sheet =
+      readBack("crop.csv", "Nota;Tmax (°C)\r\ncittà già più;25,5\r\nperché – così…;26\r\ncaf\xE9 na\xEFve;27\r\n");
+  EXPECT_EQ(sheet.rows, (std::vector<std::vector<wb::Cell>>{{T("Nota"), T("Tmax (°C)")},
+                                                            {T("città già più"), N(25.5)},
+                                                            {T("perché – così…"), N(26)},
+                                                            {T("café naïve"), N(27)}}));
+}
+
+// "ÿþ" and "þÿ" open these texts in the code page; what follows is no UTF-16.
+TEST_F(WorkbookTexts, APageCsvBeginningWithTheBytesOfAUtf16MarkReadsAsTyped) {
+  for (const std::string& rest : {std::string("Tmax;12\r\n"), std::string("Tmax;125\r\n")})
+    for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+      const wb::Sheet sheet = readBack("odd.csv", mark + rest);
+      EXPECT_EQ(sheet.cell(0, 0), T((qelm::platform::windows1252ToUtf8(mark) + "Tmax").c_str())) << rest.size();
+      EXPECT_EQ(sheet.cell(0, 1), rest.size() == 9 ? N(12) : N(125));
+    }
+}
+
+TEST_F(WorkbookTexts, ANulByteSecondIsNoUtf16TextUnlessTheFileReadsAsSuch) {
+  EXPECT_NE(wb::testing::refusalFrom([&] {
+              readBack("nul.csv", std::string("a\0bc,d\r\n1,2\r\n", 14));
+            }).find("is not a workbook"),
+            std::string::npos);
+  const std::string text = "水稻产量,产量\r\n12,13\r\n";
+  EXPECT_EQ(readBack("hanzi.csv", wb::testing::utf16(text, true, true)).rows,
+            (std::vector<std::vector<wb::Cell>>{{T("水稻产量"), T("产量")}, {N(12), N(13)}}));
 }
 
 // ---- CSV in UTF-16 ----------------------------------------------------------
@@ -156,13 +226,38 @@ const EscapeCase kEscapes[] = {
     {"_x005F_x0041_", "_x0041_"},
     {"_x005f_x005F_", "_x005F_"},
     {"_x005F_x0041__x0042_", "_x0041__x0042_"},
-    {"_x0041_x0001_", "_x0041\x01"},
+    {"_x0041_x0001_", "_x0041_x0001_"},
     {"_x00e9_t_x00C9_ _x0020_", "_x00e9_t_x00C9_ _x0020_"},
     {"_xFFFF__xfffe_", "\xEF\xBF\xBF\xEF\xBF\xBE"},
     {"_xD83D__xDE00_", "😀"},
     {"_X0041_ _x004G_ _x00041_ _x_ _x0041 x0041_ __x0041__", "_X0041_ _x004G_ _x00041_ _x_ _x0041 x0041_ __x0041__"},
     {"_x0000_ _xD800_ _xDC00_ _xD83D_x _xD83D__x0041_", "_x0000_ _xD800_ _xDC00_ _xD83D_x _xD83D__x0041_"},
 };
+
+// A run of an escape's form that stands for itself is kept whole: its
+// closing "_" opens no escape. A run not of that form ("_x12345") does not
+// reach past its digits.
+const EscapeCase kRunsKeptAsTyped[] = {
+    {"_x0041_x000D_", "_x0041_x000D_"},
+    {"_xABCD_xa_b", "_xABCD_xa_b"},
+    {"coef_x1abc_x1_", "coef_x1abc_x1_"},
+    {"_x12345_x4_", "_x12345\x04"},
+};
+
+TEST_F(WorkbookTexts, ARunKeptAsTypedIsKeptWholeAndWrittenBackSo) {
+  wb::Sheet typed{"QELM", {}};
+  for (std::size_t k = 0; k < std::size(kRunsKeptAsTyped); ++k) {
+    const std::string cell = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                             wb::testing::xmlEscaped(kRunsKeptAsTyped[k].written) + "</t></is></c></row>";
+    const wb::Sheet sheet = readBack("runs.xlsx", wb::testing::xlsxOf({{"Runs", {}, cell}}));
+    EXPECT_EQ(sheet.cell(0, 0), T(kRunsKeptAsTyped[k].read)) << kRunsKeptAsTyped[k].written;
+    typed.setCell(k, 0, sheet.cell(0, 0));
+  }
+  wb::writeWorkbook(dir / "again.xlsx", wb::Workbook{{typed}});
+  const wb::Sheet back = wb::readWorkbook(dir / "again.xlsx").sheets.at(0);
+  for (std::size_t k = 0; k < std::size(kRunsKeptAsTyped); ++k)
+    EXPECT_EQ(back.cell(k, 0), T(kRunsKeptAsTyped[k].read)) << kRunsKeptAsTyped[k].written;
+}
 
 // A sheet of the cases, each in column A as a shared string, in column B as
 // an inline string and in column C as a formula's stored text.

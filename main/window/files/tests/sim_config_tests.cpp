@@ -823,3 +823,19 @@ TEST_F(SimConfigTest, LinesEndedByCarriageReturnsAloneOpenWhereverTheFirstBlockE
     EXPECT_EQ(work.bytesRead, cr.size() + at - firstCr);
   }
 }
+
+// The bytes of a UTF-16 mark opening text in the Windows code page ("ÿþ")
+// are no mark: the file is read for its values, not refused as UTF-16.
+TEST_F(SimConfigTest, TheBytesOfAUtf16MarkBeforePageTextAreNoMark) {
+  fillEveryField();
+  const std::string text = readBytes(save("season.sim"));
+  const auto saved = SimConfigLines(form);
+  for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    writeBytes(dir / "marked.sim", mark + text);
+    const auto problem = ReadSimConfigFile(other, dir / "marked.sim");
+    ASSERT_FALSE(problem) << *problem;
+    const auto read = SimConfigLines(other);
+    ASSERT_EQ(read.size(), saved.size());
+    EXPECT_TRUE(std::equal(read.begin() + 1, read.end(), saved.begin() + 1));
+  }
+}
