@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -171,17 +175,27 @@ TEST_F(DeclaredCounts, CountsTheTextCannotHoldAreRefusedBeforeMemoryIsTaken) {
       {"model-output names", withLine(modelOutputText(), "y", -1, "5000000"), pelmux_loadMdlOutFile, ""},
   };
   pelmux_delAllFactors();
+  // A pipe tells no size before it is read: it is checked as a file is.
+  const std::string pipe = path("piped.txt");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   for (const auto &c : cases) {
+    ASSERT_LT(c.text.size(), 65536u) << c.label;  // the pipe holds it whole, whoever reads
     writeBytes(path("edited.txt"), c.text);
-    pelmux_cleanError();
-    resetHeapPeak();
-    const std::size_t before = heapBytesInUse();
-    EXPECT_EQ(c.load(path("edited.txt").c_str()), 0) << c.label;
-    if (!c.message.empty()) {
-      EXPECT_EQ(error(), c.message) << c.label;
+    for (const bool piped : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (piped ? ", through a pipe" : ""));
+      std::thread writer;
+      if (piped) writer = std::thread([&] { std::ofstream(pipe, std::ios::binary) << c.text; });
+      pelmux_cleanError();
+      resetHeapPeak();
+      const std::size_t before = heapBytesInUse();
+      EXPECT_EQ(c.load(piped ? pipe.c_str() : path("edited.txt").c_str()), 0);
+      if (writer.joinable()) writer.join();
+      if (!c.message.empty()) {
+        EXPECT_EQ(error(), c.message);
+      }
+      EXPECT_EQ(error().rfind("PELMUX-", 0), 0u) << error();
+      EXPECT_LT(heapPeakBytes() - before, kSmallFilePeak);
     }
-    EXPECT_EQ(error().rfind("PELMUX-", 0), 0u) << c.label << ": " << error();
-    EXPECT_LT(heapPeakBytes() - before, kSmallFilePeak) << c.label;
   }
 }
 
