@@ -176,6 +176,35 @@ TEST(NameBeside, FitsTheSystemsLimitAndKeepsWholeCharacters) {
   EXPECT_NE(nameBeside("r.xlsx", 4242, 7), nameBeside("r.xlsx", 4242, 8));
 }
 
+// The new file is made with the old one's bits, so that while it is written
+// it shows no one what the old file hid; a folder's or a FIFO's save makes
+// none.
+TEST_F(WholeSaves, TheFileBesideIsNoMoreOpenThanTheFileItReplaces) {
+  for (const auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604)}) {
+    writeFile(dir / "kept.txt", "old");
+    fs::permissions(dir / "kept.txt", mode);
+    WholeFileReplacement replacement(dir / "kept.txt");
+    ASSERT_TRUE(replacement.ready());
+    EXPECT_EQ(fs::status(replacement.temporary()).permissions() & fs::perms::all, mode);
+    EXPECT_EQ(namesIn(dir).size(), 2u);
+  }
+  EXPECT_EQ(namesIn(dir), std::set<std::string>{"kept.txt"});  // removed when not committed
+  fs::create_directory(dir / "folder.txt");
+  ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+  const std::pair<const char*, WholeFileReplacement::Refusal> refused[] = {
+      {"folder.txt", WholeFileReplacement::Refusal::Folder},
+      {"pipe.txt", WholeFileReplacement::Refusal::NotRegular},
+      {"", WholeFileReplacement::Refusal::NoName},
+      {"absent/new.txt", WholeFileReplacement::Refusal::CannotCreate},
+  };
+  for (const auto& [name, refusal] : refused) {
+    WholeFileReplacement replacement(*name ? dir / name : fs::path());
+    EXPECT_EQ(replacement.refusal(), refusal) << name;
+    EXPECT_FALSE(replacement.commit()) << name;
+  }
+  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"folder.txt", "kept.txt", "pipe.txt"}));
+}
+
 // Run in a child under a file-size limit: the save fails with a message in
 // the program's words, no more is printed, and the old file stays whole.
 TEST_F(WholeSaves, AFileSizeLimitGivesAMessageAndLeavesTheOldFile) {

@@ -131,12 +131,14 @@ class WholeFileReplacement {
   }
 
  private:
-  static Refusal refusalOf(const std::filesystem::path& target) {
+  Refusal refusalOf(const std::filesystem::path& target) {
     struct stat status {};
     if (::lstat(target.c_str(), &status) != 0) return Refusal::None;  // a new file
     if (S_ISDIR(status.st_mode)) return Refusal::Folder;
     if (!S_ISREG(status.st_mode)) return Refusal::NotRegular;
     if (::access(target.c_str(), W_OK) != 0) return Refusal::ReadOnly;
+    // While written, the new file is readable by no one the old one hides from.
+    creationMode_ = (status.st_mode & 0777) | S_IRUSR | S_IWUSR;
     return Refusal::None;
   }
 
@@ -146,7 +148,7 @@ class WholeFileReplacement {
     for (int n = 0; n < kAttempts; ++n) {
       std::filesystem::path candidate = target_;
       candidate.replace_filename(nameBeside(name, static_cast<long>(::getpid()), n));
-      const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creationMode_);
       if (fd >= 0) {
         ::close(fd);
         temporary_ = candidate;
@@ -173,6 +175,7 @@ class WholeFileReplacement {
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
+  mode_t creationMode_ = 0666;  // a new file's, less the process's umask
   Refusal refusal_ = Refusal::None;
   int error_ = 0;
 };
