@@ -5,8 +5,10 @@
 # public header; the driver, a client of that header, reaches nothing else of
 # the toolbox but the header-only line reading the two share; the toolbox
 # and the driver reach nothing of platform/ but its header-only line ends,
-# which that reading shares with the program, and the single-precision range
-# the program's sample reader and the toolbox's both refuse values by; the headless calibration (its tests included) reaches
+# which that reading shares with the program, the single-precision range
+# the program's sample reader and the toolbox's both refuse values by, and
+# its header-only writer that replaces a file only when whole, which every
+# save shares; the headless calibration (its tests included) reaches
 # nothing of the window but the run state and daily loop (main/window/run/):
 # its window adapters live in main/window/calibration/; the main window
 # includes neither the sensitivity analysis (which includes the window) nor
@@ -36,7 +38,7 @@ found=$(sources toolbox-driver | xargs grep -nE '#include "toolbox/' |
 [ -z "$found" ] || report "the driver includes the toolbox's insides" "$found"
 
 found=$(sources toolbox toolbox-driver | xargs grep -nE '#include "platform/' |
-  grep -vE '#include "platform/textfile/(LineEnds|SingleRange)\.h"' || true)
+  grep -vE '#include "platform/textfile/(LineEnds|SingleRange|WholeFileReplacement)\.h"' || true)
 [ -z "$found" ] || report "the toolbox or the driver includes platform/" "$found"
 
 found=$(sources main/calibration | xargs grep -nE '#include "(app|main/sensitivity|main/window)/' |

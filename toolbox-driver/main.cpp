@@ -3,6 +3,7 @@
 // the usage text.
 #include <iostream>
 
+#include "platform/textfile/WholeFileReplacement.h"
 #include "toolbox-driver/Control.h"
 #include "toolbox-driver/TextNumbers.h"
 
@@ -23,6 +24,7 @@ void writeUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qelm::platform::keepRunningPastFileSizeLimit();
   std::ostream& out = std::cout;
   if (argc != 3) {
     writeUsage(out);

@@ -48,7 +48,7 @@ void QuietDesktopNotes(QtMsgType type, const QMessageLogContext&, const QString&
 
 // Draws the chart offscreen; a Qt application is made for it when the
 // caller has none (the batch mode).
-int WriteChart(const qelm::platform::Chart* chart, const char* path) {
+int WriteChart(const qelm::platform::Chart* chart, const char* path, std::string& problem) {
   if (!chart || !path) return 0;
   std::unique_ptr<QApplication> qt;
   if (!QCoreApplication::instance()) {
@@ -62,7 +62,7 @@ int WriteChart(const qelm::platform::Chart* chart, const char* path) {
   qelm::app::ChartView view(const_cast<qelm::platform::Chart&>(*chart));
   view.resize(1200, 700);
   QApplication::processEvents();
-  return view.savePicture(QString::fromUtf8(path)) ? 1 : 0;
+  return view.savePicture(QString::fromUtf8(path), &problem) ? 1 : 0;
 }
 
 }  // namespace
@@ -73,8 +73,12 @@ extern "C" __attribute__((visibility("default"))) int qelm_gui_main(int argc, ch
 }
 
 extern "C" __attribute__((visibility("default"))) int qelm_gui_write_chart(const qelm::platform::Chart* chart,
-                                                                           const char* path) {
-  return WriteChart(chart, path);
+                                                                           const char* path, char* problem,
+                                                                           unsigned long problemSize) {
+  std::string said;
+  const int written = WriteChart(chart, path, said);
+  if (problem && problemSize > 0) std::snprintf(problem, problemSize, "%s", said.c_str());
+  return written;
 }
 
 static_assert(std::is_same_v<decltype(&qelm_gui_main), QelmGuiMainFn>);

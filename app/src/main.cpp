@@ -5,8 +5,10 @@
 #include <iostream>
 
 #include "app/src/CommandLine.h"
+#include "platform/textfile/WholeFileReplacement.h"
 
 int main(int argc, char** argv) {
+  qelm::platform::keepRunningPastFileSizeLimit();
   std::string problem;
   const auto line = qelm::app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), problem);
   if (!line) {

@@ -1,10 +1,12 @@
 // The program's command line and its batch mode, in-process and as a
 // process without a display.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -286,6 +288,54 @@ TEST_F(BatchModeTest, TheProgramWritesNoFileItDidNotMeanTo) {
     EXPECT_EQ(printed.rfind("QELM: The ", 0), 0u) << printed;
     EXPECT_EQ(printed.find("report written"), std::string::npos) << printed;
     EXPECT_EQ(files(), before) << command;
+  }
+}
+
+// A report or picture that cannot be written says why once, in the
+// program's words, with no line of the writer library's own: beyond a
+// file-size limit (which ended the program without a word) and over a FIFO
+// or a link to one (which a picture replaced). Every earlier file stays byte
+// for byte, with nothing beside it.
+TEST_F(BatchModeTest, AFileThatCannotBeWrittenIsRefusedSayingWhyOnce) {
+  std::ofstream(dir / "r.xlsx", std::ios::binary) << "an earlier report";
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  fs::create_symlink("pipe.png", dir / "link.png");
+  const auto files = [&] {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      std::string& held = all[entry.path().filename().string()] = "not a file";  // a FIFO is not opened
+      if (!entry.is_symlink() && entry.is_regular_file()) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        held = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    }
+    return all;
+  };
+  const std::string notRegular = " is not a regular file (a FIFO, a device or a socket); it is left as it is.\n";
+  const struct {
+    std::string limit;
+    std::string arguments;
+    std::string printed;
+  } cases[] = {
+      {"ulimit -f 8; ", "--report r.xlsx",
+       "QELM: File could not be saved.\nThe workbook \"r.xlsx\" could not be written: it would be larger than the "
+       "size limit on files.\nstatus 3\n"},
+      {"", "--report new.xlsx --chart pipe.png",
+       "Simulated days 120 to 300; report written to new.xlsx\nQELM: The chart picture could not be written to "
+       "pipe.png\nThe file pipe.png" +
+           notRegular + "status 4\n"},
+      {"", "--report new.xlsx --chart link.png",
+       "Simulated days 120 to 300; report written to new.xlsx\nQELM: The chart picture could not be written to "
+       "link.png\nThe file link.png" +
+           notRegular + "status 4\n"},
+  };
+  const auto before = files();
+  for (const auto& c : cases) {
+    const std::string printed = Output("cd '" + dir.string() + "' && { " + c.limit + "'" + QELM_PROGRAM +
+                                       "' --batch '" + kExample.string() + "' " + c.arguments + "; echo status $?; }");
+    EXPECT_EQ(printed, c.printed) << c.arguments;
+    fs::remove(dir / "new.xlsx");
+    EXPECT_EQ(files(), before) << c.arguments;
   }
 }
 

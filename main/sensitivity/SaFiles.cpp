@@ -12,6 +12,7 @@
 #include "platform/services/Paths.h"
 #include "platform/textfile/ByteOrderMark.h"
 #include "platform/textfile/LineEnds.h"
+#include "platform/textfile/SequentialFile.h"
 #include "platform/textfile/SingleRange.h"
 #include "platform/textfile/Utf16.h"
 
@@ -188,26 +189,9 @@ std::optional<double> parseClassic(const std::string& text) {
 }
 
 bool writeLines(const fs::path& file, const std::vector<std::string>& lines, std::string& error) {
-  const fs::path temporary = fs::path(file).concat(".part");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\r\n";
-    out.flush();
-    if (!out) {
-      error = "The file " + file.string() + " cannot be written.";
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    error = "The file " + file.string() + " cannot be written: " + ec.message();
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  auto problem = platform::writeLinesReplacing(file, lines);
+  if (problem) error = std::move(*problem);
+  return !problem;
 }
 
 std::optional<std::vector<std::string>> readLines(const fs::path& file) {

@@ -43,8 +43,8 @@ std::string printSingle(float value);
 std::optional<double> parseClassic(const std::string& text);
 
 // ---- writing and reading lines
-// Writes the lines, each ended by CR LF, to a temporary file beside the
-// target and renames it over the target when complete. False with the
+// Writes the lines, each ended by CR LF, as every text file is saved
+// (platform::writeLinesReplacing: whole or not at all). False with the
 // reason in `error` when it cannot be written.
 bool writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines, std::string& error);
 // The lines of a text file (LF or CR LF), a mark of UTF-8 that an editor put

@@ -79,7 +79,7 @@ inline constexpr const char* kImportFailed = "Import did not succeed.";
 inline constexpr const char* kResultTitle = "Result";
 inline constexpr const char* kSaveFailed = "File could not be saved.";
 inline constexpr const char* kSheetQuestionTitle = "selection of sheet";
-// Followed by the picture's file name (and, in the window, why).
+// Followed by the picture's file name and, on a line of its own, why.
 inline constexpr const char* kChartPictureFailed = "The chart picture could not be written to ";
 // A daily report without any output variable is not saved.
 inline constexpr const char* kNoReportVariables =

@@ -4,8 +4,8 @@
 #include "platform/textfile/LineEnds.h"
 #include "platform/textfile/RegularFile.h"
 #include "platform/textfile/Utf16.h"
+#include "platform/textfile/WholeFileReplacement.h"
 
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <unistd.h>
 
@@ -32,33 +32,6 @@ bool needsQuotes(std::string_view value) {
          value.find_first_of(",\r\n") != std::string_view::npos;
 }
 
-// A link is replaced through: the file it names gets the new content.
-fs::path replacedThroughLinks(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_symlink(file, ec)) return file;
-  fs::path real = fs::weakly_canonical(file, ec);
-  return ec ? file : real;
-}
-
-// A new empty file beside the target under a name no other file has (the
-// target's own ".part" may be one of the user's), with the permissions the
-// folder gives new files; none when no file can be made there.
-std::optional<fs::path> newFileBeside(const fs::path& target) {
-  constexpr int kAttempts = 1000;
-  const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid()) + ".";
-  for (int n = 0; n < kAttempts; ++n) {
-    fs::path candidate = target;
-    candidate.replace_filename(stem + std::to_string(n) + ".part");
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return candidate;
-    }
-    if (errno != EEXIST) break;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> fieldText(std::string_view value) {
@@ -78,40 +51,24 @@ std::string fieldTextProblem(std::string_view value) {
 namespace {
 
 // The writers' one road to a file: `write` fills a new file beside the
-// target, which is renamed over the target only once it is complete.
+// target, which takes the target's place only once it is complete.
 std::optional<std::string> replaceWhole(const fs::path& file, const std::function<void(std::ostream&)>& write) {
   const std::string name = "The file " + file.string();
-  const fs::path target = replacedThroughLinks(file);
-  std::error_code ec;
-  // A folder, or a file that may not be written, stays as it is: renaming
-  // over it would bypass its protection.
-  if (fs::is_directory(target, ec) || (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0))
-    return name + " cannot be created.";
-  const auto made = newFileBeside(target);
-  if (!made) return name + " cannot be created.";
-  const fs::path& temporary = *made;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-      fs::remove(temporary, ec);
-      return name + " cannot be created.";
-    }
-    write(out);
-    out.flush();
-    const bool good = static_cast<bool>(out);
-    out.close();
-    if (!good || out.fail()) {
-      fs::remove(temporary, ec);
-      return name + " could not be written completely.";
-    }
-  }
-  const auto old = fs::status(target, ec);
-  if (!ec && fs::exists(old)) fs::permissions(temporary, old.permissions(), ec);
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return name + " could not be replaced.";
-  }
+  WholeFileReplacement replacement(file);
+  using Refusal = WholeFileReplacement::Refusal;
+  if (replacement.refusal() == Refusal::NotRegular)
+    return name + " is not a regular file (a FIFO, a device or a socket); it is left as it is.";
+  if (!replacement.ready()) return name + " cannot be created.";
+  std::ofstream out(replacement.temporary(), std::ios::binary | std::ios::trunc);
+  if (!out.is_open()) return name + " cannot be created.";
+  errno = 0;
+  write(out);
+  out.flush();
+  const int error = errno;
+  const bool good = static_cast<bool>(out);
+  out.close();
+  if (!good || out.fail()) return name + " could not be written completely: " + writeFailureReason(error) + ".";
+  if (!replacement.commit()) return name + " could not be replaced: " + writeFailureReason(replacement.error()) + ".";
   return std::nullopt;
 }
 

@@ -44,14 +44,14 @@ std::optional<std::string> fieldText(std::string_view value);
 // when it has one.
 std::string fieldTextProblem(std::string_view value);
 
-// Writes the lines, each ended by CR LF, under a hidden name of its own
-// beside the file and renames that over the file only once it is complete,
-// so a failed save leaves a file of that name as it was. A link is
-// replaced through (the file it names gets the lines), and a file replaced
-// keeps its permissions. Why it could not be done, naming the file: "The
-// file ... cannot be created." (nor may a file that may not be written be
-// replaced), "... could not be written completely." or "... could not be
-// replaced."
+// Writes the lines, each ended by CR LF, under a name of its own beside the
+// file and puts that in place of the file only once it is complete (see
+// WholeFileReplacement.h), so a failed save leaves a file of that name as it
+// was. A link is replaced through (the file it names gets the lines), and a
+// file replaced keeps its permissions. Why it could not be done, naming the
+// file: "The file ... cannot be created." (nor may a file that may not be
+// written be replaced), "... is not a regular file ...", "... could not be
+// written completely: <reason>." or "... could not be replaced: <reason>."
 std::optional<std::string> writeLinesReplacing(const std::filesystem::path& file,
                                                const std::vector<std::string>& lines);
 // The same for bytes written as they are (a picture, say).

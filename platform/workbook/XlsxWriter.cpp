@@ -1,5 +1,5 @@
-// Writes workbooks as .xlsx through xlsxwriter, under a temporary name that is
-// renamed over the target only once the file is complete.
+// Writes workbooks as .xlsx through xlsxwriter, into a file beside the target
+// that takes its place only once complete (WholeFileReplacement.h).
 //
 // The library writes a text's bytes as they are, so a text that is not UTF-8
 // would make a file no reader opens: such a text refuses the save before
@@ -11,6 +11,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include "platform/textfile/TextEncoding.h"
+#include "platform/textfile/WholeFileReplacement.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/XlsxEscapes.h"
 
@@ -23,10 +24,11 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -42,23 +44,47 @@ std::string lxwReason(lxw_error error) {
       return "a sheet has more rows or columns than an .xlsx file can hold";
     case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
       return "a cell holds more than 32767 characters";
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return "not enough memory";
     case LXW_ERROR_CREATING_XLSX_FILE:
     case LXW_ERROR_CREATING_TMPFILE:
-      return errno ? std::strerror(errno) : lxw_strerror(error);
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      // The file's own failure, said once in the program's words.
+      return errno ? writeFailureReason(errno) : "the file could not be written whole";
     default:
       return lxw_strerror(error);
   }
 }
 
-// Where the file really goes: a symbolic link is written through, not replaced.
-fs::path resolvedTarget(const fs::path& file) {
-  std::error_code ec;
-  if (fs::is_symlink(file, ec)) {
-    const fs::path real = fs::weakly_canonical(file, ec);
-    if (!ec) return real;
+// While the library writes, its own "[ERROR]" lines go nowhere: what went
+// wrong reaches the user once, in the message of the failed save.
+class QuietLibrary {
+ public:
+  QuietLibrary() : lock_(mutex()), quiet_(std::fopen("/dev/null", "w")) {
+    if (quiet_) saved_ = std::exchange(stderr, quiet_);
   }
-  return file;
-}
+  ~QuietLibrary() {
+    if (!quiet_) return;
+    stderr = saved_;
+    std::fclose(quiet_);
+  }
+  QuietLibrary(const QuietLibrary&) = delete;
+  QuietLibrary& operator=(const QuietLibrary&) = delete;
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  std::lock_guard<std::mutex> lock_;
+  std::FILE* quiet_;
+  std::FILE* saved_ = nullptr;
+};
 
 void checkTarget(const fs::path& target) {
   if (target.filename().empty()) throw WorkbookError("No file name was given for the workbook.");
@@ -71,17 +97,6 @@ void checkTarget(const fs::path& target) {
   if (fs::is_directory(target, ec)) throw WorkbookError(detail::quoted(target) + " is a folder.");
   if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0)
     throw WorkbookError("The file " + detail::quoted(target) + " is read-only or locked.");
-}
-
-fs::path temporaryBeside(const fs::path& target) {
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  std::error_code ec;
-  for (;;) {
-    fs::path candidate = target;
-    candidate.replace_filename("." + target.filename().string() + "." + std::to_string(random() % 1000000000) + ".tmp");
-    if (!fs::exists(candidate, ec)) return candidate;
-  }
 }
 
 // A number cell's value, when the file can hold it: a non-finite value has
@@ -263,8 +278,9 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
     }
   }
   if (reason.empty() && !longTexts.putInPlace(book)) reason = "not enough memory";
-  errno = 0;
   const CompressorMemory compressorMemory;
+  const QuietLibrary quiet;
+  errno = 0;
   const lxw_error closed = workbook_close(book);  // also frees the book
   if (reason.empty() && closed != LXW_NO_ERROR) reason = lxwReason(closed);
   return reason;
@@ -282,19 +298,18 @@ std::string unwritableCellText(std::string_view text) {
 
 void writeWorkbook(const fs::path& file, const Workbook& workbook) {
   checkTexts(file, workbook);
-  const fs::path target = resolvedTarget(file);
-  checkTarget(target);
-  const fs::path temporary = temporaryBeside(target);
-  std::error_code ec;
-  std::string reason = writeXlsx(temporary, workbook);
-  if (reason.empty()) {
-    fs::rename(temporary, target, ec);
-    if (ec) reason = ec.message();
-  }
-  if (!reason.empty()) {
-    fs::remove(temporary, ec);
-    throw WorkbookError("The workbook " + detail::quoted(file) + " could not be written: " + reason + ".");
-  }
+  checkTarget(linkedFile(file));
+  const auto failed = [&](const std::string& reason) {
+    return WorkbookError("The workbook " + detail::quoted(file) + " could not be written: " + reason + ".");
+  };
+  WholeFileReplacement replacement(file);
+  if (replacement.refusal() == WholeFileReplacement::Refusal::NotRegular)
+    throw WorkbookError(detail::quoted(file) +
+                        " is not a regular file (a FIFO, a device or a socket); it is left as it is.");
+  if (!replacement.ready()) throw failed(writeFailureReason(replacement.error()));
+  std::string reason = writeXlsx(replacement.temporary(), workbook);
+  if (reason.empty() && !replacement.commit()) reason = writeFailureReason(replacement.error());
+  if (!reason.empty()) throw failed(reason);
 }
 
 }  // namespace qelm::platform::workbook

@@ -1,22 +1,23 @@
-// A text file written under a temporary name in its target's folder and
-// renamed over the target only once it is complete, so a save that fails
-// half-way leaves the previous file exactly as it was.
+// A text file written beside its target and put in its place only once it
+// is complete, as every save of the suite is (WholeFileReplacement.h): a
+// save that fails half-way leaves the previous file exactly as it was, a
+// replaced file keeps its permissions, and a target that is no regular file
+// (a FIFO, a device) is refused.
 #pragma once
 
-#include <filesystem>
 #include <fstream>
+
+#include "platform/textfile/WholeFileReplacement.h"
 
 namespace pelmux {
 
 class ReplacingFile {
  public:
-  // Opens the temporary file beside `target`; isOpen() tells whether that
-  // worked (no name, no such folder, a read-only or locked target: not).
+  // Opens the new file beside `target`; isOpen() tells whether that worked
+  // (no name, no such folder, a read-only, locked or irregular target: not).
   explicit ReplacingFile(const char *target);
   ReplacingFile(const ReplacingFile &) = delete;
   ReplacingFile &operator=(const ReplacingFile &) = delete;
-  // Removes the temporary file unless it was committed.
-  ~ReplacingFile();
 
   bool isOpen() const { return out_.is_open(); }
   // The stream to write to, in the classic locale.
@@ -26,10 +27,9 @@ class ReplacingFile {
   bool commit();
 
  private:
-  std::filesystem::path target_;
-  std::filesystem::path temporary_;
+  // Declared first: the stream closes before the new file is removed.
+  qelm::platform::WholeFileReplacement replacement_;
   std::ofstream out_;
-  bool committed_ = false;
 };
 
 }  // namespace pelmux

@@ -2,6 +2,7 @@
 // file, values that are not finite are refused by name, a file that is no
 // UA/SA file (or breaks off) leaves the state, and sizes a file declares
 // cost only what the file holds.
+#include "platform/textfile/WholeFileReplacement.h"
 #include "toolbox/api/pelmux.h"
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Heap.h"
@@ -12,6 +13,10 @@
 #include "toolbox/tests/FactorTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,6 +136,47 @@ TEST_F(RefusedInput, AFailedSaveLeavesThePreviousFileByteIdentical) {
   // No temporary file is left beside them.
   EXPECT_EQ(folderEntries(dir_), entries);
   currentFactorSet().clearSteinSample();
+}
+
+// Each save, over targets of every shape it may meet: a file of mode 0600
+// keeps its mode, a FIFO and a link to one are refused and stay as they were,
+// a name of 250 bytes is saved, and a file-size limit (in a child, where
+// the limit binds only it) fails the save without ending the process and
+// leaves the old file whole. Nothing is left beside any of them.
+TEST_F(RefusedInput, SavesKeepWhatTheyReplace) {
+  using Save = int (*)(const char *);
+  const Save saves[] = {pelmux_saveSampleCfg, pelmux_saveUASAConf, pelmux_saveFactorCfg};
+  prepareAnalysis();
+  ASSERT_EQ(::mkfifo(path("pipe.txt").c_str(), 0600), 0);
+  fs::create_symlink("pipe.txt", path("link.txt"));
+  const std::string old = "the user's own\n";
+  std::ofstream(path("kept.txt"), std::ios::binary) << old;
+  fs::permissions(path("kept.txt"), fs::perms(0600));
+  const std::string longName = std::string(246, 'n') + ".txt";
+  const auto entries = folderEntries(dir_);
+  for (const Save save : saves) {
+    EXPECT_EQ(save(path("kept.txt").c_str()), 1) << error();
+    EXPECT_EQ(fs::status(path("kept.txt")).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(save(path("pipe.txt").c_str()), 0);
+    EXPECT_EQ(save(path("link.txt").c_str()), 0);
+    EXPECT_EQ(fs::status(path("pipe.txt")).type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+    EXPECT_EQ(save(path(longName.c_str()).c_str()), 1) << error();
+    fs::remove(path(longName.c_str()));
+    std::ofstream(path("kept.txt"), std::ios::binary | std::ios::trunc) << old;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{8, 8};
+      qelm::platform::keepRunningPastFileSizeLimit();
+      ::_exit(::setrlimit(RLIMIT_FSIZE, &limit) == 0 && save(path("kept.txt").c_str()) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(fileBytes(path("kept.txt")), old);
+    EXPECT_EQ(folderEntries(dir_), entries);
+  }
 }
 
 TEST_F(RefusedInput, ASaveIntoAMissingFolderCreatesNothing) {

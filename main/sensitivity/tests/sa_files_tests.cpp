@@ -7,6 +7,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "main/sensitivity/GrowthParameters.h"
 #include "main/sensitivity/SaFiles.h"
 #include "platform/services/Paths.h"
+#include "platform/testing/Unprivileged.h"
 
 using namespace qelm::sensitivity;
 namespace fs = std::filesystem;
@@ -424,6 +426,38 @@ TEST(SaGrowthParameters, FactorNamesStandForRows) {
   EXPECT_EQ(rowOfFactor("par11"), 11);
   EXPECT_EQ(rowOfFactor("par1"), 1);
   for (const char* name : {"par0", "par12", "par", "parx", "x1", "par1 "}) EXPECT_FALSE(rowOfFactor(name)) << name;
+}
+
+// The working files are saved as every file is: a user's file of the name
+// with ".part" after it stays, a link stays a link to the file it names,
+// and a read-only file is not replaced behind its owner's back.
+TEST(SaParameterFiles, WorkingFilesKeepWhatTheyReplace) {
+  qelm::platform::testing::ReachableFolder folder("qelm-sa-working-files");
+  const fs::path dir = folder.path();
+  for (const char* name : {files::kSampleParameters, files::kModelOutputs}) {
+    const fs::path file = dir / name, part = fs::path(file).concat(".part");
+    std::ofstream(part, std::ios::binary) << "the user's own";
+    std::ofstream(dir / "real.txt", std::ios::binary) << "old";
+    fs::create_symlink("real.txt", file);
+    std::string error;
+    ASSERT_TRUE(writeLines(file, {"1", "2"}, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(file)) << name;
+    EXPECT_EQ(fs::file_size(dir / "real.txt"), 6u) << name;
+    std::ifstream in(part, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own") << name;
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << "read-only";
+    fs::permissions(file, fs::perms(0444));
+    qelm::platform::testing::HandOver(dir);
+    EXPECT_TRUE(qelm::platform::testing::RunWithoutPrivileges([&] {
+      std::string refused;
+      return !writeLines(file, {"x"}, refused) && refused.find(file.string()) != std::string::npos;
+    })) << name;
+    EXPECT_EQ(fs::file_size(file), 9u) << name;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0444)) << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << name;
+    for (const fs::path& p : {file, part, dir / "real.txt"}) fs::remove(p);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "main/window/simulation/Simulation.h"
 #include "platform/chart/ChartPicture.h"
 #include "platform/grid/GridWorkbook.h"
+#include "platform/textfile/WholeFileReplacement.h"
 
 namespace qelm::window {
 
@@ -22,15 +23,9 @@ namespace fs = std::filesystem;
 // names no file yet too: the writer creates that file), resolved as far as
 // it exists.
 fs::path Resolved(const fs::path& file) {
-  constexpr int kMostLinks = 40;
   std::error_code ec;
-  fs::path whole = fs::absolute(file, ec);
-  if (ec) whole = file;
-  for (int n = 0; n < kMostLinks && fs::is_symlink(whole, ec); ++n) {
-    const fs::path to = fs::read_symlink(whole, ec);
-    if (ec) break;
-    whole = to.is_absolute() ? to : whole.parent_path() / to;
-  }
+  fs::path whole = fs::absolute(platform::linkedFile(file), ec);
+  if (ec) whole = platform::linkedFile(file);
   fs::path real = fs::weakly_canonical(whole, ec);
   return ec ? whole.lexically_normal() : real;
 }

@@ -2,6 +2,7 @@
 // sample generation, sensitivity analysis and the toolbox's refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -285,6 +286,26 @@ TEST_F(DriverToolboxRefusal, AMissingSampleFile) {
       "control creato\nPELMUX-3003: Error reading sample configuration file\nerror creating sample\n"))
       << r.out;
   EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
+}
+
+// Under a file-size limit the sample cannot be saved: the driver says so
+// and exits 1, where the limit's signal ended it without a word, and the
+// sample saved before stays byte for byte, with nothing beside it.
+TEST_F(DriverWithToolbox, AFileSizeLimitFailsTheSaveAndLeavesTheEarlierSample) {
+  ASSERT_EQ(generateExample().exitCode, 0);
+  const std::string before = readFile(file("SAsample.txt"));
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto files = entries();
+  const ProcessResult r = runProgram(
+      "/bin/sh", {"-c", "ulimit -f 8; exec \"$0\" 1 \"$1\"", QELMQUORVI_PROGRAM, file("QUORVIconfig.txt").string()});
+  expectRefusal(r, "PELMUX-3007: Error saving sample configuration file", "under a file-size limit");
+  EXPECT_EQ(readFile(file("SAsample.txt")), before);
+  EXPECT_EQ(entries(), files);
 }
 
 TEST_F(DriverWithToolbox, GeneratesTheExampleSample) {
