@@ -130,20 +130,28 @@ void colourSeries(QXYSeries& s, const SeriesStyle& style, int column) {
   }
 }
 
+}  // namespace
+
+QString TitleOnTwoLines(const std::string& title, ChartTexts& texts, QStringView after) {
+  QString text = texts(title).toHtmlEscaped();
+  constexpr int kOneLine = 28;
+  if (text.size() <= kOneLine) return text;
+  const qsizetype step = after.size();
+  qsizetype best = -1;
+  for (qsizetype at = text.indexOf(after); at >= 0; at = text.indexOf(after, at + 1))
+    if (best < 0 || std::abs(at - text.size() / 2) < std::abs(best - text.size() / 2)) best = at;
+  if (best < 0) return text;
+  // The separator's blank goes, its mark (if any) ends the first line.
+  return text.left(best + step - 1) + "<br>" + text.mid(best + step);
+}
+
+namespace {
+
 // A long value-axis title that lists several quantities ("Stage (-), biomass
 // (t/ha), LAI (m2/m2)") breaks after the comma nearest its middle: on a
 // laptop screen a chart is too short for it on one line, and Qt would
 // shorten it to "...".
-QString axisTitle(const std::string& title, ChartTexts& texts) {
-  QString text = texts(title).toHtmlEscaped();
-  constexpr int kOneLine = 28;
-  if (text.size() <= kOneLine) return text;
-  int best = -1;
-  for (int at = text.indexOf(", "); at >= 0; at = text.indexOf(", ", at + 1))
-    if (best < 0 || std::abs(at - text.size() / 2) < std::abs(best - text.size() / 2)) best = at;
-  if (best < 0) return text;
-  return text.left(best + 1) + "<br>" + text.mid(best + 2);
-}
+QString axisTitle(const std::string& title, ChartTexts& texts) { return TitleOnTwoLines(title, texts, u", "); }
 
 QValueAxis* valueAxis(const AxisStyle& style, const ValueRange& range, ChartTexts& texts) {
   double lo = range.lo, hi = range.hi;

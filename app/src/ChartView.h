@@ -46,6 +46,11 @@ class ChartTexts {
   bool cut_ = false;
 };
 
+// An axis title longer than a short line (rich text, escaped) broken after
+// the separator `after` (a blank, or a mark and a blank) nearest its middle;
+// as it was when it has none.
+QString TitleOnTwoLines(const std::string& title, ChartTexts& texts, QStringView after);
+
 // A chart view drawn as a picture in memory, as the view shows it now (SVG
 // titled `title`); none when it could not be drawn.
 std::optional<std::string> DrawChartPicture(QGraphicsView& view, platform::PictureFormat format,

@@ -1,5 +1,6 @@
 #include "app/src/ScreenFit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -10,10 +11,45 @@ namespace qelm::app {
 
 namespace {
 
-// A border on each side and a title bar, as desktops commonly draw them.
-constexpr QSize kCommonFrame{16, 48};
 // The screen of a window on a platform that reports none.
 constexpr QSize kSmallestScreen{640, 480};
+
+// Sizes a window within the free area less its frame, and again once the
+// window system has framed it: a window manager reports its frame only after
+// the window is shown, and moves the window as it frames it.
+class Fitting : public QObject {
+ public:
+  static constexpr const char* kName = "qelm-screen-fitting";
+
+  Fitting(QWidget& window, QSize preferred) : QObject(&window), window_(window), preferred_(preferred) {
+    setObjectName(kName);
+    window.installEventFilter(this);
+  }
+  void prefer(QSize preferred) { preferred_ = preferred; }
+  void fit() {
+    const QRect free = freeScreenArea(window_);
+    frame_ = frameAround(window_);
+    const QSize fitting = sizeWithin(preferred_, free.size(), frame_);
+    window_.resize(fitting);
+    if (fitting != preferred_) window_.move(free.topLeft());
+    fitted_ = window_.size();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool framing = event->type() == QEvent::Move || event->type() == QEvent::Show;
+    // A size the user chose stays.
+    if (watched == &window_ && framing && window_.size() == fitted_ && frameAround(window_) != frame_) {
+      fit();
+      keepWithinScreen(window_);
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  QSize preferred_;
+  QSize frame_;
+  QSize fitted_;
+};
 
 }  // namespace
 
@@ -23,22 +59,26 @@ QRect freeScreenArea(const QWidget& window) {
   return QRect(QPoint(0, 0), kSmallestScreen);
 }
 
-QSize frameAround(const QWidget& window) {
-  return (window.frameGeometry().size() - window.size()).expandedTo(kCommonFrame);
-}
+QSize frameToAllow(QSize reported) { return reported.isNull() ? kAssumedFrame : reported; }
+
+QSize frameAround(const QWidget& window) { return frameToAllow(window.frameGeometry().size() - window.size()); }
+
+QSize sizeWithin(QSize preferred, QSize free, QSize frame) { return preferred.boundedTo(free - frame); }
 
 void openWithinScreen(QWidget& window, QSize preferred) {
-  const QRect free = freeScreenArea(window);
-  const QSize fitting = preferred.boundedTo(free.size() - frameAround(window));
-  window.resize(fitting);
-  if (fitting != preferred) window.move(free.topLeft());
+  auto* fitting = dynamic_cast<Fitting*>(window.findChild<QObject*>(Fitting::kName, Qt::FindDirectChildrenOnly));
+  if (fitting)
+    fitting->prefer(preferred);
+  else
+    fitting = new Fitting(window, preferred);
+  fitting->fit();
 }
 
 void keepWithinScreen(QWidget& window) {
   const QRect free = freeScreenArea(window);
   const QSize frame = frameAround(window);
-  const QSize most = free.size() - frame;
-  if (window.width() > most.width() || window.height() > most.height()) window.resize(window.size().boundedTo(most));
+  const QSize most = sizeWithin(window.size(), free.size(), frame);
+  if (most != window.size()) window.resize(most);
   QRect placed(window.frameGeometry().topLeft(), window.size() + frame);
   if (free.contains(placed)) return;
   placed.moveLeft(std::clamp(placed.left(), free.left(), free.right() - placed.width() + 1));

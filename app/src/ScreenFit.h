@@ -13,17 +13,29 @@ namespace qelm::app {
 // frame included, is larger.
 inline constexpr QSize kSmallScreenFreeArea{800, 560};
 
+// A border on each side and a title bar, as desktops commonly draw them: the
+// frame allowed for until the window system reports the one it drew.
+inline constexpr QSize kAssumedFrame{16, 48};
+
 // The free area of the window's screen (of the primary screen while it has
 // none).
 QRect freeScreenArea(const QWidget& window);
 
-// What the window system adds around a window: its frame once it has one,
-// and no less than a border and a title bar as desktops commonly draw them
-// (a window not shown yet has no frame).
+// The frame to allow for around a window, given what the window system
+// reports it drew (nothing before it has framed the window).
+QSize frameToAllow(QSize reported);
+
+// What the window system adds around a window (frameToAllow of its report).
 QSize frameAround(const QWidget& window);
 
+// The size a window asking for `preferred` takes in a free area of `free`
+// with a frame of `frame` around it.
+QSize sizeWithin(QSize preferred, QSize free, QSize frame);
+
 // Sizes a window to `preferred`, or, on a screen too small for that, to the
-// free area less the frame, placed at the free area's top left.
+// free area less the frame, placed at the free area's top left. A window so
+// bounded is sized again once the window system reports a frame other than
+// the one allowed for, unless the user has resized it meanwhile.
 void openWithinScreen(QWidget& window, QSize preferred);
 
 // Moves a window, shrunk first if it must be, so that its frame lies within

@@ -4,16 +4,20 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QScatterSeries>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -45,9 +49,21 @@ constexpr QSize kLeastChart{320, 260};
 // Beside a pie's legend, room for the pie itself.
 constexpr int kPieRoom = 180;
 // The bar chart beside the pie names no parameter and needs less room.
-constexpr int kLeastBarsBesidePie = 240;
+constexpr int kLeastBarsBesidePie = 220;
 // Room beyond a scatter's points on each axis, as a share of their range.
 constexpr double kScatterPadding = 0.1;
+// Beside and below a scatter's plot, room for the other axis's numbers and
+// title and the chart's margins: the plot keeps the rest.
+constexpr QSize kAxisRoom{110, 110};
+// The least plot of a chart beside the results table, for points and bars a
+// reader can tell apart.
+constexpr QSize kReadablePlot{200, 200};
+// Around a text drawn in a chart, the margins the chart keeps.
+constexpr int kTextMargins = 16;
+// A pie named in a key apart keeps room for itself and its title.
+constexpr QSize kLeastPie{220, 260};
+// A swatch of a series' colour in a key.
+constexpr int kSwatch = 12;
 
 // One tab of factor rows: headings, then per row its controls.
 QWidget* rowsPage(RowHeadings& h, bool withUsed, int rows, const std::function<void(QGridLayout*, int, int)>& addRow,
@@ -75,6 +91,44 @@ QWidget* settingsFrame(platform::Frame& model, std::initializer_list<std::pair<p
     form->addWidget(field, r++, 1);
   }
   return box;
+}
+
+// A key's row: a swatch of the colour, then the name, whole up to half the
+// screen's width (elided beyond, with the whole name in its tooltip).
+void addKeyRow(QGridLayout* rows, const QString& name, const QColor& colour) {
+  const int row = rows->rowCount();
+  QPixmap swatch(kSwatch, kSwatch);
+  swatch.fill(colour);
+  auto* mark = new QLabel;
+  mark->setPixmap(swatch);
+  rows->addWidget(mark, row, 0);
+  auto* text = new QLabel;
+  text->setTextFormat(Qt::PlainText);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int most = screen ? screen->size().width() / kLegendShareOfScreen : kLeastChart.width();
+  text->setText(text->fontMetrics().elidedText(name, Qt::ElideMiddle, most));
+  if (text->text() != name) text->setToolTip(name);
+  rows->addWidget(text, row, 1);
+}
+
+// The length of the longest line of a chart's rich text, with the margins
+// the chart keeps around it.
+int longestLine(const QFont& font, const QString& text) {
+  const QFontMetrics metrics(font);
+  int longest = 0;
+  for (const QString& line : QTextDocumentFragment::fromHtml(text).toPlainText().split('\n'))
+    longest = std::max(longest, metrics.horizontalAdvance(line));
+  return longest + kTextMargins;
+}
+
+// A chart with its key below it, the chart taking the height left.
+QWidget* chartAboveKey(IndexChartView* chart) {
+  auto* both = new QWidget;
+  auto* column = new QVBoxLayout(both);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(chart, 1);
+  column->addWidget(chart->key());
+  return both;
 }
 
 QColor seriesColour(int i) {
@@ -188,13 +242,21 @@ SensitivityProgressView::SensitivityProgressView(frmRitardo& form)
   setMinimumWidth(360);
 }
 
-IndexChartView::IndexChartView(Chart& chart, ChartKind kind, bool legend, QWidget* parent)
-    : QChartView(parent), chart_(chart), kind_(kind), legend_(legend) {
+IndexChartView::IndexChartView(Chart& chart, ChartKind kind, SeriesNames names, QWidget* parent)
+    : QChartView(parent), chart_(chart), kind_(kind), names_(names) {
   setObjectName(QString::fromStdString(chart.name()));
+  if (names_ == SeriesNames::Apart) {
+    key_ = new QWidget;
+    key_->setObjectName(objectName() + "Key");
+  }
   setRenderHint(QPainter::Antialiasing);
   setMinimumSize(kLeastChart);
   follow(this, chart_, [this] { scheduleRebuild(); });
   rebuild();
+}
+
+IndexChartView::~IndexChartView() {
+  if (key_ && !key_->parent()) delete key_;
 }
 
 void IndexChartView::scheduleRebuild() {
@@ -223,7 +285,8 @@ void IndexChartView::rebuild() {
       s->setColor(seriesColour(c));
     }
     qc->addSeries(pie);
-    qc->setTitle(texts_(chart_.title()));
+    // A long title on two lines leaves the pie more of a narrow view.
+    qc->setTitle(TitleOnTwoLines(chart_.title(), texts_, u" "));
     qc->legend()->setAlignment(Qt::AlignLeft);
   } else if (kind_ == ChartKind::Bar) {
     auto* bars = new QBarSeries;
@@ -245,7 +308,7 @@ void IndexChartView::rebuild() {
     y->applyNiceNumbers();
     const auto title = [this](QAbstractAxis* axis, int id) {
       const platform::AxisStyle& style = chart_.axis(id);
-      if (style.titleVisible) axis->setTitleText(texts_(style.title));
+      if (style.titleVisible) axis->setTitleText(TitleOnTwoLines(style.title, texts_, u" "));
     };
     title(x, Chart::kAxisX);
     title(y, Chart::kAxisY);
@@ -253,6 +316,7 @@ void IndexChartView::rebuild() {
     qc->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
     bars->attachAxis(y);
+    if (names_ == SeriesNames::Apart) fitAxisTitles(*x, *y);
     qc->legend()->setAlignment(Qt::AlignRight);
   } else {
     // A point per factor at (first, second), named in the legend.
@@ -281,7 +345,8 @@ void IndexChartView::rebuild() {
       // the lowest, and round numbers keep to that side.
       a->setRange(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, hi + pad);
       a->applyNiceNumbers();
-      a->setTitleText(texts_(title));
+      // On two lines, the chart needs less room for the title whole.
+      a->setTitleText(TitleOnTwoLines(title, texts_, u": "));
       return a;
     };
     QValueAxis* x = axis(xs[0], xs[1], chart_.axis(Chart::kAxisX).title);
@@ -292,25 +357,58 @@ void IndexChartView::rebuild() {
       p->attachAxis(x);
       p->attachAxis(y);
     }
+    fitAxisTitles(*x, *y);
     qc->legend()->setAlignment(Qt::AlignRight);
   }
-  qc->legend()->setVisible(legend_ && !qc->series().isEmpty());
-  // A legend beside the plot is as wide as its longest parameter name, which
-  // it would otherwise cut; the plot takes what is left.
-  if (qc->legend()->alignment() & (Qt::AlignLeft | Qt::AlignRight)) {
-    const QFontMetrics metrics(qc->legend()->font());
-    int longest = 0;
-    for (const QLegendMarker* marker : qc->legend()->markers())
-      longest = std::max(longest, metrics.horizontalAdvance(marker->label()));
-    int widest = longest + kLegendMarkerRoom;
-    if (const QScreen* shown = screen()) widest = std::min(widest, shown->size().width() / kLegendShareOfScreen);
-    qc->legend()->setMinimumWidth(widest);
-    // A pie narrower than that would be drawn over its legend.
-    if (kind_ == ChartKind::Pie) setMinimumWidth(std::max(kLeastChart.width(), widest + kPieRoom));
-  }
+  qc->legend()->setVisible(names_ == SeriesNames::InChart && !qc->series().isEmpty());
+  if (names_ == SeriesNames::InChart) fitLegend(*qc);
+  if (names_ == SeriesNames::Apart) showKey(*qc);
   QChart* old = chart();
   setChart(qc);
   delete old;
+}
+
+void IndexChartView::fitLegend(QChart& qc) {
+  // A legend beside the plot is as wide as its longest parameter name, which
+  // it would otherwise cut; the plot takes what is left.
+  if (!(qc.legend()->alignment() & (Qt::AlignLeft | Qt::AlignRight))) return;
+  const QFontMetrics metrics(qc.legend()->font());
+  int longest = 0;
+  for (const QLegendMarker* marker : qc.legend()->markers())
+    longest = std::max(longest, metrics.horizontalAdvance(marker->label()));
+  int widest = longest + kLegendMarkerRoom;
+  if (const QScreen* shown = screen()) widest = std::min(widest, shown->size().width() / kLegendShareOfScreen);
+  qc.legend()->setMinimumWidth(widest);
+  // A pie narrower than that would be drawn over its legend.
+  if (kind_ == ChartKind::Pie) setMinimumWidth(std::max(kLeastChart.width(), widest + kPieRoom));
+}
+
+void IndexChartView::fitAxisTitles(const QAbstractAxis& x, const QAbstractAxis& y) {
+  // An axis's title is cut to the length of the plot beside it: the plot
+  // takes at least each title's length, up to a share of the screen.
+  const auto length = [](const QAbstractAxis& axis) { return longestLine(axis.titleFont(), axis.titleText()); };
+  QSize most = kLeastChart * 2;
+  if (const QScreen* shown = screen()) most = shown->availableSize() * 2 / 3;
+  const QSize plot = QSize(length(x), length(y)).expandedTo(kReadablePlot);
+  setMinimumSize(kLeastChart.expandedTo((plot + kAxisRoom).boundedTo(most)));
+}
+
+void IndexChartView::showKey(QChart& qc) {
+  // The legend's markers name the series in the chart's own colours.
+  std::vector<std::pair<QString, QColor>> entries;
+  for (const QLegendMarker* marker : qc.legend()->markers())
+    entries.emplace_back(marker->label(), marker->brush().color());
+  if (kind_ == ChartKind::Pie)
+    setMinimumSize(kLeastPie.expandedTo(QSize(longestLine(qc.titleFont(), qc.title()) + kTextMargins, 0)));
+  if (entries == keyed_) return;
+  keyed_ = std::move(entries);
+  qDeleteAll(key_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  delete key_->layout();
+  auto* rows = new QGridLayout(key_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setColumnStretch(1, 1);
+  for (const auto& [name, colour] : keyed_) addKeyRow(rows, name, colour);
+  rows->setRowStretch(rows->rowCount(), 1);
 }
 
 void IndexChartView::resizeEvent(QResizeEvent* event) {
@@ -325,25 +423,30 @@ SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(fo
   top->addStretch();
   top->addWidget(button(form.cmdExport));
   auto* tabs = new QTabWidget;
+  // The pie's key lies at its left, beside the bars of the same colours;
+  // laid out apart, no chart draws over a name nor cuts it.
   auto* first = new QWidget;
   auto* firstLayout = new QGridLayout(first);
   firstLayout->addWidget(label(form.Label1), 0, 0);
-  auto* bars = new IndexChartView(form.ChartBar, ChartKind::Bar, false);
+  auto* bars = new IndexChartView(form.ChartBar, ChartKind::Bar, SeriesNames::None);
   bars->setMinimumWidth(kLeastBarsBesidePie);
   firstLayout->addWidget(bars, 1, 0);
-  firstLayout->addWidget(new IndexChartView(form.ChartPie, ChartKind::Pie), 0, 1, 2, 1);
+  auto* pie = new IndexChartView(form.ChartPie, ChartKind::Pie, SeriesNames::Apart);
+  firstLayout->addWidget(pie->key(), 0, 1, 2, 1, Qt::AlignVCenter);
+  firstLayout->addWidget(pie, 0, 2, 2, 1);
   firstLayout->setColumnStretch(0, 2);
-  firstLayout->setColumnStretch(1, 3);
+  firstLayout->setColumnStretch(2, 3);
   tabs->addTab(scrolled(first), QString());
   auto* second = new QWidget;
   auto* secondLayout = new QHBoxLayout(second);
-  auto* closed = new IndexChartView(form.SobolClosedChart, ChartKind::Bar);
-  auto* scatter = new IndexChartView(form.ScatterPlot, ChartKind::Scatter);
-  for (QWidget* w : {static_cast<QWidget*>(closed), static_cast<QWidget*>(scatter)}) secondLayout->addWidget(w, 1);
-  follow(closed, form.SobolClosedChart, [closed, &form] { closed->setVisible(form.SobolClosedChart.visible()); });
-  follow(scatter, form.ScatterPlot, [scatter, &form] { scatter->setVisible(form.ScatterPlot.visible()); });
+  for (auto [model, kind] :
+       {std::pair{&form.SobolClosedChart, ChartKind::Bar}, {&form.ScatterPlot, ChartKind::Scatter}}) {
+    QWidget* shown = chartAboveKey(new IndexChartView(*model, kind, SeriesNames::Apart));
+    secondLayout->addWidget(shown, 1);
+    follow(shown, *model, [shown, model] { shown->setVisible(model->visible()); });
+  }
   // The table is as wide as its three columns, so no cell is cut; the chart
-  // beside it takes the rest, for its legend of whole parameter names.
+  // beside it takes the rest, at least its readable size.
   auto* table = new GridView(form.sprSAindices);
   const auto fitTable = [table] {
     const QHeaderView* rows = table->verticalHeader();

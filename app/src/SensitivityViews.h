@@ -3,6 +3,11 @@
 // progress window of the sample runs and the results window with its bar,
 // pie and scatter charts.
 #include <QChartView>
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <utility>
+#include <vector>
 
 #include "app/src/ChartView.h"
 #include "app/src/WindowView.h"
@@ -24,15 +29,24 @@ class SensitivityProgressView : public WindowView {
   explicit SensitivityProgressView(sensitivity::frmRitardo& form);
 };
 
+// Where a chart of the results window names its series: in the chart, in
+// a key of its own beside or below it (key()), or nowhere (a bar chart beside
+// a pie of the same colours need not).
+enum class SeriesNames { InChart, Apart, None };
+
 // A chart of the results window drawn by the window's kind for it (bars, a
 // pie or a scatter of points with their names); the chart model holds the
 // data.
 class IndexChartView : public QChartView {
   Q_OBJECT
  public:
-  // legend: whether the chart names its series itself (a bar chart beside a
-  // pie of the same colours need not).
-  IndexChartView(platform::Chart& chart, sensitivity::ChartKind kind, bool legend = true, QWidget* parent = nullptr);
+  IndexChartView(platform::Chart& chart, sensitivity::ChartKind kind, SeriesNames names = SeriesNames::InChart,
+                 QWidget* parent = nullptr);
+  // The key of a chart that names its series apart, named after the chart
+  // with "Key" added: a swatch of each series' colour beside its whole name
+  // (null for the other charts).
+  QWidget* key() const { return key_; }
+  ~IndexChartView() override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -40,9 +54,14 @@ class IndexChartView : public QChartView {
  private:
   void scheduleRebuild();
   void rebuild();
+  void fitLegend(QChart& chart);
+  void showKey(QChart& chart);
+  void fitAxisTitles(const QAbstractAxis& x, const QAbstractAxis& y);
   platform::Chart& chart_;
   sensitivity::ChartKind kind_;
-  bool legend_;
+  SeriesNames names_;
+  QPointer<QWidget> key_;                          // laid out by the window, or owned here
+  std::vector<std::pair<QString, QColor>> keyed_;  // what the key shows
   ChartTexts texts_;
   bool pending_ = false;
 };

@@ -186,7 +186,10 @@ TEST(ChartViews, AnOrdinaryTextIsHandedToQtWhole) {
     const std::unique_ptr<QChartView> view = app::testing::NewChartView(place.view, chart);
     view->resize(640, 420);
     const QStringList handed = app::testing::HandedTexts(*view->chart());
-    EXPECT_TRUE(handed.contains(QString::fromStdString(text))) << place.name << ": " << handed.join('|').toStdString();
+    // Whole, if perhaps on two lines.
+    QStringList read;
+    for (const QString& t : handed) read << app::testing::PlainText(t);
+    EXPECT_TRUE(read.contains(QString::fromStdString(text))) << place.name << ": " << handed.join('|').toStdString();
     for (const QString& t : handed) EXPECT_FALSE(t.endsWith(QChar(0x2026))) << place.name << ": " << t.toStdString();
   }
 }

@@ -35,6 +35,7 @@
 using namespace qelm;
 using qelm::app::testing::EnsureApplication;
 using qelm::app::testing::PictureFile;
+using qelm::app::testing::PlainText;
 using qelm::app::testing::Settle;
 
 namespace {
@@ -124,7 +125,7 @@ TEST(SensitivityGui, LatinHypercubeAnalysisWithSignedIndices) {
       << "the example gives a negative Pearson coefficient";
   auto* pieView = results->findChild<QChartView*>("ChartPie");
   ASSERT_NE(pieView, nullptr);
-  EXPECT_EQ(pieView->chart()->title().toStdString(),
+  EXPECT_EQ(PlainText(pieView->chart()->title()).toStdString(),
             "Shares of the absolute values of PEAR (negative indices by their size)");
   auto* pie = qobject_cast<QPieSeries*>(pieView->chart()->series().value(0));
   ASSERT_NE(pie, nullptr);
@@ -136,7 +137,7 @@ TEST(SensitivityGui, LatinHypercubeAnalysisWithSignedIndices) {
   ASSERT_NE(barView, nullptr);
   const auto titles = [](QChartView* view) {
     std::vector<std::string> t;
-    for (QAbstractAxis* axis : view->chart()->axes()) t.push_back(axis->titleText().toStdString());
+    for (QAbstractAxis* axis : view->chart()->axes()) t.push_back(PlainText(axis->titleText()).toStdString());
     return t;
   };
   EXPECT_EQ(titles(barView), (std::vector<std::string>{"Parameter (colours as in the pie chart's legend)",

@@ -1,20 +1,29 @@
 // Every window of the program on an 800 by 600 screen (Qt's offscreen
 // platform with that screen and window frames): the least size each window
-// asks for fits the free area of that screen less a 40-pixel panel, its
-// frame included, and it opens within the screen's free area. A long path
-// shown in the sensitivity set-up window is elided, not laid out whole.
+// asks for, a common frame added, fits the free area of that screen less a
+// 40-pixel panel, and it opens within the screen's free area, sized for the
+// frame the platform reports. A long path shown in the sensitivity set-up
+// window is elided, not laid out whole; the results charts draw every name
+// and label whole.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QChartView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "app/src/Application.h"
 #include "app/src/ScreenFit.h"
+#include "app/tests/ChartTexts.h"
 #include "app/tests/GuiTesting.h"
 #include "evapotranspiration/PAVU_dll.h"
 #include "evapotranspiration/component/frmAbout.h"
@@ -56,6 +65,16 @@ class SmallScreen : public ::testing::Test {
 };
 
 QString Size(QSize s) { return QString("%1x%2").arg(s.width()).arg(s.height()); }
+
+}  // namespace
+
+// Sizes and places as a reader writes them in a failure's message.
+void PrintTo(const QSize& s, std::ostream* out) { *out << s.width() << "x" << s.height(); }
+void PrintTo(const QRect& r, std::ostream* out) {
+  *out << r.width() << "x" << r.height() << " at (" << r.x() << ", " << r.y() << ")";
+}
+
+namespace {
 
 // The least size a window asks for: its own or its layout's, the larger.
 QSize LeastSize(const QWidget& view) { return view.minimumSizeHint().expandedTo(view.minimumSize()); }
@@ -139,8 +158,10 @@ TEST_F(SmallScreen, EveryWindowAsksForNoMoreThanTheScreenAndOpensWithinIt) {
   for (const Opening& w : windows) {
     QWidget* view = w.open();
     ASSERT_NE(view, nullptr) << w.name;
+    // The least size leaves room for a common frame, whatever frame this
+    // platform draws.
+    const QSize least = LeastSize(*view) + app::kAssumedFrame;
     const QSize frame = app::frameAround(*view);
-    const QSize least = LeastSize(*view) + frame;
     EXPECT_TRUE(least.width() <= app::kSmallScreenFreeArea.width() &&
                 least.height() <= app::kSmallScreenFreeArea.height())
         << w.name << " asks for at least " << Size(least).toStdString() << ", frame included";
@@ -192,4 +213,186 @@ TEST_F(SmallScreen, ALongSampleFilePathLeavesTheSetUpWindowAsWideAsItWas) {
   EXPECT_TRUE(text.endsWith("samples.sam")) << text.toStdString();
   EXPECT_LE(path->fontMetrics().horizontalAdvance(text), path->contentsRect().width());
   view->grab().save(PictureFile("small-screen-long-sample-path.png"));
+}
+
+namespace {
+
+// Whether the user sees all of a widget once the pages around it are
+// scrolled to it (at once when no scroll bar shows): no widget around it
+// clips it.
+bool WholeInSight(QWidget& w) {
+  for (QWidget* up = w.parentWidget(); up; up = up->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(&w, 0, 0);
+  Settle();
+  if (!w.isVisible()) return false;
+  for (QWidget* up = w.parentWidget(); up; up = up->parentWidget())
+    if (!up->rect().contains(QRect(w.mapTo(up, QPoint(0, 0)), w.size()))) return false;
+  return true;
+}
+
+// The names a chart's key shows, each checked to be laid out whole and in
+// sight.
+QStringList KeyNames(QWidget& key) {
+  QStringList names;
+  for (QLabel* name : key.findChildren<QLabel*>())
+    if (!name->text().isEmpty()) {
+      EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << name->text().toStdString();
+      EXPECT_TRUE(WholeInSight(*name)) << name->text().toStdString();
+      names << name->text();
+    }
+  return names;
+}
+
+// Whether any text a chart draws was shortened (Qt's "..." or an ellipsis).
+bool AnyTextCut(QChartView& view) {
+  const QString texts = app::testing::DrawnTexts(*view.scene()).join('|');
+  return texts.contains("...") || texts.contains(QChar(0x2026));
+}
+
+}  // namespace
+
+// The results of an analysis of every growth factor, by a method of a
+// scatter plot and by one of a second bar chart: the pie's key lies beside
+// the pie, every name whole; the second tab's chart keeps a plot on which
+// its axis titles and numbers are drawn whole, and it and its key are in
+// sight at once or after scrolling the tab.
+TEST_F(SmallScreen, TheResultsChartsDrawEveryNameAndLabelWhole) {
+  // A plot of this size at least, for points a reader can tell apart.
+  constexpr QSizeF kReadablePlot{200, 200};
+  const struct {
+    const char* method;
+    const char* second;  // the second tab's chart
+    double lowest;       // the first index of the first factor
+  } cases[] = {{"Morris method", "ScatterPlot", 3}, {"Latin hypercube sampling", "SobolClosedChart", -0.3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    app.form().mnuSA.click();
+    sensitivity::frmSAparamDistrib& setup = app.sensitivity().setup();
+    const auto& methods = setup.cmbSensitivityMethod.items();
+    setup.cmbSensitivityMethod.pick(
+        static_cast<int>(std::find(methods.begin(), methods.end(), c.method) - methods.begin()));
+    ASSERT_EQ(setup.cmbSensitivityMethod.text(), c.method);
+    sensitivity::frmSAchart& results = app.sensitivity().results();
+    results.load();
+    results.ApplyMethod(c.method, "");
+    std::vector<sensitivity::FactorIndices> indices;
+    QStringList names;
+    for (const sensitivity::GrowthParameter& p : sensitivity::growthParameters()) {
+      const double i = static_cast<double>(indices.size());
+      indices.push_back({p.caption, c.lowest + 0.1 * i, 0.05 * i});
+      names << QString::fromStdString(p.caption);
+    }
+    results.ShowIndices(c.method, indices, platform::NumberFormat());
+    app.windows().show(results, platform::Modality::Modeless);
+    QWidget* view = shown(results);
+    ASSERT_NE(view, nullptr);
+
+    auto* pie = view->findChild<QChartView*>("ChartPie");
+    auto* pieKey = view->findChild<QWidget*>("ChartPieKey");
+    ASSERT_TRUE(pie && pieKey);
+    EXPECT_EQ(KeyNames(*pieKey), names);
+    const QRect keyOnPage(pieKey->mapTo(view, QPoint(0, 0)), pieKey->size());
+    const QRect pieOnPage(pie->mapTo(view, QPoint(0, 0)), pie->size());
+    EXPECT_FALSE(keyOnPage.intersects(pieOnPage));
+    EXPECT_LE(keyOnPage.right(), pieOnPage.left()) << "the key lies at the pie's left";
+    for (const char* name : {"ChartPie", "ChartBar"}) {
+      auto* chart = view->findChild<QChartView*>(name);
+      ASSERT_NE(chart, nullptr);
+      EXPECT_FALSE(AnyTextCut(*chart)) << name << ": "
+                                       << app::testing::DrawnTexts(*chart->scene()).join('|').toStdString();
+    }
+    view->grab().save(PictureFile(QString("small-screen-results-pie-%1.png").arg(c.method)));
+
+    auto* tabs = view->findChild<QTabWidget*>("SSTab1");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    Settle();
+    auto* second = view->findChild<QChartView*>(c.second);
+    auto* secondKey = view->findChild<QWidget*>(QString(c.second) + "Key");
+    ASSERT_TRUE(second && secondKey);
+    EXPECT_TRUE(WholeInSight(*second));
+    const QRectF plot = second->chart()->plotArea();
+    EXPECT_TRUE(plot.width() >= kReadablePlot.width() && plot.height() >= kReadablePlot.height())
+        << plot.width() << "x" << plot.height();
+    const QStringList drawn = app::testing::DrawnTexts(*second->scene());
+    EXPECT_FALSE(AnyTextCut(*second)) << drawn.join('|').toStdString();
+    const platform::Chart& model =
+        *(c.second == std::string("ScatterPlot") ? &results.ScatterPlot : &results.SobolClosedChart);
+    for (const int id : {platform::Chart::kAxisX, platform::Chart::kAxisY})
+      EXPECT_TRUE(drawn.contains(QString::fromStdString(model.axis(id).title)))
+          << id << ": " << drawn.join('|').toStdString();
+    EXPECT_GE(app::testing::NumberTexts(drawn).size(), 4);
+    EXPECT_EQ(KeyNames(*secondKey), names);
+    view->grab().save(PictureFile(QString("small-screen-results-second-%1.png").arg(c.method)));
+    results.closeByUser();
+    Settle();
+  }
+}
+
+// What the window system reports of the frame it drew is the frame allowed
+// for; before it reports one, a common frame is.
+TEST(ScreenFit, AReportedFrameIsTheOneAllowedFor) {
+  const struct {
+    QSize reported, allowed, sized;
+  } cases[] = {
+      {{0, 0}, app::kAssumedFrame, QSize(800, 600) - app::kAssumedFrame},
+      {{2, 25}, {2, 25}, {798, 575}},
+      {{4, 4}, {4, 4}, {796, 596}},
+      {{0, 30}, {0, 30}, {800, 570}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(app::frameToAllow(c.reported), c.allowed) << Size(c.reported).toStdString();
+    EXPECT_EQ(app::sizeWithin(QSize(1200, 900), kScreen, app::frameToAllow(c.reported)), c.sized)
+        << Size(c.reported).toStdString();
+  }
+  EXPECT_EQ(app::sizeWithin(QSize(500, 400), kScreen, QSize(2, 25)), QSize(500, 400));
+}
+
+// A window too large for the screen is sized for the common frame, then,
+// once shown and framed (the offscreen platform draws 2 pixels all round),
+// for the frame reported; a size the user chose meanwhile stays.
+TEST_F(SmallScreen, AWindowIsSizedAgainForTheFrameReported) {
+  QWidget fitted;
+  app::openWithinScreen(fitted, QSize(1200, 900));
+  EXPECT_EQ(fitted.size(), kScreen - app::kAssumedFrame);
+  fitted.show();
+  Settle();
+  const QSize reported = fitted.frameGeometry().size() - fitted.size();
+  ASSERT_FALSE(reported.isNull());
+  EXPECT_EQ(fitted.size(), kScreen - reported);
+  EXPECT_EQ(fitted.frameGeometry(), QRect(QPoint(0, 0), kScreen));
+
+  QWidget chosen;
+  app::openWithinScreen(chosen, QSize(1200, 900));
+  chosen.resize(500, 400);
+  chosen.show();
+  Settle();
+  EXPECT_EQ(chosen.size(), QSize(500, 400));
+}
+
+// The set-up window on this screen shows the settings of FAST and of Morris
+// whole, without a scroll bar.
+TEST_F(SmallScreen, TheSetUpWindowShowsEachMethodsFieldsWithoutScrolling) {
+  app.form().mnuSA.click();
+  sensitivity::frmSAparamDistrib& setup = app.sensitivity().setup();
+  QWidget* view = shown(setup);
+  ASSERT_NE(view, nullptr);
+  const std::pair<const char*, std::vector<const char*>> methods[] = {
+      {"FAST", {"cmbComputationFast", "txtRndSeedFast", "txtExecutionsFast"}},
+      {"Morris method", {"txtRndSeedMorris", "cmbTrajectoriesMorris", "cmbSensitivityLevelsMorris"}},
+  };
+  const auto& items = setup.cmbSensitivityMethod.items();
+  for (const auto& [method, fields] : methods) {
+    setup.cmbSensitivityMethod.pick(static_cast<int>(std::find(items.begin(), items.end(), method) - items.begin()));
+    Settle();
+    ASSERT_EQ(setup.cmbSensitivityMethod.text(), method);
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>())
+      EXPECT_FALSE(bar->isVisible() && bar->maximum() > 0) << method;
+    for (const char* name : fields) {
+      auto* field = view->findChild<QWidget*>(name);
+      ASSERT_NE(field, nullptr) << name;
+      EXPECT_TRUE(WholeInSight(*field)) << name;
+    }
+    view->grab().save(PictureFile(QString("small-screen-set-up-%1.png").arg(method)));
+  }
 }
