@@ -9,19 +9,15 @@
 #include <string>
 
 #include "platform/chart/ChartPicture.h"
+#include "platform/testing/FileBytes.h"
 #include "platform/testing/Unprivileged.h"
 
 using namespace qelm::platform;
 namespace fs = std::filesystem;
+using qelm::platform::testing::contentOf;
+using qelm::platform::testing::writeFile;
 
 namespace {
-
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
 
 std::size_t entriesIn(const fs::path& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/chart/ChartPicture.h"
+#include "platform/testing/FileBytes.h"
 #include "platform/testing/Unprivileged.h"
 #include "platform/textfile/SequentialFile.h"
 #include "platform/textfile/WholeFileReplacement.h"
@@ -27,16 +28,11 @@
 
 using namespace qelm::platform;
 namespace fs = std::filesystem;
+using qelm::platform::testing::contentOf;
+using qelm::platform::testing::writeFile;
 namespace wb = qelm::platform::workbook;
 
 namespace {
-
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
 
 std::set<std::string> namesIn(const fs::path& folder) {
   std::set<std::string> names;
