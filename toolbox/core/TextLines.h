@@ -18,12 +18,14 @@
 
 #include "platform/textfile/LineEnds.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <istream>
 #include <locale>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -39,14 +41,17 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The file's first line end decides: a CR, or a run of them, that no LF
 // follows, with no LF anywhere in the block read with it, makes every CR a
 // line end (an LF just after one belongs to it); every other file is given
-// as it stands. It holds a block of the file at a time.
+// as it stands. It holds a block of the file at a time (a pipe whole).
 class TextFileBuffer : public std::streambuf {
  public:
   bool open(const char *fileName) {
     if (!fileName || !file_.open(fileName, std::ios::in | std::ios::binary)) return false;
-    // A file that cannot seek (a pipe) has no size to tell.
+    source_ = &file_;
     size_ = file_.pubseekoff(0, std::ios::end, std::ios::in);
-    if (size_ >= 0 && file_.pubseekoff(0, std::ios::beg, std::ios::in) != 0) size_ = -1;
+    if (size_ < 0)
+      spool();
+    else if (file_.pubseekoff(0, std::ios::beg, std::ios::in) != 0)
+      size_ = -1;
     consumed_ = 0;
     readMark();
     return true;
@@ -63,7 +68,10 @@ class TextFileBuffer : public std::streambuf {
     return inBlock + (pendingUnit_ != kEnd ? 3 : 0) + (rest + 1) / 2 * 3;
   }
   bool is_open() const { return file_.is_open(); }
-  void close() { file_.close(); }
+  void close() {
+    file_.close();
+    spooled_.str({});
+  }
   // Whether the file met so far is UTF-16 text cut after half a unit (an odd
   // last byte): the U+FFFD read in its place is no character of the file.
   bool cut() const { return cut_; }
@@ -79,7 +87,7 @@ class TextFileBuffer : public std::streambuf {
       std::size_t read = again;
       if (encoding_ == Encoding::utf8) {
         for (; heldAt_ < heldCount_; ++heldAt_) block_[read++] = held_[heldAt_];
-        const std::streamsize got = file_.sgetn(block_.data() + read, static_cast<std::streamsize>(kBlock - read));
+        const std::streamsize got = source_->sgetn(block_.data() + read, static_cast<std::streamsize>(kBlock - read));
         consumed_ += static_cast<std::uint64_t>(got);
         read += static_cast<std::size_t>(got);
       } else {
@@ -98,8 +106,23 @@ class TextFileBuffer : public std::streambuf {
   static constexpr int kEnd = -1;
   static constexpr std::size_t kBlock = 1 << 16;
 
+  // A file that cannot seek (a pipe) tells no size: it is read whole once,
+  // so that every count it declares is checked against what it holds.
+  void spool() {
+    std::string bytes;
+    for (std::streamsize got = 1; got > 0;) {
+      const std::size_t at = bytes.size();
+      bytes.resize(at + kBlock);
+      got = file_.sgetn(bytes.data() + at, static_cast<std::streamsize>(kBlock));
+      bytes.resize(at + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+    }
+    size_ = static_cast<std::streamoff>(bytes.size());
+    spooled_.str(std::move(bytes));
+    source_ = &spooled_;
+  }
+
   int fromFile() {
-    const int c = file_.sbumpc();
+    const int c = source_->sbumpc();
     if (c == traits_type::eof()) return kEnd;
     ++consumed_;
     return c;
@@ -169,8 +192,10 @@ class TextFileBuffer : public std::streambuf {
   }
 
   std::filebuf file_;
-  std::streamoff size_ = -1;    // the file's bytes, -1 when unknown
-  std::uint64_t consumed_ = 0;  // bytes taken from the file so far
+  std::stringbuf spooled_;           // a pipe's bytes, read whole
+  std::streambuf *source_ = &file_;  // where the bytes come from
+  std::streamoff size_ = -1;         // the file's bytes, -1 when unknown
+  std::uint64_t consumed_ = 0;       // bytes taken from the file so far
   Encoding encoding_ = Encoding::utf8;
   qelm::platform::CrLineEnds lineEnds_;
   char held_[3] = {};  // the first bytes, when they are no mark
