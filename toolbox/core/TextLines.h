@@ -41,17 +41,15 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The file's first line end decides: a CR, or a run of them, that no LF
 // follows, with no LF anywhere in the block read with it, makes every CR a
 // line end (an LF just after one belongs to it); every other file is given
-// as it stands. It holds a block of the file at a time (a pipe whole).
+// as it stands. It holds a block of the file at a time (the rest of a pipe
+// whole, once a count is checked against it).
 class TextFileBuffer : public std::streambuf {
  public:
   bool open(const char *fileName) {
     if (!fileName || !file_.open(fileName, std::ios::in | std::ios::binary)) return false;
     source_ = &file_;
     size_ = file_.pubseekoff(0, std::ios::end, std::ios::in);
-    if (size_ < 0)
-      spool();
-    else if (file_.pubseekoff(0, std::ios::beg, std::ios::in) != 0)
-      size_ = -1;
+    if (size_ >= 0 && file_.pubseekoff(0, std::ios::beg, std::ios::in) != 0) size_ = -1;
     consumed_ = 0;
     readMark();
     return true;
@@ -59,8 +57,10 @@ class TextFileBuffer : public std::streambuf {
   // The most characters the rest of the file can give: its bytes not yet
   // read, as UTF-8 (a UTF-16 unit of two bytes gives at most three, a line
   // end only gets shorter), and those held (a line end waiting for the
-  // next block among them); UINT64_MAX when its size is unknown.
-  std::uint64_t charactersLeft() const {
+  // next block among them). A file that tells no size (a pipe) is read to
+  // its end for it, once; UINT64_MAX when its size is still unknown.
+  std::uint64_t charactersLeft() {
+    if (size_ < 0 && source_ == &file_ && file_.is_open()) spoolRest();
     if (size_ < 0) return UINT64_MAX;
     const std::uint64_t size = static_cast<std::uint64_t>(size_), rest = size > consumed_ ? size - consumed_ : 0;
     const std::uint64_t inBlock = static_cast<std::uint64_t>(egptr() - gptr()) + lineEnds_.held();
@@ -106,9 +106,10 @@ class TextFileBuffer : public std::streambuf {
   static constexpr int kEnd = -1;
   static constexpr std::size_t kBlock = 1 << 16;
 
-  // A file that cannot seek (a pipe) tells no size: it is read whole once,
-  // so that every count it declares is checked against what it holds.
-  void spool() {
+  // The rest of a file that cannot seek (a pipe), read whole once so that a
+  // count it declares is checked against what it holds; lines read before
+  // (a parameter file's, an endless pipe's) stream as they come.
+  void spoolRest() {
     std::string bytes;
     for (std::streamsize got = 1; got > 0;) {
       const std::size_t at = bytes.size();
@@ -116,7 +117,7 @@ class TextFileBuffer : public std::streambuf {
       got = file_.sgetn(bytes.data() + at, static_cast<std::streamsize>(kBlock));
       bytes.resize(at + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
     }
-    size_ = static_cast<std::streamoff>(bytes.size());
+    size_ = static_cast<std::streamoff>(consumed_ + bytes.size());
     spooled_.str(std::move(bytes));
     source_ = &spooled_;
   }
