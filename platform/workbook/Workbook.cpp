@@ -555,11 +555,11 @@ void ReadBounds::check(std::size_t lastColumn, std::size_t rows, std::size_t cel
 }
 
 // The same checks as check, each once: this runs for every cell.
-void ReadBounds::add(std::size_t column, std::size_t rows, std::size_t textBytes) {
-  checkCells(1);
+void ReadBounds::add(std::size_t column, std::size_t rows, std::size_t textBytes, bool newPlace) {
+  checkCells(newPlace ? 1 : 0);
   area_.grow(rows, addCounts(column, 1));
   checkText(textBytes);
-  ++cells_;
+  cells_ += newPlace ? 1 : 0;
   textBytes_ += textBytes;
 }
 
