@@ -646,12 +646,11 @@ struct Segment {
 // together so that a record several of them reach is read once: records only
 // lead forward, so the walk at the lowest place steps first, and walks that
 // reach one record of their main loops go on from it as one, in a segment of
-// their own. `step(at, first, part)` reads the record at `at` (the walk's BOF
-// when `first`) into `part` and returns where the walk goes on, nullopt where
-// it ends, `origin` being the index in `starts` of the walk that reads it
-// (of those that meet, the one at the lowest place). The first segments are
-// the walks' from `starts`, in their order; each segment goes on in a later
-// one.
+// their own. `step(at, first, part, origin)` reads the record at `at` (the
+// walk's BOF when `first`) into `part` and returns where the walk goes on,
+// nullopt where it ends; `origin` is the index in `starts` of the walk that
+// reads it (of walks that met, one of theirs). The first segments are the
+// walks' from `starts`, in their order; each segment goes on in a later one.
 template <class Part, class Step>
 std::vector<Segment<Part>> walkTogether(const std::vector<std::uint32_t>& starts, const Step& step) {
   struct Place {
