@@ -106,7 +106,7 @@ class SheetRows {
   std::size_t rowLength(std::size_t row) const;
 
   // Whether a cell is held at (row, column), an empty one included.
-  bool holds(std::size_t row, std::size_t column) const { return held(row, column) != nullptr; }
+  bool holds(std::size_t row, std::size_t column) const;
   // Holds an empty cell at each place given, in reading order, that holds
   // none: one pass over the sheet however many places.
   void holdPlaces(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& places);
