@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -470,6 +471,14 @@ struct HeldCells {
   }
 };
 
+// Whether the workbook holds content at (row, column) of the sheet whose
+// walk reads the record already: a result there takes no cell of its own.
+struct HeldPlace {
+  const HeldInSheet& inSheet;
+  std::size_t sheet;
+  bool operator()(std::size_t row, std::size_t column) const { return inSheet && inSheet(sheet, row, column); }
+};
+
 // The texts the reader gives the cells that name a shared text, where
 // freexl is handed none, and the bytes it has given them: counted before
 // each is copied.
@@ -478,7 +487,7 @@ struct GivenTexts {
   std::size_t bytes = 0;
   bool tooMuch = false;
 
-  void give(std::string_view d, std::vector<FormulaResult>& out, HeldCells& held) {
+  void give(std::string_view d, std::vector<FormulaResult>& out, HeldCells& held, const HeldPlace& placeHeld) {
     if (d.size() < 10) damagedStream("shared text cell too short");
     const std::uint32_t index = le32(d, 6);
     if (index >= texts.size()) return;  // freexl gives no text for it either
@@ -487,7 +496,7 @@ struct GivenTexts {
       tooMuch = true;
       return;
     }
-    if (!text.empty() && !held.take()) return;
+    if (!text.empty() && !placeHeld(le16(d, 0), le16(d, 2)) && !held.take()) return;
     bytes += text.size();
     out.push_back({le16(d, 0), le16(d, 2), Cell::fromText(text)});
   }
@@ -513,7 +522,7 @@ struct Recorded {
 // One step of a sheet's walk for its stored results: its BOF when `first`,
 // else a record of its main loop (a formula with the records of its text).
 std::optional<std::size_t> recordedStep(std::string_view stream, std::size_t at, bool first, bool biff8,
-                                        GivenTexts* given, HeldCells& held, Recorded& out) {
+                                        GivenTexts* given, HeldCells& held, const HeldPlace& placeHeld, Recorded& out) {
   if (held.past) return std::nullopt;
   try {
     Records records(stream, at);
@@ -528,7 +537,7 @@ std::optional<std::size_t> recordedStep(std::string_view stream, std::size_t at,
     } else if (record->id == kNumber || record->id == kRk || record->id == kMulRk) {
       numberCells(*record, out.numbers);
     } else if (record->id == kLabelSst && given) {
-      given->give(record->data, out.cells, held);
+      given->give(record->data, out.cells, held, placeHeld);
     } else if (record->id == kFormula) {
       if (record->data.size() < 20) damagedStream("formula record too short");
       FormulaResult cell{le16(record->data, 0), le16(record->data, 2), {}};
@@ -537,7 +546,7 @@ std::optional<std::size_t> recordedStep(std::string_view stream, std::size_t at,
         out.unreadable = cellAddress(cell.row, cell.column);
         return std::nullopt;
       }
-      if (!value->isEmpty() && !held.take()) return std::nullopt;
+      if (!value->isEmpty() && !placeHeld(cell.row, cell.column) && !held.take()) return std::nullopt;
       cell.value = std::move(*value);
       out.cells.push_back(std::move(cell));
     }
@@ -637,21 +646,22 @@ struct Segment {
 // together so that a record several of them reach is read once: records only
 // lead forward, so the walk at the lowest place steps first, and walks that
 // reach one record of their main loops go on from it as one, in a segment of
-// their own. `step(at, first, part)` reads the record at `at` (the walk's BOF
-// when `first`) into `part` and returns where the walk goes on, nullopt where
-// it ends. The first segments are the walks' from `starts`, in their order;
-// each segment goes on in a later one.
+// their own. `step(at, first, part, origin)` reads the record at `at` (the
+// walk's BOF when `first`) into `part` and returns where the walk goes on,
+// nullopt where it ends; `origin` is the index in `starts` of the walk that
+// reads it (of walks that met, one of theirs). The first segments are the
+// walks' from `starts`, in their order; each segment goes on in a later one.
 template <class Part, class Step>
 std::vector<Segment<Part>> walkTogether(const std::vector<std::uint32_t>& starts, const Step& step) {
   struct Place {
     std::size_t at;
     bool first;
-    std::size_t segment;
+    std::size_t segment, origin;
     bool operator>(const Place& other) const { return std::tie(at, first) > std::tie(other.at, other.first); }
   };
   std::vector<Segment<Part>> segments(starts.size());
   std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting;
-  for (std::size_t k = 0; k < starts.size(); ++k) waiting.push({starts[k], true, k});
+  for (std::size_t k = 0; k < starts.size(); ++k) waiting.push({starts[k], true, k, k});
   const auto meets = [&](const Place& place) {
     return !place.first && !waiting.empty() && waiting.top().at == place.at && !waiting.top().first;
   };
@@ -665,9 +675,9 @@ std::vector<Segment<Part>> walkTogether(const std::vector<std::uint32_t>& starts
       place.segment = segments.size() - 1;
     }
     // On alone while no other walk waits at or before its place.
-    for (auto at = step(place.at, place.first, segments[place.segment].part); at;
-         at = step(place.at, place.first, segments[place.segment].part)) {
-      place = {*at, false, place.segment};
+    for (auto at = step(place.at, place.first, segments[place.segment].part, place.origin); at;
+         at = step(place.at, place.first, segments[place.segment].part, place.origin)) {
+      place = {*at, false, place.segment, place.origin};
       if (!waiting.empty() && !(waiting.top() > place)) {
         waiting.push(place);
         break;
@@ -813,7 +823,20 @@ class SharedCounts {
   std::size_t cells_ = 0, textBytes_ = 0;
 };
 
-std::size_t cellsOf(const SheetFormulaResults& results) { return results.cells.size() + results.numbers.size(); }
+// The places the results give cells at: a place given by several records
+// (a number and a formula's result) is one cell.
+std::size_t cellsOf(const SheetFormulaResults& results) { return results.places; }
+
+template <class Cells, class Numbers>
+std::size_t placesOf(const Cells& cells, const Numbers& numbers, const Deciding& deciding) {
+  std::vector<std::uint64_t> places;
+  places.reserve(deciding.cells.size() + deciding.numbers.size());
+  const auto key = [](std::uint64_t row, std::uint64_t column) { return row << 32 | column; };
+  for (const std::size_t k : deciding.cells) places.push_back(key(cells[k].row, cells[k].column));
+  for (const std::size_t k : deciding.numbers) places.push_back(key(numbers[k].row, numbers[k].column));
+  std::sort(places.begin(), places.end());
+  return static_cast<std::size_t>(std::unique(places.begin(), places.end()) - places.begin());
+}
 
 std::size_t textBytesOf(const SheetFormulaResults& results) {
   std::size_t bytes = 0;
@@ -831,9 +854,10 @@ Shared decided(Recorded& own, const SheetFormulaResults* after, SharedCounts* ke
   Joined<FormulaResult> cells(own.cells, after ? &after->cells : nullptr);
   Joined<NumberCell> numbers(own.numbers, after ? &after->numbers : nullptr);
   const Deciding deciding = decidingOf(cells, numbers);
-  if (kept) kept->add(deciding.cells.size() + deciding.numbers.size(), textBytesOf(cells, deciding.cells));
+  const std::size_t places = placesOf(cells, numbers, deciding);
+  if (kept) kept->add(places, textBytesOf(cells, deciding.cells));
   return std::make_shared<SheetFormulaResults>(
-      SheetFormulaResults{{}, cells.take(deciding.cells), numbers.take(deciding.numbers)});
+      SheetFormulaResults{{}, cells.take(deciding.cells), numbers.take(deciding.numbers), places});
 }
 
 // Of the records from each segment on, those that decide a cell
@@ -870,7 +894,8 @@ SheetFormulaResults decidingRecords(const SheetFormulaResults& recorded) {
 // cell are kept, once for them all. Each sheet is given its results, and
 // sheets given shared ones count them, and the bytes of their texts, as
 // cells the reader puts in place, before any is.
-std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream, std::size_t heldCells) {
+std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream, std::size_t heldCells,
+                                                        const HeldInSheet& heldInSheet) {
   Globals globals;
   readGlobals(stream, globals);
   std::vector<const BoundSheet*> sheets;
@@ -880,8 +905,16 @@ std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view stream,
   const bool biff8 = globals.version == kBiff8;
   auto texts = textsGivenByTheReader(stream);
   HeldCells held{heldCells};
-  auto segments = walkTogether<Recorded>(starts, [&](std::size_t at, bool first, Recorded& part) {
-    return recordedStep(stream, at, first, biff8, texts ? &*texts : nullptr, held, part);
+  // Sheets that share records hold the same cells there: the first of them
+  // tells which places are held.
+  std::vector<std::size_t> placeOfStart(starts.size(), globals.sheets.size());
+  for (const BoundSheet* sheet : sheets) {
+    std::size_t& place = placeOfStart[startIndex(starts, sheet->offset)];
+    place = std::min(place, static_cast<std::size_t>(sheet - globals.sheets.data()));
+  }
+  auto segments = walkTogether<Recorded>(starts, [&](std::size_t at, bool first, Recorded& part, std::size_t origin) {
+    return recordedStep(stream, at, first, biff8, texts ? &*texts : nullptr, held, {heldInSheet, placeOfStart[origin]},
+                        part);
   });
   throwWhereAWalkFails(sheets, starts, segments);
   if (held.past) throw TooManySharedResults();
@@ -1085,8 +1118,9 @@ std::vector<DeclaredSheet> biffDeclaredSheets(std::string_view stream) {
   for (const auto& sheet : globals.sheets) sheets.push_back(&sheet);
   const auto starts = startsOf(sheets);
   const bool biff8 = globals.version == kBiff8;
-  auto segments = walkTogether<LaidOut>(
-      starts, [&](std::size_t at, bool first, LaidOut& part) { return laidOutStep(stream, at, first, biff8, part); });
+  auto segments = walkTogether<LaidOut>(starts, [&](std::size_t at, bool first, LaidOut& part, std::size_t) {
+    return laidOutStep(stream, at, first, biff8, part);
+  });
   for (std::size_t k = segments.size(); k-- > 0;)
     if (segments[k].next != kNoSegment) segments[k].part.add(segments[segments[k].next].part);
   for (const BoundSheet* sheet : sheets)

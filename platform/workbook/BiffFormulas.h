@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,9 @@ struct SheetFormulaResults {
   std::string sheet;  // the sheet's name, UTF-8
   std::vector<FormulaResult> cells;
   std::vector<NumberCell> numbers;
+  // The places they give, each once, where sheets share them
+  // (decidingRecords); 0 otherwise.
+  std::size_t places = 0;
 };
 
 // A formula cell whose result the stream does not hold in a readable form.
@@ -79,12 +83,15 @@ struct NamedSheetResults {
 // Sheets that share records are given only those that decide a cell
 // (decidingRecords). The formula results and the texts the reader gives
 // that hold something count, as they are read, with the `heldCells` cells
-// with content the workbook holds already (freexl's) against kMaxCells.
-// Throws UnreadableFormula for a result that cannot be read,
+// with content the workbook holds already (freexl's) against kMaxCells,
+// except those at a place `heldInSheet(sheet place, row, column)` says is
+// one of them. Throws UnreadableFormula for a result that cannot be read,
 // TooManySharedResults or TooMuchSharedText past its bound (before the
 // results past it are held or copied), std::runtime_error for a damaged
 // stream.
-std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view workbookStream, std::size_t heldCells = 0);
+using HeldInSheet = std::function<bool(std::size_t sheet, std::size_t row, std::size_t column)>;
+std::vector<NamedSheetResults> biffSharedFormulaResults(std::string_view workbookStream, std::size_t heldCells = 0,
+                                                        const HeldInSheet& heldInSheet = {});
 
 // The same, each sheet with its own copy.
 std::vector<SheetFormulaResults> biffFormulaResults(std::string_view workbookStream);

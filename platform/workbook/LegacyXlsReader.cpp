@@ -153,10 +153,14 @@ WorkbookError formulasUnreadable(const std::filesystem::path& file, const std::s
 
 // A formula is never left empty in silence: a result that cannot be read
 // refuses the file.
-LegacyResults legacyFormulaResults(const std::filesystem::path& file, std::string_view stream, std::size_t heldCells) {
+LegacyResults legacyFormulaResults(const std::filesystem::path& file, std::string_view stream, std::size_t heldCells,
+                                   const std::vector<Sheet>* freexlSheets) {
   LegacyResults byPlace;
+  const HeldInSheet held = [freexlSheets](std::size_t sheet, std::size_t row, std::size_t column) {
+    return freexlSheets && sheet < freexlSheets->size() && !(*freexlSheets)[sheet].cell(row, column).isEmpty();
+  };
   try {
-    for (auto& named : biffSharedFormulaResults(stream, heldCells)) {
+    for (auto& named : biffSharedFormulaResults(stream, heldCells, held)) {
       if (named.place >= byPlace.size()) byPlace.resize(named.place + 1);
       byPlace[named.place] = named.results;
     }
@@ -347,7 +351,7 @@ Workbook readLegacyXls(const std::filesystem::path& file, std::string_view conte
   std::size_t cells = 0;
   for (const Sheet& sheet : reply.sheets)
     sheet.forEachCell([&cells](std::size_t, std::size_t, const Cell& cell) { cells += !cell.isEmpty(); });
-  const LegacyResults formulas = bytes ? legacyFormulaResults(file, *bytes, cells) : LegacyResults{};
+  const LegacyResults formulas = bytes ? legacyFormulaResults(file, *bytes, cells, &reply.sheets) : LegacyResults{};
   if (reply.sheetError) throw WorkbookError(*reply.sheetError);
   Workbook book;
   for (std::size_t k = 0; k < reply.sheets.size(); ++k) {

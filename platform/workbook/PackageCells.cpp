@@ -53,8 +53,8 @@ void SheetsBuilder::addSheet(std::string name) {
 
 // An .ods row or cell repeated many times is set out cell by cell: each
 // counts.
-void SheetsBuilder::grow(std::size_t row, std::size_t column, std::size_t textBytes) {
-  bounds_.add(column, std::max(content_.sheets.back().rowCount(), addCounts(row, 1)), textBytes);
+void SheetsBuilder::grow(std::size_t row, std::size_t column, std::size_t textBytes, bool newPlace) {
+  bounds_.add(column, std::max(content_.sheets.back().rowCount(), addCounts(row, 1)), textBytes, newPlace);
 }
 
 void SheetsBuilder::check(std::size_t row, std::size_t lastColumn, std::size_t cells, std::size_t textBytes) const {
@@ -64,8 +64,10 @@ void SheetsBuilder::check(std::size_t row, std::size_t lastColumn, std::size_t c
 void SheetsBuilder::set(std::size_t row, std::size_t column, Cell cell) {
   if (cell.emptyText) return addEmptyTexts(row, column, 1, 1);
   if (cell.holdsNothing()) return;
-  grow(row, column, cell.text.size());  // a shared string is held by each cell
-  content_.sheets.back().setCell(row, column, std::move(cell));
+  // A shared string is held by each cell; a place written twice holds one.
+  Sheet& sheet = content_.sheets.back();
+  grow(row, column, cell.text.size(), !sheet.rows.holds(row, column));
+  sheet.setCell(row, column, std::move(cell));
 }
 
 void SheetsBuilder::addFormula(std::size_t row, std::size_t column, std::size_t text, std::size_t originRow,

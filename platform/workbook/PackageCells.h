@@ -70,9 +70,9 @@ class SheetsBuilder {
 
  private:
   // Counts a cell with content at (row, column) of the last sheet, holding
-  // `textBytes` of text; throws when the workbook or the sheet has grown past
-  // what is read.
-  void grow(std::size_t row, std::size_t column, std::size_t textBytes = 0);
+  // `textBytes` of text, as a cell where `newPlace`; throws when the workbook
+  // or the sheet has grown past what is read.
+  void grow(std::size_t row, std::size_t column, std::size_t textBytes = 0, bool newPlace = true);
 
   // Empty texts of rows firstRow to lastRow, columns firstColumn to
   // lastColumn of a sheet.

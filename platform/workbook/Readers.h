@@ -75,10 +75,11 @@ using LegacyResults = std::vector<std::shared_ptr<const SheetFormulaResults>>;
 // records are the same records share them. Throws WorkbookError naming the
 // cell when a result cannot be read, when the results and texts that hold
 // something pass kMaxCells with the `heldCells` cells with content that
-// freexl gave, or the results that sheets share, counted for each, pass it,
-// or the bytes of their texts kMaxTextBytes.
+// freexl gave in `freexlSheets` (a place they hold counts once, whatever
+// records give it), or the results that sheets share, counted for each,
+// pass it, or the bytes of their texts kMaxTextBytes.
 LegacyResults legacyFormulaResults(const std::filesystem::path& file, std::string_view workbookStream,
-                                   std::size_t heldCells = 0);
+                                   std::size_t heldCells = 0, const std::vector<Sheet>* freexlSheets = nullptr);
 
 // Puts a sheet's stored formula results, error cells and number cells
 // (legacyFormulaResults) in place of the cells freexl read into `sheet`: a
@@ -205,9 +206,10 @@ class ReadBounds {
   void startSheet(std::string name);
   const std::filesystem::path& file() const { return file_; }
   // A cell with content in `column` of the sheet started last, which is
-  // `rows` rows long with it and holds `textBytes` bytes of text. Throws
+  // `rows` rows long with it and holds `textBytes` bytes of text; it counts
+  // as a cell only where `newPlace`, not where it replaces one held. Throws
   // WorkbookError past a bound.
-  void add(std::size_t column, std::size_t rows, std::size_t textBytes = 0);
+  void add(std::size_t column, std::size_t rows, std::size_t textBytes = 0, bool newPlace = true);
   // Whether `cells` more cells with content, up to `lastColumn` of a sheet
   // `rows` long and holding `textBytes` between them, would be admitted;
   // throws as add, counting nothing (cells read before they are set out).

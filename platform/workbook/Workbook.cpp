@@ -127,6 +127,14 @@ Cell* SheetRows::held(std::size_t row, std::size_t column) {
   return const_cast<Cell*>(static_cast<const SheetRows&>(*this).held(row, column));
 }
 
+// A place after the last cell, where readers write the next, is found at
+// once.
+bool SheetRows::holds(std::size_t row, std::size_t column) const {
+  const bool afterLast =
+      cells_.empty() || row > cells_.back().row || (row == cells_.back().row && column > cells_.back().column);
+  return !(afterLast && lateIndex_.empty()) && held(row, column) != nullptr;
+}
+
 std::size_t SheetRows::rowLength(std::size_t row) const {
   std::size_t length = 0;
   if (const auto [first, end] = rowRange(row); first < end) length = std::size_t{cells_[end - 1].column} + 1;
@@ -555,11 +563,11 @@ void ReadBounds::check(std::size_t lastColumn, std::size_t rows, std::size_t cel
 }
 
 // The same checks as check, each once: this runs for every cell.
-void ReadBounds::add(std::size_t column, std::size_t rows, std::size_t textBytes) {
-  checkCells(1);
+void ReadBounds::add(std::size_t column, std::size_t rows, std::size_t textBytes, bool newPlace) {
+  checkCells(newPlace ? 1 : 0);
   area_.grow(rows, addCounts(column, 1));
   checkText(textBytes);
-  ++cells_;
+  cells_ += newPlace ? 1 : 0;
   textBytes_ += textBytes;
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
@@ -18,6 +17,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/workbook/BlockList.h"
 
 namespace qelm::platform::workbook {
 
@@ -53,7 +54,8 @@ struct Cell {
 // The cells of a sheet, held where they were written and nowhere else: a
 // sheet costs its cells, a few tens of bytes each, wherever they stand (one
 // cell at the last column costs what one in A1 does). Cells are held in
-// blocks of a few hundred bytes, so the list grows without being copied.
+// blocks of a few kilobytes, so the list grows without being copied, and a
+// sheet moves without copying or throwing.
 // Cells written in reading order, as readers mostly write them, are
 // appended; others wait apart, in the order written with a small sorted
 // index of their places, until enough of them are merged in one pass, so no
@@ -103,6 +105,8 @@ class SheetRows {
   // The length of a row: its last cell held, plus one.
   std::size_t rowLength(std::size_t row) const;
 
+  // Whether a cell is held at (row, column), an empty one included.
+  bool holds(std::size_t row, std::size_t column) const;
   // Holds an empty cell at each place given, in reading order, that holds
   // none: one pass over the sheet however many places.
   void holdPlaces(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& places);
@@ -162,7 +166,8 @@ class SheetRows {
     Cell cell;
     Place place() const { return {row, column}; }
   };
-  using Cells = std::deque<Entry>;
+  // Blocks of some 2 KB: a sheet moves as its few pointers, never copied.
+  using Cells = detail::BlockList<Entry, 32>;
 
   // The places of the cells waiting apart, in order, each with where its
   // cell stands in late_: a dozen bytes a place, in sorted chunks of at most

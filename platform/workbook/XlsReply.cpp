@@ -124,7 +124,7 @@ class ReplyRecords {
 };
 
 // `area` holds each cell within the formats' largest sheet; `cells` counts
-// the cells taken, refused past kMaxCells before the next is held.
+// the places taken, refused past kMaxCells before the next is held.
 void readCell(std::string_view payload, Sheet& sheet, WorkbookArea& area, std::size_t& cells,
               const std::filesystem::path& file) {
   if (payload.size() < kCellFixedBytes) throw std::runtime_error("cell record too short");
@@ -144,7 +144,8 @@ void readCell(std::string_view payload, Sheet& sheet, WorkbookArea& area, std::s
   cell.text = std::string(payload);
   cell.emptyText = kind == kTextCell && cell.text.empty();  // no other empty cell is sent
   area.grow(row + 1, column + 1);
-  if (++cells > kMaxCells) throw tooManyCells(file);
+  // A place sent twice holds one cell.
+  if (!sheet.rows.holds(row, column) && ++cells > kMaxCells) throw tooManyCells(file);
   sheet.setCell(row, column, std::move(cell));
 }
 

@@ -3,6 +3,7 @@
 // for its own peak: a process's peak, and its children's, only grow.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/Workbook.h"
 
 namespace qelm::platform::workbook::bench {
@@ -36,6 +38,21 @@ inline void readRepeatedly(benchmark::State& state, const std::filesystem::path&
   state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(file)) / 1024;
   state.SetLabel(answer.substr(answer.find("\" ") == std::string::npos ? 0 : answer.find("\" ") + 2, 90));
   std::filesystem::remove(file);
+}
+
+// Appends a BIFF record: its id, the length of its data, and the data.
+inline void biffRecord(std::string& out, std::uint16_t id, const std::string& data) {
+  detail::put16(out, id);
+  detail::put16(out, static_cast<std::uint16_t>(data.size()));
+  out += data;
+}
+
+// The data of a BIFF8 BOF record of `kind` (5 the workbook's, 0x10 a sheet's).
+inline std::string biffBof(std::uint16_t kind) {
+  std::string data;
+  detail::put16(data, 0x0600);
+  detail::put16(data, kind);
+  return data + std::string(12, '\0');
 }
 
 }  // namespace qelm::platform::workbook::bench

@@ -129,17 +129,8 @@ std::string legacyStream(std::size_t rows, std::size_t texts, std::size_t charac
   using wb::detail::put16;
   using wb::detail::put32;
   std::string out;
-  const auto record = [&](std::uint16_t id, const std::string& data) {
-    put16(out, id);
-    put16(out, static_cast<std::uint16_t>(data.size()));
-    out += data;
-  };
-  const auto bof = [](std::uint16_t kind) {
-    std::string d;
-    put16(d, 0x0600);
-    put16(d, kind);
-    return d + std::string(12, '\0');
-  };
+  const auto record = [&](std::uint16_t id, const std::string& data) { wb::bench::biffRecord(out, id, data); };
+  const auto bof = wb::bench::biffBof;
   record(0x0809, bof(5));
   std::string codePage;
   put16(codePage, 0x04B0);  // UTF-16, as writers give it

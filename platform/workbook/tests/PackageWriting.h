@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -449,25 +450,51 @@ inline std::vector<std::size_t> rowsInOrder(std::size_t rows, RowOrder order) {
   return numbers;
 }
 
-// An .xlsx of `rows` rows of `columns` cells, each naming the one shared
-// string `text`, its rows written in `order`: a small file of as many cells
-// as the workbook may hold.
-inline void writeSharedTextRows(const std::filesystem::path& file, std::size_t rows, std::size_t columns,
-                                RowOrder order, const std::string& text, int level = Z_BEST_SPEED) {
-  auto parts = xlsxParts({{"Sheet", {}, "<row/>"}});
-  withSharedStrings(parts, {text});
+// An .xlsx of `sheets` sheets, each of the rows `rowXml(r)` writes for the
+// row numbers given, in their order, with the shared strings `texts`: a
+// small file of as many cells as the workbook may hold.
+inline void writeSheetsOfRows(const std::filesystem::path& file, std::size_t sheets,
+                              const std::vector<std::size_t>& rowNumbers,
+                              const std::function<std::string(std::size_t)>& rowXml,
+                              const std::vector<std::string>& texts = {}, int level = Z_BEST_SPEED) {
+  std::vector<PackageSheet> written;
+  for (std::size_t k = 1; k <= sheets; ++k)
+    written.push_back({sheets == 1 ? "Sheet" : "Sheet" + std::to_string(k), {}, "<row/>"});
+  auto parts = xlsxParts(written);
+  if (!texts.empty()) withSharedStrings(parts, texts);
   writeDeflatedPackage(
       file, parts, "<row/>",
       [&](const PieceSink& write) {
-        for (const std::size_t r : rowsInOrder(rows, order)) {
-          const std::string n = std::to_string(r);
-          std::string row = "<row r=\"" + n + "\">";
-          for (std::size_t c = 0; c < columns; ++c)
-            row += "<c r=\"" + detail::cellAddress(r - 1, c) + "\" t=\"s\"><v>0</v></c>";
-          write(row + "</row>");
-        }
+        for (const std::size_t r : rowNumbers) write(rowXml(r));
       },
       level);
+}
+
+// A row `r` of `columns` cells from A, each made by `cellXml(address)`.
+inline std::string rowOfCells(std::size_t r, std::size_t columns,
+                              const std::function<std::string(const std::string&)>& cellXml) {
+  std::string row = "<row r=\"" + std::to_string(r) + "\">";
+  for (std::size_t c = 0; c < columns; ++c) row += cellXml(detail::cellAddress(r - 1, c));
+  return row + "</row>";
+}
+
+// An .xlsx of `rows` rows of `columns` cells, each naming the one shared
+// string `text`, its rows written in `order`.
+inline void writeSharedTextRows(const std::filesystem::path& file, std::size_t rows, std::size_t columns,
+                                RowOrder order, const std::string& text, int level = Z_BEST_SPEED) {
+  const auto cell = [](const std::string& at) { return "<c r=\"" + at + "\" t=\"s\"><v>0</v></c>"; };
+  writeSheetsOfRows(
+      file, 1, rowsInOrder(rows, order), [&](std::size_t r) { return rowOfCells(r, columns, cell); }, {text}, level);
+}
+
+// An .xlsx of `sheets` sheets, each of `rows` rows of `columns` numbers (the
+// row's number), in reading order.
+inline void writeNumberSheets(const std::filesystem::path& file, std::size_t sheets, std::size_t rows,
+                              std::size_t columns) {
+  writeSheetsOfRows(file, sheets, rowsInOrder(rows, RowOrder::Reading), [&](std::size_t r) {
+    const std::string n = std::to_string(r);
+    return rowOfCells(r, columns, [&](const std::string& at) { return "<c r=\"" + at + "\"><v>" + n + "</v></c>"; });
+  });
 }
 
 }  // namespace qelm::platform::workbook::testing

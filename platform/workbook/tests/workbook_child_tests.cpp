@@ -282,6 +282,26 @@ TEST(XlsReply, AReplyCutAnywhereIsRefused) {
   EXPECT_THROW(detail::decodeXlsReply("a.xls", whole + "Z"), std::runtime_error);
 }
 
+// A place the reply sends again holds one cell and counts once: a cell sent
+// one time more than the workbook's cells reads as the one cell.
+TEST(XlsReply, ACellSentAgainCountsOnce) {
+  detail::XlsReply reply;
+  reply.sheets = {{"Again", {}}};
+  reply.sheets[0].setCell(3, 2, wb::Cell::fromNumber(7));
+  const std::string bytes = detail::encodeXlsReply(reply);
+  const std::size_t cellAt = bytes.find('C', 5 + reply.sheets[0].name.size());
+  const std::size_t cellBytes = bytes.size() - 5 - cellAt;  // up to the end record
+  std::string again = bytes.substr(0, cellAt);
+  again.reserve(cellAt + (detail::kMaxCells + 1) * cellBytes + 5);
+  for (std::size_t k = 0; k <= detail::kMaxCells; ++k) again.append(bytes, cellAt, cellBytes);
+  again += bytes.substr(bytes.size() - 5);
+  detail::XlsReply received;
+  ASSERT_EQ(wb::testing::refusalFrom([&] { received = detail::decodeXlsReply("a.xls", again); }), "read");
+  ASSERT_EQ(received.sheets.size(), 1u);
+  EXPECT_EQ(received.sheets[0].cellCount(), 1u);
+  EXPECT_EQ(received.sheets[0].cell(3, 2), wb::Cell::fromNumber(7));
+}
+
 // The child runs foreign code on a damaged file: a cell far out in its reply
 // is refused before the sheet grows to it.
 TEST(XlsReply, ACellTooFarOutIsRefusedBeforeTheSheetGrows) {

@@ -2667,6 +2667,59 @@ TEST(BiffFormulas, TheReadersCellsCountWithFreexlsAgainstTheWorkbooksCells) {
             detail::tooManyCells("x.xls").what());
 }
 
+// A place that freexl's sheet holds and a record of the reader's gives again
+// (a shared text beside a number, a formula beside a number) counts once:
+// ten such places and one new one take freexl's cells from one short of the
+// bound to the bound, and read. Counted without freexl's sheet, as each
+// record alone, they pass it.
+TEST(BiffFormulas, APlaceGivenByTwoRecordsCountsOnce) {
+  std::string cells;
+  wb::Sheet freexls{"Texts", {}};
+  for (std::uint16_t r = 0; r < 10; ++r) {
+    cells +=
+        NumberOne(r, 0) +
+        (r % 2 == 0
+             ? LabelSst(r, 0, 0)
+             : BiffStream().record(kFormula, BiffStream::formula(r, 0, BiffStream::number(42), kMultiply)).bytes());
+    freexls.setCell(r, 0, wb::Cell::fromNumber(1));
+  }
+  cells += LabelSst(10, 0, 1);  // the long text, at a place of its own
+  const std::string stream = WorkbookStream({{"Texts", cells}}, kBiff8, SharedTexts({SharedText(u"a", false)}, true));
+  const std::vector<wb::Sheet> sheets{freexls};
+  const auto results = detail::legacyFormulaResults("x.xls", stream, detail::kMaxCells - 1, &sheets);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_TRUE(results[0]);
+  EXPECT_EQ(results[0]->cells.size(), 11u);
+  EXPECT_EQ(results[0]->numbers.size(), 10u);
+  EXPECT_EQ(wb::testing::refusalFrom([&] { detail::legacyFormulaResults("x.xls", stream, detail::kMaxCells - 1); }),
+            detail::tooManyCells("x.xls").what());
+  // The cells put in place count the one new place alone.
+  wb::Sheet sheet = freexls;
+  std::size_t held = detail::kMaxCells - 1;
+  detail::putRecordedCells("x.xls", sheet, *results[0], held);
+  EXPECT_EQ(held, detail::kMaxCells);
+  EXPECT_TRUE(sheet.cell(10, 0).text.size() > 1);
+}
+
+// Sheets that share records giving each place twice (a number, then a
+// formula's result) count each place once for every sheet: as many sheets
+// of 2,000 such places as the bound holds read, one more is refused.
+TEST(BiffFormulas, SheetsSharingPlacesGivenTwiceCountEachPlaceOnce) {
+  constexpr std::uint16_t kPlaces = 2000;
+  std::string tail;
+  for (std::uint16_t r = 0; r < kPlaces; ++r)
+    tail += NumberOne(r, 0) +
+            BiffStream().record(kFormula, BiffStream::formula(r, 0, BiffStream::number(42), kMultiply)).bytes();
+  const auto nothing = [](std::size_t) { return std::string(); };
+  const std::size_t sheets = detail::kMaxCells / kPlaces;
+  const auto results = detail::biffSharedFormulaResults(SheetsInOneRun(sheets, nothing, tail));
+  ASSERT_EQ(results.size(), sheets);
+  EXPECT_EQ(results.back().results->places, kPlaces);
+  EXPECT_EQ(results.back().results->cells.size() + results.back().results->numbers.size(), 2u * kPlaces);
+  EXPECT_THROW(detail::biffSharedFormulaResults(SheetsInOneRun(sheets + 1, nothing, tail)),
+               detail::TooManySharedResults);
+}
+
 // The rectangles are counted from the file's bytes before freexl opens the
 // file: one it cannot even find is refused by the area all the same.
 TEST(BiffFormulas, TheDeclaredAreaIsCountedBeforeFreexlOpensTheFile) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,54 @@ TEST(SheetCells, CellsWrittenInAnyOrderGiveTheSameSheetInFewMoves) {
   }
 }
 
+// A workbook's sheets are handed on by moving them: a list of sheets grows
+// without copying one, each keeping the cells it held where they stood.
+static_assert(std::is_nothrow_move_constructible_v<wb::Sheet>);
+static_assert(std::is_nothrow_move_assignable_v<wb::Sheet>);
+
+TEST(SheetCells, AGrowingListOfSheetsMovesThemWithoutCopyingACell) {
+  constexpr std::size_t kSheets = 300, kCells = 100;
+  std::vector<wb::Sheet> sheets;
+  std::vector<const wb::Cell*> cells;
+  for (std::size_t k = 0; k < kSheets; ++k) {
+    wb::Sheet sheet{"S" + std::to_string(k), {}};
+    for (std::size_t c = 0; c < kCells; ++c) sheet.setCell(c / 4, c % 4, N(static_cast<double>(k * kCells + c)));
+    cells.push_back(&sheet.cell(0, 0));
+    sheets.push_back(std::move(sheet));
+  }
+  std::size_t inPlace = 0;
+  for (std::size_t k = 0; k < kSheets; ++k) inPlace += &sheets[k].cell(0, 0) == cells[k];
+  EXPECT_EQ(inPlace, kSheets);
+  EXPECT_EQ(sheets.back().cell(24, 3), N(static_cast<double>(kSheets * kCells - 1)));
+  const wb::Sheet copy = sheets.front();  // a copy still holds cells of its own
+  EXPECT_EQ(copy, sheets.front());
+  EXPECT_NE(&copy.cell(0, 0), cells.front());
+}
+
+// The blocks a sheet's cells stand in: taken from the front, cut at the end,
+// copied and moved, each list keeps the items it holds in order.
+TEST(SheetCells, BlocksOfCellsKeepTheirItemsInOrder) {
+  using Blocks = detail::BlockList<std::string, 4>;
+  Blocks list;
+  for (int k = 0; k < 30; ++k) list.push_back(std::to_string(k));
+  for (int k = 0; k < 13; ++k) list.pop_front();
+  list.erase(list.begin() + 10, list.end());
+  const auto items = [](const Blocks& b) { return std::vector<std::string>(b.begin(), b.end()); };
+  const std::vector<std::string> expected{"13", "14", "15", "16", "17", "18", "19", "20", "21", "22"};
+  EXPECT_EQ(items(list), expected);
+  EXPECT_EQ(*std::partition_point(list.begin(), list.end(), [](const std::string& x) { return x < "17"; }), "17");
+  list.push_back("x");
+  EXPECT_EQ(list.back(), "x");
+  EXPECT_EQ(list.size(), 11u);
+  Blocks copy = list;
+  Blocks moved = std::move(list);
+  EXPECT_EQ(items(copy), items(moved));
+  EXPECT_TRUE(list.empty());  // NOLINT: a moved-from list is left empty
+  while (!moved.empty()) moved.pop_front();
+  moved.push_back("y");
+  EXPECT_EQ(items(moved), std::vector<std::string>{"y"});
+}
+
 // The sheet still stands as its rows of cells: lengths run to the last cell
 // held, empty cells inside a row read as cells never written, and trimming
 // drops the empty cells ending a row and the empty rows ending the sheet.
@@ -138,7 +187,7 @@ TEST(SheetCells, EmptyTextsOfFormulasFilledDownTakeNoRoom) {
 // The resident memory the reading of `file` adds, in kilobytes: in this
 // process and in the reading child, each its peak over what it had before
 // (a fork of this test, so one reading's peaks are not another's).
-std::array<long, 2> readingPeaks(const std::filesystem::path& file) {
+std::array<long, 2> readingPeaks(const std::filesystem::path& file, std::size_t sheets = 1) {
   int fds[2];
   if (::pipe(fds) != 0) return {-1, -1};
   const pid_t pid = ::fork();
@@ -152,7 +201,7 @@ std::array<long, 2> readingPeaks(const std::filesystem::path& file) {
       const wb::Workbook book = wb::readWorkbook(file);
       ::getrusage(RUSAGE_SELF, &self);
       ::getrusage(RUSAGE_CHILDREN, &children);
-      if (book.sheets.size() == 1) peaks = {self.ru_maxrss - before, children.ru_maxrss - before};
+      if (book.sheets.size() == sheets) peaks = {self.ru_maxrss - before, children.ru_maxrss - before};
     } catch (...) {
     }
     const bool written = ::write(fds[1], peaks.data(), sizeof peaks) == static_cast<ssize_t>(sizeof peaks);
@@ -206,6 +255,58 @@ TEST_F(SheetMemory, RowsWrittenInAnyOrderTakeTheMemoryOfReadingOrder) {
       EXPECT_LE(peaks[k][p], peaks[0][p] + peaks[0][p] / 10 + 1024)
           << (p == 0 ? "this process" : "the reading child") << ", order " << k;
   }
+}
+
+// 396,000 numbers on one sheet or over 33: however many sheets hold the
+// cells, the reading takes the memory of the cells in both processes, within
+// a tenth (and a megabyte, the grain of resident pages): no sheet read is
+// copied while the next is added.
+TEST_F(SheetMemory, ManySheetsTakeTheMemoryOfTheirCells) {
+  constexpr std::size_t kCells = 396'000, kColumns = 4;
+  const struct {
+    std::size_t sheets;
+    std::filesystem::path file;
+  } cases[] = {{1, dir / "one.xlsx"}, {33, dir / "many.xlsx"}};
+  std::vector<std::array<long, 2>> peaks;
+  for (const auto& c : cases) {
+    wb::testing::writeNumberSheets(c.file, c.sheets, kCells / kColumns / c.sheets, kColumns);
+    peaks.push_back(readingPeaks(c.file, c.sheets));
+  }
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const wb::Workbook book = wb::readWorkbook(cases[k].file);
+    ASSERT_EQ(book.sheets.size(), cases[k].sheets);
+    std::size_t cells = 0;
+    for (const wb::Sheet& sheet : book.sheets) cells += sheet.cellCount();
+    EXPECT_EQ(cells, kCells);
+    EXPECT_EQ(book.sheets.back().cell(0, 3), N(1));
+    ASSERT_GT(peaks[k][0], 0);
+    ASSERT_GT(peaks[k][1], 0);
+    if (detail::kAddressSanitizer) continue;
+    for (std::size_t p = 0; p < 2; ++p)
+      EXPECT_LE(peaks[k][p], peaks[0][p] + peaks[0][p] / 10 + 1024)
+          << (p == 0 ? "this process" : "the reading child") << ", " << cases[k].sheets << " sheets";
+  }
+}
+
+// A place written twice holds one cell and counts once: 4,000,000 places,
+// as many as a workbook may hold, one of them written a second time, read.
+TEST_F(SheetMemory, APlaceWrittenTwiceCountsOnceAtTheBound) {
+  constexpr std::size_t kColumns = 4, kRows = detail::kMaxCells / kColumns;
+  const auto cell = [](const std::string& at) { return "<c r=\"" + at + "\" t=\"s\"><v>0</v></c>"; };
+  const std::filesystem::path file = dir / "twice.xlsx";
+  wb::testing::writeSheetsOfRows(file, 1, wb::testing::rowsInOrder(kRows, RowOrder::Reading),
+                                 [&](std::size_t r) {
+                                   std::string row = wb::testing::rowOfCells(r, kColumns, cell);
+                                   if (r == 1) row.insert(row.size() - 6, "<c r=\"B1\"><v>2</v></c>");
+                                   return row;
+                                 },
+                                 {"text"});
+  wb::Workbook book;
+  ASSERT_EQ(wb::testing::refusalFrom([&] { book = wb::readWorkbook(file); }), "read");
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0].cellCount(), detail::kMaxCells);
+  EXPECT_EQ(book.sheets[0].cell(0, 1), N(2));
+  EXPECT_EQ(book.sheets[0].cell(kRows - 1, kColumns - 1), T("text"));
 }
 
 }  // namespace
