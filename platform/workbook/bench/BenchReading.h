@@ -10,11 +10,18 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/workbook/LittleEndian.h"
 #include "platform/workbook/Workbook.h"
 
 namespace qelm::platform::workbook::bench {
+
+// A file of this process's own in the temporary folder.
+inline std::filesystem::path scratch(const char* name) {
+  return std::filesystem::temp_directory_path() /
+         (std::string("qelm-bench-") + std::to_string(::getpid()) + "-" + name);
+}
 
 inline double megabytes(long kilobytes) { return static_cast<double>(kilobytes) / 1024; }
 

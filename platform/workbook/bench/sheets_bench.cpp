@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const char* name) {
-  return fs::temp_directory_path() / (std::string("qelm-sheets-bench-") + std::to_string(::getpid()) + "-" + name);
-}
+using wb::bench::scratch;
 
 using wb::bench::biffBof;
 using wb::bench::biffRecord;

@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using wb::bench::scratch;
+
 wb::Workbook season() {
   wb::Sheet sheet{"QELM", {}};
   const char* titles[] = {"DOY", "Rain(mm)", "Tmax(°C)", "Tmin(°C)", "Rad (MJ/m2)", "RHmax (%)", "RHmin (%)"};
@@ -29,10 +31,6 @@ wb::Workbook season() {
   for (int day = 1; day <= 366; ++day)
     for (int c = 0; c < 7; ++c) sheet.setCell(day, c, wb::Cell::fromNumber(day + c * 0.37));
   return {{sheet}};
-}
-
-fs::path scratch(const char* name) {
-  return fs::temp_directory_path() / (std::string("qelm-bench-") + std::to_string(::getpid()) + "-" + name);
 }
 
 long minorPageFaults() {
