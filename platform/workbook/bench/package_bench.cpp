@@ -28,9 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path packageFile(const char* name) {
-  return fs::temp_directory_path() / (std::string("qelm-package-bench-") + std::to_string(::getpid()) + "-" + name);
-}
+using wb::bench::scratch;
 
 // An .xlsx of one sheet whose <sheetData> content `rows` writes in pieces.
 void writeXlsx(const fs::path& file, const wb::testing::PieceWriter& rows) {
@@ -46,7 +44,7 @@ std::string ones(std::size_t terms) {
 // 10,000 cells, each an 8 KB formula 1+1+…+1 with its stored result: read as
 // the results, nothing to compute.
 void BM_ReadStoredLongFormulas(benchmark::State& state) {
-  const fs::path file = packageFile("stored.xlsx");
+  const fs::path file = scratch("stored.xlsx");
   const std::string formula = ones(4096);
   writeXlsx(file, [&](const auto& write) {
     for (int r = 1; r <= 10000; ++r)
@@ -71,7 +69,7 @@ void writeShared(const Write& write, const std::string& column, int first, int l
 
 // One 8 KB formula shared by A1:A50000, no stored results.
 void BM_ReadSharedLongFormula(benchmark::State& state) {
-  const fs::path file = packageFile("shared.xlsx");
+  const fs::path file = scratch("shared.xlsx");
   const std::string formula = ones(4096);
   writeXlsx(file, [&](const auto& write) { writeShared(write, "A", 1, 50000, formula); });
   wb::bench::readRepeatedly(state, file);
@@ -81,7 +79,7 @@ BENCHMARK(BM_ReadSharedLongFormula)->Unit(benchmark::kMillisecond)->UseRealTime(
 // A1 a text of 32,000 characters; B2:B20001 share ($A$1&""&""…)="y" with
 // 2,700 steps, no stored results.
 void BM_ReadSharedConcatenation(benchmark::State& state) {
-  const fs::path file = packageFile("concatenation.xlsx");
+  const fs::path file = scratch("concatenation.xlsx");
   std::string formula = "($A$1";
   for (int k = 0; k < 2700; ++k) formula += "&amp;&quot;&quot;";
   formula += ")=&quot;y&quot;";
@@ -99,7 +97,7 @@ BENCHMARK(BM_ReadSharedConcatenation)->Unit(benchmark::kMillisecond)->UseRealTim
 // and with no more memory than the same fill whose stored results are
 // numbers (1,048,576 rows with content).
 void readFilledDownColumn(benchmark::State& state, bool zeroBelow) {
-  const fs::path file = packageFile(zeroBelow ? "filled-numbers.xlsx" : "filled-empty-texts.xlsx");
+  const fs::path file = scratch(zeroBelow ? "filled-numbers.xlsx" : "filled-empty-texts.xlsx");
   writeXlsx(file, [&](const auto& write) { wb::testing::writeFilledDownColumn(write, 366, 1048576, zeroBelow); });
   wb::bench::readRepeatedly(state, file);
 }
@@ -113,7 +111,7 @@ BENCHMARK(BM_ReadFilledDownNumbers)->Unit(benchmark::kMillisecond)->UseRealTime(
 // full (Z1:Z1048576: 230 MB of .xlsx rows, 310 MB of .ods content); the
 // empty texts below the numbers are no content either.
 void readOfficeFilledDown(benchmark::State& state, bool ods) {
-  const fs::path file = packageFile(ods ? "office-filled.ods" : "office-filled.xlsx");
+  const fs::path file = scratch(ods ? "office-filled.ods" : "office-filled.xlsx");
   wb::testing::OfficeSheet sheet{"Sheet", {{{}, wb::testing::PackageCell::of(wb::Cell::fromText("Rain"))}}, 1048576};
   for (int day = 1; day <= 366; ++day)
     sheet.rows.push_back({{}, wb::testing::PackageCell::of(wb::Cell::fromNumber(day * 0.1))});
@@ -127,7 +125,7 @@ BENCHMARK(BM_ReadOfficeFilledDownOds)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // One number, then 1.5 GB of blanks in the sheet.
 void BM_ReadSheetOfBlanks(benchmark::State& state) {
-  const fs::path file = packageFile("blanks.xlsx");
+  const fs::path file = scratch("blanks.xlsx");
   writeXlsx(file, [&](const auto& write) {
     write("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
     const std::string blanks(std::size_t{1} << 20, ' ');
@@ -143,7 +141,7 @@ BENCHMARK(BM_ReadSheetOfBlanks)->Unit(benchmark::kMillisecond)->UseRealTime();
 // each cell its left neighbour plus 1 (a number in A), repeated in an .ods or
 // shared in an .xlsx, which asks more work than is allowed: refused.
 void readOds(benchmark::State& state, const char* name, const std::string& cells) {
-  const fs::path file = packageFile(name);
+  const fs::path file = scratch(name);
   std::ofstream(file, std::ios::binary) << wb::testing::odsOfContent(
       "<table:table-row table:number-rows-repeated=\"1000\">" + cells + "</table:table-row>");
   wb::bench::readRepeatedly(state, file);
@@ -160,7 +158,7 @@ void BM_ReadRepeatedNeighboursOds(benchmark::State& state) {
 BENCHMARK(BM_ReadRepeatedNeighboursOds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadFormulaInEachCellXlsx(benchmark::State& state) {
-  const fs::path file = packageFile("each-cell.xlsx");
+  const fs::path file = scratch("each-cell.xlsx");
   std::string row = "<row>";
   for (int c = 0; c < 4000; ++c) row += "<c><f>1</f></c>";
   row += "</row>";
@@ -172,7 +170,7 @@ void BM_ReadFormulaInEachCellXlsx(benchmark::State& state) {
 BENCHMARK(BM_ReadFormulaInEachCellXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadSharedNeighboursXlsx(benchmark::State& state) {
-  const fs::path file = packageFile("shared-neighbours.xlsx");
+  const fs::path file = scratch("shared-neighbours.xlsx");
   std::string cells;
   for (int c = 1; c < 3999; ++c) cells += "<c><f t=\"shared\" si=\"0\"/></c>";
   writeXlsx(file, [&](const auto& write) {
@@ -196,7 +194,7 @@ std::vector<std::pair<std::string, std::string>> oneSheet() {
 void readNamesOfOneZipHash(benchmark::State& state, std::size_t names, const std::string& prefix) {
   auto parts = oneSheet();
   for (const std::string& name : wb::testing::namesOfOneZipHash(names, prefix)) parts.emplace_back(name, "");
-  const fs::path file = packageFile("one-zip-hash.xlsx");
+  const fs::path file = scratch("one-zip-hash.xlsx");
   std::ofstream(file, std::ios::binary) << wb::testing::storedZip(parts);
   wb::bench::readRepeatedly(state, file);
 }
@@ -226,7 +224,7 @@ void BM_ReadPartsNamedInCodePage437(benchmark::State& state) {
   auto parts = oneSheet();
   for (int k = 0; k < 20'000; ++k)
     parts.emplace_back(std::string("xl/media/Wetter M\x81nchen ") + std::to_string(k) + ".png", "");
-  const fs::path file = packageFile("code-page-437.xlsx");
+  const fs::path file = scratch("code-page-437.xlsx");
   std::ofstream(file, std::ios::binary) << wb::testing::storedZip(parts);
   wb::bench::readRepeatedly(state, file);
 }
@@ -241,7 +239,7 @@ void BM_ReadEntriesOfOneZipChain(benchmark::State& state) {
   for (const std::string& name :
        wb::testing::namesOfOneZipChain(wb::detail::kMaxPackageEntries - parts.size(), "xl/media/", 15))
     parts.emplace_back(name, "");
-  const fs::path file = packageFile("one-zip-chain.xlsx");
+  const fs::path file = scratch("one-zip-chain.xlsx");
   std::ofstream(file, std::ios::binary) << wb::testing::storedZip(parts);
   wb::bench::readRepeatedly(state, file);
 }
