@@ -306,10 +306,23 @@ TEST(LineEnds, TheFirstLineEndDecidesWhereverTheBlocksEnd) {
       {"a\r\r\nb\r\n", "a\r\r\nb\r\n"},
       {"\r\rb\r", "\n\nb\n"},
       {"ab\r\r", "ab\r\r"},
+      // A CR inside the first value of a file of CR LF line ends.
+      {"x\ry\r\n", "x\ry\r\n"},
   };
   for (const auto& c : cases)
     for (std::size_t split = 0; split <= c.file.size(); ++split)
       EXPECT_EQ(translatedInBlocks(c.file, split), c.expected) << c.file.size() << " bytes split at " << split;
+  // An LF within the text's first 64 KiB tells LF line ends, one past them
+  // does not, wherever the blocks end.
+  const std::size_t window = CrLineEnds::kWindow;
+  for (const std::size_t lfAt : {window - 1, window}) {
+    std::string file = "a\rb" + std::string(lfAt - 3, 'c') + "\nd";
+    std::string crEnds = file;
+    crEnds[1] = '\n';
+    const std::string& expected = lfAt < window ? file : crEnds;
+    for (const std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{2}, window / 2, lfAt, lfAt + 1})
+      EXPECT_EQ(translatedInBlocks(file, split) == expected, true) << "LF at " << lfAt << ", split at " << split;
+  }
   EXPECT_EQ(withLineFeedEnds("1\r2\r\n3\r\n"), "1\r2\r\n3\r\n");
   EXPECT_EQ(withLineFeedEnds("x\r\r\ny\n"), "x\r\r\ny\n");
   EXPECT_EQ(withLineFeedEnds("no line end"), "no line end");
