@@ -206,12 +206,12 @@ typedef enum PelmuxErrorCode {
   /* "Wrong number of parameters for dependence tree"; followed by ": the
    * value of triple <t> is not a finite number" (triples counted from 1). */
   PELMUX_E_TREE_COUNT = 1013,
-  PELMUX_E_TREE_FACTOR = 1014,               /* "non-existing factor to correlate" */
-  PELMUX_E_TREE_PARENT = 1015,               /* "non-existing factor to be correlated to" */
-  PELMUX_E_TREE_NOT_SAMPLED = 1016,          /* "factor could not be correlated" */
-  PELMUX_E_TREE_TWO_PARENTS = 1017,          /* "factor already correlated" */
-  PELMUX_E_TREE_CYCLE = 1018,                /* "cyclic redundancy in dependence tree correlation" */
-  PELMUX_E_STEIN_COUNT = 1019,               /* "Wrong number of parameters for stein" */
+  PELMUX_E_TREE_FACTOR = 1014,      /* "non-existing factor to correlate" */
+  PELMUX_E_TREE_PARENT = 1015,      /* "non-existing factor to be correlated to" */
+  PELMUX_E_TREE_NOT_SAMPLED = 1016, /* "factor could not be correlated" */
+  PELMUX_E_TREE_TWO_PARENTS = 1017, /* "factor already correlated" */
+  PELMUX_E_TREE_CYCLE = 1018,       /* "cyclic redundancy in dependence tree correlation" */
+  PELMUX_E_STEIN_COUNT = 1019,      /* "Wrong number of parameters for stein" */
   /* "Error loading stein info. Wrong number of samples for stein" */
   PELMUX_E_STEIN_SAMPLES = 1020,
   /* "Error loading stein info. Wrong number of factors for stein" */
