@@ -328,12 +328,14 @@ int oneCallAnalysis(int factorCount, const FactorRecord *factors, const char *co
   return pelmux_getSAValues(tableA, tableB, outputs, factorCount);
 }
 
-// A copy of the state, put back when the call that made it does not end
-// done (a refusal or an exception): such a call leaves the state as it was.
+// The state as it was, kept aside and put back when the call that kept it
+// does not end done (a refusal or an exception): such a call leaves the
+// state as it was. The model outputs are kept themselves, not copied: the
+// call replaces them as a whole.
 struct StateKeptUnlessDone {
   Owned<ToolboxState> before{new ToolboxState};
   bool done = false;
-  StateKeptUnlessDone() { before->assign(state()); }
+  StateKeptUnlessDone() { before->keepAside(state()); }
   StateKeptUnlessDone(const StateKeptUnlessDone &) = delete;
   StateKeptUnlessDone &operator=(const StateKeptUnlessDone &) = delete;
   ~StateKeptUnlessDone() {

@@ -65,6 +65,19 @@ void ToolboxState::assign(const ToolboxState &other) {
     clearSpop();
 }
 
+void ToolboxState::keepAside(ToolboxState &other) {
+  if (other.prepPresent_ == 1)
+    replacePrep(*other.prep_);
+  else
+    clearPrep();
+  if (other.spopPresent_ == 1)
+    replaceSpop(*other.spop_);
+  else
+    clearSpop();
+  std::swap(model_, other.model_);
+  std::swap(modelPresent_, other.modelPresent_);
+}
+
 void ToolboxState::swapSections(ToolboxState &other) {
   std::swap(model_, other.model_);
   std::swap(modelPresent_, other.modelPresent_);

@@ -28,6 +28,11 @@ class ToolboxState : public HeapObject {
   void assign(const ToolboxState &other);
   // Exchanges the three sections and their flags with the other state's.
   void swapSections(ToolboxState &other);
+  // Takes copies of the other's preparation and results and its model
+  // outputs themselves (their file is not copied), leaving it this state's
+  // empty model: what a call that replaces the outputs keeps aside, to give
+  // back through swapSections should it be refused.
+  void keepAside(ToolboxState &other);
 
   ModelConfiguration &model() { return *model_; }
   PrepConfiguration &prep() { return *prep_; }
