@@ -114,12 +114,13 @@ int getModelOutputs(int *runs, int *outputs, char **names, int length, double *v
   for (int i = 0; i < model.outputs(); ++i)
     if (!names[i] && length > 0)
       return fail(PELMUX_E_OUTPUT_CAPACITY, "Too many model outputs variable for the stored matrix");
+  // The values are read before a name is copied: a refusal writes nothing.
+  SampleDesign matrix;
+  if (!model.readValues(matrix)) return fail(PELMUX_E_OUTPUT_NONE, "Wrong model configuration");
   for (int i = 0; i < model.outputs(); ++i) {
     const char *name = model.outputName(i);
     boundedCopy(names[i], length, name ? name : "");
   }
-  SampleDesign matrix;
-  if (!model.readValues(matrix)) return fail(PELMUX_E_OUTPUT_NONE, "Wrong model configuration");
   std::copy_n(matrix.data(), static_cast<std::size_t>(matrix.filled()) * matrix.columns(), values);
   return 1;
 }
