@@ -55,6 +55,10 @@ void ToolboxState::assign(const ToolboxState &other) {
     replaceModel(*other.model_);
   else
     clearModel();
+  assignPrepAndSpop(other);
+}
+
+void ToolboxState::assignPrepAndSpop(const ToolboxState &other) {
   if (other.prepPresent_ == 1)
     replacePrep(*other.prep_);
   else
@@ -66,14 +70,7 @@ void ToolboxState::assign(const ToolboxState &other) {
 }
 
 void ToolboxState::keepAside(ToolboxState &other) {
-  if (other.prepPresent_ == 1)
-    replacePrep(*other.prep_);
-  else
-    clearPrep();
-  if (other.spopPresent_ == 1)
-    replaceSpop(*other.spop_);
-  else
-    clearSpop();
+  assignPrepAndSpop(other);
   std::swap(model_, other.model_);
   std::swap(modelPresent_, other.modelPresent_);
 }

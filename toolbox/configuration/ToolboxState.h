@@ -58,6 +58,9 @@ class ToolboxState : public HeapObject {
   bool readUaSaText(std::istream &in);
 
  private:
+  // The preparation and results sections of assign.
+  void assignPrepAndSpop(const ToolboxState &other);
+
   Owned<ModelConfiguration> model_;
   int modelPresent_ = 0;
   Owned<PrepConfiguration> prep_;
