@@ -477,8 +477,10 @@ PELMUX_API int pelmux_getMethodParams(int *params, int capacity);
  * factorCount records of factors, pelmux_setCorrelation with the three
  * correlation arguments, pelmux_setMethod, then pelmux_createSample into
  * sample (capacity doubles). Resets (through pelmux_delAllFactors). 1: the
- * sample is written. 0: PELMUX_E_PREP_CLEAR, PELMUX_E_PREP_FACTOR_COUNT
- * (factorCount below 1 or factors NULL), or the failing step's code. */
+ * sample is written. 0: the steps before the refused one stay done (the
+ * factors added, the correlation and the design set);
+ * PELMUX_E_PREP_CLEAR, PELMUX_E_PREP_FACTOR_COUNT (factorCount below 1 or
+ * factors NULL), or the failing step's code. */
 PELMUX_API int pelmux_prep(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
                            const double *correlationParams, const char *method, const int *methodParameters,
                            double *sample, int capacity);
