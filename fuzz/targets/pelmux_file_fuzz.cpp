@@ -3,6 +3,7 @@
 // which must read again and save to the same bytes, or for model outputs
 // reading the values out. A file the reader refuses must leave a PELMUX error
 // text behind.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -58,25 +59,53 @@ void readsBackAsSaved(const std::string& file, int (*save)(const char*), int (*l
     std::abort();
   }
 }
+
+// A sample refused for want of room (a matrix of one double) leaves what was
+// loaded as it was: saved before and after, the file holds the same bytes.
+// A generation that fails drops its sample, as documented, and is not
+// judged here.
+void refusedSampleLeavesTheState(const std::string& file, int (*save)(const char*)) {
+  if (!save(file.c_str())) return;
+  const std::string before = fileText(file);
+  double one = 0;
+  if (pelmux_createSample(&one, 1)) return;
+  const std::string why = pelmux_getError() ? pelmux_getError() : "";
+  if (why.rfind("PELMUX-3012:", 0) == 0 || why.rfind("PELMUX-3013:", 0) == 0) return;
+  if (!save(file.c_str()) || fileText(file) != before) {
+    std::fprintf(stderr, "a refused sample (%s) changed what the toolbox saves\n", why.c_str());
+    std::abort();
+  }
+}
 #endif
 
 #if QELM_FUZZ_FILE == QELM_FUZZ_MODEL_OUTPUT
 // More model-output values than this are not read out (the client would not
 // have room for them either).
 constexpr long long kMaxValuesReadOut = 1 << 20;
-constexpr int kNameLength = 64;
+// Names are read into buffers sized as the header says for this many
+// outputs; beyond, into short ones (the buffers alone would take gigabytes).
+constexpr int kMostFullNames = 1024;
+constexpr int kShortNameLength = 64;
 
 // Asks for the counts first (a call without room, which fails), then reads
-// names and values into room for them.
+// names and values into room for them. A buffer of PELMUX_OUTPUT_NAME_SIZE
+// bytes must hold each name with its NUL.
 void readModelOutputs() {
   int runs = 0, outputs = 0;
   pelmux_getMdlOut(&runs, &outputs, nullptr, 0, 0, nullptr, 0);
   if (runs < 1 || outputs < 1 || static_cast<long long>(runs) * outputs > kMaxValuesReadOut) return;
-  std::vector<std::vector<char>> nameBuffers(static_cast<std::size_t>(outputs), std::vector<char>(kNameLength));
+  const int length = outputs <= kMostFullNames ? PELMUX_OUTPUT_NAME_SIZE : kShortNameLength;
+  std::vector<std::vector<char>> nameBuffers(static_cast<std::size_t>(outputs), std::vector<char>(length, 'x'));
   std::vector<char*> names;
   for (auto& b : nameBuffers) names.push_back(b.data());
   std::vector<double> values(static_cast<std::size_t>(runs) * static_cast<std::size_t>(outputs));
-  pelmux_getMdlOut(&runs, &outputs, names.data(), 0, kNameLength, values.data(), outputs);
+  if (!pelmux_getMdlOut(&runs, &outputs, names.data(), 0, length, values.data(), outputs)) return;
+  if (length != PELMUX_OUTPUT_NAME_SIZE) return;
+  for (const auto& b : nameBuffers)
+    if (std::find(b.begin(), b.end(), '\0') == b.end()) {
+      std::fprintf(stderr, "an output name did not fit PELMUX_OUTPUT_NAME_SIZE bytes with its NUL\n");
+      std::abort();
+    }
 }
 #endif
 
@@ -95,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* reader = "pelmux_loadSampleCfg";
   const bool loaded = pelmux_loadSampleCfg(input.c_str());
   if (loaded) readsBackAsSaved(output, pelmux_saveSampleCfg, pelmux_loadSampleCfg);
+  if (loaded) refusedSampleLeavesTheState(output, pelmux_saveSampleCfg);
 #elif QELM_FUZZ_FILE == QELM_FUZZ_MODEL_OUTPUT
   const char* reader = "pelmux_loadMdlOutFile";
   const bool loaded = pelmux_loadMdlOutFile(input.c_str());
@@ -103,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* reader = "pelmux_loadUASAConf";
   const bool loaded = pelmux_loadUASAConf(input.c_str());
   if (loaded) readsBackAsSaved(output, pelmux_saveUASAConf, pelmux_loadUASAConf);
+  if (loaded) refusedSampleLeavesTheState(output, pelmux_saveUASAConf);
 #endif
   if (!loaded) requireErrorText(reader);
   return 0;

@@ -14,6 +14,7 @@
 #include "toolbox/sampling/FastMethod.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -113,12 +114,13 @@ int getModelOutputs(int *runs, int *outputs, char **names, int length, double *v
   for (int i = 0; i < model.outputs(); ++i)
     if (!names[i] && length > 0)
       return fail(PELMUX_E_OUTPUT_CAPACITY, "Too many model outputs variable for the stored matrix");
+  // The values are read before a name is copied: a refusal writes nothing.
+  SampleDesign matrix;
+  if (!model.readValues(matrix)) return fail(PELMUX_E_OUTPUT_NONE, "Wrong model configuration");
   for (int i = 0; i < model.outputs(); ++i) {
     const char *name = model.outputName(i);
     boundedCopy(names[i], length, name ? name : "");
   }
-  SampleDesign matrix;
-  if (!model.readValues(matrix)) return fail(PELMUX_E_OUTPUT_NONE, "Wrong model configuration");
   std::copy_n(matrix.data(), static_cast<std::size_t>(matrix.filled()) * matrix.columns(), values);
   return 1;
 }
@@ -128,6 +130,9 @@ int uncertaintyValues(double **stats, double ***curve1, double ***curve2, int ca
   ModelConfiguration &model = state().model();
   if (!checkRuns(prep, model)) return 0;
   const int m = model.outputs();
+  const char *noSpace = "Error not enough space for saving the UA indices";
+  // The capacity first: a table is read no further than the caller says.
+  if (capacity < m) return fail(PELMUX_E_ANALYSIS_CAPACITY, noSpace);
   auto curveTable = [m](double ***curve) {
     if (!curve) return false;
     for (int o = 0; o < m; ++o)
@@ -136,8 +141,7 @@ int uncertaintyValues(double **stats, double ***curve1, double ***curve2, int ca
   };
   bool tables = stats && curveTable(curve1) && curveTable(curve2) &&
                 std::all_of(stats, stats + std::max(m, 0), [](double *s) { return s != nullptr; });
-  if (capacity < m || !tables)
-    return fail(PELMUX_E_ANALYSIS_CAPACITY, "Error not enough space for saving the UA indices");
+  if (!tables) return fail(PELMUX_E_ANALYSIS_CAPACITY, noSpace);
   // Fresh results take the state's place once the values are read.
   Owned<SpopConfiguration> results(new SpopConfiguration);
   for (int o = 0; o < m; ++o) results->addName(model.outputName(o) ? model.outputName(o) : "");
@@ -291,6 +295,55 @@ int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, in
   return 1;
 }
 
+// The caller's sample takes the place of a generated one, as it stands: E
+// runs of N factors, E the installed design's. A sample no capacity of the
+// interface could count is refused before any memory is taken for it.
+int takeCallerSample(const double *sample, int factorCount, const char *wrongCount) {
+  PrepConfiguration &prep = state().prep();
+  const long e = designRuns(prep);
+  if (e < 1 || !sample) return fail(PELMUX_E_SPOP_FACTOR_COUNT, wrongCount);
+  if (e * factorCount > INT_MAX)
+    return fail(PELMUX_E_INTERNAL, "Allocation memory error: a sample of " + Text(std::to_string(e)) + " runs of " +
+                                       Text(std::to_string(factorCount)) + " factors holds more than " +
+                                       Text(std::to_string(INT_MAX)) + " values");
+  SampleDesign &s = prep.sample();
+  s.clear();
+  s.setSize(static_cast<int>(e), factorCount);
+  for (long r = 0; r < e; ++r) s.appendRow(sample + r * factorCount);
+  prep.noteSampleFactors();
+  return 1;
+}
+
+int oneCallAnalysis(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
+                    const double *correlationParams, const char *method, const int *methodParameters,
+                    const double *sample, int runs, int outputs, const char *const *names, const double *values,
+                    double **stats, double ***curve1, double ***curve2, double ***tableA, double ***tableB) {
+  const char *wrongCount = "Wrong number of factors for sample configuration";
+  if (!installFactorsCorrelationAndMethod({PELMUX_E_SPOP_CLEAR, PELMUX_E_SPOP_FACTOR_COUNT, wrongCount}, factorCount,
+                                          factors, correlation, correlationCount, correlationParams, method,
+                                          methodParameters))
+    return 0;
+  if (!takeCallerSample(sample, factorCount, wrongCount)) return 0;
+  if (!pelmux_loadMdlOut(runs, outputs, names, values)) return 0;
+  if (!pelmux_getUAValues(stats, curve1, curve2, outputs)) return 0;
+  return pelmux_getSAValues(tableA, tableB, outputs, factorCount);
+}
+
+// The state as it was, kept aside and put back when the call that kept it
+// does not end done (a refusal or an exception): such a call leaves the
+// state as it was. The model outputs are kept themselves, not copied: the
+// call replaces them as a whole.
+struct StateKeptUnlessDone {
+  Owned<ToolboxState> before{new ToolboxState};
+  bool done = false;
+  StateKeptUnlessDone() { before->keepAside(state()); }
+  StateKeptUnlessDone(const StateKeptUnlessDone &) = delete;
+  StateKeptUnlessDone &operator=(const StateKeptUnlessDone &) = delete;
+  ~StateKeptUnlessDone() {
+    if (!done) state().swapSections(*before);
+  }
+};
+
 }  // namespace
 
 extern "C" {
@@ -320,23 +373,12 @@ int pelmux_spop(int factorCount, const FactorRecord *factors, const char *correl
                 int runs, int outputs, const char *const *names, const double *values, double **stats, double ***curve1,
                 double ***curve2, double ***tableA, double ***tableB) {
   return guardExport([&] {
-    const char *wrongCount = "Wrong number of factors for sample configuration";
-    if (!installFactorsCorrelationAndMethod({PELMUX_E_SPOP_CLEAR, PELMUX_E_SPOP_FACTOR_COUNT, wrongCount}, factorCount,
-                                            factors, correlation, correlationCount, correlationParams, method,
-                                            methodParameters))
-      return 0;
-    // The caller's sample takes the place of a generated one, as it stands.
-    PrepConfiguration &prep = state().prep();
-    const long e = designRuns(prep);
-    if (e < 1 || !sample) return fail(PELMUX_E_SPOP_FACTOR_COUNT, wrongCount);
-    SampleDesign &s = prep.sample();
-    s.clear();
-    s.setSize(static_cast<int>(e), factorCount);
-    for (long r = 0; r < e; ++r) s.appendRow(sample + r * factorCount);
-    prep.noteSampleFactors();
-    if (!pelmux_loadMdlOut(runs, outputs, names, values)) return 0;
-    if (!pelmux_getUAValues(stats, curve1, curve2, outputs)) return 0;
-    return pelmux_getSAValues(tableA, tableB, outputs, factorCount);
+    StateKeptUnlessDone kept;
+    const int result =
+        oneCallAnalysis(factorCount, factors, correlation, correlationCount, correlationParams, method,
+                        methodParameters, sample, runs, outputs, names, values, stats, curve1, curve2, tableA, tableB);
+    kept.done = result == 1;
+    return result;
   });
 }
 

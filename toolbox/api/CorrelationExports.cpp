@@ -6,9 +6,21 @@
 #include "toolbox/core/Library.h"
 #include "toolbox/numerics/Matrix.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
 using namespace pelmux;
 
 namespace {
+
+// A 1-based factor position as a triple gives it (truncated toward zero), or
+// 0 when it names none of the count factors (not a number included).
+int factorPosition(double value, int count) {
+  if (!(value >= 1 && value < count + 1.0)) return 0;
+  return static_cast<int>(value);
+}
 
 int imanConover(FactorSet &set, int n, const double *p) {
   int k = set.distributionCount();
@@ -38,10 +50,14 @@ int dependenceTree(FactorSet &set, int n, const double *p) {
     links.push_back(std::move(l));
   }
   for (int t = 0; t + 2 < n; t += 3) {
-    long a = static_cast<long>(p[t]), b = static_cast<long>(p[t + 1]);
-    if (a < 1 || a > count) return fail(PELMUX_E_TREE_FACTOR, "non-existing factor to correlate");
-    if (b < 1 || b > count) return fail(PELMUX_E_TREE_PARENT, "non-existing factor to be correlated to");
-    int ia = static_cast<int>(a - 1), ib = static_cast<int>(b - 1);
+    const int a = factorPosition(p[t], count), b = factorPosition(p[t + 1], count);
+    if (a < 1) return fail(PELMUX_E_TREE_FACTOR, "non-existing factor to correlate");
+    if (b < 1) return fail(PELMUX_E_TREE_PARENT, "non-existing factor to be correlated to");
+    // A link without a finite value would leave a sample no file can hold.
+    if (!std::isfinite(p[t + 2]))
+      return fail(PELMUX_E_TREE_COUNT, "Wrong number of parameters for dependence tree: the value of triple " +
+                                           Text(std::to_string(t / 3 + 1)) + " is not a finite number");
+    int ia = a - 1, ib = b - 1;
     if (set.isDistribution(ia) != 1 || set.isDistribution(ib) != 1)
       return fail(PELMUX_E_TREE_NOT_SAMPLED, "factor could not be correlated");
     if (links[ia].parent >= 0) return fail(PELMUX_E_TREE_TWO_PARENTS, "factor already correlated");
@@ -62,9 +78,12 @@ int dependenceTree(FactorSet &set, int n, const double *p) {
 
 int stein(FactorSet &set, int n, const double *p) {
   if (n < 2 || !p) return fail(PELMUX_E_STEIN_COUNT, "Wrong number of parameters for stein");
-  long s = static_cast<long>(p[0]), m = static_cast<long>(p[1]);
-  if (s < 1) return fail(PELMUX_E_STEIN_SAMPLES, "Error loading stein info. Wrong number of samples for stein");
-  if (m < 0) return fail(PELMUX_E_STEIN_FACTORS, "Error loading stein info. Wrong number of factors for stein");
+  // Counts are truncated toward zero; one past any count of n values cannot
+  // match it (nor be converted).
+  if (!(p[0] >= 1)) return fail(PELMUX_E_STEIN_SAMPLES, "Error loading stein info. Wrong number of samples for stein");
+  if (!(p[1] > -1)) return fail(PELMUX_E_STEIN_FACTORS, "Error loading stein info. Wrong number of factors for stein");
+  const double most = static_cast<double>(INT_MAX);
+  long s = static_cast<long>(std::min(p[0], most)), m = static_cast<long>(std::min(p[1], most));
   if (n != m * s + 2)
     return fail(PELMUX_E_STEIN_VALUES, "Error loading stein info. Wrong number of parameters for stein");
   if (m != set.factorCount())

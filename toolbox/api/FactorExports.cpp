@@ -136,8 +136,11 @@ int addFactor(const char *type, const char *name, const char *note, const double
   Text keyword = lowerCased(type);
   if (!isFactorKeyword(keyword)) return fail(PELMUX_E_FACTOR_TYPE, "Factor type incorrect");
   if (keyword != "relation" && !checkNote(note)) return 0;
+  // The Stein set goes with the factors it was given for: only once the
+  // factor is in, so that a refused one leaves the correlation as it was.
+  if (!dispatch(keyword, given.c_str(), note, params)) return 0;
   set.clearSteinSample();
-  return dispatch(keyword, given.c_str(), note, params);
+  return 1;
 }
 
 void writeParameters(const Factor &f, Seq<double> &out) {
@@ -240,8 +243,8 @@ int pelmux_delFactor(const char *name) {
     FactorSet &set = currentFactorSet();
     int index = set.find(factorKey(name));
     if (index < 0) return fail(PELMUX_E_FACTOR_DELETE_NOT_FOUND, "Factor to delete not found");
-    set.clearSteinSample();
     if (!set.remove(index)) return fail(PELMUX_E_FACTOR_DELETE, "Error deleting factor");
+    set.clearSteinSample();
     return 1;
   });
 }

@@ -42,19 +42,21 @@ int createSample(double *sample, int capacity) {
   if (!method) return fail(PELMUX_E_SAMPLE_NO_METHOD, "no method selected");
   const long E = method->executions, N = p.factorSet().factorCount();
   if (E == 0) return fail(PELMUX_E_SAMPLE_EMPTY, "No sample to generate");
-  // The extended FAST designs generate fewer rows than their executions.
-  long rows = E;
-  if (auto *fast = dynamic_cast<FastMethod *>(method)) {
-    // Checked on a copy: a refused size leaves the design's counts as
-    // they were, an accepted one counts the design on the factors at hand.
-    FastMethod probe(*fast);
-    if (!probe.checkSampleSize(p.factorSet().distributionCount()))
-      return fail(PELMUX_E_SAMPLE_FAST_SIZE, probe.errorText);
-    *fast = probe;
-    rows = fast->sampleSize();
-  }
+  // Checked on a copy: a refused call leaves the design's counts as they
+  // were; once every check has passed, the copy counts the design on the
+  // factors at hand.
+  auto *fast = dynamic_cast<FastMethod *>(method);
+  Owned<FastMethod> probe(fast ? new FastMethod(*fast) : nullptr);
+  if (probe && !probe->checkSampleSize(p.factorSet().distributionCount()))
+    return fail(PELMUX_E_SAMPLE_FAST_SIZE, probe->errorText);
   if (N * E > capacity || (!sample && N * E > 0))
     return fail(PELMUX_E_SAMPLE_CAPACITY, "The sample generated is too big for the space allocated in the matrix");
+  // The extended FAST designs generate fewer rows than their executions.
+  long rows = E;
+  if (fast) {
+    *fast = *probe;
+    rows = fast->sampleSize();
+  }
   // A preparation read as already generated keeps its sample while that
   // sample still fits the factors and the design's rows; else it is
   // generated anew.

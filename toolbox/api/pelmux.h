@@ -115,10 +115,10 @@ enum {
   PELMUX_FACTOR_FIXED_PARAMS_IN = 4,
   PELMUX_FACTOR_FIXED_PARAMS_OUT = 5,
 
-  /* Bytes that hold, with its NUL, any output name read from a model-output
-   * file. Names given to pelmux_loadMdlOut, or read from a UA/SA
-   * configuration file, keep the length they had. */
-  PELMUX_OUTPUT_NAME_SIZE = 256,
+  /* Bytes that hold any output name with its NUL: a name read from a
+   * model-output file or a UA/SA configuration file, or given to
+   * pelmux_loadMdlOut, has at most PELMUX_OUTPUT_NAME_MAX bytes. */
+  PELMUX_OUTPUT_NAME_SIZE = 4096,
   /* Longest output name pelmux_loadMdlOut takes, and longest model-output
    * file name pelmux_loadMdlOutFile takes, in bytes without the NUL: a UA/SA
    * configuration file keeps each on a line of its own, which its reader
@@ -203,13 +203,15 @@ typedef enum PelmuxErrorCode {
   PELMUX_E_CORRELATION_KIND = 1010,          /* "Wrong correlation method" */
   PELMUX_E_IMAN_CONOVER_COUNT = 1011,        /* "Wrong number of parameters for iman conover" */
   PELMUX_E_IMAN_CONOVER_NOT_POSITIVE = 1012, /* "The Iman Conover Matrix is not positive defined" */
-  PELMUX_E_TREE_COUNT = 1013,                /* "Wrong number of parameters for dependence tree" */
-  PELMUX_E_TREE_FACTOR = 1014,               /* "non-existing factor to correlate" */
-  PELMUX_E_TREE_PARENT = 1015,               /* "non-existing factor to be correlated to" */
-  PELMUX_E_TREE_NOT_SAMPLED = 1016,          /* "factor could not be correlated" */
-  PELMUX_E_TREE_TWO_PARENTS = 1017,          /* "factor already correlated" */
-  PELMUX_E_TREE_CYCLE = 1018,                /* "cyclic redundancy in dependence tree correlation" */
-  PELMUX_E_STEIN_COUNT = 1019,               /* "Wrong number of parameters for stein" */
+  /* "Wrong number of parameters for dependence tree"; followed by ": the
+   * value of triple <t> is not a finite number" (triples counted from 1). */
+  PELMUX_E_TREE_COUNT = 1013,
+  PELMUX_E_TREE_FACTOR = 1014,      /* "non-existing factor to correlate" */
+  PELMUX_E_TREE_PARENT = 1015,      /* "non-existing factor to be correlated to" */
+  PELMUX_E_TREE_NOT_SAMPLED = 1016, /* "factor could not be correlated" */
+  PELMUX_E_TREE_TWO_PARENTS = 1017, /* "factor already correlated" */
+  PELMUX_E_TREE_CYCLE = 1018,       /* "cyclic redundancy in dependence tree correlation" */
+  PELMUX_E_STEIN_COUNT = 1019,      /* "Wrong number of parameters for stein" */
   /* "Error loading stein info. Wrong number of samples for stein" */
   PELMUX_E_STEIN_SAMPLES = 1020,
   /* "Error loading stein info. Wrong number of factors for stein" */
@@ -333,8 +335,8 @@ typedef enum PelmuxErrorCode {
  * gives back. A note is one line (no CR or LF) of at most
  * PELMUX_FACTOR_TEXT_MAX bytes, kept as given, leading and trailing blanks
  * included. Adding or deleting a factor drops a Stein correlation set (the
- * correlation kind becomes "no-method"); a sampling method already set keeps
- * the factor counts it took. */
+ * correlation kind becomes "no-method"); a refused one keeps it. A sampling
+ * method already set keeps the factor counts it took. */
 
 /* One factor for pelmux_prep and pelmux_spop: the four arguments of
  * pelmux_addFactor. */
@@ -422,8 +424,8 @@ PELMUX_API int pelmux_loadFactorCfg(const char *fileName);
  *   "no-method"        none; not read
  *   "iman-conover"     a k x k correlation matrix, row-major (count = k k)
  *   "dependence-tree"  triples (factor, parent factor, value), factors as
- *                      1-based positions among all N (count a multiple of 3,
- *                      not negative)
+ *                      1-based positions among all N, values finite (count
+ *                      a multiple of 3, not negative)
  *   "stein"            s, m = N, then s rows of N factor values
  *                      (count = m s + 2)
  * Resets. 1: set. 0: kind and data stay as they were;
@@ -475,8 +477,10 @@ PELMUX_API int pelmux_getMethodParams(int *params, int capacity);
  * factorCount records of factors, pelmux_setCorrelation with the three
  * correlation arguments, pelmux_setMethod, then pelmux_createSample into
  * sample (capacity doubles). Resets (through pelmux_delAllFactors). 1: the
- * sample is written. 0: PELMUX_E_PREP_CLEAR, PELMUX_E_PREP_FACTOR_COUNT
- * (factorCount below 1 or factors NULL), or the failing step's code. */
+ * sample is written. 0: the steps before the refused one stay done (the
+ * factors added, the correlation and the design set);
+ * PELMUX_E_PREP_CLEAR, PELMUX_E_PREP_FACTOR_COUNT (factorCount below 1 or
+ * factors NULL), or the failing step's code. */
 PELMUX_API int pelmux_prep(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
                            const double *correlationParams, const char *method, const int *methodParameters,
                            double *sample, int capacity);
@@ -531,10 +535,10 @@ PELMUX_API int pelmux_loadMdlOutFile(const char *fileName);
 /* Reads the stored model outputs back. *runs receives R and then, when R is
  * at least 1, *outputs receives M, before the buffers are checked. names: at least M pointers (capacity counts them)
  * to buffers of nameLength bytes each, filled as pelmux_getFactorType fills
- * its buffer (PELMUX_OUTPUT_NAME_SIZE bytes hold any name read from a
- * model-output file, PELMUX_OUTPUT_NAME_MAX + 1 any name); notRead is ignored; values: room for R x M doubles. 1:
- * copied. 0: PELMUX_E_OUTPUT_NO_RUNS, _NONE or _CAPACITY (M above capacity,
- * or a NULL table). */
+ * its buffer (PELMUX_OUTPUT_NAME_SIZE bytes hold any name with its NUL);
+ * notRead is ignored; values: room for R x M doubles. 1: copied. 0:
+ * PELMUX_E_OUTPUT_NO_RUNS, _NONE or _CAPACITY (M above capacity, or a NULL
+ * table), checked before a name buffer is touched. */
 PELMUX_API int pelmux_getMdlOut(int *runs, int *outputs, char **names, int notRead, int nameLength, double *values,
                                 int capacity);
 
@@ -550,8 +554,8 @@ PELMUX_API int pelmux_getMdlOut(int *runs, int *outputs, char **names, int notRe
  * maximum; curve2 on a logarithmic scale (x as natural logarithms), all zero
  * for an output whose minimum is not positive. Needs outputs with one run per
  * sample row. Drops the results of an earlier pelmux_getSAValues. 1: written.
- * 0: nothing written; PELMUX_E_ANALYSIS_RUNS, _CAPACITY (also a NULL pointer
- * in a table) or _READ. */
+ * 0: nothing written; PELMUX_E_ANALYSIS_RUNS, _CAPACITY (M above capacity,
+ * checked before a table is read; also a NULL pointer in a table) or _READ. */
 PELMUX_API int pelmux_getUAValues(double **stats, double ***curve1, double ***curve2, int capacity);
 
 /* Sensitivity indices of every factor for every output, by the estimator of
@@ -585,9 +589,12 @@ PELMUX_API int pelmux_getSAValues(double ***tableA, double ***tableB, int output
  * pelmux_loadMdlOut takes them; stats, curve1 and curve2 as
  * pelmux_getUAValues takes them, for M outputs; tableA and tableB as
  * pelmux_getSAValues takes them, for M outputs and N values per kind.
- * Resets (through pelmux_delAllFactors). 1: every table written. 0:
- * PELMUX_E_SPOP_CLEAR, PELMUX_E_SPOP_FACTOR_COUNT (factorCount below 1, no
- * records, no sample), or the failing step's code. */
+ * Resets (through pelmux_delAllFactors). 1: every table written. 0: the
+ * factors, design, sample, model outputs and results stay as they were
+ * before the call; PELMUX_E_SPOP_CLEAR, PELMUX_E_SPOP_FACTOR_COUNT
+ * (factorCount below 1, no records, no sample), PELMUX_E_INTERNAL (a sample
+ * of more than INT_MAX values, or one the library has no memory to copy), or
+ * the failing step's code. */
 PELMUX_API int pelmux_spop(int factorCount, const FactorRecord *factors, const char *correlation, int correlationCount,
                            const double *correlationParams, const char *method, const int *methodParameters,
                            const double *sample, int runs, int outputs, const char *const *names, const double *values,

@@ -73,9 +73,11 @@ int SampleDesign::setSize(int rows, int columns) {
     error_ = "Invalid number for columns or rows";
     return 0;
   }
+  // Storage first: a matrix whose storage could not be had keeps no shape
+  // it does not hold.
+  values_.assign(static_cast<std::size_t>(rows) * columns, 0.0);
   rows_ = rows;
   columns_ = columns;
-  values_.assign(static_cast<std::size_t>(rows) * columns, 0.0);
   return 1;
 }
 

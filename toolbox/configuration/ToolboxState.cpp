@@ -55,6 +55,10 @@ void ToolboxState::assign(const ToolboxState &other) {
     replaceModel(*other.model_);
   else
     clearModel();
+  assignPrepAndSpop(other);
+}
+
+void ToolboxState::assignPrepAndSpop(const ToolboxState &other) {
   if (other.prepPresent_ == 1)
     replacePrep(*other.prep_);
   else
@@ -63,6 +67,12 @@ void ToolboxState::assign(const ToolboxState &other) {
     replaceSpop(*other.spop_);
   else
     clearSpop();
+}
+
+void ToolboxState::keepAside(ToolboxState &other) {
+  assignPrepAndSpop(other);
+  std::swap(model_, other.model_);
+  std::swap(modelPresent_, other.modelPresent_);
 }
 
 void ToolboxState::swapSections(ToolboxState &other) {

@@ -28,6 +28,11 @@ class ToolboxState : public HeapObject {
   void assign(const ToolboxState &other);
   // Exchanges the three sections and their flags with the other state's.
   void swapSections(ToolboxState &other);
+  // Takes copies of the other's preparation and results and its model
+  // outputs themselves (their file is not copied), leaving it this state's
+  // empty model: what a call that replaces the outputs keeps aside, to give
+  // back through swapSections should it be refused.
+  void keepAside(ToolboxState &other);
 
   ModelConfiguration &model() { return *model_; }
   PrepConfiguration &prep() { return *prep_; }
@@ -53,6 +58,9 @@ class ToolboxState : public HeapObject {
   bool readUaSaText(std::istream &in);
 
  private:
+  // The preparation and results sections of assign.
+  void assignPrepAndSpop(const ToolboxState &other);
+
   Owned<ModelConfiguration> model_;
   int modelPresent_ = 0;
   Owned<PrepConfiguration> prep_;

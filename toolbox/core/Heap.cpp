@@ -14,6 +14,8 @@ namespace {
 // system page by page as it is touched), then from the C allocator.
 class SystemUpstream final : public std::pmr::memory_resource {
  public:
+  std::size_t blockLimit = 0;
+
   SystemUpstream() {
     void *region =
         mmap(nullptr, kHeapReservation, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -32,6 +34,7 @@ class SystemUpstream final : public std::pmr::memory_resource {
     std::size_t alignment = align < alignof(std::max_align_t) ? alignof(std::max_align_t) : align;
     std::size_t size = (bytes + alignment - 1) / alignment * alignment;
     if (size == 0) size = alignment;
+    if (blockLimit > 0 && size > blockLimit) throw std::bad_alloc();
     std::size_t start = (used_ + alignment - 1) / alignment * alignment;
     if (reserved_ && start + size <= kHeapReservation) {
       used_ = start + size;
@@ -63,6 +66,7 @@ class ZeroFillingArena final : public std::pmr::memory_resource {
   std::size_t inUse() const { return inUse_; }
   std::size_t peak() const { return peak_; }
   void resetPeak() { peak_ = inUse_; }
+  void setBlockLimit(std::size_t bytes) { upstream_.blockLimit = bytes; }
 
  private:
   static std::pmr::pool_options options() {
@@ -103,5 +107,6 @@ std::pmr::memory_resource &heap() { return arena(); }
 std::size_t heapBytesInUse() { return arena().inUse(); }
 std::size_t heapPeakBytes() { return arena().peak(); }
 void resetHeapPeak() { arena().resetPeak(); }
+void setHeapBlockLimit(std::size_t bytes) { arena().setBlockLimit(bytes); }
 
 }  // namespace pelmux

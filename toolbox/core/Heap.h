@@ -55,5 +55,9 @@ std::size_t heapBytesInUse();
 // tests that bound what reading a file may take).
 std::size_t heapPeakBytes();
 void resetHeapPeak();
+// Largest block the arena takes from the system at once; a larger one fails
+// as an exhausted heap does (for tests of what a failed allocation leaves).
+// 0, the default, sets no limit.
+void setHeapBlockLimit(std::size_t bytes);
 
 }  // namespace pelmux
