@@ -2,6 +2,7 @@
 // The windows of a sensitivity analysis on screen: the set-up window, the
 // progress window of the sample runs and the results window with its bar,
 // pie and scatter charts.
+#include <QAbstractAxis>
 #include <QChartView>
 #include <QColor>
 #include <QPointer>
@@ -57,6 +58,15 @@ class IndexChartView : public QChartView {
   void fitLegend(QChart& chart);
   void showKey(QChart& chart);
   void fitAxisTitles(const QAbstractAxis& x, const QAbstractAxis& y);
+  void titleAxis(QAbstractAxis& axis, const std::string& title, QStringView after);
+  void scheduleTitlesToPlot();
+  void fitTitlesToPlot();
+  // An axis's title whole (cut only by ChartTexts) and as first handed to Qt.
+  struct AxisTitle {
+    QPointer<QAbstractAxis> axis;
+    QString whole;
+    QString preferred;
+  };
   platform::Chart& chart_;
   sensitivity::ChartKind kind_;
   SeriesNames names_;
@@ -64,6 +74,9 @@ class IndexChartView : public QChartView {
   std::vector<std::pair<QString, QColor>> keyed_;  // what the key shows
   ChartTexts texts_;
   bool pending_ = false;
+  std::vector<AxisTitle> titles_;
+  bool titlesPending_ = false;
+  int titleFits_ = 0;  // since the last rebuild or resize
 };
 
 class SensitivityResultsView : public WindowView {
