@@ -66,9 +66,9 @@ constexpr int kTextMargins = 16;
 constexpr QSize kLeastPie{220, 260};
 // A swatch of a series' colour in a key.
 constexpr int kSwatch = 12;
-// Axis titles fitted to their plot at most this often after a rebuild or a
-// resize: each fit may change the plot's size and call for another.
-constexpr int kMostTitleFits = 8;
+// A chart fitted to its plot at most this often after a rebuild or a resize:
+// each fit may change the plot's size and call for another.
+constexpr int kMostPlotFits = 8;
 
 // One tab of factor rows: headings, then per row its controls.
 QWidget* rowsPage(RowHeadings& h, bool withUsed, int rows, const std::function<void(QGridLayout*, int, int)>& addRow,
@@ -308,8 +308,9 @@ void IndexChartView::scheduleRebuild() {
 }
 
 void IndexChartView::rebuild() {
+  leastPlot_ = QSize();
   titles_.clear();
-  titleFits_ = 0;
+  plotFits_ = 0;
   auto* qc = new QChart;
   UseNumberFormat(*qc, chart_.numberFormat());
   qc->setMargins(QMargins(4, 4, 4, 4));
@@ -407,7 +408,7 @@ void IndexChartView::rebuild() {
   QChart* old = chart();
   setChart(qc);
   delete old;
-  connect(qc, &QChart::plotAreaChanged, this, [this] { scheduleTitlesToPlot(); });
+  connect(qc, &QChart::plotAreaChanged, this, [this] { scheduleFitToPlot(); });
 }
 
 void IndexChartView::titleAxis(QAbstractAxis& axis, const std::string& title, QStringView after) {
@@ -416,22 +417,28 @@ void IndexChartView::titleAxis(QAbstractAxis& axis, const std::string& title, QS
   titles_.push_back({&axis, texts_(title), preferred});
 }
 
-void IndexChartView::scheduleTitlesToPlot() {
+void IndexChartView::scheduleFitToPlot() {
   // The plot changes as the chart lays itself out: fit once it has.
-  if (titlesPending_) return;
-  titlesPending_ = true;
+  if (plotPending_) return;
+  plotPending_ = true;
   QTimer::singleShot(0, this, [this] {
-    titlesPending_ = false;
-    fitTitlesToPlot();
+    plotPending_ = false;
+    fitToPlot();
   });
 }
 
-void IndexChartView::fitTitlesToPlot() {
+void IndexChartView::fitToPlot() {
+  const QRectF plot = chart()->plotArea();
+  if (plot.isEmpty() || ++plotFits_ > kMostPlotFits) return;
+  // The axes' numbers may take more room than allowed for beside the least
+  // plot: the view asks for the room they take.
+  if (leastPlot_.isValid()) {
+    const QSize room = size() - QSize(static_cast<int>(plot.width()), static_cast<int>(plot.height()));
+    setMinimumSize(minimumSize().expandedTo((room + leastPlot_).boundedTo(mostView_)));
+  }
   // Qt cuts an axis title longer than the plot beside it, which the numbers
   // of the other axis may narrow: a title whose usual lines are longer
   // breaks over as many lines as the plot's length needs.
-  const QRectF plot = chart()->plotArea();
-  if (plot.isEmpty() || ++titleFits_ > kMostTitleFits) return;
   for (const AxisTitle& t : titles_) {
     if (!t.axis) continue;
     const int length = static_cast<int>(t.axis->orientation() == Qt::Horizontal ? plot.width() : plot.height());
@@ -463,8 +470,9 @@ void IndexChartView::fitAxisTitles(const QAbstractAxis& x, const QAbstractAxis& 
   const auto length = [](const QAbstractAxis& axis) { return longestLine(axis.titleFont(), axis.titleText()); };
   QSize most = kLeastChart * 2;
   if (const QScreen* shown = screen()) most = shown->availableSize() * 2 / 3;
-  const QSize plot = QSize(length(x), length(y)).expandedTo(kReadablePlot);
-  setMinimumSize(kLeastChart.expandedTo((plot + kAxisRoom).boundedTo(most)));
+  leastPlot_ = QSize(length(x), length(y)).expandedTo(kReadablePlot);
+  mostView_ = most;
+  setMinimumSize(kLeastChart.expandedTo((leastPlot_ + kAxisRoom).boundedTo(most)));
 }
 
 void IndexChartView::showKey(QChart& qc) {
@@ -487,7 +495,7 @@ void IndexChartView::showKey(QChart& qc) {
 
 void IndexChartView::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
-  titleFits_ = 0;
+  plotFits_ = 0;
   if (texts_.outgrownBy(size())) rebuild();
 }
 

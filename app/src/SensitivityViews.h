@@ -59,8 +59,8 @@ class IndexChartView : public QChartView {
   void showKey(QChart& chart);
   void fitAxisTitles(const QAbstractAxis& x, const QAbstractAxis& y);
   void titleAxis(QAbstractAxis& axis, const std::string& title, QStringView after);
-  void scheduleTitlesToPlot();
-  void fitTitlesToPlot();
+  void scheduleFitToPlot();
+  void fitToPlot();
   // An axis's title whole (cut only by ChartTexts) and as first handed to Qt.
   struct AxisTitle {
     QPointer<QAbstractAxis> axis;
@@ -75,8 +75,10 @@ class IndexChartView : public QChartView {
   ChartTexts texts_;
   bool pending_ = false;
   std::vector<AxisTitle> titles_;
-  bool titlesPending_ = false;
-  int titleFits_ = 0;  // since the last rebuild or resize
+  QSize leastPlot_;  // the plot's least size, when the view keeps one
+  QSize mostView_;   // the view's largest least size
+  bool plotPending_ = false;
+  int plotFits_ = 0;  // since the last rebuild or resize
 };
 
 class SensitivityResultsView : public WindowView {
