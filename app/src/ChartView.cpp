@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QStringList>
 #include <QSvgGenerator>
-#include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
 #include <charconv>
@@ -43,12 +42,7 @@ ChartView::ChartView(Chart& chart, Dialogs* dialogs, QWidget* parent)
 
 void ChartView::scheduleRebuild() {
   // Many model changes arrive together; draw once after them.
-  if (pending_) return;
-  pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    pending_ = false;
-    rebuild();
-  });
+  runOnceLater(this, pending_, [this] { rebuild(); });
 }
 
 namespace {

@@ -299,12 +299,7 @@ IndexChartView::~IndexChartView() {
 }
 
 void IndexChartView::scheduleRebuild() {
-  if (pending_) return;
-  pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    pending_ = false;
-    rebuild();
-  });
+  runOnceLater(this, pending_, [this] { rebuild(); });
 }
 
 void IndexChartView::rebuild() {
@@ -419,12 +414,7 @@ void IndexChartView::titleAxis(QAbstractAxis& axis, const std::string& title, QS
 
 void IndexChartView::scheduleFitToPlot() {
   // The plot changes as the chart lays itself out: fit once it has.
-  if (plotPending_) return;
-  plotPending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    plotPending_ = false;
-    fitToPlot();
-  });
+  runOnceLater(this, plotPending_, [this] { fitToPlot(); });
 }
 
 void IndexChartView::fitToPlot() {
