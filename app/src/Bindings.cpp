@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/src/Artwork.h"
@@ -17,6 +18,15 @@ void follow(QObject* widget, Observable& model, std::function<void()> sync) {
   sync();
   const int id = model.subscribe(sync);
   QObject::connect(widget, &QObject::destroyed, [&model, id] { model.unsubscribe(id); });
+}
+
+void runOnceLater(QObject* context, bool& pending, std::function<void()> work) {
+  if (pending) return;
+  pending = true;
+  QTimer::singleShot(0, context, [&pending, work = std::move(work)] {
+    pending = false;
+    work();
+  });
 }
 
 void bindWindow(QWidget* view, Window& model) {

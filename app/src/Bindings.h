@@ -21,6 +21,10 @@ namespace qelm::app {
 // Runs sync now and whenever the model changes, until the widget goes.
 void follow(QObject* widget, platform::Observable& model, std::function<void()> sync);
 
+// Runs work once the events queued now have run, however often it is asked
+// for meanwhile (pending says it is), and not once context has gone.
+void runOnceLater(QObject* context, bool& pending, std::function<void()> work);
+
 // A window model's view: named after its window, its title following the
 // window's caption.
 void bindWindow(QWidget* view, platform::Window& model);

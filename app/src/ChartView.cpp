@@ -4,14 +4,15 @@
 #include <QCategoryAxis>
 #include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QScreen>
+#include <QStringList>
 #include <QSvgGenerator>
-#include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
 #include <charconv>
@@ -41,12 +42,7 @@ ChartView::ChartView(Chart& chart, Dialogs* dialogs, QWidget* parent)
 
 void ChartView::scheduleRebuild() {
   // Many model changes arrive together; draw once after them.
-  if (pending_) return;
-  pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    pending_ = false;
-    rebuild();
-  });
+  runOnceLater(this, pending_, [this] { rebuild(); });
 }
 
 namespace {
@@ -143,6 +139,19 @@ QString TitleOnTwoLines(const std::string& title, ChartTexts& texts, QStringView
   if (best < 0) return text;
   // The separator's blank goes, its mark (if any) ends the first line.
   return text.left(best + step - 1) + "<br>" + text.mid(best + step);
+}
+
+QString TitleWithin(const QString& title, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  QStringList lines;
+  for (const QString& word : title.split(u' ', Qt::SkipEmptyParts)) {
+    if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + u' ' + word) <= width)
+      lines.back() += u' ' + word;
+    else
+      lines << word;
+  }
+  for (QString& line : lines) line = line.toHtmlEscaped();
+  return lines.join("<br>");
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // lines or markers, a secondary value axis; saved as PNG or SVG from its
 // context menu.
 #include <QChartView>
+#include <QFont>
+#include <QString>
 #include <optional>
 #include <string>
 
@@ -50,6 +52,11 @@ class ChartTexts {
 // the separator `after` (a blank, or a mark and a blank) nearest its middle;
 // as it was when it has none.
 QString TitleOnTwoLines(const std::string& title, ChartTexts& texts, QStringView after);
+
+// A title (plain text) as rich text broken at its blanks into lines that
+// each take at most `width` pixels in `font`; a word longer than that keeps a
+// line of its own.
+QString TitleWithin(const QString& title, const QFont& font, int width);
 
 // A chart view drawn as a picture in memory, as the view shows it now (SVG
 // titled `title`); none when it could not be drawn.

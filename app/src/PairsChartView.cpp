@@ -3,7 +3,6 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QScatterSeries>
-#include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -79,12 +78,7 @@ PairsChartView::PairsChartView(Chart& chart, QWidget* parent) : QChartView(paren
 }
 
 void PairsChartView::scheduleRebuild() {
-  if (pending_) return;
-  pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    pending_ = false;
-    rebuild();
-  });
+  runOnceLater(this, pending_, [this] { rebuild(); });
 }
 
 void PairsChartView::rebuild() {

@@ -3,6 +3,8 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBoxLayout>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -64,6 +66,9 @@ constexpr int kTextMargins = 16;
 constexpr QSize kLeastPie{220, 260};
 // A swatch of a series' colour in a key.
 constexpr int kSwatch = 12;
+// A chart fitted to its plot at most this often after a rebuild or a resize:
+// each fit may change the plot's size and call for another.
+constexpr int kMostPlotFits = 8;
 
 // One tab of factor rows: headings, then per row its controls.
 QWidget* rowsPage(RowHeadings& h, bool withUsed, int rows, const std::function<void(QGridLayout*, int, int)>& addRow,
@@ -121,15 +126,49 @@ int longestLine(const QFont& font, const QString& text) {
   return longest + kTextMargins;
 }
 
-// A chart with its key below it, the chart taking the height left.
-QWidget* chartAboveKey(IndexChartView* chart) {
-  auto* both = new QWidget;
-  auto* column = new QVBoxLayout(both);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(chart, 1);
-  column->addWidget(chart->key());
-  return both;
-}
+// The least size a layout gives a widget.
+QSize least(const QWidget& w) { return w.minimumSize().expandedTo(w.minimumSizeHint()); }
+
+// A chart with its key at its right where its width holds both, the key's
+// names whole, and below it otherwise, decided again as the width changes.
+// It asks for no more width than the chart above its key needs, so a
+// narrow window lays the key below rather than scrolling sideways.
+class ChartAndKey : public QWidget {
+ public:
+  explicit ChartAndKey(IndexChartView* chart) : chart_(*chart), key_(*chart->key()) {
+    auto* box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(chart, 1);
+    box->addWidget(&key_, 0, Qt::AlignVCenter);
+  }
+  QSize minimumSizeHint() const override {
+    return QSize(std::max(least(chart_).width(), least(key_).width()), QWidget::minimumSizeHint().height());
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    place();
+  }
+  bool event(QEvent* event) override {
+    // The chart's least size or the key's names changed.
+    if (event->type() == QEvent::LayoutRequest) place();
+    return QWidget::event(event);
+  }
+
+ private:
+  void place() {
+    auto* box = static_cast<QBoxLayout*>(layout());
+    const int beside = least(chart_).width() + std::max(0, box->spacing()) + key_.sizeHint().width();
+    const auto direction = width() >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (box->direction() == direction) return;
+    box->setDirection(direction);
+    box->setAlignment(&key_, direction == QBoxLayout::LeftToRight ? Qt::AlignVCenter : Qt::Alignment());
+    updateGeometry();
+  }
+  IndexChartView& chart_;
+  QWidget& key_;
+};
 
 QColor seriesColour(int i) {
   static const QColor palette[] = {QColor(31, 119, 180),  QColor(44, 160, 44),  QColor(255, 127, 14),
@@ -260,15 +299,13 @@ IndexChartView::~IndexChartView() {
 }
 
 void IndexChartView::scheduleRebuild() {
-  if (pending_) return;
-  pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    pending_ = false;
-    rebuild();
-  });
+  runOnceLater(this, pending_, [this] { rebuild(); });
 }
 
 void IndexChartView::rebuild() {
+  leastPlot_ = QSize();
+  titles_.clear();
+  plotFits_ = 0;
   auto* qc = new QChart;
   UseNumberFormat(*qc, chart_.numberFormat());
   qc->setMargins(QMargins(4, 4, 4, 4));
@@ -308,7 +345,7 @@ void IndexChartView::rebuild() {
     y->applyNiceNumbers();
     const auto title = [this](QAbstractAxis* axis, int id) {
       const platform::AxisStyle& style = chart_.axis(id);
-      if (style.titleVisible) axis->setTitleText(TitleOnTwoLines(style.title, texts_, u" "));
+      if (style.titleVisible) titleAxis(*axis, style.title, u" ");
     };
     title(x, Chart::kAxisX);
     title(y, Chart::kAxisY);
@@ -346,7 +383,7 @@ void IndexChartView::rebuild() {
       a->setRange(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, hi + pad);
       a->applyNiceNumbers();
       // On two lines, the chart needs less room for the title whole.
-      a->setTitleText(TitleOnTwoLines(title, texts_, u": "));
+      titleAxis(*a, title, u": ");
       return a;
     };
     QValueAxis* x = axis(xs[0], xs[1], chart_.axis(Chart::kAxisX).title);
@@ -366,6 +403,40 @@ void IndexChartView::rebuild() {
   QChart* old = chart();
   setChart(qc);
   delete old;
+  connect(qc, &QChart::plotAreaChanged, this, [this] { scheduleFitToPlot(); });
+}
+
+void IndexChartView::titleAxis(QAbstractAxis& axis, const std::string& title, QStringView after) {
+  const QString preferred = TitleOnTwoLines(title, texts_, after);
+  axis.setTitleText(preferred);
+  titles_.push_back({&axis, texts_(title), preferred});
+}
+
+void IndexChartView::scheduleFitToPlot() {
+  // The plot changes as the chart lays itself out: fit once it has.
+  runOnceLater(this, plotPending_, [this] { fitToPlot(); });
+}
+
+void IndexChartView::fitToPlot() {
+  const QRectF plot = chart()->plotArea();
+  if (plot.isEmpty() || ++plotFits_ > kMostPlotFits) return;
+  // The axes' numbers may take more room than allowed for beside the least
+  // plot: the view asks for the room they take.
+  if (leastPlot_.isValid()) {
+    const QSize room = size() - QSize(static_cast<int>(plot.width()), static_cast<int>(plot.height()));
+    setMinimumSize(minimumSize().expandedTo((room + leastPlot_).boundedTo(mostView_)));
+  }
+  // Qt cuts an axis title longer than the plot beside it, which the numbers
+  // of the other axis may narrow: a title whose usual lines are longer
+  // breaks over as many lines as the plot's length needs.
+  for (const AxisTitle& t : titles_) {
+    if (!t.axis) continue;
+    const int length = static_cast<int>(t.axis->orientation() == Qt::Horizontal ? plot.width() : plot.height());
+    const QFont font = t.axis->titleFont();
+    const QString text =
+        longestLine(font, t.preferred) <= length ? t.preferred : TitleWithin(t.whole, font, length - kTextMargins);
+    if (text != t.axis->titleText()) t.axis->setTitleText(text);
+  }
 }
 
 void IndexChartView::fitLegend(QChart& qc) {
@@ -389,8 +460,9 @@ void IndexChartView::fitAxisTitles(const QAbstractAxis& x, const QAbstractAxis& 
   const auto length = [](const QAbstractAxis& axis) { return longestLine(axis.titleFont(), axis.titleText()); };
   QSize most = kLeastChart * 2;
   if (const QScreen* shown = screen()) most = shown->availableSize() * 2 / 3;
-  const QSize plot = QSize(length(x), length(y)).expandedTo(kReadablePlot);
-  setMinimumSize(kLeastChart.expandedTo((plot + kAxisRoom).boundedTo(most)));
+  leastPlot_ = QSize(length(x), length(y)).expandedTo(kReadablePlot);
+  mostView_ = most;
+  setMinimumSize(kLeastChart.expandedTo((leastPlot_ + kAxisRoom).boundedTo(most)));
 }
 
 void IndexChartView::showKey(QChart& qc) {
@@ -413,6 +485,7 @@ void IndexChartView::showKey(QChart& qc) {
 
 void IndexChartView::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
+  plotFits_ = 0;
   if (texts_.outgrownBy(size())) rebuild();
 }
 
@@ -441,7 +514,7 @@ SensitivityResultsView::SensitivityResultsView(frmSAchart& form) : WindowView(fo
   auto* secondLayout = new QHBoxLayout(second);
   for (auto [model, kind] :
        {std::pair{&form.SobolClosedChart, ChartKind::Bar}, {&form.ScatterPlot, ChartKind::Scatter}}) {
-    QWidget* shown = chartAboveKey(new IndexChartView(*model, kind, SeriesNames::Apart));
+    QWidget* shown = new ChartAndKey(new IndexChartView(*model, kind, SeriesNames::Apart));
     secondLayout->addWidget(shown, 1);
     follow(shown, *model, [shown, model] { shown->setVisible(model->visible()); });
   }

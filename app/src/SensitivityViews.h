@@ -2,6 +2,7 @@
 // The windows of a sensitivity analysis on screen: the set-up window, the
 // progress window of the sample runs and the results window with its bar,
 // pie and scatter charts.
+#include <QAbstractAxis>
 #include <QChartView>
 #include <QColor>
 #include <QPointer>
@@ -57,6 +58,15 @@ class IndexChartView : public QChartView {
   void fitLegend(QChart& chart);
   void showKey(QChart& chart);
   void fitAxisTitles(const QAbstractAxis& x, const QAbstractAxis& y);
+  void titleAxis(QAbstractAxis& axis, const std::string& title, QStringView after);
+  void scheduleFitToPlot();
+  void fitToPlot();
+  // An axis's title whole (cut only by ChartTexts) and as first handed to Qt.
+  struct AxisTitle {
+    QPointer<QAbstractAxis> axis;
+    QString whole;
+    QString preferred;
+  };
   platform::Chart& chart_;
   sensitivity::ChartKind kind_;
   SeriesNames names_;
@@ -64,6 +74,11 @@ class IndexChartView : public QChartView {
   std::vector<std::pair<QString, QColor>> keyed_;  // what the key shows
   ChartTexts texts_;
   bool pending_ = false;
+  std::vector<AxisTitle> titles_;
+  QSize leastPlot_;  // the plot's least size, when the view keeps one
+  QSize mostView_;   // the view's largest least size
+  bool plotPending_ = false;
+  int plotFits_ = 0;  // since the last rebuild or resize
 };
 
 class SensitivityResultsView : public WindowView {

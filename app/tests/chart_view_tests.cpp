@@ -3,8 +3,11 @@
 // results window's scatter plot, and texts of any length.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QTextDocumentFragment>
 #include <QValueAxis>
 #include <memory>
 #include <string>
@@ -192,6 +195,44 @@ TEST(ChartViews, AnOrdinaryTextIsHandedToQtWhole) {
     EXPECT_TRUE(read.contains(QString::fromStdString(text))) << place.name << ": " << handed.join('|').toStdString();
     for (const QString& t : handed) EXPECT_FALSE(t.endsWith(QChar(0x2026))) << place.name << ": " << t.toStdString();
   }
+}
+
+// A title broken for the room beside a plot: every line within the room
+// unless it is one word longer than it, every word whole and in its order,
+// each line as full as the room allows, the marks of rich text escaped.
+TEST(ChartViews, ATitleBreaksAtItsBlanksIntoLinesWithinTheRoom) {
+  app::testing::EnsureApplication();
+  QFont font;
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const QString parameter = "Parameter (colours as in the pie chart's legend)";
+  const QString mu = "mu = mu*: mean of |elementary effects| <in kg/ha> & more";
+  const struct {
+    QString title;
+    int room;
+  } cases[] = {
+      {parameter, metrics.horizontalAdvance("Parameter (colours")},
+      {parameter, metrics.horizontalAdvance(parameter)},
+      {mu, metrics.horizontalAdvance("mu = mu*: mean")},
+      {mu, 1},  // every word on a line of its own
+  };
+  for (const auto& c : cases) {
+    const QString broken = app::TitleWithin(c.title, font, c.room);
+    const QStringList lines = QTextDocumentFragment::fromHtml(broken).toPlainText().split('\n');
+    EXPECT_EQ(lines.join(' '), c.title) << broken.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QString& line = lines[i];
+      if (line.contains(' ')) {
+        EXPECT_LE(metrics.horizontalAdvance(line), c.room) << line.toStdString();
+      }
+      // The next line's first word would not have fitted on this one.
+      if (i + 1 < lines.size()) {
+        EXPECT_GT(metrics.horizontalAdvance(line + ' ' + lines[i + 1].section(' ', 0, 0)), c.room)
+            << line.toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(app::TitleWithin(parameter, font, metrics.horizontalAdvance(parameter)), parameter);
 }
 
 // At the bound: a text as long as the bound is whole, one character more is

@@ -25,6 +25,7 @@
 #include "app/src/ScreenFit.h"
 #include "app/tests/ChartTexts.h"
 #include "app/tests/GuiTesting.h"
+#include "app/tests/ResultsWindow.h"
 #include "evapotranspiration/PAVU_dll.h"
 #include "evapotranspiration/component/frmAbout.h"
 #include "main/sensitivity/GrowthParameters.h"
@@ -37,8 +38,10 @@
 
 using namespace qelm;
 using qelm::app::testing::EnsureApplication;
+using qelm::app::testing::KeyNames;
 using qelm::app::testing::PictureFile;
 using qelm::app::testing::Settle;
+using qelm::app::testing::WholeInSight;
 
 namespace {
 
@@ -215,82 +218,33 @@ TEST_F(SmallScreen, ALongSampleFilePathLeavesTheSetUpWindowAsWideAsItWas) {
   view->grab().save(PictureFile("small-screen-long-sample-path.png"));
 }
 
-namespace {
-
-// Whether the user sees all of a widget once the pages around it are
-// scrolled to it (at once when no scroll bar shows): no widget around it
-// clips it.
-bool WholeInSight(QWidget& w) {
-  for (QWidget* up = w.parentWidget(); up; up = up->parentWidget())
-    if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(&w, 0, 0);
-  Settle();
-  if (!w.isVisible()) return false;
-  for (QWidget* up = w.parentWidget(); up; up = up->parentWidget())
-    if (!up->rect().contains(QRect(w.mapTo(up, QPoint(0, 0)), w.size()))) return false;
-  return true;
-}
-
-// The names a chart's key shows, each checked to be laid out whole and in
-// sight.
-QStringList KeyNames(QWidget& key) {
-  QStringList names;
-  for (QLabel* name : key.findChildren<QLabel*>())
-    if (!name->text().isEmpty()) {
-      EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << name->text().toStdString();
-      EXPECT_TRUE(WholeInSight(*name)) << name->text().toStdString();
-      names << name->text();
-    }
-  return names;
-}
-
-// Whether any text a chart draws was shortened (Qt's "..." or an ellipsis).
-bool AnyTextCut(QChartView& view) {
-  const QString texts = app::testing::DrawnTexts(*view.scene()).join('|');
-  return texts.contains("...") || texts.contains(QChar(0x2026));
-}
-
-}  // namespace
-
 // The results of an analysis of every growth factor, by a method of a
 // scatter plot and by one of a second bar chart: the pie's key lies beside
 // the pie, every name whole; the second tab's chart keeps a plot on which
 // its axis titles and numbers are drawn whole, and it and its key are in
-// sight at once or after scrolling the tab.
+// sight at once or after scrolling the tab. Morris's indices are in the
+// output's units, up to thousands of kg/ha: their wide numbers leave the
+// plots less room for the axis titles, which break over more lines.
 TEST_F(SmallScreen, TheResultsChartsDrawEveryNameAndLabelWhole) {
   // A plot of this size at least, for points a reader can tell apart.
   constexpr QSizeF kReadablePlot{200, 200};
   const struct {
-    const char* method;
+    app::testing::ResultsShape shape;
     const char* second;  // the second tab's chart
-    double lowest;       // the first index of the first factor
-  } cases[] = {{"Morris method", "ScatterPlot", 3}, {"Latin hypercube sampling", "SobolClosedChart", -0.3}};
+  } cases[] = {{{"Morris method", 3, 0.1}, "ScatterPlot"},
+               {{"Morris method", 3703.7, 123.45}, "ScatterPlot"},
+               {{"Latin hypercube sampling", -0.3, 0.1}, "SobolClosedChart"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.method);
-    app.form().mnuSA.click();
-    sensitivity::frmSAparamDistrib& setup = app.sensitivity().setup();
-    const auto& methods = setup.cmbSensitivityMethod.items();
-    setup.cmbSensitivityMethod.pick(
-        static_cast<int>(std::find(methods.begin(), methods.end(), c.method) - methods.begin()));
-    ASSERT_EQ(setup.cmbSensitivityMethod.text(), c.method);
-    sensitivity::frmSAchart& results = app.sensitivity().results();
-    results.load();
-    results.ApplyMethod(c.method, "");
-    std::vector<sensitivity::FactorIndices> indices;
+    SCOPED_TRACE(std::string(c.shape.method) + " from " + std::to_string(c.shape.lowest));
     QStringList names;
-    for (const sensitivity::GrowthParameter& p : sensitivity::growthParameters()) {
-      const double i = static_cast<double>(indices.size());
-      indices.push_back({p.caption, c.lowest + 0.1 * i, 0.05 * i});
-      names << QString::fromStdString(p.caption);
-    }
-    results.ShowIndices(c.method, indices, platform::NumberFormat());
-    app.windows().show(results, platform::Modality::Modeless);
-    QWidget* view = shown(results);
+    QWidget* view = app::testing::ShowResults(app, c.shape, names);
     ASSERT_NE(view, nullptr);
+    sensitivity::frmSAchart& results = app.sensitivity().results();
 
     auto* pie = view->findChild<QChartView*>("ChartPie");
     auto* pieKey = view->findChild<QWidget*>("ChartPieKey");
     ASSERT_TRUE(pie && pieKey);
-    EXPECT_EQ(KeyNames(*pieKey), names);
+    EXPECT_EQ(KeyNames(*pieKey, WholeInSight), names);
     const QRect keyOnPage(pieKey->mapTo(view, QPoint(0, 0)), pieKey->size());
     const QRect pieOnPage(pie->mapTo(view, QPoint(0, 0)), pie->size());
     EXPECT_FALSE(keyOnPage.intersects(pieOnPage));
@@ -298,10 +252,11 @@ TEST_F(SmallScreen, TheResultsChartsDrawEveryNameAndLabelWhole) {
     for (const char* name : {"ChartPie", "ChartBar"}) {
       auto* chart = view->findChild<QChartView*>(name);
       ASSERT_NE(chart, nullptr);
-      EXPECT_FALSE(AnyTextCut(*chart)) << name << ": "
-                                       << app::testing::DrawnTexts(*chart->scene()).join('|').toStdString();
+      EXPECT_FALSE(app::testing::AnyTextCut(*chart))
+          << name << ": " << app::testing::DrawnTexts(*chart->scene()).join('|').toStdString();
     }
-    view->grab().save(PictureFile(QString("small-screen-results-pie-%1.png").arg(c.method)));
+    const QString picture = QString("%1-%2.png").arg(c.shape.method).arg(c.shape.lowest);
+    view->grab().save(PictureFile("small-screen-results-pie-" + picture));
 
     auto* tabs = view->findChild<QTabWidget*>("SSTab1");
     ASSERT_NE(tabs, nullptr);
@@ -315,15 +270,15 @@ TEST_F(SmallScreen, TheResultsChartsDrawEveryNameAndLabelWhole) {
     EXPECT_TRUE(plot.width() >= kReadablePlot.width() && plot.height() >= kReadablePlot.height())
         << plot.width() << "x" << plot.height();
     const QStringList drawn = app::testing::DrawnTexts(*second->scene());
-    EXPECT_FALSE(AnyTextCut(*second)) << drawn.join('|').toStdString();
+    EXPECT_FALSE(app::testing::AnyTextCut(*second)) << drawn.join('|').toStdString();
     const platform::Chart& model =
         *(c.second == std::string("ScatterPlot") ? &results.ScatterPlot : &results.SobolClosedChart);
     for (const int id : {platform::Chart::kAxisX, platform::Chart::kAxisY})
       EXPECT_TRUE(drawn.contains(QString::fromStdString(model.axis(id).title)))
           << id << ": " << drawn.join('|').toStdString();
     EXPECT_GE(app::testing::NumberTexts(drawn).size(), 4);
-    EXPECT_EQ(KeyNames(*secondKey), names);
-    view->grab().save(PictureFile(QString("small-screen-results-second-%1.png").arg(c.method)));
+    EXPECT_EQ(KeyNames(*secondKey, WholeInSight), names);
+    view->grab().save(PictureFile("small-screen-results-second-" + picture));
     results.closeByUser();
     Settle();
   }
