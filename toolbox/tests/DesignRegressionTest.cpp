@@ -40,6 +40,7 @@ TEST(DesignRegression, EveryDesignGivesTheStoredSamplesFilesAndIndices) {
     }
   EXPECT_EQ(sessions, static_cast<int>(stored.size()));
   pelmux_delAllFactors();
+  pelmux::toolboxState().setUaSaFileName("");
   std::filesystem::remove_all(dir);
 }
 
