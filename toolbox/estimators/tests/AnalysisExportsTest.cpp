@@ -750,8 +750,9 @@ TEST_F(EditedDesigns, HypercubeStrataOfADeletedFactorAreNotAnalysed) {
   expectRefusedAnalysis(lines, 2, kMadeForOtherFactors);
 }
 
+// Refused where they are read, the design checked against its sample.
 TEST_F(EditedDesigns, EditedHypercubeStrataAreNotAnalysed) {
-  const std::string why = "The replicated Latin hypercube strata do not match the sample: make the sample again";
+  const std::string why = "the replicated Latin hypercube strata do not match the sample";
   for (bool swapped : {true, false}) {
     SCOPED_TRACE(swapped ? "two strata swapped" : "every stratum at run 0");
     std::vector<std::string> lines = savedHypercube();
@@ -760,7 +761,9 @@ TEST_F(EditedDesigns, EditedHypercubeStrataAreNotAnalysed) {
       std::swap(lines[first], lines[first + 1]);
     else
       for (std::size_t k = first; k < first + 5; ++k) lines[k] = "0\t0\t0\t0\t";
-    expectRefusedAnalysis(lines, 3, why);
+    writeBytes(path("edited.txt"), joined(lines));
+    EXPECT_EQ(pelmux_loadSampleCfg(path("edited.txt").c_str()), 0);
+    EXPECT_EQ(error(), "PELMUX-3004: Error reading sample configuration file: " + why);
   }
 }
 
