@@ -3,6 +3,7 @@
 // hypercube's strata are its sample's, and what a load takes a save writes
 // back as it was taken. Also the saves' and loads' bounds and messages.
 #include "toolbox/api/pelmux.h"
+#include "toolbox/configuration/ModelConfiguration.h"
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Library.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
@@ -158,4 +159,157 @@ TEST_F(DesignAsDrawn, AReplicatedHypercubeReadWithOtherCountsIsRefused) {
   ASSERT_EQ(lines.at(counts(lines) + 1), "4");
   expectRefused([&](std::vector<std::string> &l) { std::swap(l[counts(l)], l[counts(l) + 1]); }, strata,
                 "base size and replications swapped");
+}
+
+namespace {
+
+// Each file of a state, edited, is either refused by its load with the
+// load's code and a message, or comes back from a save, a load and a second
+// save as the first save wrote it, also when the UA/SA file read is saved as
+// a sample file.
+struct Edit {
+  const char *label;
+  const char *line;    // the line as saved
+  const char *edited;  // what it becomes
+  bool refused;
+};
+
+const Edit kEdits[] = {
+    {"generated flag 2", "0", "2", true},
+    {"generated flag -1", "0", "-1", true},
+    {"generated flag 10^8", "0", "100000000", true},
+    {"generated flag 1e8", "0", "1e8", true},
+    {"generated flag 1", "0", "1", false},
+    {"uniform's left bound above its right", "0\t1\t1", "1\t0\t1", true},
+    {"uniform's bounds equal", "0\t1\t1", "1\t1\t1", true},
+    {"uniform's weight 2", "0\t1\t1", "0\t1\t2", true},
+    {"uniform's weight 0", "0\t1\t1", "0\t1\t0", true},
+    {"a factor's flag 2", "1\t1", "2\t1", true},
+    {"a factor's flag -1", "1\t1", "-1\t1", true},
+    {"default truncations swapped", "0.001\t0.999", "0.999\t0.001", false},
+    {"default truncations widened", "0.001\t0.999", "0.0001\t0.9999", false},
+};
+
+}  // namespace
+
+TEST_F(DesignAsDrawn, EditsALoadWouldNormaliseAreRefusedOrComeBackAsLoaded) {
+  saved(2, "lhs", {12345, 8});
+  for (const Edit &e : kEdits) {
+    for (const char *file : {"saved.txt", "uasa.txt"}) {
+      const bool uasa = file[0] == 'u';
+      const auto load = uasa ? pelmux_loadUASAConf : pelmux_loadSampleCfg;
+      const auto save = uasa ? pelmux_saveUASAConf : pelmux_saveSampleCfg;
+      std::vector<std::string> lines = linesOf(fileBytes(path(file)));
+      // The generated flag is the section's first line; the others are found by their text.
+      const std::size_t at = std::string(e.label).starts_with("generated") ? (uasa ? 1 : 0) : lineAt(lines, e.line);
+      ASSERT_LT(at, lines.size()) << e.label;
+      ASSERT_EQ(lines[at], e.line) << e.label;
+      lines[at] = e.edited;
+      writeBytes(path("edited.txt"), joined(lines));
+      const std::string label = std::string(e.label) + " in " + file;
+      if (e.refused) {
+        EXPECT_EQ(load(path("edited.txt").c_str()), 0) << label;
+        EXPECT_TRUE(error().starts_with(uasa ? "PELMUX-5007: Error reading the UA/SA configuration file"
+                                             : "PELMUX-3004: Error reading sample configuration file"))
+            << label << ": " << error();
+        continue;
+      }
+      ASSERT_EQ(load(path("edited.txt").c_str()), 1) << label << ": " << error();
+      ASSERT_EQ(save(path("first.txt").c_str()), 1) << label << ": " << error();
+      ASSERT_EQ(pelmux_saveSampleCfg(path("first.sample").c_str()), 1) << label << ": " << error();
+      ASSERT_EQ(load(path("first.txt").c_str()), 1) << label << ": " << error();
+      ASSERT_EQ(save(path("second.txt").c_str()), 1) << label << ": " << error();
+      EXPECT_EQ(fileBytes(path("second.txt")), fileBytes(path("first.txt"))) << label;
+      ASSERT_EQ(pelmux_loadSampleCfg(path("first.sample").c_str()), 1) << label << ": " << error();
+      ASSERT_EQ(pelmux_saveSampleCfg(path("second.sample").c_str()), 1) << label << ": " << error();
+      EXPECT_EQ(fileBytes(path("second.sample")), fileBytes(path("first.sample"))) << label;
+    }
+  }
+}
+
+// A save to a name no file can have (300 bytes, beyond the 255 a folder
+// entry takes) is refused as a file that cannot be opened, and leaves no
+// file (before, the sample file's save answered PELMUX-3007).
+TEST_F(DesignAsDrawn, ASaveToANameNoFileCanHaveIsRefusedAtItsOpening) {
+  saved(2, "lhs", {12345, 8});
+  const std::string name = path(std::string(296, 'n') + ".txt");
+  const struct {
+    int (*save)(const char *);
+    const char *text;
+  } saves[] = {
+      {pelmux_saveSampleCfg, "PELMUX-3006: output file locked"},
+      {pelmux_saveFactorCfg, "PELMUX-1021: Error opening file for output"},
+      {pelmux_saveUASAConf, "PELMUX-5008: Error saving the UA/SA configuration file"},
+  };
+  for (const auto &s : saves) {
+    EXPECT_EQ(s.save(name.c_str()), 0) << s.text;
+    EXPECT_EQ(error(), s.text);
+  }
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto &entry : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 2u);  // saved.txt and uasa.txt
+}
+
+// A FAST design of more groups than factors is refused before any group is
+// made (before, 2,147,483,647 groups overflowed the end of the list and
+// took gigabytes before the allocation failed); the design set stays.
+TEST_F(DesignAsDrawn, MoreFastGroupsThanFactorsAreRefusedAtOnce) {
+  saved(3, "lhs", {12345, 8});
+  for (int groups : {4, 1000, INT_MAX}) {
+    const int settings[] = {2, 12345, 300, groups, 1, -1, 2, -1, 3, -1};
+    EXPECT_EQ(pelmux_setMethod("fast", settings), 0) << groups;
+    EXPECT_EQ(error(), "PELMUX-2007: Fast computation, wrong number of groups") << groups;
+    char name[64] = {};
+    ASSERT_EQ(pelmux_getMethod(name, sizeof name - 1), 1);
+    EXPECT_STREQ(name, "Latin Hypercube") << groups;
+  }
+  // As many groups as factors, each of one factor, are taken.
+  const int three[] = {2, 12345, 300, 3, 1, -1, 2, -1, 3, -1};
+  EXPECT_EQ(pelmux_setMethod("fast", three), 1) << error();
+}
+
+// Under a file-size limit the outputs cannot go into the toolbox's own
+// temporary file: the load names that file and the reason (before, it said
+// "Wrong model outputs file", blaming the file it was given).
+TEST_F(DesignAsDrawn, ATemporaryFileThatCannotBeWrittenIsNamedWithTheReason) {
+  saved(2, "lhs", {12345, 8});
+  const std::string outputs = path("outputs.txt");
+  std::string text = "1\ntotal AGB\nTime = 0\n1000\n";
+  for (int r = 0; r < 1000; ++r) text += std::to_string(r * 0.5) + "\n";
+  writeBytes(outputs, text);
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(channel[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<double> values(1000, 1.5);
+    const char *names[] = {"y"};
+    const int fromFile = pelmux_loadMdlOutFile(outputs.c_str());
+    std::string said = std::to_string(fromFile) + "\n" + error() + "\n";
+    const int fromMemory = pelmux_loadMdlOut(1000, 1, names, values.data());
+    said += std::to_string(fromMemory) + "\n" + error() + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(channel[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string said;
+  char block[4096];
+  for (ssize_t got; (got = ::read(channel[0], block, sizeof block)) > 0;) said.append(block, got);
+  ::close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::vector<std::string> lines = linesOf(said);
+  ASSERT_EQ(lines.size(), 4u) << said;
+  const std::string reason = " could not be written: it would be larger than the size limit on files";
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(lines[i], "0") << said;
+    const std::string code = i == 0 ? "PELMUX-4004" : "PELMUX-4003";
+    EXPECT_TRUE(lines[i + 1].starts_with(code + ": The toolbox's temporary file " + std::string(temporaryDirectory())))
+        << lines[i + 1];
+    EXPECT_TRUE(lines[i + 1].ends_with(reason)) << lines[i + 1];
+  }
 }
