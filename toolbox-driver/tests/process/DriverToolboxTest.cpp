@@ -215,6 +215,10 @@ TEST_F(DriverToolboxRefusal, SampleParametersTheToolboxRefuses) {
       {"no factor", "lhs", "12345 1000", 0, "PELMUX-3002: Wrong number of factors"},
       {"unknown keyword", "latin", "12345 1000", 11, "PELMUX-2002: invalid method"},
       {"keyword with a trailing blank", "fast ", "1 12345 1000", 11, "PELMUX-2002: invalid method"},
+      // Refused at once, before any group is made (before, a signed overflow
+      // and gigabytes taken before the allocation failed).
+      {"FAST with 2,147,483,647 groups", "fast", "2 12345 1000 2147483647 1 -1", 11,
+       "PELMUX-2007: Fast computation, wrong number of groups"},
   };
   for (const RefusedSample& c : cases) {
     const ProcessResult r = runRefusedSample(c);
@@ -306,6 +310,20 @@ TEST_F(DriverWithToolbox, AFileSizeLimitFailsTheSaveAndLeavesTheEarlierSample) {
   expectRefusal(r, "PELMUX-3007: Error saving sample configuration file", "under a file-size limit");
   EXPECT_EQ(readFile(file("SAsample.txt")), before);
   EXPECT_EQ(entries(), files);
+}
+
+// Under a file-size limit the model outputs cannot go into the toolbox's
+// own temporary file: the driver says so, naming it with the reason (before,
+// "PELMUX-4004: Wrong model outputs file", the file it was given blamed).
+TEST_F(DriverAnalysis, AFileSizeLimitOnTheToolboxsTemporaryFileIsSaid) {
+  prepareExampleAnalysis();
+  const std::string parameters = exampleFile("qelmSA_2.txt", folder_);
+  const ProcessResult r =
+      runProgram("/bin/sh", {"-c", "ulimit -f 1; exec \"$0\" 2 \"$1\"", QELMQUORVI_PROGRAM, parameters});
+  expectRefusal(r, "PELMUX-4004: The toolbox's temporary file ", "under a file-size limit");
+  EXPECT_NE(r.out.find(" could not be written: it would be larger than the size limit on files\n"), std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
 }
 
 TEST_F(DriverWithToolbox, GeneratesTheExampleSample) {
