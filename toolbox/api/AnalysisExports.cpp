@@ -84,8 +84,8 @@ int loadModelOutputs(int runs, int outputs, const char *const *names, const doub
   if (!checkOutputNames(outputs, names)) return 0;
   if (values && !checkFiniteOutputs(*loaded, values)) return 0;
   if (!loaded->writeValues(outputs, runs, values))
-    return fail(PELMUX_E_OUTPUT_VALUES, loaded->storeFailure().empty() ? Text("Wrong model outputs")
-                                                                        : loaded->storeFailure());
+    return fail(PELMUX_E_OUTPUT_VALUES,
+                loaded->storeFailure().empty() ? Text("Wrong model outputs") : loaded->storeFailure());
   state().takeModel(loaded);
   return 1;
 }

@@ -29,26 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string &text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
-
-std::string joined(const std::vector<std::string> &lines) {
-  std::string text;
-  for (const auto &l : lines) text += l + "\n";
-  return text;
-}
-
-std::size_t lineAt(const std::vector<std::string> &lines, const std::string &line) {
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i] == line) return i;
-  return lines.size();
-}
-
 class DesignAsDrawn : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -156,12 +156,13 @@ inline std::string analyse() {
 
 // Runs one session with the seed in `dir`, which is left holding its files.
 inline SessionDigests runDesignSession(const DesignSession &s, int seed, const std::filesystem::path &dir) {
-  using namespace sessions;
   SessionDigests d{"-", "-", "-", "-", "-", "-", "-"};
   pelmux_delAllFactors();
   std::vector<int> settings = s.settings;
   if (s.seedAt >= 0) settings[s.seedAt] = seed;
-  if (!addFactors() || !correlate(s.correlation) || pelmux_setMethod(s.method, settings.data()) != 1) return d;
+  if (!sessions::addFactors() || !sessions::correlate(s.correlation) ||
+      pelmux_setMethod(s.method, settings.data()) != 1)
+    return d;
   std::vector<double> buffer(5 * 4096);
   if (pelmux_createSample(buffer.data(), static_cast<int>(buffer.size())) != 1) return d;
   const SampleDesign &sample = toolboxState().prep().sample();
@@ -172,8 +173,8 @@ inline SessionDigests runDesignSession(const DesignSession &s, int seed, const s
   const std::string sampleFile = (dir / "sample.txt").string(), uasaFile = (dir / "uasa.txt").string();
   if (pelmux_saveSampleCfg(sampleFile.c_str()) != 1) return d;
   d.sampleFile = digestOfFile(sampleFile);
-  if (!loadOutputs()) return d;
-  d.results = analyse();
+  if (!sessions::loadOutputs()) return d;
+  d.results = sessions::analyse();
   if (pelmux_saveUASAConf(uasaFile.c_str()) != 1) return d;
   d.uasaFile = digestOfFile(uasaFile);
 
@@ -183,8 +184,8 @@ inline SessionDigests runDesignSession(const DesignSession &s, int seed, const s
   const std::string again = (dir / "again.txt").string();
   if (pelmux_loadSampleCfg(sampleFile.c_str()) != 1 || pelmux_saveSampleCfg(again.c_str()) != 1) return d;
   d.reloadedSampleFile = digestOfFile(again);
-  if (!loadOutputs()) return d;
-  d.reloadedResults = analyse();
+  if (!sessions::loadOutputs()) return d;
+  d.reloadedResults = sessions::analyse();
   pelmux_delAllFactors();
   if (pelmux_loadUASAConf(uasaFile.c_str()) != 1 || pelmux_saveUASAConf(again.c_str()) != 1) return d;
   d.reloadedUasaFile = digestOfFile(again);

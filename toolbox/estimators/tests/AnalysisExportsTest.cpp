@@ -665,24 +665,6 @@ TEST_F(AnalysisExports, GroupedFastCutToOneUnitSavesWhatLoads) {
     }
 }
 
-std::vector<std::string> linesOf(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string joined(const std::vector<std::string> &lines) {
-  std::string text;
-  for (const std::string &line : lines) text += line + "\n";
-  return text;
-}
-
-// Position of the first line equal to `line`.
-std::size_t lineAt(const std::vector<std::string> &lines, const std::string &line) {
-  return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
-}
-
 // A sample configuration file's sample rows, from its line 4 on.
 void editSampleRows(std::vector<std::string> &lines, const std::function<void(std::vector<std::string> &)> &edit) {
   const int rows = std::stoi(lines[1]);
