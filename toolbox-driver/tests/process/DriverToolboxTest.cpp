@@ -326,6 +326,29 @@ TEST_F(DriverAnalysis, AFileSizeLimitOnTheToolboxsTemporaryFileIsSaid) {
   EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
 }
 
+// A FAST sample file whose group member line names another factor than the
+// group's curves were drawn for is refused where mode 2 loads it (before, the
+// other factor's index was written under the member's name, exit 0).
+TEST_F(DriverAnalysis, AFastGroupEditedToNameAnotherFactorIsRefused) {
+  ASSERT_EQ(runQuorvi({"1", sampleParameters("fast", "2 12345 1000 1 1 2 -1")}).exitCode, 0);
+  std::string text = readFile(file("SAsample.txt"));
+  const std::size_t member = text.find("\n0\tpar2\n");
+  ASSERT_NE(member, std::string::npos);
+  text.replace(member, 7, "\n0\tpar3");
+  writeFile(file("SAsample.txt"), text);
+  const SampleFile sample = readSample(file("SAsample.txt"));
+  std::vector<std::vector<double>> runs;
+  for (const auto& row : sample.rows) runs.push_back({linearModel(row)});
+  writeFile(file("qelmSAout.txt"), modelOutputText({"total AGB"}, runs));
+  const ProcessResult r = runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), "11 1",
+                                                             file("qelmSAout.txt").string(), "fast\r\n2 12345 1000")});
+  expectRefusal(r,
+                "PELMUX-3004: Error reading sample configuration file: the FAST design's curves do not match its "
+                "sample",
+                "a member line naming another factor");
+  EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
+}
+
 TEST_F(DriverWithToolbox, GeneratesTheExampleSample) {
   const std::string parameters = exampleFile("QUORVIconfig.txt", folder_);
   const ProcessResult r = runQuorvi({"1", parameters});
