@@ -133,9 +133,12 @@ int Control::loadedOutputCount() {
 
 // Whether the loaded outputs are one per run of the loaded sample. Asked with
 // room for no output, the toolbox checks the runs before the room: a refusal
-// of the room alone means the runs agree.
+// of the room alone means the runs agree, and so does a sample refused as
+// made for other factors, which is checked after the runs too.
 bool Control::outputsFitSample() {
-  return pelmux_getSAValues(nullptr, nullptr, 0, 0) == 1 || lastErrorCode() == PELMUX_E_ANALYSIS_CAPACITY;
+  if (pelmux_getSAValues(nullptr, nullptr, 0, 0) == 1) return true;
+  const int code = lastErrorCode();
+  return code == PELMUX_E_ANALYSIS_CAPACITY || code == PELMUX_E_ANALYSIS_ESTIMATOR;
 }
 
 int Control::analyse() {

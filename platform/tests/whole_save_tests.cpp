@@ -186,12 +186,16 @@ TEST_F(WholeSaves, TheFileBesideIsNoMoreOpenThanTheFileItReplaces) {
   }
   EXPECT_EQ(namesIn(dir), std::set<std::string>{"kept.txt"});  // removed when not committed
   fs::create_directory(dir / "folder.txt");
+  const std::string tooLongName = std::string(296, 'n') + ".txt";
   ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
   const std::pair<const char*, WholeFileReplacement::Refusal> refused[] = {
       {"folder.txt", WholeFileReplacement::Refusal::Folder},
       {"pipe.txt", WholeFileReplacement::Refusal::NotRegular},
       {"", WholeFileReplacement::Refusal::NoName},
       {"absent/new.txt", WholeFileReplacement::Refusal::CannotCreate},
+      // Names no file can have, though the file beside them could be made.
+      {"kept.txt/new.txt", WholeFileReplacement::Refusal::CannotCreate},
+      {tooLongName.c_str(), WholeFileReplacement::Refusal::CannotCreate},
   };
   for (const auto& [name, refusal] : refused) {
     WholeFileReplacement replacement(*name ? dir / name : fs::path());

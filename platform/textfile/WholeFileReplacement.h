@@ -133,7 +133,13 @@ class WholeFileReplacement {
  private:
   Refusal refusalOf(const std::filesystem::path& target) {
     struct stat status {};
-    if (::lstat(target.c_str(), &status) != 0) return Refusal::None;  // a new file
+    if (::lstat(target.c_str(), &status) != 0) {
+      if (errno == ENOENT) return Refusal::None;  // a new file
+      // A name no file can have (too long, a file in the way of a folder):
+      // the new file beside it could be made, the target never.
+      error_ = errno;
+      return Refusal::CannotCreate;
+    }
     if (S_ISDIR(status.st_mode)) return Refusal::Folder;
     if (!S_ISREG(status.st_mode)) return Refusal::NotRegular;
     if (::access(target.c_str(), W_OK) != 0) return Refusal::ReadOnly;

@@ -198,7 +198,9 @@ TEST_F(ControlAnalysis, ASampleFileThatIsAPipeIsReadOnce) {
 
 // A sample made before a factor was added is refused by the toolbox's own
 // words, the tables having room for the factors loaded (before, they were
-// sized by the sample's columns, and the toolbox said it had no room).
+// sized by the sample's columns, and the toolbox said it had no room), and
+// so when the counts line gives the sample's own factor count (before, the
+// toolbox said it had no room for the factors loaded).
 TEST_F(ControlAnalysis, ASampleMadeBeforeAFactorWasAddedIsRefusedAsTheToolboxRefusesIt) {
   const fs::path sample = generatedSample();
   ASSERT_EQ(pelmux_loadSampleCfg(sample.c_str()), 1) << pelmux_getError();
@@ -207,13 +209,17 @@ TEST_F(ControlAnalysis, ASampleMadeBeforeAFactorWasAddedIsRefusedAsTheToolboxRef
   const fs::path stale = file("stale.txt");
   ASSERT_EQ(pelmux_saveSampleCfg(stale.c_str()), 1) << pelmux_getError();
   const fs::path outputs = writeFile(file("outputs.txt"), modelOutputs(1, kRuns));
-  for (const char* counts : {"4 1", "9 1"}) {
+  const struct {
+    const char* counts;
+    std::size_t factorsRoom;
+  } cases[] = {{"3 1", 3}, {"4 1", 4}, {"9 1", 4}};
+  for (const auto& [counts, factorsRoom] : cases) {
     const Analysis a = analyse(stale, outputs, counts);
     EXPECT_EQ(a.result, 0) << counts;
     EXPECT_TRUE(a.out.ends_with("PELMUX-5006: The sample was made for another set of factors: make the sample again\n"))
         << counts << '\n'
         << a.out;
-    EXPECT_EQ(a.indexValues, 2u * 7 * 4) << counts;
+    EXPECT_EQ(a.indexValues, 2u * 7 * factorsRoom) << counts;
     EXPECT_FALSE(fs::exists(file("index.txt"))) << counts;
   }
 }

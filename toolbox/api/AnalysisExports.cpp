@@ -84,8 +84,10 @@ int loadModelOutputs(int runs, int outputs, const char *const *names, const doub
   if (!names || !loaded->setNames(outputs, names)) return fail(PELMUX_E_OUTPUT_NAMES, "Wrong model outputs names");
   if (!checkOutputNames(outputs, names)) return 0;
   if (values && !checkFiniteOutputs(*loaded, values)) return 0;
-  if (!loaded->writeValues(outputs, runs, values)) return fail(PELMUX_E_OUTPUT_VALUES, "Wrong model outputs");
-  state().replaceModel(*loaded);
+  if (!loaded->writeValues(outputs, runs, values))
+    return fail(PELMUX_E_OUTPUT_VALUES,
+                loaded->storeFailure().empty() ? Text("Wrong model outputs") : loaded->storeFailure());
+  state().takeModel(loaded);
   return 1;
 }
 
@@ -94,12 +96,16 @@ int loadModelOutputFile(const char *fileName) {
   Owned<ModelConfiguration> loaded(new ModelConfiguration);
   loaded->setSource(fileName);
   LongLine longName;
-  if (!loaded->readModelOutputFile(&longName))
-    return refusedForLongLine(longName) ? 0 : fail(PELMUX_E_OUTPUT_FILE, "Wrong model outputs file");
+  if (!loaded->readModelOutputFile(&longName)) {
+    if (refusedForLongLine(longName)) return 0;
+    // The toolbox's own file failed, not the file it was given.
+    if (!loaded->storeFailure().empty()) return fail(PELMUX_E_OUTPUT_FILE, loaded->storeFailure());
+    return fail(PELMUX_E_OUTPUT_FILE, "Wrong model outputs file");
+  }
   // The file's name goes into the UA/SA configuration file with its outputs.
   const Text misfit = lineMisfit(fileName, PELMUX_OUTPUT_NAME_MAX);
   if (!misfit.empty()) return fail(PELMUX_E_OUTPUT_TEXT, "Wrong model outputs file name: " + misfit);
-  state().replaceModel(*loaded);
+  state().takeModel(loaded);
   return 1;
 }
 
@@ -280,10 +286,12 @@ int sensitivityValues(double ***tableA, double ***tableB, int outputCapacity, in
   PrepConfiguration &prep = state().prep();
   ModelConfiguration &model = state().model();
   if (!checkRuns(prep, model)) return 0;
+  // A sample made for other factors is refused as such, whatever room the
+  // caller gave for the factors the set holds now.
+  if (!checkMadeForFactors(prep)) return 0;
   const int m = model.outputs(), n = prep.factorSet().factorCount();
   if (outputCapacity < m || factorCapacity < n)
     return fail(PELMUX_E_ANALYSIS_CAPACITY, "Error not enough space for saving the SA indices");
-  if (!checkMadeForFactors(prep)) return 0;
   // Only a FAST design changes on the way (it prepares its analysis); any
   // other is used as it stands, its random numbers where they were.
   const bool fast = dynamic_cast<FastMethod *>(prep.method()) != nullptr;

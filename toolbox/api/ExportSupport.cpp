@@ -46,6 +46,7 @@ Text withRefusedValue(const char *text, const RefusedValue &mark) {
 }
 
 int refuseFileRead(const LongLine &mark, PelmuxErrorCode code, const char *text, const RefusedValue &refused) {
+  if (mark.layout) return fail(code, Text(text) + ": " + mark.layout);
   if (mark.row > 0)
     return fail(code, Text(text) + ": matrix row " + Text(std::to_string(mark.row)) + " does not hold " +
                           Text(std::to_string(mark.columns)) + " values");

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <locale>
+#include <sstream>
 
 namespace pelmux {
 
@@ -268,6 +269,20 @@ void FactorSet::print(std::ostream &out) const {
 
 namespace {
 bool isKnownKind(long kind) { return kind >= kDependenceTree && kind <= kStein; }
+
+// Every set a load installs is a copy, and a copy of a factor takes only
+// what its setters accept (flag 1, bounds in order, weights in (0, 1]): a
+// record holding anything else would be saved back otherwise than it was
+// read, so it is refused as read.
+bool copiesAsRead(const Factor &factor) {
+  Owned<Factor> copy(factor.clone());
+  std::ostringstream read, copied;
+  read.precision(17);
+  copied.precision(17);
+  factor.print(read);
+  copy->print(copied);
+  return read.str() == copied.str();
+}
 }  // namespace
 
 int FactorSet::readFactorsFile(std::istream &in) {
@@ -300,7 +315,7 @@ int FactorSet::readFactorsBody(std::istream &in, unsigned long count) {
     Owned<Factor> f = createFactorOfType(line);
     if (!f) return 0;
     f->read(in);
-    if (!in || !hasFiniteMoments(*f)) return 0;
+    if (!in || !hasFiniteMoments(*f) || !copiesAsRead(*f)) return 0;
     factors_.push_back(std::move(f));
     skipLine(in);
     skipLine(in);

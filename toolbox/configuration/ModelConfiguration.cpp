@@ -3,6 +3,8 @@
 #include "toolbox/configuration/TextIo.h"
 #include "toolbox/core/LastError.h"
 
+#include "platform/textfile/WholeFileReplacement.h"
+
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
@@ -25,7 +27,7 @@ bool isNameSeparator(unsigned char c) {
 
 // A new file of our own: process id and a counter, created exclusively, so
 // that two configurations made in the same instant never share one.
-std::FILE *createUniqueFile(Text &path) {
+std::FILE *createUniqueFile(Text &path, Text &tried) {
   static std::atomic<unsigned> counter{0};
   const Text directory = temporaryDirectory();
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -37,6 +39,7 @@ std::FILE *createUniqueFile(Text &path) {
     if (std::FILE *f = std::fopen(path.c_str(), "w+bx")) return f;
     if (errno != EEXIST) break;
   }
+  tried = path;
   path.clear();
   return nullptr;
 }
@@ -61,7 +64,24 @@ ModelConfiguration &ModelConfiguration::operator=(const ModelConfiguration &othe
 
 ModelConfiguration::~ModelConfiguration() { closeStore(); }
 
-void ModelConfiguration::openStore() { store_ = createUniqueFile(storePath_); }
+void ModelConfiguration::openStore() {
+  storeFailure_.clear();
+  Text tried;
+  store_ = createUniqueFile(storePath_, tried);
+  if (!store_) {
+    storePath_ = tried;
+    storeFailed("made");
+    storePath_.clear();
+  }
+}
+
+bool ModelConfiguration::storeFailed(const char *what) {
+  const int error = errno;
+  if (storeFailure_.empty())
+    storeFailure_ = Text("The toolbox's temporary file ") + storePath_ + " could not be " + what + ": " +
+                    Text(qelm::platform::writeFailureReason(error));
+  return false;
+}
 
 void ModelConfiguration::closeStore() {
   if (store_) std::fclose(store_);
@@ -115,13 +135,21 @@ int ModelConfiguration::setNames(int count, const char *const *names) {
 }
 
 bool ModelConfiguration::append(const double *values, std::size_t count) {
-  if (!store_ || std::fseek(store_, 0, SEEK_END) != 0) return false;
-  return std::fwrite(values, sizeof(double), count, store_) == count;
+  if (!store_) return false;
+  errno = 0;
+  if (std::fseek(store_, 0, SEEK_END) != 0 || std::fwrite(values, sizeof(double), count, store_) != count)
+    return storeFailed("written");
+  return true;
+}
+
+bool ModelConfiguration::flushStore() {
+  errno = 0;
+  return std::fflush(store_) == 0 || storeFailed("written");
 }
 
 int ModelConfiguration::writeValues(int outputs, int runs, const double *values) {
   if (outputs != outputs_ || runs != runs_ || outputs < 1 || runs < 1 || !values) return 0;
-  return append(values, static_cast<std::size_t>(outputs) * runs) && std::fflush(store_) == 0 ? 1 : 0;
+  return append(values, static_cast<std::size_t>(outputs) * runs) && flushStore() ? 1 : 0;
 }
 
 int ModelConfiguration::readValues(SampleDesign &values) const {
@@ -195,7 +223,7 @@ int ModelConfiguration::readModelOutputFile(LongLine *longLine) {
     }
     skipLine(in);
   }
-  return std::fflush(store_) == 0 ? 1 : 0;
+  return flushStore() ? 1 : 0;
 }
 
 void ModelConfiguration::writeSection(std::ostream &out) const {

@@ -41,6 +41,9 @@ class ModelConfiguration : public HeapObject {
   int outputs() const { return outputs_; }
   // Full path of the temporary file (for tests and diagnostics).
   const Text &storePath() const { return storePath_; }
+  // Why the temporary file could not be made or written, naming it and the
+  // reason; empty while nothing failed.
+  const Text &storeFailure() const { return storeFailure_; }
 
   // The Model section of the UA/SA configuration file.
   void writeSection(std::ostream &out) const;
@@ -56,8 +59,14 @@ class ModelConfiguration : public HeapObject {
   int runs_ = 0;
   int outputs_ = 0;
   Seq<Text> names_;
+  // Records the failure of the temporary file from errno; false.
+  bool storeFailed(const char *what);
+  // Flushes the values appended; a failure is recorded.
+  bool flushStore();
+
   std::FILE *store_ = nullptr;
   Text storePath_;
+  Text storeFailure_;
 };
 
 // The directory of the temporary files: TEMP, else the system's own.

@@ -162,6 +162,12 @@ void PrepConfiguration::readSection(std::istream &in) {
   sampleFactorsKnown_ = false;
   if (!in) return;
   in >> generatedFlag_;
+  // The flag is written 0 or 1; any other would be saved back as read, and
+  // taken for 0 by a copy of the configuration.
+  if (in && generatedFlag_ != 0 && generatedFlag_ != 1) {
+    refuseLayout(in, "the generated flag is neither 0 nor 1");
+    return;
+  }
   sample_->read(in);
   if (in && !refuseUnreadableValue(in, *sample_)) return;
   int statisticsFlag = 0;
@@ -195,6 +201,8 @@ void PrepConfiguration::readSection(std::istream &in) {
   if (!in) return;
   readLine(in, sourceText_, 1023);
   if (in.fail() || !consistent()) in.setstate(std::ios::failbit);
+  if (in && method_)
+    if (const char *misfit = method_->sampleMisfit(*factorSet_, *sample_)) refuseLayout(in, misfit);
   // The file names no factors of its own for the sample: a sample of as
   // many columns as the set has factors was made for them.
   if (sample_->columns() == factorSet_->factorCount()) noteSampleFactors();

@@ -28,11 +28,12 @@ bool readLine(std::istream &in, Text &line, std::size_t limit) { return readText
 namespace {
 
 // The stream's slots of the marks, allocated once for the process: the long
-// line's two, the refused row's two, then the refused value's three.
+// line's two, the refused row's two, the refused value's three, then the
+// refused layout's one.
 int markSlot(int which) {
   static const int slots[] = {std::ios_base::xalloc(), std::ios_base::xalloc(), std::ios_base::xalloc(),
                               std::ios_base::xalloc(), std::ios_base::xalloc(), std::ios_base::xalloc(),
-                              std::ios_base::xalloc()};
+                              std::ios_base::xalloc(), std::ios_base::xalloc()};
   return slots[which];
 }
 
@@ -52,9 +53,15 @@ bool refuseRow(std::istream &in, long row, long columns) {
   return false;
 }
 
+bool refuseLayout(std::istream &in, const char *why) {
+  in.pword(markSlot(7)) = const_cast<char *>(why);
+  in.setstate(std::ios::failbit);
+  return false;
+}
+
 LongLine longLineOf(std::istream &in) {
   return {static_cast<WholeLine>(in.iword(markSlot(0))), static_cast<std::size_t>(in.iword(markSlot(1))),
-          in.iword(markSlot(2)), in.iword(markSlot(3))};
+          in.iword(markSlot(2)), in.iword(markSlot(3)), static_cast<const char *>(in.pword(markSlot(7)))};
 }
 
 static_assert(sizeof(long) == sizeof(double), "a value's bits are kept in a stream's long slot");

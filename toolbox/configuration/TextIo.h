@@ -39,6 +39,9 @@ struct LongLine {
   std::size_t limit = 0;
   long row = 0;
   long columns = 0;
+  // Or why the design the text holds did not draw its sample so (null when
+  // that is not what failed the stream).
+  const char *layout = nullptr;
 };
 
 // Fails the stream, marked with the matrix row (from 1) that does not hold
@@ -48,7 +51,11 @@ bool refuseRow(std::istream &in, long row, long columns);
 // Fails the stream, marked with what the over-long line held; false.
 bool refuseLongLine(std::istream &in, WholeLine what, std::size_t limit);
 
-// The mark refuseLongLine left on the stream.
+// Fails the stream, marked with why a design read did not draw the sample
+// read with it (a text that lives as long as the program); false.
+bool refuseLayout(std::istream &in, const char *why);
+
+// The mark refuseLongLine (or refuseRow, refuseLayout) left on the stream.
 LongLine longLineOf(std::istream &in);
 
 // The mark a stream failed by a sample value the program could not read

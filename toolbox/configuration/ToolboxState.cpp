@@ -19,6 +19,11 @@ void ToolboxState::replaceModel(const ModelConfiguration &model) {
   modelPresent_ = 1;
 }
 
+void ToolboxState::takeModel(Owned<ModelConfiguration> &model) {
+  model_.swap(model);
+  modelPresent_ = 1;
+}
+
 void ToolboxState::replacePrep(const PrepConfiguration &prep) {
   *prep_ = prep;
   prepPresent_ = 1;

@@ -18,6 +18,9 @@ class ToolboxState : public HeapObject {
   ~ToolboxState();
 
   void replaceModel(const ModelConfiguration &model);
+  // Installs the model outputs given, which were loaded whole, without
+  // copying their temporary file (a copy could fail where the load did not).
+  void takeModel(Owned<ModelConfiguration> &model);
   void replacePrep(const PrepConfiguration &prep);
   void replaceSpop(const SpopConfiguration &spop);
   void clearModel();

@@ -1,30 +1,8 @@
 #include "toolbox/estimators/ReplicatedLhsEstimator.h"
 
+#include "toolbox/sampling/ReplicatedLatinHypercubeMethod.h"
+
 namespace pelmux {
-
-namespace {
-
-// Whether factor i's strata are those its sample column holds: every run
-// lies in one stratum of one replication, and in each replication the
-// values rise with the stratum (each pairs the base design's sorted values
-// anew).
-bool strataFitTheSample(const SampleDesign &sample, const std::int32_t *table, int i, int m, int reps) {
-  Seq<char> taken(static_cast<std::size_t>(m) * reps, 0);
-  for (int q = 0; q < reps; ++q) {
-    double previous = 0;
-    for (int k = 0; k < m; ++k) {
-      const std::int32_t run = table[static_cast<std::size_t>(k) * reps + q];
-      if (taken[run]) return false;
-      taken[run] = 1;
-      const double value = sample.row(run)[i];
-      if (k > 0 && value < previous) return false;
-      previous = value;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 int ReplicatedLhsEstimator::compute(const AnalysisInput &input, const SampleDesign &outputs) {
   clear();
@@ -50,7 +28,7 @@ int ReplicatedLhsEstimator::compute(const AnalysisInput &input, const SampleDesi
       std::int32_t row = layout.stratumRows[i * perFactor + p];
       if (row < 0 || row >= n) return fail("The replicated Latin hypercube strata name runs outside the sample");
     }
-    if (!strataFitTheSample(input.sample, layout.stratumRows.data() + i * perFactor, i, m, reps))
+    if (!strataRiseInSample(input.sample, layout.stratumRows.data() + i * perFactor, i, m, reps))
       return fail("The replicated Latin hypercube strata do not match the sample: make the sample again");
   }
   for (int o = 0; o < outputCount_; ++o) {

@@ -205,7 +205,7 @@ void FastMethod::newPhases(int K) {
   for (int i = 0; i < K; ++i) phases[i] = 2 * kPi * draw();
 }
 
-void FastMethod::classicLayout(const FactorSet &set, int N) {
+void FastMethod::classicLayout(const FactorSet &set, int N, bool drawPhases) {
   const int K = set.factorCount();
   Seq<std::int32_t> w = fastClassicFrequencies(sampledCount);
   frequencies.assign(static_cast<std::size_t>(K), 0);
@@ -217,7 +217,7 @@ void FastMethod::classicLayout(const FactorSet &set, int N) {
     }
   curveLength = N;
   rows_ = N;
-  newPhases(K);
+  if (drawPhases) newPhases(K);
 }
 
 void FastMethod::extendedFrequencies(const FactorSet &set, int u, int w, int members) {
@@ -366,6 +366,86 @@ int FastMethod::prepareAnalysis(FactorSet &set) {
     return 0;
   }
   return 1;
+}
+
+namespace {
+
+// Direction changes of column c over rows [first, first + length): a move
+// back counts once it exceeds a ten-millionth of the column's range there,
+// so that no rounding of a value reverses a direction.
+long directionChanges(const SampleDesign &sample, int c, int first, int length) {
+  double lo = sample.row(first)[c], hi = lo;
+  for (int r = first; r < first + length; ++r) {
+    lo = std::min(lo, sample.row(r)[c]);
+    hi = std::max(hi, sample.row(r)[c]);
+  }
+  const double slack = (hi - lo) * 1e-7;
+  long changes = 0;
+  int direction = 0;
+  double low = sample.row(first)[c], high = low, extreme = low;
+  for (int r = first + 1; r < first + length; ++r) {
+    const double v = sample.row(r)[c];
+    if (direction == 0) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+      if (v - low > slack || high - v > slack) {
+        direction = v - low > slack ? 1 : -1;
+        extreme = v;
+      }
+    } else if ((v - extreme) * direction >= 0) {
+      extreme = v;
+    } else if ((extreme - v) * direction > slack) {
+      ++changes;
+      direction = -direction;
+      extreme = v;
+    }
+  }
+  return changes;
+}
+
+constexpr const char *kCurvesMisfit =
+    "the FAST design's curves do not match its sample: a factor oscillates at another factor's or group's frequency";
+
+}  // namespace
+
+// Along a curve of frequency f (f periods of the phase, less one step), a
+// sampled value turns at most 2 f times, whatever the factor's distribution
+// makes of it: its quantile keeps the order of the values.
+bool FastMethod::curveFollowsFrequencies(const FactorSet &set, const SampleDesign &sample, int first,
+                                         int length) const {
+  for (int i = 0; i < set.factorCount(); ++i)
+    if (set.isDistribution(i) == 1 && directionChanges(sample, i, first, length) > 2L * frequencies[i]) return false;
+  return true;
+}
+
+// The groups hold the factors their curves were drawn for: each unit's block
+// is laid out again from the groups and factors read, and every curve's
+// columns must oscillate no faster than the frequencies that layout gives.
+// A member line naming another factor than was drawn leaves the factor that
+// was drawn at the group's frequency where the layout expects a low one.
+const char *FastMethod::sampleMisfit(const FactorSet &set, const SampleDesign &sample) const {
+  const int K = set.factorCount(), D = set.distributionCount();
+  // Made for other factors, or laid out otherwise: the analysis refuses it.
+  if (sample.filled() == 0 || sample.columns() != K || factorCount != K || sampledCount != D || !hasLayout() ||
+      sample.filled() != sampleSize())
+    return nullptr;
+  FastMethod layout(*this);
+  layout.reset();
+  if (variant == 0) {
+    if (D < 1 || D > kFastMostFactors) return nullptr;
+    layout.classicLayout(set, executions, false);
+    return layout.unitRecords == unitRecords && !layout.curveFollowsFrequencies(set, sample, 0, executions)
+               ? kCurvesMisfit
+               : nullptr;
+  }
+  if (static_cast<int>(unitRecords.size()) != unitCount() || !layout.checkUnits()) return nullptr;
+  for (int u = 0, row = 0; u < unitCount(); ++u, row += layout.unitRows) {
+    if (!layout.startUnit(set, row) || !(layout.unitRecords[u] == unitRecords[u])) return nullptr;
+    for (int curve = 0; curve < layout.resamplings; ++curve)
+      if (!layout.curveFollowsFrequencies(set, sample, row + curve * layout.curveLength, layout.curveLength))
+        return kCurvesMisfit;
+  }
+  return nullptr;
 }
 
 void FastMethod::writePart(std::ostream &out) const {

@@ -36,6 +36,7 @@ class FastMethod : public SamplingMethod {
   SamplingMethod *clone() const override { return new FastMethod(*this); }
   void writePart(std::ostream &out) const override;
   void readPart(std::istream &in) override;
+  const char *sampleMisfit(const FactorSet &set, const SampleDesign &sample) const override;
 
   int setVariant(int v);
   void addGroup(std::string_view name);
@@ -82,10 +83,14 @@ class FastMethod : public SamplingMethod {
   int membersOf(int group) const;
   bool inGroup(int group, std::string_view factor) const;
   void extendedFrequencies(const FactorSet &set, int u, int w, int members);
-  void classicLayout(const FactorSet &set, int N);
+  // Without drawing the phases, the random numbers stay where they were.
+  void classicLayout(const FactorSet &set, int N, bool drawPhases = true);
   bool startUnit(const FactorSet &set, int row);
   void newPhases(int K);
   bool checkUnits();
+  // Whether no column of the sampled factors turns more often along the
+  // curve of `length` rows from `first` than its current frequency lets it.
+  bool curveFollowsFrequencies(const FactorSet &set, const SampleDesign &sample, int first, int length) const;
 
   int rows_ = 0;
 };

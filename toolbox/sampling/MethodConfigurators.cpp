@@ -113,7 +113,11 @@ int configureFast(int variant, int seed, int executions, const int *groups, Fact
   const int N = set.factorCount(), k = set.distributionCount();
   if (variant == 2) {
     if (!groups) return fail(PELMUX_E_FAST_GROUP_LIST, "Fast computation, wrong number of groups");
-    const int G = groups[0], end = G + N + 2;
+    // Every group holds a factor of its own: more groups than factors could
+    // never be sampled, and are refused before any is made.
+    const int G = groups[0];
+    if (G > N) return fail(PELMUX_E_FAST_GROUP_LIST, "Fast computation, wrong number of groups");
+    const int end = G + N + 2;
     int position = 1;
     for (int g = 1; g <= G; ++g) {
       Text name = Text("group") + Text(std::to_string(g));

@@ -6,6 +6,8 @@
 #include "toolbox/sampling/DesignSupport.h"
 #include "toolbox/sampling/RankReordering.h"
 
+#include <algorithm>
+
 namespace pelmux {
 
 ReplicatedLatinHypercubeMethod::ReplicatedLatinHypercubeMethod()
@@ -211,6 +213,49 @@ void ReplicatedLatinHypercubeMethod::writePart(std::ostream &out) const {
       for (int q = 0; q < replications; ++q) out << (rows ? rows[q] : 0) << "\t";
       out << "\n";
     }
+}
+
+bool strataRiseInSample(const SampleDesign &sample, const std::int32_t *table, int factor, int M, int R) {
+  Seq<char> taken(static_cast<std::size_t>(M) * R, 0);
+  for (int q = 0; q < R; ++q) {
+    double previous = 0;
+    for (int k = 0; k < M; ++k) {
+      const std::int32_t run = table[static_cast<std::size_t>(k) * R + q];
+      if (taken[run]) return false;
+      taken[run] = 1;
+      const double value = sample.row(run)[factor];
+      if (k > 0 && value < previous) return false;
+      previous = value;
+    }
+  }
+  return true;
+}
+
+bool strataFitSample(const SampleDesign &sample, const std::int32_t *table, int factor, int M, int R) {
+  for (int q = 0; q < R; ++q)
+    for (int k = 0; k < M; ++k) {
+      const std::int32_t run = table[static_cast<std::size_t>(k) * R + q];
+      if (run < static_cast<long>(q) * M || run >= static_cast<long>(q + 1) * M) return false;
+      if (sample.row(run)[factor] != sample.row(table[static_cast<std::size_t>(k) * R])[factor]) return false;
+    }
+  return strataRiseInSample(sample, table, factor, M, R);
+}
+
+// A table read with other counts than it was drawn with (base size and
+// replications swapped) places the strata elsewhere than the sample holds
+// them.
+const char *ReplicatedLatinHypercubeMethod::sampleMisfit(const FactorSet &set, const SampleDesign &sample) const {
+  const int K = set.factorCount(), M = baseSize, R = replications;
+  // A frozen design's sample is analysed without its table; a table of
+  // zeros was written by a design that drew no sample.
+  const bool drawn = std::any_of(table.begin(), table.end(), [](std::int32_t row) { return row != 0; });
+  if (frozen != 0 || !drawn || sample.filled() == 0 || sample.columns() != K || factorCount != K ||
+      sample.filled() != executions || static_cast<long>(M) * R != executions)
+    return nullptr;
+  for (int i = 0; i < K; ++i)
+    if (set.isDistribution(i) == 1 && !strataFitSample(sample, stratumRows(i, 0), i, M, R))
+      return "the replicated Latin hypercube strata do not match the sample";
+  return nullptr;
 }
 
 void ReplicatedLatinHypercubeMethod::readPart(std::istream &in) {

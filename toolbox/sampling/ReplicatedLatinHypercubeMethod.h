@@ -15,6 +15,16 @@ struct FactorTag {
   bool hasText = false;
 };
 
+// Whether a factor's strata table (table[k * R + q], M strata, R
+// replications, runs below the sample's rows) fits its sample column: every
+// run lies in one stratum of one replication, and in each replication the
+// values rise with the stratum.
+bool strataRiseInSample(const SampleDesign &sample, const std::int32_t *table, int factor, int M, int R);
+// And, as the design draws them, replication q holds the base design's
+// values again in runs q M .. q M + M - 1, its stratum k the value of
+// stratum k in the base design.
+bool strataFitSample(const SampleDesign &sample, const std::int32_t *table, int factor, int M, int R);
+
 class ReplicatedLatinHypercubeMethod : public SamplingMethod {
  public:
   ReplicatedLatinHypercubeMethod();
@@ -30,6 +40,7 @@ class ReplicatedLatinHypercubeMethod : public SamplingMethod {
   SamplingMethod *clone() const override { return new ReplicatedLatinHypercubeMethod(*this); }
   void writePart(std::ostream &out) const override;
   void readPart(std::istream &in) override;
+  const char *sampleMisfit(const FactorSet &set, const SampleDesign &sample) const override;
 
   void setBaseDesign(int M);
   void setReplications(int R);

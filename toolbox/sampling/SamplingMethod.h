@@ -47,6 +47,10 @@ class SamplingMethod : public HeapObject {
   // Reads the part after the code (already read as a number); a malformed
   // part fails the stream and returns the design to its defaults.
   virtual void readPart(std::istream &in) = 0;
+  // Why the sample read with this design cannot be the one it drew for the
+  // set (its tables place runs elsewhere than the sample holds them), or
+  // null. Only a sample and design both made for the set are judged.
+  virtual const char *sampleMisfit(const FactorSet &, const SampleDesign &) const { return nullptr; }
 
   int setExecutions(int n);
   int setSeed(std::int32_t s);

@@ -4,10 +4,12 @@
 
 #include "toolbox/api/pelmux.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace pelmux::testing {
 
@@ -22,6 +24,25 @@ inline std::string fileBytes(const std::filesystem::path &file) {
 
 inline void writeBytes(const std::filesystem::path &file, const std::string &bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A saved text's lines, without their line ends, and the text they make.
+inline std::vector<std::string> linesOf(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline std::string joined(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const std::string &line : lines) text += line + "\n";
+  return text;
+}
+
+// Position of the first line equal to `line`; lines.size() when none is.
+inline std::size_t lineAt(const std::vector<std::string> &lines, const std::string &line) {
+  return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
 }
 
 }  // namespace pelmux::testing

@@ -215,6 +215,10 @@ TEST_F(DriverToolboxRefusal, SampleParametersTheToolboxRefuses) {
       {"no factor", "lhs", "12345 1000", 0, "PELMUX-3002: Wrong number of factors"},
       {"unknown keyword", "latin", "12345 1000", 11, "PELMUX-2002: invalid method"},
       {"keyword with a trailing blank", "fast ", "1 12345 1000", 11, "PELMUX-2002: invalid method"},
+      // Refused at once, before any group is made (before, a signed overflow
+      // and gigabytes taken before the allocation failed).
+      {"FAST with 2,147,483,647 groups", "fast", "2 12345 1000 2147483647 1 -1", 11,
+       "PELMUX-2007: Fast computation, wrong number of groups"},
   };
   for (const RefusedSample& c : cases) {
     const ProcessResult r = runRefusedSample(c);
@@ -306,6 +310,43 @@ TEST_F(DriverWithToolbox, AFileSizeLimitFailsTheSaveAndLeavesTheEarlierSample) {
   expectRefusal(r, "PELMUX-3007: Error saving sample configuration file", "under a file-size limit");
   EXPECT_EQ(readFile(file("SAsample.txt")), before);
   EXPECT_EQ(entries(), files);
+}
+
+// Under a file-size limit the model outputs cannot go into the toolbox's
+// own temporary file: the driver says so, naming it with the reason (before,
+// "PELMUX-4004: Wrong model outputs file", the file it was given blamed).
+TEST_F(DriverAnalysis, AFileSizeLimitOnTheToolboxsTemporaryFileIsSaid) {
+  prepareExampleAnalysis();
+  const std::string parameters = exampleFile("qelmSA_2.txt", folder_);
+  const ProcessResult r =
+      runProgram("/bin/sh", {"-c", "ulimit -f 1; exec \"$0\" 2 \"$1\"", QELMQUORVI_PROGRAM, parameters});
+  expectRefusal(r, "PELMUX-4004: The toolbox's temporary file ", "under a file-size limit");
+  EXPECT_NE(r.out.find(" could not be written: it would be larger than the size limit on files\n"), std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
+}
+
+// A FAST sample file whose group member line names another factor than the
+// group's curves were drawn for is refused where mode 2 loads it (before, the
+// other factor's index was written under the member's name, exit 0).
+TEST_F(DriverAnalysis, AFastGroupEditedToNameAnotherFactorIsRefused) {
+  ASSERT_EQ(runQuorvi({"1", sampleParameters("fast", "2 12345 1000 1 1 2 -1")}).exitCode, 0);
+  std::string text = readFile(file("SAsample.txt"));
+  const std::size_t member = text.find("\n0\tpar2\n");
+  ASSERT_NE(member, std::string::npos);
+  text.replace(member, 7, "\n0\tpar3");
+  writeFile(file("SAsample.txt"), text);
+  const SampleFile sample = readSample(file("SAsample.txt"));
+  std::vector<std::vector<double>> runs;
+  for (const auto& row : sample.rows) runs.push_back({linearModel(row)});
+  writeFile(file("qelmSAout.txt"), modelOutputText({"total AGB"}, runs));
+  const ProcessResult r = runQuorvi({"2", analysisParameters(file("SAsample.txt").string(), "11 1",
+                                                             file("qelmSAout.txt").string(), "fast\r\n2 12345 1000")});
+  expectRefusal(r,
+                "PELMUX-3004: Error reading sample configuration file: the FAST design's curves do not match its "
+                "sample",
+                "a member line naming another factor");
+  EXPECT_FALSE(fs::exists(file("qelmSAindex.txt")));
 }
 
 TEST_F(DriverWithToolbox, GeneratesTheExampleSample) {

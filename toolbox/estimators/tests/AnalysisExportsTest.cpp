@@ -665,24 +665,6 @@ TEST_F(AnalysisExports, GroupedFastCutToOneUnitSavesWhatLoads) {
     }
 }
 
-std::vector<std::string> linesOf(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string joined(const std::vector<std::string> &lines) {
-  std::string text;
-  for (const std::string &line : lines) text += line + "\n";
-  return text;
-}
-
-// Position of the first line equal to `line`.
-std::size_t lineAt(const std::vector<std::string> &lines, const std::string &line) {
-  return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
-}
-
 // A sample configuration file's sample rows, from its line 4 on.
 void editSampleRows(std::vector<std::string> &lines, const std::function<void(std::vector<std::string> &)> &edit) {
   const int rows = std::stoi(lines[1]);
@@ -750,8 +732,9 @@ TEST_F(EditedDesigns, HypercubeStrataOfADeletedFactorAreNotAnalysed) {
   expectRefusedAnalysis(lines, 2, kMadeForOtherFactors);
 }
 
+// Refused where they are read, the design checked against its sample.
 TEST_F(EditedDesigns, EditedHypercubeStrataAreNotAnalysed) {
-  const std::string why = "The replicated Latin hypercube strata do not match the sample: make the sample again";
+  const std::string why = "the replicated Latin hypercube strata do not match the sample";
   for (bool swapped : {true, false}) {
     SCOPED_TRACE(swapped ? "two strata swapped" : "every stratum at run 0");
     std::vector<std::string> lines = savedHypercube();
@@ -760,7 +743,9 @@ TEST_F(EditedDesigns, EditedHypercubeStrataAreNotAnalysed) {
       std::swap(lines[first], lines[first + 1]);
     else
       for (std::size_t k = first; k < first + 5; ++k) lines[k] = "0\t0\t0\t0\t";
-    expectRefusedAnalysis(lines, 3, why);
+    writeBytes(path("edited.txt"), joined(lines));
+    EXPECT_EQ(pelmux_loadSampleCfg(path("edited.txt").c_str()), 0);
+    EXPECT_EQ(error(), "PELMUX-3004: Error reading sample configuration file: " + why);
   }
 }
 
