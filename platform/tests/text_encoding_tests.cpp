@@ -153,13 +153,14 @@ TEST(TextEncoding, TheWholeTextDecidesHowItsBytesRead) {
        "S\xC4\xB1"
        "cakl\xC4\xB1k (\xB0)",
        false, Utf8AmongWindows1252},
-      {"a tie of one sequence and one stray byte",
+      {"a pair led by Â against one stray byte",
        "Tmax(°C);Tmin(\xB0"
        "C)",
        false, Utf8AmongWindows1252},
-      {"one stray byte against fewer sequences",
+      {"a tie of a Latin Extended letter and a stray byte", "Si\xC4\x9Fir (\xB0)", false, Utf8AmongWindows1252},
+      {"more stray bytes than the sequences weigh",
        "Tmax(°C);Tmin(\xB0"
-       "C);\xB5",
+       "C);\xE9t\xE9",
        false, Windows1252},
       {"a last character cut short", "Москва;Температур\xD0", false, Utf8AmongWindows1252},
       {"page text ending in a letter that could start UTF-8", "Ma\xDF\xB2;caf\xE9", false, Windows1252},
@@ -175,7 +176,7 @@ TEST(TextEncoding, EveryPageTextThatHappensToFormUtf8ReadsInThePage) {
       "Note;Tmax (\xB0"
       "C)\r\n";
   const std::string signs =
-      "\x85\x86\x87\x89\x8B\x91\x92\x93\x94\x96\x97\x99\x9B\xA0\xA9\xAA\xAB\xAD\xAE\xB0\xB2\xB3\xB4\xB5\xB9\xBA\xBB";
+      "\x85\x86\x87\x89\x8B\x91\x92\x93\x94\x96\x97\xA0\xA9\xAA\xAB\xAD\xAE\xB0\xB2\xB3\xB4\xB5\xB9\xBA\xBB";
   std::size_t formed = 0;
   const auto check = [&](const std::string& typed) {
     if (isUtf8(typed)) ++formed;
@@ -189,8 +190,8 @@ TEST(TextEncoding, EveryPageTextThatHappensToFormUtf8ReadsInThePage) {
     for (const char sign : signs)
       for (const char next : signs) check({char(letter), sign, next});
   // Ä ... ß before each sign; à ... ï before two, but for the overlong and
-  // surrogate forms (14 of the 27 signs are past 0x9F).
-  EXPECT_EQ(formed, 28u * 27 + 14u * 27 * 27 + (14u + 13u) * 27);
+  // surrogate forms (14 of the 25 signs are past 0x9F).
+  EXPECT_EQ(formed, 28u * 25 + 14u * 25 * 25 + (14u + 11u) * 25);
 }
 
 // A mark decides, whatever follows (a one-field text of letters past U+00FF

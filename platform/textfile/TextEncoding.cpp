@@ -144,14 +144,13 @@ namespace {
 
 // The signs of code page 1252 that a text puts straight after a word:
 // closing quotes and guillemets, the ellipsis, dashes, daggers, the per
-// mille, trade and copyright marks, the no-break space, the soft hyphen,
-// the acute, degree, micro and ordinal signs and the superscripts. A bit for each
-// of 0x80 to 0xBF.
+// mille, copyright and registered marks, the no-break space, the soft
+// hyphen, the acute, degree, micro and ordinal signs and the superscripts.
+// A bit for each of 0x80 to 0xBF.
 constexpr std::uint64_t kSignsAfterAWord = [] {
   std::uint64_t bits = 0;
-  for (const unsigned byte :
-       {0x85u, 0x86u, 0x87u, 0x89u, 0x8Bu, 0x91u, 0x92u, 0x93u, 0x94u, 0x96u, 0x97u, 0x99u, 0x9Bu, 0xA0u,
-        0xA9u, 0xAAu, 0xABu, 0xADu, 0xAEu, 0xB0u, 0xB2u, 0xB3u, 0xB4u, 0xB5u, 0xB9u, 0xBAu, 0xBBu})
+  for (const unsigned byte : {0x85u, 0x86u, 0x87u, 0x89u, 0x8Bu, 0x91u, 0x92u, 0x93u, 0x94u, 0x96u, 0x97u, 0xA0u, 0xA9u,
+                              0xAAu, 0xABu, 0xADu, 0xAEu, 0xB0u, 0xB2u, 0xB3u, 0xB4u, 0xB5u, 0xB9u, 0xBAu, 0xBBu})
     bits |= std::uint64_t{1} << (byte - 0x80);
   return bits;
 }();
@@ -178,6 +177,13 @@ bool cutAtTheEnd(std::string_view text, std::size_t at) {
   for (std::size_t k = at + 2; k < text.size(); ++k)
     if (!continuation(byteAt(text, k))) return false;
   return true;
+}
+
+// Pairs led by "Â" or "Ã" (UTF-8's own Latin-1 letters and signs) and
+// sequences of three or four bytes form in the page only where UTF-8 was
+// already misread: they count twice.
+std::size_t weight(std::string_view text, std::size_t at, std::size_t length) {
+  return length > 2 || byteAt(text, at) < 0xC4 ? 2 : 1;
 }
 
 }  // namespace
@@ -208,11 +214,11 @@ ByteEncoding byteEncoding(std::string_view text, bool marked) {
     }
     const bool page = formsInThePage(text, at, length);
     if (afterSequence)
-      utf8 += 1 + (uncounted ? 1 : 0), uncounted = false;
+      utf8 += weight(text, at, length) + (uncounted ? 1 : 0), uncounted = false;
     else if (page)
       uncounted = true;
     else
-      ++utf8;
+      utf8 += weight(text, at, length);
     afterSequence = true;
     at += length;
   }

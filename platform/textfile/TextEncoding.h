@@ -73,7 +73,8 @@ enum class ByteEncoding {
 // `marked` when it had one), decided on all its evidence. UTF-8 throughout
 // is UTF-8. Otherwise each UTF-8 sequence that words of the code page hardly
 // form counts for UTF-8 (letters of other scripts and of Latin Extended,
-// 3-4-byte sequences, pairs led by "Â" or "Ã", a sequence beside another)
+// 3-4-byte sequences and pairs led by "Â" or "Ã", which the page forms only
+// where UTF-8 was already misread, count twice; a sequence beside another)
 // and each byte of no sequence for the page; a last character cut short
 // counts for neither. An accented capital or "ß" before a sign that follows
 // words ("ß²", "CAFÉ»", "É" and a no-break space), or a small one before

@@ -138,7 +138,7 @@ TEST_F(WorkbookTexts, TheOfficeSuitesExportsInTheCodePageReadAsTyped) {
   // pair is UTF-8 that words of the page hardly form ("Ã©", "Ä±" for "ı"),
   // against the one stray byte of "°C": a tie, read sequence by sequence.
   const std::string signsAfterWords =
-      "\x85\x86\x87\x89\x8B\x91\x92\x93\x94\x96\x97\x99\x9B\xA0\xA9\xAA\xAB\xAD\xAE\xB0\xB2\xB3\xB4\xB5\xB9\xBA\xBB";
+      "\x85\x86\x87\x89\x8B\x91\x92\x93\x94\x96\x97\xA0\xA9\xAA\xAB\xAD\xAE\xB0\xB2\xB3\xB4\xB5\xB9\xBA\xBB";
   for (unsigned letter = 0xC0; letter <= 0xDF; ++letter)
     for (unsigned sign = 0x80; sign <= 0xFF; ++sign) {
       const std::string typed{char(letter), char(sign)};
@@ -257,7 +257,7 @@ std::vector<EncodingShape> encodingShapes() {
        {"București", "Temperatură (°C)"}},
       {"Greek cut in its last character", "Αθήνα;Θερμοκρασί\xCE", {"Αθήνα", "Θερμοκρασί"}, true},
       {"Chinese cut in its last character", "日付;気温\xE5\xBA", {"日付", "気温"}, true},
-      {"a tie of one sequence and one stray byte",
+      {"°C in UTF-8 and in the page",
        "Tmax(°C);Tmin(\xB0"
        "C)\r\n",
        {"Tmax(°C)", "Tmin(°C)"}},
