@@ -160,7 +160,7 @@ TEST(TextEncoding, TheWholeTextDecidesHowItsBytesRead) {
       {"a tie of a Latin Extended letter and a stray byte", "Si\xC4\x9Fir (\xB0)", false, Utf8AmongWindows1252},
       {"more stray bytes than the sequences weigh",
        "Tmax(°C);Tmin(\xB0"
-       "C);\xE9t\xE9",
+       "C);\xE9t\xE9!",
        false, Windows1252},
       {"a last character cut short", "Москва;Температур\xD0", false, Utf8AmongWindows1252},
       {"page text ending in a letter that could start UTF-8", "Ma\xDF\xB2;caf\xE9", false, Windows1252},
