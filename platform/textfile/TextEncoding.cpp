@@ -299,7 +299,9 @@ std::optional<Utf16ByteOrder> utf16TextByteOrder(std::string_view bytes) {
   for (const Utf16ByteOrder order : {LittleEndian, BigEndian})
     if (bytes.starts_with(utf16Mark(order)))
       return nulBytes(bytes.substr(2), order).nulUnit ? std::nullopt : std::optional(order);
-  if (bytes.size() % 2 != 0 || bytes.empty()) return std::nullopt;
+  // Without one, only NUL bytes tell UTF-16: most texts are judged by a
+  // search for one.
+  if (bytes.size() % 2 != 0 || bytes.find('\0') == std::string_view::npos) return std::nullopt;
   const bool little = readsAsUnmarkedUtf16(bytes, LittleEndian), big = readsAsUnmarkedUtf16(bytes, BigEndian);
   if (little == big) return std::nullopt;
   return little ? LittleEndian : BigEndian;
