@@ -140,24 +140,43 @@ TEST(TextEncoding, TheWholeTextDecidesHowItsBytesRead) {
        false, Windows1252},
       {"a no-break space after É", "caf\xE9 - CAF\xC9\xA0:", false, Windows1252},
       {"three bytes that form one sequence", "caf\xE9;perch\xE9\x85\xBB", false, Windows1252},
-      {"Ã before a sign",
+      {"Ã before a sign: a tie",
        "(\xB0"
        ") S\xC3\x83O",
-       false, Windows1252},
+       false, Utf8AmongWindows1252},
       {"UTF-8 with a stray byte", "città;perché;più;così – € …;caf\xE9", false, Utf8AmongWindows1252},
       {"as many sequences as stray bytes", "variété,caf\xE9,na\xEFve 😀", false, Utf8AmongWindows1252},
       {"marked as UTF-8", "caf\xE9", true, Utf8AmongWindows1252},
+      {"a capital before a sign, once in a run", "CAF\xC9\xBB (\xB0)", false, Windows1252},
+      {"the same pair in a run of letters", "\xD0\xBC\xD0\xB2 (\xB0)", false, Utf8AmongWindows1252},
+      {"Latin Extended letters alone in words",
+       "S\xC4\xB1"
+       "cakl\xC4\xB1k (\xB0)",
+       false, Utf8AmongWindows1252},
+      {"a pair led by Â against one stray byte",
+       "Tmax(°C);Tmin(\xB0"
+       "C)",
+       false, Utf8AmongWindows1252},
+      {"a tie of a Latin Extended letter and a stray byte", "Si\xC4\x9Fir (\xB0)", false, Utf8AmongWindows1252},
+      {"more stray bytes than the sequences weigh",
+       "Tmax(°C);Tmin(\xB0"
+       "C);\xE9t\xE9!",
+       false, Windows1252},
+      {"a last character cut short", "Москва;Температур\xD0", false, Utf8AmongWindows1252},
+      {"page text ending in a letter that could start UTF-8", "Ma\xDF\xB2;caf\xE9", false, Windows1252},
   };
   for (const auto& c : cases) EXPECT_EQ(byteEncoding(c.text, c.marked), c.encoding) << c.name;
 }
 
 // What the office suite saves in the code page reads as typed wherever its
-// bytes happen to form UTF-8: a capital accented letter or ß before any
-// sign of 0x80 to 0xBF, a small one before two.
+// bytes happen to form UTF-8: an accented capital or ß before any sign that
+// follows a word, a small accented letter before two.
 TEST(TextEncoding, EveryPageTextThatHappensToFormUtf8ReadsInThePage) {
   const std::string header =
       "Note;Tmax (\xB0"
       "C)\r\n";
+  const std::string signs =
+      "\x85\x86\x87\x89\x8B\x91\x92\x93\x94\x96\x97\xA0\xA9\xAA\xAB\xAD\xAE\xB0\xB2\xB3\xB4\xB5\xB9\xBA\xBB";
   std::size_t formed = 0;
   const auto check = [&](const std::string& typed) {
     if (isUtf8(typed)) ++formed;
@@ -165,17 +184,20 @@ TEST(TextEncoding, EveryPageTextThatHappensToFormUtf8ReadsInThePage) {
     ASSERT_EQ(byteEncoding(file), ByteEncoding::Windows1252) << typed;
     EXPECT_EQ(toUtf8(file, ByteEncoding::Windows1252), windows1252ToUtf8(file));
   };
-  for (unsigned letter = 0xC0; letter <= 0xDF; ++letter)
-    for (unsigned sign = 0x80; sign <= 0xFF; ++sign) check({char(letter), char(sign)});
+  for (unsigned letter = 0xC4; letter <= 0xDF; ++letter)
+    for (const char sign : signs) check({char(letter), sign});
   for (unsigned letter = 0xE0; letter <= 0xEF; ++letter)
-    for (unsigned sign = 0x80; sign <= 0xBF; ++sign)
-      for (unsigned next = 0x80; next <= 0xBF; ++next) check({char(letter), char(sign), char(next)});
-  // Ã, Â ... ß before each sign; à ... ï before two, but for the overlong
-  // and surrogate forms.
-  EXPECT_EQ(formed, 30u * 64 + 14u * 64 * 64 + 2u * 32 * 64);
+    for (const char sign : signs)
+      for (const char next : signs) check({char(letter), sign, next});
+  // Ä ... ß before each sign; à ... ï before two, but for the overlong and
+  // surrogate forms (14 of the 25 signs are past 0x9F).
+  EXPECT_EQ(formed, 28u * 25 + 14u * 25 * 25 + (14u + 11u) * 25);
 }
 
-TEST(TextEncoding, AMarkIsUtf16OnlyWhereWhatFollowsReadsAsUtf16) {
+// A mark decides, whatever follows (a one-field text of letters past U+00FF
+// holds no NUL byte); without one, the NUL bytes of characters below U+0100
+// say where and in what order the text is UTF-16.
+TEST(TextEncoding, AMarkDecidesUtf16AndNulBytesWithoutOne) {
   using enum Utf16ByteOrder;
   const auto utf16 = [](const std::u16string& units, Utf16ByteOrder order, bool mark) {
     std::string out = mark ? (order == LittleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
@@ -191,9 +213,9 @@ TEST(TextEncoding, AMarkIsUtf16OnlyWhereWhatFollowsReadsAsUtf16) {
     std::string bytes;
     std::optional<Utf16ByteOrder> order;
   } cases[] = {
-      {"ÿþ opening a page text of odd length", "\xFF\xFETmax;12\r\n", std::nullopt},
-      {"ÿþ opening a page text of even length", "\xFF\xFETmax;125\r\n", std::nullopt},
-      {"þÿ opening a page text", "\xFE\xFFTmax;12\r\n", std::nullopt},
+      {"ÿþ opening a page text of odd length", "\xFF\xFETmax;12\r\n", LittleEndian},
+      {"ÿþ opening a page text of even length", "\xFF\xFETmax;125\r\n", LittleEndian},
+      {"þÿ opening a page text", "\xFE\xFFTmax;12\r\n", BigEndian},
       {"a NUL second, then page text", std::string("a\0bc,d\r\n", 8), std::nullopt},
       {"an ASCII character, then page text", std::string("a\0bc,d", 6), std::nullopt},
       {"the mark alone", "\xFF\xFE", LittleEndian},
@@ -202,7 +224,16 @@ TEST(TextEncoding, AMarkIsUtf16OnlyWhereWhatFollowsReadsAsUtf16) {
       {"little endian, unmarked", utf16(weather, LittleEndian, false), LittleEndian},
       {"big endian, unmarked", utf16(weather, BigEndian, false), BigEndian},
       {"mostly past U+00FF, marked", utf16(hanzi, LittleEndian, true), LittleEndian},
-      {"mostly past U+00FF, unmarked", utf16(u"a" + hanzi, LittleEndian, false), std::nullopt},
+      {"mostly past U+00FF, unmarked", utf16(u"a" + hanzi, LittleEndian, false), LittleEndian},
+      {"mostly past U+00FF, unmarked big endian", utf16(u"a" + hanzi, BigEndian, false), BigEndian},
+      {"past U+00FF first, unmarked", utf16(hanzi + u"12,13\r\n", LittleEndian, false), LittleEndian},
+      {"one field past U+00FF, marked", utf16(u"日付", LittleEndian, true), LittleEndian},
+      {"a NUL character after a mark",
+       std::string("\xFF\xFE"
+                   "a\0\0\0",
+                   6),
+       std::nullopt},
+      {"page text with a NUL byte and line ends", std::string("a\0bc,d\r\n1,2\r\n", 14), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(utf16TextByteOrder(c.bytes), c.order) << c.name;
 }

@@ -1,6 +1,7 @@
 #include "platform/textfile/TextEncoding.h"
 
 #include <array>
+#include <cstdint>
 
 namespace qelm::platform {
 
@@ -139,17 +140,90 @@ std::string utf8WithWindows1252ToUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The signs of code page 1252 that a text puts straight after a word:
+// closing quotes and guillemets, the ellipsis, dashes, daggers, the per
+// mille, copyright and registered marks, the no-break space, the soft
+// hyphen, the acute, degree, micro and ordinal signs and the superscripts.
+// A bit for each of 0x80 to 0xBF.
+constexpr std::uint64_t kSignsAfterAWord = [] {
+  std::uint64_t bits = 0;
+  for (const unsigned byte : {0x85u, 0x86u, 0x87u, 0x89u, 0x8Bu, 0x91u, 0x92u, 0x93u, 0x94u, 0x96u, 0x97u, 0xA0u, 0xA9u,
+                              0xAAu, 0xABu, 0xADu, 0xAEu, 0xB0u, 0xB2u, 0xB3u, 0xB4u, 0xB5u, 0xB9u, 0xBAu, 0xBBu})
+    bits |= std::uint64_t{1} << (byte - 0x80);
+  return bits;
+}();
+
+// True when the page's words form this UTF-8 sequence: an accented capital
+// or "ß" (0xC4 to 0xDF) before such a sign ("ß²", "CAFÉ»"), an accented
+// small letter (0xE0 to 0xEF, 0xF0 to 0xF4) before two or three of them
+// ("perché…»"). "Â" and "Ã" before a sign, the start of UTF-8's own
+// Latin-1 letters and signs, are none.
+bool formsInThePage(std::string_view text, std::size_t at, std::size_t length) {
+  if (byteAt(text, at) < 0xC4) return false;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((kSignsAfterAWord >> (byteAt(text, at + k) - 0x80) & 1) == 0) return false;
+  return true;
+}
+
+// The bytes from `at` to the end are the start of a UTF-8 sequence: the
+// last character of a text cut at a byte count.
+bool cutAtTheEnd(std::string_view text, std::size_t at) {
+  unsigned low = 0, high = 0;
+  const std::size_t length = sequenceLength(byteAt(text, at), low, high);
+  if (length == 0 || at + length <= text.size()) return false;
+  if (at + 1 < text.size() && (byteAt(text, at + 1) < low || byteAt(text, at + 1) > high)) return false;
+  for (std::size_t k = at + 2; k < text.size(); ++k)
+    if (!continuation(byteAt(text, k))) return false;
+  return true;
+}
+
+// Pairs led by "Â" or "Ã" (UTF-8's own Latin-1 letters and signs) and
+// sequences of three or four bytes form in the page only where UTF-8 was
+// already misread: they count twice.
+std::size_t weight(std::string_view text, std::size_t at, std::size_t length) {
+  return length > 2 || byteAt(text, at) < 0xC4 ? 2 : 1;
+}
+
+}  // namespace
+
+// Every UTF-8 sequence that words of the page hardly form counts for UTF-8:
+// letters of other scripts and of Latin Extended, 3-4-byte sequences, pairs
+// led by "Â" or "Ã", and any sequence beside another (a run of non-ASCII
+// characters, which the page forms only as letter, sign, letter, sign).
+// Every byte of no sequence counts for the page, but for a last character
+// cut short. A tie reads sequence by sequence.
 ByteEncoding byteEncoding(std::string_view text, bool marked) {
-  std::size_t foreign = 0, stray = 0;  // sequences no page-1252 word forms; bytes of no sequence
+  std::size_t utf8 = 0, stray = 0;
+  bool cut = false, afterSequence = false, uncounted = false;  // the sequence before, formed in the page
   for (std::size_t at = 0; at < text.size();) {
-    const unsigned first = byteAt(text, at);
-    const std::size_t length = first < 0x80 ? 1 : utf8CharLength(text, at);
-    if (length == 0) ++stray;
-    if (length > 2 || (length == 2 && first <= 0xC3)) ++foreign;
-    at += length == 0 ? 1 : length;
+    if (byteAt(text, at) < 0x80) {
+      afterSequence = uncounted = false;
+      ++at;
+      continue;
+    }
+    const std::size_t length = utf8CharLength(text, at);
+    if (length == 0) {
+      cut = cutAtTheEnd(text, at);
+      if (cut) break;
+      ++stray;
+      afterSequence = uncounted = false;
+      ++at;
+      continue;
+    }
+    const bool page = formsInThePage(text, at, length);
+    if (afterSequence)
+      utf8 += weight(text, at, length) + (uncounted ? 1 : 0), uncounted = false;
+    else if (page)
+      uncounted = true;
+    else
+      utf8 += weight(text, at, length);
+    afterSequence = true;
+    at += length;
   }
-  if (stray == 0) return ByteEncoding::Utf8;
-  return marked || foreign > stray ? ByteEncoding::Utf8AmongWindows1252 : ByteEncoding::Windows1252;
+  if (stray == 0 && !cut) return ByteEncoding::Utf8;
+  return marked || (utf8 > 0 && utf8 >= stray) ? ByteEncoding::Utf8AmongWindows1252 : ByteEncoding::Windows1252;
 }
 
 std::string toUtf8(std::string_view text, ByteEncoding encoding) {
@@ -180,48 +254,57 @@ std::string_view utf16Mark(Utf16ByteOrder order) {
 // How the units of a UTF-16 text in the given order hold NUL bytes.
 struct NulBytes {
   std::size_t units = 0, narrow = 0;  // narrow: a NUL high byte beside a character below U+0100
+  std::size_t lineEnds = 0;           // narrow units that are CR or LF
+  std::size_t otherLineEndBytes = 0;  // CR or LF bytes in other units
   bool nulUnit = false;               // both bytes NUL
+  bool asciiFirst = false;            // the first unit an ASCII character
 };
+
+bool lineEndByte(char byte) { return byte == '\r' || byte == '\n'; }
 
 NulBytes nulBytes(std::string_view bytes, Utf16ByteOrder order) {
   NulBytes counts;
   const std::size_t high = order == Utf16ByteOrder::LittleEndian ? 1 : 0;
   for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
-    const bool highNul = bytes[at + high] == '\0', lowNul = bytes[at + 1 - high] == '\0';
+    const char highByte = bytes[at + high], lowByte = bytes[at + 1 - high];
+    const bool narrow = highByte == '\0' && lowByte != '\0';
     ++counts.units;
-    counts.nulUnit = counts.nulUnit || (highNul && lowNul);
-    counts.narrow += highNul && !lowNul;
+    counts.nulUnit = counts.nulUnit || (highByte == '\0' && lowByte == '\0');
+    counts.narrow += narrow;
+    counts.lineEnds += narrow && lineEndByte(lowByte);
+    counts.otherLineEndBytes += narrow ? 0 : lineEndByte(highByte) + lineEndByte(lowByte);
   }
+  counts.asciiFirst = bytes.size() >= 2 && bytes[high] == '\0' && byteAt(bytes, 1 - high) - 1 < 0x7F;
   return counts;
 }
 
-// After a mark, a NUL byte of a character below U+0100 tells UTF-16 from
-// text in the code page, which holds none.
-bool readsAsMarkedUtf16(std::string_view afterMark, Utf16ByteOrder order) {
-  const NulBytes counts = nulBytes(afterMark, order);
-  return !counts.nulUnit && (counts.units == 0 || counts.narrow > 0);
-}
-
-// Without one, such characters are at least every other one.
+// Without a mark, text in the code page or in UTF-8 holds no NUL byte,
+// while UTF-16 holds one in each character below U+0100. A file reads as
+// UTF-16 in an order whose units hold no NUL character and either begin
+// with an ASCII character, such characters being at least every other one,
+// or end their lines as UTF-16 does: more CRs and LFs as characters than
+// as bytes of other units (a text mostly of CJK or Cyrillic letters).
 bool readsAsUnmarkedUtf16(std::string_view bytes, Utf16ByteOrder order) {
   const NulBytes counts = nulBytes(bytes, order);
-  return !counts.nulUnit && counts.narrow * 2 >= counts.units;
+  if (counts.nulUnit || counts.narrow == 0) return false;
+  return (counts.asciiFirst && counts.narrow * 2 >= counts.units) || counts.lineEnds > counts.otherLineEndBytes;
 }
 
 }  // namespace
 
 std::optional<Utf16ByteOrder> utf16TextByteOrder(std::string_view bytes) {
   using enum Utf16ByteOrder;
-  if (bytes.size() % 2 != 0 || bytes.empty()) return std::nullopt;
+  // A mark decides, whatever characters follow, but for a NUL character,
+  // which no text holds.
   for (const Utf16ByteOrder order : {LittleEndian, BigEndian})
     if (bytes.starts_with(utf16Mark(order)))
-      return readsAsMarkedUtf16(bytes.substr(2), order) ? std::optional(order) : std::nullopt;
-  // Without a mark, the first character is ASCII: its NUL byte says the order.
-  const Utf16ByteOrder order = bytes[0] == '\0' ? BigEndian : LittleEndian;
-  const std::size_t low = order == LittleEndian ? 0 : 1;
-  const unsigned first = byteAt(bytes, low), high = byteAt(bytes, 1 - low);
-  if (high != 0 || first == 0 || first >= 0x80 || !readsAsUnmarkedUtf16(bytes, order)) return std::nullopt;
-  return order;
+      return nulBytes(bytes.substr(2), order).nulUnit ? std::nullopt : std::optional(order);
+  // Without one, only NUL bytes tell UTF-16: most texts are judged by a
+  // search for one.
+  if (bytes.size() % 2 != 0 || bytes.find('\0') == std::string_view::npos) return std::nullopt;
+  const bool little = readsAsUnmarkedUtf16(bytes, LittleEndian), big = readsAsUnmarkedUtf16(bytes, BigEndian);
+  if (little == big) return std::nullopt;
+  return little ? LittleEndian : BigEndian;
 }
 
 std::string utf16ToUtf8(std::string_view bytes, Utf16ByteOrder order) {

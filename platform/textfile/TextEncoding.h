@@ -70,15 +70,17 @@ enum class ByteEncoding {
 };
 
 // The encoding of a whole file's text (after any UTF-8 byte-order mark;
-// `marked` when it had one). UTF-8 throughout is UTF-8. Any other text is
-// code page 1252, as office suites save "CSV" on Windows, unless its UTF-8
-// sequences plainly outweigh its other bytes above ASCII: a file marked as
-// UTF-8, or one holding more sequences that words in the code page never
-// form than stray bytes. Two bytes of the page do form a sequence where a
-// capital accented letter or "ß" comes before a sign of 0x80 to 0xBF ("ß“",
-// "É:" with a no-break space, "ß²"), so only sequences of three or four bytes,
-// and those of two that begin with "Â" or "Ã", count: no text of words puts a
-// sign after those.
+// `marked` when it had one), decided on all its evidence. UTF-8 throughout
+// is UTF-8. Otherwise each UTF-8 sequence that words of the code page hardly
+// form counts for UTF-8 (letters of other scripts and of Latin Extended,
+// 3-4-byte sequences and pairs led by "Â" or "Ã", which the page forms only
+// where UTF-8 was already misread, count twice; a sequence beside another)
+// and each byte of no sequence for the page; a last character cut short
+// counts for neither. An accented capital or "ß" before a sign that follows
+// words ("ß²", "CAFÉ»", "É" and a no-break space), or a small one before
+// two ("é…»"), is how the page forms UTF-8, and counts for neither. More
+// for UTF-8, a tie, or a UTF-8 mark read sequence by sequence; otherwise
+// the page.
 ByteEncoding byteEncoding(std::string_view text, bool marked = false);
 
 // The text as UTF-8, read in the given encoding.
@@ -87,14 +89,15 @@ std::string toUtf8(std::string_view text, ByteEncoding encoding);
 // The order of the bytes of a 16-bit text unit.
 enum class Utf16ByteOrder { LittleEndian, BigEndian };
 
-// The byte order of a whole file saved as UTF-16 ("Unicode text"), decided
-// so that no text of the Windows code page or of UTF-8 is taken for it: a
-// file of even length whose 16-bit units hold no NUL character and which
-// either begins with a byte-order mark and holds a NUL byte after it (the
-// high byte of a character below U+0100: a line end, a separator, a digit),
-// or without a mark begins with an ASCII character and has such a NUL byte
-// beside at least every other character through the file. Nothing for any
-// other text: "ÿþ" opening a page-1252 file, "a", NUL, "bc" ...
+// The byte order of a whole file saved as UTF-16 ("Unicode text"): a
+// byte-order mark decides, whatever follows it, unless a NUL character does
+// (two NUL bytes in a unit). Without a mark, text in the code page or in
+// UTF-8 holds no NUL byte, and a file of even length is UTF-16 in the order
+// whose units hold no NUL character and that either begins with an ASCII
+// character with such NUL bytes beside at least every other character, or
+// ends its lines with CR and LF characters rather than holding those bytes
+// elsewhere (a text mostly of CJK or Cyrillic letters). Nothing for any
+// other text: "a", NUL, "bc" ...
 std::optional<Utf16ByteOrder> utf16TextByteOrder(std::string_view bytes);
 
 // UTF-16 as UTF-8, without its byte-order mark: a surrogate pair is one

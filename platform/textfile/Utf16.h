@@ -2,6 +2,7 @@
 // Text saved as UTF-16, as editors save "Unicode" text, read as the same
 // text in UTF-8. Whether a file is UTF-16 is decided on the whole file
 // (utf16TextByteOrder), alike for every reader of the program's text files.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,18 @@ inline std::string utf16ToUtf8(std::string_view bytes) {
   return utf16ToUtf8(bytes, bytes.starts_with("\xFF\xFE") ? Utf16ByteOrder::LittleEndian : Utf16ByteOrder::BigEndian);
 }
 
-// A whole file's bytes as UTF-8 where they are UTF-16 text; any other file's
+// The byte order of a file of the program's own lines (numbers, names and
+// line ends, all of them ASCII) saved as UTF-16: such a file holds NUL bytes,
+// so "ÿþ" before text in the code page is no mark.
+inline std::optional<Utf16ByteOrder> utf16LinesByteOrder(std::string_view bytes) {
+  if (bytes.find('\0') == std::string_view::npos) return std::nullopt;
+  return utf16TextByteOrder(bytes);
+}
+
+// A whole file's bytes as UTF-8 where they are UTF-16 lines; any other file's
 // as they are.
 inline std::string withUtf16AsUtf8(std::string bytes) {
-  if (const auto order = utf16TextByteOrder(bytes)) return utf16ToUtf8(bytes, *order);
+  if (const auto order = utf16LinesByteOrder(bytes)) return utf16ToUtf8(bytes, *order);
   return bytes;
 }
 

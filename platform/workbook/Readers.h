@@ -250,6 +250,8 @@ WorkbookError outOfMemory(const std::filesystem::path& file);
 
 // The error for a file of none of the four kinds.
 WorkbookError notAWorkbook(const std::filesystem::path& file);
+// A .csv file that is no text of an encoding the reader tells.
+WorkbookError unknownTextEncoding(const std::filesystem::path& file);
 
 // "The file "x" ..." sentences share one way of naming the file.
 std::string quoted(const std::filesystem::path& file);

@@ -54,7 +54,7 @@ std::string readWholeFile(const std::filesystem::path& file) {
   throw WorkbookError("The file " + detail::quoted(file) + " could not be read to its end.");
 }
 
-// A text file holds no NUL bytes; anything else named .csv is not a CSV.
+// Text in UTF-8 or the Windows code page holds no NUL bytes.
 bool looksLikeText(std::string_view content) { return content.find('\0') == std::string_view::npos; }
 
 }  // namespace
@@ -471,8 +471,10 @@ Workbook readWorkbook(const std::filesystem::path& file) {
     // named .xls, freexl judges.
     if (startsWith(content, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || ext == ".xls")
       return detail::readLegacyXls(file, content);
-    if (ext == ".csv" && (looksLikeText(content) || platform::utf16TextByteOrder(content)))
-      return detail::readCsv(file, content);
+    if (ext == ".csv") {
+      if (looksLikeText(content) || platform::utf16TextByteOrder(content)) return detail::readCsv(file, content);
+      throw detail::unknownTextEncoding(file);
+    }
     throw detail::notAWorkbook(file);
   } catch (const std::bad_alloc&) {
     throw detail::outOfMemory(file);
@@ -608,6 +610,12 @@ WorkbookError outOfMemory(const std::filesystem::path& file) {
 
 WorkbookError notAWorkbook(const std::filesystem::path& file) {
   return WorkbookError("The file " + quoted(file) + " is not a workbook (.xlsx, .ods, .xls or .csv).");
+}
+
+WorkbookError unknownTextEncoding(const std::filesystem::path& file) {
+  return WorkbookError("The file " + quoted(file) +
+                       " is a text whose encoding could not be told (it holds NUL bytes, as no text in UTF-8 or the "
+                       "Windows code page does, but does not read as UTF-16): save it as UTF-8 text to open it.");
 }
 
 std::string quoted(const std::filesystem::path& file) { return "\"" + file.string() + "\""; }

@@ -16,7 +16,7 @@
 #include "platform/textfile/ByteOrderMark.h"
 #include "platform/textfile/LineEnds.h"
 #include "platform/textfile/SequentialFile.h"
-#include "platform/textfile/TextEncoding.h"
+#include "platform/textfile/Utf16.h"
 
 namespace qelm::window {
 
@@ -482,11 +482,12 @@ std::optional<std::string> ReadConfig(const std::filesystem::path& path, Config&
   }
   // Its first bytes say whether the file is UTF-16 text, which no value of a
   // configuration would read as: its head is judged as the whole text would
-  // be (the whole file when it is shorter).
+  // be (the whole file when it is shorter, but for an odd last byte of a
+  // file cut short).
   std::array<char, 4096> head{};
   in.read(head.data(), head.size());
-  const auto headBytes = static_cast<std::size_t>(in.gcount());
-  if (platform::utf16TextByteOrder(std::string_view(head.data(), headBytes)))
+  const std::string_view headBytes(head.data(), static_cast<std::size_t>(in.gcount()) & ~std::size_t{1});
+  if (platform::utf16LinesByteOrder(headBytes))
     return "The file " + path.string() + " is UTF-16 text: save it as UTF-8 text to open it.";
   in.clear();
   in.seekg(0);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 #include <utility>
 
 #include <benchmark/benchmark.h>
@@ -211,5 +212,47 @@ BENCHMARK(BM_ReadSharedTextRows)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// 100,000 rows of weather in a CSV as the tools save it: UTF-8, the Windows
+// code page, UTF-8 with one stray byte of the page, UTF-16 with its mark.
+// Telling the encoding reads the whole file once more: a small part of the
+// reading.
+enum class CsvShape { Utf8, CodePage, Utf8WithStrayByte, Utf16 };
+
+std::string weatherCsv(CsvShape shape) {
+  std::string text = "Località;Tmax (°C);Tmin (°C);Nota\r\n";
+  for (int day = 0; day < 100'000; ++day) text += std::to_string(day) + ";25,5;12,5;città – più caldo…\r\n";
+  switch (shape) {
+    case CsvShape::Utf8:
+      return text;
+    case CsvShape::CodePage: {
+      std::string page;  // every character here is below U+0100 or one of the page's signs
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == 0xE2) {  // "–" and "…"
+          page += text.compare(at, 3, "–") == 0 ? '\x96' : '\x85';
+          at += 2;
+        } else if (byte >= 0xC2) {
+          page += static_cast<char>((byte & 0x03) << 6 | (static_cast<unsigned char>(text[++at]) & 0x3F));
+        } else {
+          page += text[at];
+        }
+      }
+      return page;
+    }
+    case CsvShape::Utf8WithStrayByte:
+      return text + "x;1;2;\xB0\r\n";
+    case CsvShape::Utf16:
+      return wb::testing::utf16(text, true, true);
+  }
+  return text;
+}
+
+void BM_ReadCsvEncodings(benchmark::State& state) {
+  const fs::path file = scratch("weather.csv");
+  std::ofstream(file, std::ios::binary) << weatherCsv(static_cast<CsvShape>(state.range(0)));
+  wb::bench::readRepeatedly(state, file);
+}
+BENCHMARK(BM_ReadCsvEncodings)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -123,7 +123,6 @@ TEST_F(WorkbookTexts, TheOfficeSuitesExportsInTheCodePageReadAsTyped) {
       {"\xD6\xB0"
        "C, \xDC\xAB \xC4\x94",
        "Ö°C, Ü« Ä”"},
-      {"\xC3\x94 3", "Ã” 3"},
       {"perch\xE9\x85\xBB", "perché…»"},
   };
   for (const auto& c : cases) {
@@ -134,7 +133,12 @@ TEST_F(WorkbookTexts, TheOfficeSuitesExportsInTheCodePageReadAsTyped) {
     EXPECT_EQ(sheet.rows, (std::vector<std::vector<wb::Cell>>{{T("Note"), T("Tmax (°C)")}, {T(c.read), N(25.5)}}))
         << c.read;
   }
-  // Each capital accented letter, or ß, before each byte past ASCII.
+  // Each capital accented letter, or ß, before each byte past ASCII: as
+  // typed where it is no UTF-8 or a sign that follows words; otherwise the
+  // pair is UTF-8 that words of the page hardly form ("Ã©", "Ä±" for "ı"),
+  // against the one stray byte of "°C": a tie, read sequence by sequence.
+  const std::string signsAfterWords =
+      "\x85\x86\x87\x89\x8B\x91\x92\x93\x94\x96\x97\xA0\xA9\xAA\xAB\xAD\xAE\xB0\xB2\xB3\xB4\xB5\xB9\xBA\xBB";
   for (unsigned letter = 0xC0; letter <= 0xDF; ++letter)
     for (unsigned sign = 0x80; sign <= 0xFF; ++sign) {
       const std::string typed{char(letter), char(sign)};
@@ -142,8 +146,11 @@ TEST_F(WorkbookTexts, TheOfficeSuitesExportsInTheCodePageReadAsTyped) {
           "Unit,Code\r\n\xB0"
           "C," +
           typed + "\r\n";
+      const bool asTyped =
+          !qelm::platform::isUtf8(typed) || (letter >= 0xC4 && signsAfterWords.find(char(sign)) != std::string::npos);
+      const std::string read = asTyped ? qelm::platform::windows1252ToUtf8(typed) : typed;
       const wb::Sheet sheet = wb::detail::readCsv("crop.csv", file).sheets.at(0);
-      EXPECT_EQ(sheet.cell(1, 1), T(qelm::platform::windows1252ToUtf8(typed).c_str())) << letter << " " << sign;
+      EXPECT_EQ(sheet.cell(1, 1), T(read.c_str())) << letter << " " << sign;
     }
 }
 
@@ -156,20 +163,22 @@ TEST_F(WorkbookTexts, AUtf8CsvWithAFewStrayBytesKeepsEachSequence) {
                                                             {T("café naïve"), N(27)}}));
 }
 
-// "ÿþ" and "þÿ" open these texts in the code page; what follows is no UTF-16.
-TEST_F(WorkbookTexts, APageCsvBeginningWithTheBytesOfAUtf16MarkReadsAsTyped) {
+// A UTF-16 mark decides, whatever follows: "ÿþ" opening a text in the code
+// page, which no tool writes, reads as the UTF-16 its bytes make.
+TEST_F(WorkbookTexts, AUtf16MarkDecidesWhateverFollows) {
   for (const std::string& rest : {std::string("Tmax;12\r\n"), std::string("Tmax;125\r\n")})
     for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+      const auto order =
+          mark == "\xFF\xFE" ? qelm::platform::Utf16ByteOrder::LittleEndian : qelm::platform::Utf16ByteOrder::BigEndian;
       const wb::Sheet sheet = readBack("odd.csv", mark + rest);
-      EXPECT_EQ(sheet.cell(0, 0), T((qelm::platform::windows1252ToUtf8(mark) + "Tmax").c_str())) << rest.size();
-      EXPECT_EQ(sheet.cell(0, 1), rest.size() == 9 ? N(12) : N(125));
+      EXPECT_EQ(sheet.cell(0, 0), T(qelm::platform::utf16ToUtf8(mark + rest, order).c_str())) << rest.size();
     }
 }
 
 TEST_F(WorkbookTexts, ANulByteSecondIsNoUtf16TextUnlessTheFileReadsAsSuch) {
   EXPECT_NE(wb::testing::refusalFrom([&] {
               readBack("nul.csv", std::string("a\0bc,d\r\n1,2\r\n", 14));
-            }).find("is not a workbook"),
+            }).find("is a text whose encoding could not be told"),
             std::string::npos);
   const std::string text = "水稻产量,产量\r\n12,13\r\n";
   EXPECT_EQ(readBack("hanzi.csv", wb::testing::utf16(text, true, true)).rows,
@@ -196,12 +205,91 @@ TEST_F(WorkbookTexts, ACsvInUtf16ReadsAsTheCharactersItHolds) {
 }
 
 TEST_F(WorkbookTexts, AFileWithNulBytesIsUtf16TextOnlyWhereItReadsAsSuch) {
-  // A character that is not ASCII first, or a NUL character, leaves the
-  // unmarked file as it was: no workbook.
-  for (const std::string& bytes :
-       {wb::testing::utf16("é,1\n", true, false), wb::testing::utf16("a,b\n", true, false) + std::string("\0\0c\0", 4)})
-    EXPECT_NE(wb::testing::refusalFrom([&] { readBack("binary.csv", bytes); }).find("is not a workbook"),
-              std::string::npos);
+  // A character that is not ASCII first reads where the line ends tell the
+  // order; a NUL character leaves the file refused, naming its encoding.
+  EXPECT_EQ(readBack("first.csv", wb::testing::utf16("é,1\n", true, false)).rows,
+            (std::vector<std::vector<wb::Cell>>{{T("é"), N(1)}}));
+  const std::string bytes = wb::testing::utf16("a,b\n", true, false) + std::string("\0\0c\0", 4);
+  EXPECT_EQ(wb::testing::refusalFrom([&] { readBack("binary.csv", bytes); }),
+            "The file \"" + (dir / "binary.csv").string() +
+                "\" is a text whose encoding could not be told (it holds NUL bytes, as no text in UTF-8 or the Windows "
+                "code page does, but does not read as UTF-16): save it as UTF-8 text to open it.");
+}
+
+// A file of each shape the tools and users make, read as its writer meant
+// it: UTF-8 with a character pasted from a file in the Windows code page or
+// cut at a byte count, the code page's text forming UTF-8 by chance, and
+// UTF-16 with its mark or without, whatever characters it holds.
+struct EncodingShape {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> cells;  // of the first row; the last one may be cut
+  bool cut = false;                // the last cell's last character cut short
+};
+
+std::vector<EncodingShape> encodingShapes() {
+  using wb::testing::utf16;
+  std::string letters;  // 50 Cyrillic letters
+  for (int k = 0; k < 5; ++k) letters += "Погодаднем";
+  std::string oddMarked = utf16("Температура,Ωμέγα", true, true);
+  oddMarked.pop_back();
+  return {
+      {"Greek with a pasted byte",
+       "Θερμοκρασία (\xB0"
+       "C);Αθήνα\r\n",
+       {"Θερμοκρασία (°C)", "Αθήνα"}},
+      {"Cyrillic with a pasted byte",
+       "Москва;Температура (\xB0"
+       "C)\r\n",
+       {"Москва", "Температура (°C)"}},
+      {"50 letters against one stray byte", letters + ";\xB5\r\n", {letters, "µ"}},
+      {"Turkish with a pasted byte",
+       "İstanbul;Sıcaklık (\xB0"
+       "C)\r\n",
+       {"İstanbul", "Sıcaklık (°C)"}},
+      {"Polish with a pasted byte",
+       "Łódź;Wilgotność (\xB0"
+       "C)\r\n",
+       {"Łódź", "Wilgotność (°C)"}},
+      {"Romanian with a pasted byte",
+       "București;Temperatură (\xB0"
+       "C)\r\n",
+       {"București", "Temperatură (°C)"}},
+      {"Greek cut in its last character", "Αθήνα;Θερμοκρασί\xCE", {"Αθήνα", "Θερμοκρασί"}, true},
+      {"Chinese cut in its last character", "日付;気温\xE5\xBA", {"日付", "気温"}, true},
+      {"°C in UTF-8 and in the page",
+       "Tmax(°C);Tmin(\xB0"
+       "C)\r\n",
+       {"Tmax(°C)", "Tmin(°C)"}},
+      {"page text forming UTF-8 by chance",
+       "Ma\xDF\xB2;CAF\xC9\xBB;perch\xE9\x85\xBB;\xB0"
+       "C\r\n",
+       {"Maß²", "CAFÉ»", "perché…»", "°C"}},
+      {"marked UTF-16, one field of CJK", utf16("日付", true, true), {"日付"}},
+      {"marked UTF-16, one field of Greek", utf16("Ωμέγα", false, true), {"Ωμέγα"}},
+      {"marked UTF-16, one field of Cyrillic", utf16("Температура", true, true), {"Температура"}},
+      {"unmarked UTF-16 little endian, mostly CJK",
+       utf16("T,水稻产量,产量水稻\r\n产量,产量水稻\r\n", true, false),
+       {"T", "水稻产量", "产量水稻"}},
+      {"unmarked UTF-16 big endian, mostly Cyrillic",
+       utf16("N;Москва;Температура\r\n", false, false),
+       {"N", "Москва", "Температура"}},
+      {"marked UTF-16 cut at an odd length", oddMarked, {"Температура", "Ωμέγ\xEF\xBF\xBD"}},
+      {"marked UTF-16 with a byte appended", utf16("Ωμέγα\r\n", true, true) + "x", {"Ωμέγα"}},
+  };
+}
+
+TEST_F(WorkbookTexts, EveryEncodingShapeReadsAsItsWriterMeantIt) {
+  for (const auto& shape : encodingShapes()) {
+    const wb::Sheet sheet = readBack("shape.csv", shape.bytes);
+    ASSERT_FALSE(sheet.rows.empty()) << shape.name;
+    ASSERT_GE(sheet.rows.columnCount(), shape.cells.size()) << shape.name;
+    for (std::size_t k = 0; k < shape.cells.size(); ++k) {
+      const bool cutCell = shape.cut && k + 1 == shape.cells.size();
+      const std::string text = sheet.cell(0, k).text;
+      EXPECT_EQ(cutCell ? text.substr(0, shape.cells[k].size()) : text, shape.cells[k]) << shape.name << ", cell " << k;
+    }
+  }
 }
 
 // ---- the .xlsx format's escapes -------------------------------------------

@@ -824,6 +824,25 @@ TEST_F(SimConfigTest, LinesEndedByCarriageReturnsAloneOpenWhereverTheFirstBlockE
   }
 }
 
+// A UTF-16 configuration shorter than the head the reader judges, cut at
+// an odd length (with its mark or without), is refused naming its encoding,
+// not by a message quoting its bytes up to the first NUL.
+TEST_F(SimConfigTest, ACutUtf16ConfigurationIsRefusedByItsEncoding) {
+  fillEveryField();
+  const std::string text = readBytes(save("season.sim")).substr(0, 1500);
+  for (const bool mark : {true, false}) {
+    std::string utf16 = mark ? "\xFF\xFE" : "";
+    for (const char c : text) utf16 += std::string{c, '\0'};
+    utf16.pop_back();
+    ASSERT_LT(utf16.size(), 4096u);
+    writeBytes(dir / "cut.sim", utf16);
+    const auto problem = ReadSimConfigFile(other, dir / "cut.sim");
+    ASSERT_TRUE(problem) << mark;
+    EXPECT_EQ(*problem, "The file " + (dir / "cut.sim").string() + " is UTF-16 text: save it as UTF-8 text to open it.")
+        << mark;
+  }
+}
+
 // The bytes of a UTF-16 mark opening text in the Windows code page ("ÿþ")
 // are no mark: the file is read for its values, not refused as UTF-16.
 TEST_F(SimConfigTest, TheBytesOfAUtf16MarkBeforePageTextAreNoMark) {
