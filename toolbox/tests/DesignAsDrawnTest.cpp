@@ -7,6 +7,7 @@
 #include "toolbox/configuration/ToolboxState.h"
 #include "toolbox/core/Library.h"
 #include "toolbox/estimators/tests/EstimatorTestSupport.h"
+#include "toolbox/factors/Distribution.h"
 #include "toolbox/tests/DesignSessions.h"
 #include "toolbox/tests/ExportTestSupport.h"
 
@@ -34,9 +35,14 @@ class DesignAsDrawn : public ::testing::Test {
   void SetUp() override {
     dir_ = freshTestDirectory("pelmux-design-as-drawn-");
     pelmux_delAllFactors();
+    left_ = defaultLeftTruncation();
+    right_ = defaultRightTruncation();
   }
+  // The files loaded here set the default truncations; the tests after these
+  // in the same process expect the ones they found.
   void TearDown() override {
     pelmux_delAllFactors();
+    setDefaultTruncations(left_, right_);
     toolboxState().setUaSaFileName("");
     fs::remove_all(dir_);
   }
@@ -96,6 +102,7 @@ class DesignAsDrawn : public ::testing::Test {
   }
 
   fs::path dir_;
+  double left_ = 0, right_ = 0;
 };
 
 const std::string kCurvesMisfit =
