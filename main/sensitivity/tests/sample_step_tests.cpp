@@ -412,11 +412,14 @@ TEST(DriverCall, StatusAndTheExpectedFileDecide) {
   DriverOutcome o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
   EXPECT_FALSE(o.succeeded);
   EXPECT_NE(o.failure.find("did not write " + expected.string()), std::string::npos) << o.failure;
-  EXPECT_EQ(readText(expected), "stale");  // the earlier file comes back
-  // A file left aside by a session that ended during a step comes back too.
+  EXPECT_EQ(readText(expected), "stale");  // the earlier file stays
+  // A user's own file beside it, named as a file set aside would be, is
+  // the user's: neither taken for the result nor removed.
   fs::rename(expected, fs::path(expected).concat(".previous"));
   o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
-  EXPECT_EQ(readText(expected), "stale");
+  EXPECT_FALSE(o.succeeded);
+  EXPECT_FALSE(fs::exists(expected));
+  EXPECT_EQ(readText(fs::path(expected).concat(".previous")), "stale");
   doubles.processes.status = 1;
   o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
   EXPECT_EQ(o.failure, "The console driver ended with status 1.");
