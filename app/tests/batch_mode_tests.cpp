@@ -22,6 +22,7 @@
 #include "platform/format/SystemLocale.h"
 #include "platform/services/SystemServices.h"
 #include "platform/testing/ScriptedServices.h"
+#include "platform/textfile/TextEncoding.h"
 
 namespace fs = std::filesystem;
 using namespace qelm::app;
@@ -336,6 +337,38 @@ TEST_F(BatchModeTest, AFileThatCannotBeWrittenIsRefusedSayingWhyOnce) {
     EXPECT_EQ(printed, c.printed) << c.arguments;
     fs::remove(dir / "new.xlsx");
     EXPECT_EQ(files(), before) << c.arguments;
+  }
+}
+
+// The desktop library hands a chart picture's reason back in 1,024 bytes:
+// a longer one is cut where a character ends, whichever byte the cut falls
+// on (the two folder names put it on either byte of a two-byte letter).
+TEST_F(BatchModeTest, AChartPicturesLongReasonIsCutWhereACharacterEnds) {
+  qt();
+  std::string letters;
+  for (int k = 0; k < 120; ++k) letters += "\xC3\xA9";
+  for (const char* folder : {"missing", "missingx"}) {
+    std::string chart = (dir / folder).string();
+    for (int k = 0; k < 5; ++k) chart += "/" + letters;
+    chart += ".png";
+    CommandLine line;
+    line.batch = true;
+    line.config = kExample.string();
+    line.report = (dir / "r.xlsx").string();
+    line.chart = chart;
+    std::ostringstream printed;
+    std::streambuf* const before = std::cerr.rdbuf(printed.rdbuf());
+    const int status = RunBatchMode(line);
+    std::cerr.rdbuf(before);
+    EXPECT_EQ(status, 4) << folder;
+    const std::string text = printed.str();
+    const std::size_t start = text.find('\n') + 1;
+    ASSERT_TRUE(start > 0 && text.size() > start) << text;
+    const std::string reason = text.substr(start, text.size() - start - 1);
+    const std::string whole = "The file " + chart + " cannot be created.";
+    EXPECT_TRUE(qelm::platform::isUtf8(reason)) << folder;
+    EXPECT_TRUE(whole.starts_with(reason)) << reason;
+    EXPECT_GE(reason.size(), 1022u) << folder;
   }
 }
 

@@ -232,10 +232,16 @@ class WholeFileReplacement {
     }
     const FollowedLinks followed = followLinks(file);
     target_ = followed.file;
-    refusal_ = followed.end == LinkEnd::Loop        ? Refusal::LinkLoop
-               : followed.end == LinkEnd::Untrusted ? Refusal::UntrustedLink
-                                                    : refusalOf(target_);
+    refusal_ = refusalOf(followed);
     if (refusal_ == Refusal::None) makeTemporary();
+  }
+
+  // Whether a save to `file` would be refused, asked before another
+  // program is to save it; makes nothing. CannotCreate is not foreseen.
+  static Refusal refusalFor(const std::filesystem::path& file) {
+    if (file.empty() || file.filename().empty()) return Refusal::NoName;
+    mode_t unused = 0;
+    return refusalOf(followLinks(file), unused);
   }
   ~WholeFileReplacement() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -267,14 +273,20 @@ class WholeFileReplacement {
   }
 
  private:
-  Refusal refusalOf(const std::filesystem::path& target) {
+  Refusal refusalOf(const FollowedLinks& followed) { return refusalOf(followed, creationMode_); }
+
+  // Also sets `creationMode` to the mode of the file beside: while written,
+  // it is readable by no one the old one hides from.
+  static Refusal refusalOf(const FollowedLinks& followed, mode_t& creationMode) {
+    if (followed.end == LinkEnd::Loop) return Refusal::LinkLoop;
+    if (followed.end == LinkEnd::Untrusted) return Refusal::UntrustedLink;
+    const std::filesystem::path& target = followed.file;
     struct stat status {};
     if (::lstat(target.c_str(), &status) != 0) return Refusal::None;  // a new file
     if (S_ISDIR(status.st_mode)) return Refusal::Folder;
     if (!S_ISREG(status.st_mode)) return Refusal::NotRegular;
     if (::access(target.c_str(), W_OK) != 0) return Refusal::ReadOnly;
-    // While written, the new file is readable by no one the old one hides from.
-    creationMode_ = (status.st_mode & 0777) | S_IRUSR | S_IWUSR;
+    creationMode = (status.st_mode & 0777) | S_IRUSR | S_IWUSR;
     return Refusal::None;
   }
 
