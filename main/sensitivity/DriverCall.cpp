@@ -133,10 +133,8 @@ DriverOutcome RunDriver(platform::Services& services, const fs::path& driver, in
   // refuses what may not be replaced. So a failed or cancelled driver leaves
   // the earlier file as it was, and nothing is moved aside.
   // What the driver would refuse to replace is refused here, by name.
-  using Refusal = platform::WholeFileReplacement::Refusal;
-  const Refusal refusal = platform::WholeFileReplacement::refusalFor(expectedFile);
-  const std::string refused = refusal == Refusal::ReadOnly ? std::string("may not be written")
-                                                           : platform::refusedTargetText(refusal);
+  const std::string refused =
+      platform::refusedTargetOrReadOnlyText(platform::WholeFileReplacement::refusalFor(expectedFile));
   if (!refused.empty())
     return {false, false, "The file " + expectedFile.string() + " " + refused + "; it is left as it is."};
   const FileVersion before = versionOf(expectedFile);

@@ -404,7 +404,8 @@ TEST_F(WholeSaves, InAStickyFolderAnyoneMayWriteOnlyATrustedLinkIsFollowed) {
   } cases[] = {
       {"another user's link", qelm::platform::testing::kUnprivilegedUser, 0, false},
       {"the process's own link", 0, 0, true},
-      {"the folder owner's link", qelm::platform::testing::kUnprivilegedUser, qelm::platform::testing::kUnprivilegedUser, true},
+      {"the folder owner's link", qelm::platform::testing::kUnprivilegedUser,
+       qelm::platform::testing::kUnprivilegedUser, true},
   };
   for (const Writer& w : kWriters) {
     for (const auto& c : cases) {

@@ -215,13 +215,13 @@ class WholeFileReplacement {
  public:
   enum class Refusal {
     None,
-    NoName,        // an empty name
-    Folder,        // the target is a folder
-    NotRegular,    // a FIFO, a device or a socket
-    LinkLoop,      // links in a loop (or too many to follow)
-    UntrustedLink, // another user's link in a sticky folder anyone may write
-    ReadOnly,      // exists but may not be written
-    CannotCreate,  // no file can be made in its folder: `error()` says why
+    NoName,         // an empty name
+    Folder,         // the target is a folder
+    NotRegular,     // a FIFO, a device or a socket
+    LinkLoop,       // links in a loop (or too many to follow)
+    UntrustedLink,  // another user's link in a sticky folder anyone may write
+    ReadOnly,       // exists but may not be written
+    CannotCreate,   // no file can be made in its folder: `error()` says why
   };
 
   // Makes the new file beside the target, unless the target is refused.
@@ -348,6 +348,12 @@ inline std::string refusedTargetText(WholeFileReplacement::Refusal refusal) {
     default:
       return {};
   }
+}
+
+// The same, a file that may not be written included: for the savers that
+// tell it apart from one that cannot be created.
+inline std::string refusedTargetOrReadOnlyText(WholeFileReplacement::Refusal refusal) {
+  return refusal == WholeFileReplacement::Refusal::ReadOnly ? "may not be written" : refusedTargetText(refusal);
 }
 
 }  // namespace qelm::platform

@@ -325,7 +325,9 @@ TEST_F(WorkingFiles, AFileItsUserMayNotWriteIsNotReplaced) {
     std::ofstream(workFile(name), std::ios::trunc) << "read only";
     fs::permissions(workFile(name), fs::perms(0444));
     qelm::platform::testing::HandOver(folder);
-    EXPECT_TRUE(qelm::platform::testing::RunWithoutPrivileges([&] { return !bothSteps(); })) << name;
+    EXPECT_TRUE(qelm::platform::testing::RunWithoutPrivileges([&] {
+      return !bothSteps() && lastMessage().find(name) != std::string::npos;
+    })) << name;
     EXPECT_EQ(readText(workFile(name)), "read only") << name;
     EXPECT_EQ(fs::status(workFile(name)).permissions() & fs::perms::all, fs::perms(0444)) << name;
     fs::remove(workFile(name));

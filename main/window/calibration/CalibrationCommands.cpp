@@ -299,7 +299,7 @@ bool CalibrationCommands::Run(CalibrationWindow& window, const CalibrationSettin
   std::ofstream log;
   if (replacement.ready()) log.open(replacement.temporary(), std::ios::binary | std::ios::trunc);
   if (!log.is_open()) {
-    const std::string refused = platform::refusedTargetText(replacement.refusal());
+    const std::string refused = platform::refusedTargetOrReadOnlyText(replacement.refusal());
     say(refused.empty() ? joinLines({"The calibration log cannot be created:", logFile.string()})
                         : joinLines({"The calibration log cannot be created:", logFile.string(),
                                      "It " + refused + "; it is left as it is."}),
