@@ -294,7 +294,9 @@ TEST_F(BatchModeTest, TheProgramWritesNoFileItDidNotMeanTo) {
 
 // A report or picture that cannot be written says why once, in the
 // program's words, with no line of the writer library's own: beyond a
-// file-size limit (which ended the program without a word) and over a FIFO
+// file-size limit (which ended the program without a word; between the
+// package's size and its sheet's, only the library's own files of the parts
+// reach it) and over a FIFO
 // or a link to one (which a picture replaced). Every earlier file stays byte
 // for byte, with nothing beside it.
 TEST_F(BatchModeTest, AFileThatCannotBeWrittenIsRefusedSayingWhyOnce) {
@@ -319,6 +321,15 @@ TEST_F(BatchModeTest, AFileThatCannotBeWrittenIsRefusedSayingWhyOnce) {
     std::string printed;
   } cases[] = {
       {"ulimit -f 8; ", "--report r.xlsx",
+       "QELM: File could not be saved.\nThe workbook \"r.xlsx\" could not be written: it would be larger than the "
+       "size limit on files.\nstatus 3\n"},
+      {"ulimit -f 16; ", "--report r.xlsx",
+       "QELM: File could not be saved.\nThe workbook \"r.xlsx\" could not be written: it would be larger than the "
+       "size limit on files.\nstatus 3\n"},
+      {"ulimit -f 32; ", "--report r.xlsx",
+       "QELM: File could not be saved.\nThe workbook \"r.xlsx\" could not be written: it would be larger than the "
+       "size limit on files.\nstatus 3\n"},
+      {"ulimit -f 64; ", "--report r.xlsx",
        "QELM: File could not be saved.\nThe workbook \"r.xlsx\" could not be written: it would be larger than the "
        "size limit on files.\nstatus 3\n"},
       {"", "--report new.xlsx --chart pipe.png",
