@@ -2,7 +2,10 @@
 // writer is run over the same targets: a file of mode 0600 stays 0600, a
 // FIFO or a link to one is refused by name and stays what it was, a name of
 // 250 bytes is saved, and a file-size limit gives a message and leaves the
-// old file byte-identical with nothing beside it.
+// old file byte-identical with nothing beside it. A loop of links is refused
+// as one, another user's link in a shared sticky folder is not followed, and
+// a workbook save stopped by a size limit, a full disk or a signal leaves
+// the old report and nothing beside it.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
