@@ -13,9 +13,10 @@
 #include "platform/textfile/RegularFile.h"
 #include "platform/textfile/TextEncoding.h"
 #include "platform/textfile/WholeFileReplacement.h"
-#include "platform/workbook/PackageCells.h"
+#include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/XlsxEscapes.h"
+#include "platform/workbook/XmlParsing.h"
 
 #include <xlsxwriter.h>
 
@@ -296,15 +297,21 @@ std::string unwholeReason(const FileSizeLimitWatch& watch, int error) {
   return "the file written does not read back whole";
 }
 
-// Whether the package at `path` reads back as a workbook of its sheets (the
-// library adds one to a workbook of none): the program's own reader checks
-// every part's size and checksum and parses each part that holds cells.
-// The file is the one just written, so it is read in this process.
-bool readsBackWhole(const fs::path& path, std::size_t sheets) {
+// Whether the package at `path` reads back whole: the program's own reader
+// checks each part's size and checksum as it unpacks and parses it as XML,
+// so a part cut short anywhere refuses it. The file is the one just
+// written, so it is read in this process, and no cell is set out.
+bool readsBackWhole(const fs::path& path) {
+  struct Nothing : detail::XmlHandler {
+    void startElement(const detail::XmlName&, const detail::XmlAttributes&) override {}
+  } nothing;
   try {
     const RegularFileContent written = readRegularFile(path, std::numeric_limits<std::uintmax_t>::max());
-    return written.ok() &&
-           detail::readPackageCells(path, written.content).sheets.size() == std::max<std::size_t>(sheets, 1);
+    if (!written.ok()) return false;
+    const detail::Package package(path, written.content);
+    const std::vector<std::string> parts = package.partNames();
+    for (const std::string& part : parts) detail::parseXmlPart(package, part, nothing);
+    return std::find(parts.begin(), parts.end(), "xl/workbook.xml") != parts.end();
   } catch (const std::exception&) {
     return false;
   }
@@ -354,7 +361,7 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
   if (!reason.empty()) return reason;
   if (watch.limitReached()) return writeFailureReason(EFBIG);
   if (closed != LXW_NO_ERROR) return lxwReason(closed);
-  if (!readsBackWhole(path, workbook.sheets.size())) return unwholeReason(watch, error);
+  if (!readsBackWhole(path)) return unwholeReason(watch, error);
   return {};
 }
 
