@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -12,6 +13,7 @@
 #include "app/src/Application.h"
 #include "app/src/ChartView.h"
 #include "app/src/CommandLine.h"
+#include "platform/textfile/Utf8Cut.h"
 
 namespace {
 
@@ -77,7 +79,12 @@ extern "C" __attribute__((visibility("default"))) int qelm_gui_write_chart(const
                                                                            unsigned long problemSize) {
   std::string said;
   const int written = WriteChart(chart, path, said);
-  if (problem && problemSize > 0) std::snprintf(problem, problemSize, "%s", said.c_str());
+  if (problem && problemSize > 0) {
+    // Cut where a character ends: the reason is shown as UTF-8 text.
+    const std::size_t length = qelm::platform::wholeCharactersWithin(said, problemSize - 1);
+    std::memcpy(problem, said.data(), length);
+    problem[length] = '\0';
+  }
   return written;
 }
 

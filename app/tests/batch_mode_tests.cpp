@@ -22,6 +22,7 @@
 #include "platform/format/SystemLocale.h"
 #include "platform/services/SystemServices.h"
 #include "platform/testing/ScriptedServices.h"
+#include "platform/textfile/TextEncoding.h"
 
 namespace fs = std::filesystem;
 using namespace qelm::app;
@@ -293,7 +294,9 @@ TEST_F(BatchModeTest, TheProgramWritesNoFileItDidNotMeanTo) {
 
 // A report or picture that cannot be written says why once, in the
 // program's words, with no line of the writer library's own: beyond a
-// file-size limit (which ended the program without a word) and over a FIFO
+// file-size limit (which ended the program without a word; between the
+// package's size and its sheet's, only the library's own files of the parts
+// reach it) and over a FIFO
 // or a link to one (which a picture replaced). Every earlier file stays byte
 // for byte, with nothing beside it.
 TEST_F(BatchModeTest, AFileThatCannotBeWrittenIsRefusedSayingWhyOnce) {
@@ -320,6 +323,15 @@ TEST_F(BatchModeTest, AFileThatCannotBeWrittenIsRefusedSayingWhyOnce) {
       {"ulimit -f 8; ", "--report r.xlsx",
        "QELM: File could not be saved.\nThe workbook \"r.xlsx\" could not be written: it would be larger than the "
        "size limit on files.\nstatus 3\n"},
+      {"ulimit -f 16; ", "--report r.xlsx",
+       "QELM: File could not be saved.\nThe workbook \"r.xlsx\" could not be written: it would be larger than the "
+       "size limit on files.\nstatus 3\n"},
+      {"ulimit -f 32; ", "--report r.xlsx",
+       "QELM: File could not be saved.\nThe workbook \"r.xlsx\" could not be written: it would be larger than the "
+       "size limit on files.\nstatus 3\n"},
+      {"ulimit -f 64; ", "--report r.xlsx",
+       "QELM: File could not be saved.\nThe workbook \"r.xlsx\" could not be written: it would be larger than the "
+       "size limit on files.\nstatus 3\n"},
       {"", "--report new.xlsx --chart pipe.png",
        "Simulated days 120 to 300; report written to new.xlsx\nQELM: The chart picture could not be written to "
        "pipe.png\nThe file pipe.png" +
@@ -336,6 +348,38 @@ TEST_F(BatchModeTest, AFileThatCannotBeWrittenIsRefusedSayingWhyOnce) {
     EXPECT_EQ(printed, c.printed) << c.arguments;
     fs::remove(dir / "new.xlsx");
     EXPECT_EQ(files(), before) << c.arguments;
+  }
+}
+
+// The desktop library hands a chart picture's reason back in 1,024 bytes:
+// a longer one is cut where a character ends, whichever byte the cut falls
+// on (the two folder names put it on either byte of a two-byte letter).
+TEST_F(BatchModeTest, AChartPicturesLongReasonIsCutWhereACharacterEnds) {
+  qt();
+  std::string letters;
+  for (int k = 0; k < 120; ++k) letters += "\xC3\xA9";
+  for (const char* folder : {"missing", "missingx"}) {
+    std::string chart = (dir / folder).string();
+    for (int k = 0; k < 5; ++k) chart += "/" + letters;
+    chart += ".png";
+    CommandLine line;
+    line.batch = true;
+    line.config = kExample.string();
+    line.report = (dir / "r.xlsx").string();
+    line.chart = chart;
+    std::ostringstream printed;
+    std::streambuf* const before = std::cerr.rdbuf(printed.rdbuf());
+    const int status = RunBatchMode(line);
+    std::cerr.rdbuf(before);
+    EXPECT_EQ(status, 4) << folder;
+    const std::string text = printed.str();
+    const std::size_t start = text.find('\n') + 1;
+    ASSERT_TRUE(start > 0 && text.size() > start) << text;
+    const std::string reason = text.substr(start, text.size() - start - 1);
+    const std::string whole = "The file " + chart + " cannot be created.";
+    EXPECT_TRUE(qelm::platform::isUtf8(reason)) << folder;
+    EXPECT_TRUE(whole.starts_with(reason)) << reason;
+    EXPECT_GE(reason.size(), 1022u) << folder;
   }
 }
 

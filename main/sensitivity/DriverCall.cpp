@@ -1,5 +1,7 @@
 #include "main/sensitivity/DriverCall.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "platform/format/NumberFormat.h"
 #include "platform/services/Paths.h"
+#include "platform/textfile/WholeFileReplacement.h"
 
 namespace qelm::sensitivity {
 
@@ -70,9 +73,29 @@ std::string DriverComplaint(const std::string& output) {
 
 namespace {
 
+// Which file a name reaches, and which version of it: the driver writes a
+// new file and renames it over the old one (or over the file a link names),
+// so a file it wrote is another file than the one there before.
+struct FileVersion {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  bool operator==(const FileVersion& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+FileVersion versionOf(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  return {true, status.st_dev, status.st_ino, status.st_mtim};
+}
+
 // What the ended driver leaves for its caller to judge.
 DriverOutcome Judge(const platform::ProcessOutcome& ended, const fs::path& driver, const fs::path& expectedFile,
-                    const std::string& said) {
+                    const FileVersion& before, const std::string& said) {
   using End = platform::ProcessOutcome::End;
   const auto withWords = [&](std::string text) {
     return DriverOutcome{false, false, said.empty() ? text : text + platform::kLineBreak + said};
@@ -91,8 +114,8 @@ DriverOutcome Judge(const platform::ProcessOutcome& ended, const fs::path& drive
       break;
   }
   if (ended.code != 0) return withWords("The console driver ended with status " + std::to_string(ended.code) + ".");
-  std::error_code ec;
-  if (!fs::is_regular_file(expectedFile, ec))
+  const FileVersion after = versionOf(expectedFile);
+  if (!after.exists || after == before)
     return withWords("The console driver did not write " + expectedFile.string() + ".");
   return {true, false, {}};
 }
@@ -105,16 +128,16 @@ DriverOutcome RunDriver(platform::Services& services, const fs::path& driver, in
   std::error_code ec;
   if (!fs::is_regular_file(driver, ec))
     return {false, false, "The console driver " + driver.string() + " was not found."};
-  const fs::path aside = fs::path(expectedFile).concat(".previous");
-  // A file left aside by a session that ended during a step is the user's
-  // last result: it goes back first, unless the step had replaced it.
-  if (!fs::exists(expectedFile, ec) && fs::exists(aside, ec)) fs::rename(aside, expectedFile, ec);
-  fs::remove(aside, ec);
-  const bool kept = fs::exists(expectedFile, ec);
-  if (kept) {
-    fs::rename(expectedFile, aside, ec);
-    if (ec) return {false, false, "The old file " + expectedFile.string() + " cannot be moved aside: " + ec.message()};
-  }
+  // The earlier file stays where it is: the driver replaces it only once its
+  // own is whole, keeping its permissions, its link and its owner, and
+  // refuses what may not be replaced. So a failed or cancelled driver leaves
+  // the earlier file as it was, and nothing is moved aside.
+  // What the driver would refuse to replace is refused here, by name.
+  const std::string refused =
+      platform::refusedTargetOrReadOnlyText(platform::WholeFileReplacement::refusalFor(expectedFile));
+  if (!refused.empty())
+    return {false, false, "The file " + expectedFile.string() + " " + refused + "; it is left as it is."};
+  const FileVersion before = versionOf(expectedFile);
   fs::remove(logFile, ec);
 
   services.cursor.setBusy(true);
@@ -122,15 +145,7 @@ DriverOutcome RunDriver(platform::Services& services, const fs::path& driver, in
       driver, {std::to_string(mode), parameterFile.generic_string()}, platform::workingFolder(), logFile, keepWaiting);
   services.cursor.setBusy(false);
 
-  DriverOutcome outcome = Judge(ended, driver, expectedFile, DriverComplaint(readAll(logFile)));
-  if (outcome.succeeded) {
-    fs::remove(aside, ec);
-  } else {
-    // What a failed or cancelled driver left is no result; the earlier file is.
-    fs::remove(expectedFile, ec);
-    if (kept) fs::rename(aside, expectedFile, ec);
-  }
-  return outcome;
+  return Judge(ended, driver, expectedFile, before, DriverComplaint(readAll(logFile)));
 }
 
 }  // namespace qelm::sensitivity

@@ -1,9 +1,9 @@
 #pragma once
 // One step of the console driver: started with an argument vector (no
 // shell), waited for while the window answers, and judged by how it ended and
-// by the file it was to write. An earlier file of that name is moved aside
-// first, so that only this step's file counts, and comes back when the step
-// fails or is cancelled: nothing the user had is lost.
+// by the file it was to write. The driver replaces an earlier file of that
+// name only once its own is whole, so a step that fails or is cancelled
+// leaves it as it was; only a file this step wrote counts.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,7 +20,8 @@ struct DriverOutcome {
 };
 
 // Runs `driver mode parameterFile` in the working folder, writing what it
-// says to `logFile`; succeeds when it exits with 0 and `expectedFile` exists.
+// says to `logFile`; succeeds when it exits with 0 and has written
+// `expectedFile` (another file than the one there before, if any).
 // keepWaiting is asked again and again while the driver runs; false ends it.
 DriverOutcome RunDriver(platform::Services& services, const std::filesystem::path& driver, int mode,
                         const std::filesystem::path& parameterFile, const std::filesystem::path& expectedFile,

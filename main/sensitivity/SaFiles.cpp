@@ -256,6 +256,16 @@ bool namesIndexFile(const fs::path& file, const AnalysisParameters& p, const fs:
   return false;
 }
 
+bool outputsFollowSample(const AnalysisParameters& p, std::string& error) {
+  std::error_code sampleError, outputsError;
+  const auto sampleTime = fs::last_write_time(p.sampleFile, sampleError);
+  const auto outputsTime = fs::last_write_time(p.modelOutputFile, outputsError);
+  if (sampleError || outputsError || sampleTime <= outputsTime) return true;
+  error = "The model outputs " + p.modelOutputFile + " are older than the sample " + p.sampleFile +
+          ": they are not the outputs of this sample.";
+  return false;
+}
+
 std::string batchLine(const fs::path& driver, int mode, const fs::path& parameterFile) {
   const auto quoted = [](const fs::path& path) {
     const std::string text = path.generic_string();

@@ -82,6 +82,11 @@ bool readAnalysisParameters(const std::filesystem::path& file, AnalysisParameter
 bool namesIndexFile(const std::filesystem::path& file, const AnalysisParameters& p,
                     const std::filesystem::path& indexFile, std::string& error);
 
+// Whether the model outputs the file names are not older than its sample: a
+// sample made anew whose runs did not end leaves the outputs of the one
+// before. False with both files in `error` when they are older.
+bool outputsFollowSample(const AnalysisParameters& p, std::string& error);
+
 // The one line of a batch file that starts the driver; a path with a blank
 // is quoted so that the line keeps its arguments.
 std::string batchLine(const std::filesystem::path& driver, int mode, const std::filesystem::path& parameterFile);

@@ -121,10 +121,8 @@ void RunSample(window::frmMain& form, RunState& state, frmRitardo& progress,
 
 bool qelmSA(window::frmMain& form, RunState& state, frmRitardo& progress, const SampleRunRequest& request) {
   Services& services = form.services();
-  // What earlier runs left must not pass for this sample's outputs.
-  std::error_code ec;
-  for (const char* stale : {files::kModelOutputs, files::kAnalysisParameters})
-    std::filesystem::remove(workFile(stale), ec);
+  // What earlier runs wrote stays until this sample's outputs replace it:
+  // the analysis refuses outputs older than their sample.
   std::string error;
   const auto sample = readSampleFile(request.sampleFile, error);
   if (!sample) {

@@ -289,6 +289,10 @@ bool SensitivityCommands::Analyse() {
     complain(error + kLineBreak + "Create samples and run the simulations again.", MsgIcon::Critical, kAnalysisTitle);
     return false;
   }
+  if (!outputsFollowSample(parameters, error)) {
+    complain(error + kLineBreak + "Create samples and run the simulations first.", MsgIcon::Critical, kAnalysisTitle);
+    return false;
+  }
   const auto driver = driverProgram();
   if (!writeLines(workFile(files::kAnalysisBatch), {batchLine(driver, kAnalyseMode, parametersFile)}, error)) {
     complain(error, MsgIcon::Critical, kAnalysisTitle);

@@ -2,8 +2,13 @@
 // writer is run over the same targets: a file of mode 0600 stays 0600, a
 // FIFO or a link to one is refused by name and stays what it was, a name of
 // 250 bytes is saved, and a file-size limit gives a message and leaves the
-// old file byte-identical with nothing beside it.
+// old file byte-identical with nothing beside it. A loop of links is refused
+// as one, another user's link in a shared sticky folder is not followed, and
+// a workbook save stopped by a size limit, a full disk or a signal leaves
+// the old report and nothing beside it.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -23,6 +28,7 @@
 #include "platform/testing/FileBytes.h"
 #include "platform/testing/Unprivileged.h"
 #include "platform/textfile/SequentialFile.h"
+#include "platform/textfile/Utf8Cut.h"
 #include "platform/textfile/WholeFileReplacement.h"
 #include "platform/workbook/Workbook.h"
 
@@ -234,6 +240,214 @@ TEST_F(WholeSaves, AFileSizeLimitGivesAMessageAndLeavesTheOldFile) {
     fs::remove(file);
     fs::remove(printed);
   }
+}
+
+// A season-sized sheet whose part, unpacked, is far larger than its package:
+// under a limit between the two, only the library's own files of the parts
+// reach the limit.
+wb::Workbook compressibleBook() {
+  wb::Workbook book;
+  book.sheets.emplace_back();
+  book.sheets[0].name = "QELM";
+  for (std::size_t r = 0; r < 4000; ++r)
+    for (std::size_t c = 0; c < 7; ++c) book.sheets[0].setCell(r, c, wb::Cell::fromNumber(static_cast<double>(c)));
+  return book;
+}
+
+// The outcome of a step run in a child: its exit status, or 100 + the signal
+// that ended it.
+int inChild(const std::function<int()>& step) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    int code = 99;
+    try {
+      code = step();
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// Saves the workbook; 0 when it failed with a message holding `expected`,
+// 1 when it was saved, 2 when it failed otherwise.
+int failsSaying(const fs::path& file, const wb::Workbook& book, const std::string& expected) {
+  try {
+    wb::writeWorkbook(file, book);
+    return 1;
+  } catch (const wb::WorkbookError& e) {
+    return std::string(e.what()).find(expected) != std::string::npos ? 0 : 2;
+  }
+}
+
+TEST_F(WholeSaves, AWorkbookPastASizeLimitOfSomeKilobytesIsRefusedAndTheOldReportStays) {
+  const wb::Workbook book = compressibleBook();
+  const fs::path file = dir / "report.xlsx";
+  const std::string old = "the user's previous report";
+  for (const rlim_t kilobytes : {8, 16, 32, 64, 80}) {
+    writeFile(file, old);
+    const int outcome = inChild([&] {
+      keepRunningPastFileSizeLimit();
+      const rlimit limit{kilobytes * 1024, kilobytes * 1024};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+      return failsSaying(file, book, "it would be larger than the size limit on files");
+    });
+    EXPECT_EQ(outcome, 0) << kilobytes << " KiB";
+    EXPECT_EQ(contentOf(file), old) << kilobytes << " KiB";
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"report.xlsx"}) << kilobytes << " KiB";
+  }
+}
+
+// Run in a child with a mount namespace of its own (as root, or as a user
+// who may make one): a small file system mounted at `folder`, which the
+// child alone sees. False when none can be mounted.
+bool mountSmallFileSystem(const fs::path& folder, const char* size) {
+  if (::geteuid() != 0 && ::unshare(CLONE_NEWUSER) != 0) return false;
+  if (::unshare(CLONE_NEWNS) != 0) return false;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+// Fills the file system of `file` to its last byte.
+void fillUp(const fs::path& file) {
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return;
+  const std::string block(4096, 'f');
+  while (std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0) {
+  }
+  std::fclose(out);
+  std::ofstream more(file, std::ios::binary | std::ios::app);
+  while (more.put('f') && more.flush()) {
+  }
+}
+
+// The library's own files no longer go to TMPDIR: a full temporary folder
+// changes nothing. A full disk where the report lies fails the save by its
+// reason, and the old report stays byte for byte, nothing beside it.
+TEST_F(WholeSaves, AFullDiskFailsAWorkbookSaveByNameAndAFullTemporaryFolderDoesNot) {
+  const wb::Workbook book = compressibleBook();
+  fs::create_directory(dir / "tmp");
+  fs::create_directory(dir / "full");
+  writeFile(dir / "report.xlsx", "old");
+  const int outcome = inChild([&] {
+    if (!mountSmallFileSystem(dir / "tmp", "64k") || !mountSmallFileSystem(dir / "full", "64k")) return 50;
+    fillUp(dir / "tmp" / "filler");
+    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    if (failsSaying(dir / "report.xlsx", book, "") != 1) return 10;
+    if (wb::readWorkbook(dir / "report.xlsx") != book) return 11;
+    const std::string old = "the user's previous report";
+    writeFile(dir / "full" / "report.xlsx", old);
+    fillUp(dir / "full" / "filler");
+    if (failsSaying(dir / "full" / "report.xlsx", book, "the disk is full") != 0) return 20;
+    if (contentOf(dir / "full" / "report.xlsx") != old) return 21;
+    if (namesIn(dir / "full") != std::set<std::string>{"filler", "report.xlsx"}) return 22;
+    return 0;
+  });
+  if (outcome == 50 && ::geteuid() != 0) GTEST_SKIP() << "no file system may be mounted by this user";
+  EXPECT_EQ(outcome, 0);
+}
+
+// Ctrl-C, a closed terminal or a plain kill while a workbook is saved: the
+// process ends by that signal, the report is the old one or the new one
+// whole, and nothing of the save is left beside it.
+TEST_F(WholeSaves, ASaveEndedByASignalLeavesNothingBesideTheReport) {
+  const wb::Workbook book = compressibleBook();
+  const fs::path file = dir / "report.xlsx";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    wb::writeWorkbook(file, book);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) wb::writeWorkbook(file, book);
+    }
+    // The signal is sent once the save's own file is seen beside the report.
+    bool seen = false;
+    for (int look = 0; look < 200000 && !seen; ++look) {
+      for (const std::string& name : namesIn(dir)) seen = seen || name.ends_with(".part");
+      if (!seen) ::usleep(50);
+    }
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(seen) << signal;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"report.xlsx"}) << signal;
+    EXPECT_EQ(wb::readWorkbook(file), book) << signal;
+  }
+}
+
+// Every writer over a loop of links, and over links in a sticky folder
+// anyone may write: one another user placed there is not followed (the
+// root-only file it names stays as it was), one the process's user or the
+// folder's owner placed is.
+TEST_F(WholeSaves, ALoopOfLinksIsRefusedAsOne) {
+  for (const Writer& w : kWriters) {
+    const std::string a = std::string("a") + w.extension, b = std::string("b") + w.extension;
+    fs::create_symlink(b, dir / a);
+    fs::create_symlink(a, dir / b);
+    const auto said = w.save(dir / a);
+    ASSERT_TRUE(said.has_value()) << w.name;
+    EXPECT_NE(said->find(a), std::string::npos) << *said;
+    EXPECT_NE(said->find("is a loop of links"), std::string::npos) << *said;
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{a, b})) << w.name;
+    fs::remove(dir / a);
+    fs::remove(dir / b);
+  }
+}
+
+TEST_F(WholeSaves, InAStickyFolderAnyoneMayWriteOnlyATrustedLinkIsFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can place a link as another user";
+  const fs::path shared = dir / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(01777));
+  const struct {
+    const char* label;
+    uid_t linkOwner;
+    uid_t folderOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link", qelm::platform::testing::kUnprivilegedUser, 0, false},
+      {"the process's own link", 0, 0, true},
+      {"the folder owner's link", qelm::platform::testing::kUnprivilegedUser,
+       qelm::platform::testing::kUnprivilegedUser, true},
+  };
+  for (const Writer& w : kWriters) {
+    for (const auto& c : cases) {
+      const fs::path secret = dir / (std::string("secret") + w.extension);
+      const fs::path link = shared / (std::string("report") + w.extension);
+      writeFile(secret, "root only");
+      fs::permissions(secret, fs::perms(0600));
+      fs::create_symlink(secret, link);
+      ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+      ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+      const auto said = w.save(link);
+      if (c.followed) {
+        EXPECT_EQ(said, std::nullopt) << w.name << ", " << c.label;
+        EXPECT_NE(contentOf(secret), "root only") << w.name << ", " << c.label;
+      } else {
+        ASSERT_TRUE(said.has_value()) << w.name << ", " << c.label;
+        EXPECT_NE(said->find(link.filename().string()), std::string::npos) << *said;
+        EXPECT_NE(said->find("a link another user placed in a folder anyone may write"), std::string::npos) << *said;
+        EXPECT_EQ(contentOf(secret), "root only") << w.name << ", " << c.label;
+      }
+      EXPECT_TRUE(fs::is_symlink(link)) << w.name << ", " << c.label;
+      EXPECT_EQ(fs::status(secret).permissions() & fs::perms::all, fs::perms(0600)) << w.name << ", " << c.label;
+      EXPECT_EQ(namesIn(shared), std::set<std::string>{link.filename().string()}) << w.name << ", " << c.label;
+      fs::remove(link);
+      fs::remove(secret);
+    }
+  }
+}
+
+TEST(WholeCharacters, ACutEndsWhereACharacterEnds) {
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8C\xBE";  // a, e acute, euro, a rice ear
+  const struct {
+    std::size_t most, kept;
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {9, 6}, {10, 10}, {50, 10}};
+  for (const auto& c : cases) EXPECT_EQ(wholeCharactersWithin(text, c.most), c.kept) << c.most;
 }
 
 }  // namespace

@@ -55,9 +55,8 @@ namespace {
 std::optional<std::string> replaceWhole(const fs::path& file, const std::function<void(std::ostream&)>& write) {
   const std::string name = "The file " + file.string();
   WholeFileReplacement replacement(file);
-  using Refusal = WholeFileReplacement::Refusal;
-  if (replacement.refusal() == Refusal::NotRegular)
-    return name + " is not a regular file (a FIFO, a device or a socket); it is left as it is.";
+  if (const std::string refused = refusedTargetText(replacement.refusal()); !refused.empty())
+    return name + " " + refused + "; it is left as it is.";
   if (!replacement.ready()) return name + " cannot be created.";
   std::ofstream out(replacement.temporary(), std::ios::binary | std::ios::trunc);
   if (!out.is_open()) return name + " cannot be created.";

@@ -10,7 +10,12 @@
 // file renamed over it would take the place of the pipe or device the user
 // named, and writing into a FIFO blocks until a reader comes. A file that
 // may not be written is refused too: renaming over it would bypass its
-// protection.
+// protection. A loop of links is refused as one, and so is a link that
+// another user placed in a sticky folder anyone may write (followLinks).
+//
+// A save ended by SIGINT, SIGTERM or SIGHUP (Ctrl-C, a closed terminal)
+// leaves no file of its own: a handler removes it, then the signal takes
+// its course.
 //
 // Header only: the toolbox and its console driver, which reach nothing else
 // of platform/, write their files this way too.
@@ -18,13 +23,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <signal.h>
+
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
+
+#include "platform/textfile/Utf8Cut.h"
 
 namespace qelm::platform {
 
@@ -63,34 +74,154 @@ inline std::string writeFailureReason(int error) {
 inline std::string nameBeside(const std::string& target, long process, int counter) {
   constexpr std::size_t kNameMax = 255;
   const std::string tail = "." + std::to_string(process) + "." + std::to_string(counter) + ".part";
-  std::size_t keep = std::min(target.size(), kNameMax - 1 - tail.size());
-  while (keep > 0 && keep < target.size() && (static_cast<unsigned char>(target[keep]) & 0xC0) == 0x80) --keep;
-  return "." + target.substr(0, keep) + tail;
+  return "." + target.substr(0, wholeCharactersWithin(target, kNameMax - 1 - tail.size())) + tail;
 }
 
-// The name a write to `file` reaches: its links followed, as many as the
-// system would, also one that names no file yet.
-inline std::filesystem::path linkedFile(const std::filesystem::path& file) {
+// Links are followed as the system would follow them, and no further: at
+// most 40, and, in a sticky folder anyone may write (as the system's
+// temporary folder is), only a link that the process's user or the folder's
+// owner owns. There another user may plant a link at a name a save is about
+// to use; the system's own rule refuses to follow it, whatever the machine's
+// setting, and so does this follower, which would otherwise bypass it.
+enum class LinkEnd {
+  Reached,    // a name that is no link (or names nothing yet)
+  Loop,       // links in a loop, or more of them than the system follows
+  Untrusted,  // a link another user placed in a sticky folder anyone may write
+};
+
+struct FollowedLinks {
+  std::filesystem::path file;  // the last name reached
+  LinkEnd end = LinkEnd::Reached;
+};
+
+// Whether the link, of which `status` is the lstat, may be followed.
+inline bool mayFollowLink(const std::filesystem::path& link, const struct stat& status) {
+  const std::filesystem::path folder = link.has_parent_path() ? link.parent_path() : std::filesystem::path(".");
+  struct stat folderStatus {};
+  if (::stat(folder.c_str(), &folderStatus) != 0) return true;
+  const bool sharedSticky = (folderStatus.st_mode & S_ISVTX) && (folderStatus.st_mode & S_IWOTH);
+  return !sharedSticky || status.st_uid == ::geteuid() || status.st_uid == folderStatus.st_uid;
+}
+
+inline FollowedLinks followLinks(const std::filesystem::path& file) {
   constexpr int kMostLinks = 40;
   std::filesystem::path reached = file;
-  std::error_code ec;
-  for (int n = 0; n < kMostLinks && std::filesystem::is_symlink(reached, ec); ++n) {
+  for (int n = 0;; ++n) {
+    struct stat status {};
+    if (::lstat(reached.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return {reached, LinkEnd::Reached};
+    if (n == kMostLinks) return {reached, LinkEnd::Loop};
+    if (!mayFollowLink(reached, status)) return {reached, LinkEnd::Untrusted};
+    std::error_code ec;
     const std::filesystem::path to = std::filesystem::read_symlink(reached, ec);
-    if (ec) break;
+    if (ec) return {reached, LinkEnd::Reached};
     reached = to.is_absolute() ? to : reached.parent_path() / to;
   }
-  return reached;
 }
+
+// The name a write to `file` reaches: its links followed (followLinks), also
+// one that names no file yet.
+inline std::filesystem::path linkedFile(const std::filesystem::path& file) { return followLinks(file).file; }
+
+namespace detail {
+
+// The new files of the saves under way, for the handler that removes them
+// when SIGINT, SIGTERM or SIGHUP ends the process mid-save (Ctrl-C, a closed
+// terminal): fixed slots, so the handler reads them without taking a lock or
+// memory. A slot is 0 free, 1 being filled, 2 holding a name.
+struct PendingName {
+  std::atomic<int> state{0};
+  char name[4096]{};
+};
+inline constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+inline PendingName pendingNames[16];
+inline struct sigaction actionsBefore[std::size(kEndingSignals)];
+inline std::atomic<bool> handlerInstalled{false};
+
+// Async-signal-safe: unlink, sigaction and raise only.
+inline void removePendingNames(int signal) {
+  for (PendingName& pending : pendingNames)
+    if (pending.state.load() == 2) ::unlink(pending.name);
+  for (std::size_t k = 0; k < std::size(kEndingSignals); ++k) {
+    if (kEndingSignals[k] != signal) continue;
+    const struct sigaction& before = actionsBefore[k];
+    if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+      before.sa_handler(signal);  // a handler installed earlier decides what follows
+      return;
+    }
+    ::sigaction(signal, &before, nullptr);
+    ::raise(signal);  // delivered with the action before once this handler returns
+  }
+}
+
+// Installed once, when the first save begins; a signal the process ignores
+// stays ignored.
+inline void installPendingNameHandler() {
+  if (handlerInstalled.exchange(true)) return;
+  for (std::size_t k = 0; k < std::size(kEndingSignals); ++k) {
+    struct sigaction current {};
+    if (::sigaction(kEndingSignals[k], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    actionsBefore[k] = current;
+    struct sigaction mine {};
+    mine.sa_handler = removePendingNames;
+    sigemptyset(&mine.sa_mask);
+    ::sigaction(kEndingSignals[k], &mine, nullptr);
+  }
+}
+
+// The slot that holds the name, or -1 when none is free or the name too long
+// (then only the save itself removes its file).
+inline int registerPendingName(const std::string& name) {
+  installPendingNameHandler();
+  if (name.size() >= sizeof(PendingName::name)) return -1;
+  for (int k = 0; k < static_cast<int>(std::size(pendingNames)); ++k) {
+    int expected = 0;
+    if (!pendingNames[k].state.compare_exchange_strong(expected, 1)) continue;
+    std::memcpy(pendingNames[k].name, name.c_str(), name.size() + 1);
+    pendingNames[k].state.store(2);
+    return k;
+  }
+  return -1;
+}
+
+inline void forgetPendingName(int slot) {
+  if (slot >= 0) pendingNames[slot].state.store(0);
+}
+
+// Holds SIGINT, SIGTERM and SIGHUP back from this thread while a library
+// makes files of its own that it removes at once: a signal waits until
+// they are gone, then removes the save's file and ends the process.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kEndingSignals) sigaddset(&held, signal);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &held, &before_) == 0;
+  }
+  ~EndingSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+  bool held_ = false;
+};
+
+}  // namespace detail
 
 class WholeFileReplacement {
  public:
   enum class Refusal {
     None,
-    NoName,        // an empty name
-    Folder,        // the target is a folder
-    NotRegular,    // a FIFO, a device or a socket
-    ReadOnly,      // exists but may not be written
-    CannotCreate,  // no file can be made in its folder: `error()` says why
+    NoName,         // an empty name
+    Folder,         // the target is a folder
+    NotRegular,     // a FIFO, a device or a socket
+    LinkLoop,       // links in a loop (or too many to follow)
+    UntrustedLink,  // another user's link in a sticky folder anyone may write
+    ReadOnly,       // exists but may not be written
+    CannotCreate,   // no file can be made in its folder: `error()` says why
   };
 
   // Makes the new file beside the target, unless the target is refused.
@@ -99,12 +230,22 @@ class WholeFileReplacement {
       refusal_ = Refusal::NoName;
       return;
     }
-    target_ = linkedFile(file);
-    refusal_ = refusalOf(target_);
+    const FollowedLinks followed = followLinks(file);
+    target_ = followed.file;
+    refusal_ = refusalOf(followed);
     if (refusal_ == Refusal::None) makeTemporary();
+  }
+
+  // Whether a save to `file` would be refused, asked before another
+  // program is to save it; makes nothing. CannotCreate is not foreseen.
+  static Refusal refusalFor(const std::filesystem::path& file) {
+    if (file.empty() || file.filename().empty()) return Refusal::NoName;
+    mode_t unused = 0;
+    return refusalOf(followLinks(file), unused);
   }
   ~WholeFileReplacement() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    detail::forgetPendingName(pendingSlot_);
   }
   WholeFileReplacement(const WholeFileReplacement&) = delete;
   WholeFileReplacement& operator=(const WholeFileReplacement&) = delete;
@@ -127,11 +268,19 @@ class WholeFileReplacement {
       return false;
     }
     temporary_.clear();
+    detail::forgetPendingName(std::exchange(pendingSlot_, -1));
     return true;
   }
 
  private:
-  Refusal refusalOf(const std::filesystem::path& target) {
+  Refusal refusalOf(const FollowedLinks& followed) { return refusalOf(followed, creationMode_); }
+
+  // Also sets `creationMode` to the mode of the file beside: while written,
+  // it is readable by no one the old one hides from.
+  static Refusal refusalOf(const FollowedLinks& followed, mode_t& creationMode) {
+    if (followed.end == LinkEnd::Loop) return Refusal::LinkLoop;
+    if (followed.end == LinkEnd::Untrusted) return Refusal::UntrustedLink;
+    const std::filesystem::path& target = followed.file;
     struct stat status {};
     if (::lstat(target.c_str(), &status) != 0) {
       if (errno == ENOENT) return Refusal::None;  // a new file
@@ -143,8 +292,7 @@ class WholeFileReplacement {
     if (S_ISDIR(status.st_mode)) return Refusal::Folder;
     if (!S_ISREG(status.st_mode)) return Refusal::NotRegular;
     if (::access(target.c_str(), W_OK) != 0) return Refusal::ReadOnly;
-    // While written, the new file is readable by no one the old one hides from.
-    creationMode_ = (status.st_mode & 0777) | S_IRUSR | S_IWUSR;
+    creationMode = (status.st_mode & 0777) | S_IRUSR | S_IWUSR;
     return Refusal::None;
   }
 
@@ -154,12 +302,17 @@ class WholeFileReplacement {
     for (int n = 0; n < kAttempts; ++n) {
       std::filesystem::path candidate = target_;
       candidate.replace_filename(nameBeside(name, static_cast<long>(::getpid()), n));
+      // Known to the handler before it exists: a signal may come at once.
+      pendingSlot_ = detail::registerPendingName(candidate.string());
       const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creationMode_);
       if (fd >= 0) {
         ::close(fd);
         temporary_ = candidate;
         return;
       }
+      const int failure = errno;
+      detail::forgetPendingName(std::exchange(pendingSlot_, -1));
+      errno = failure;
       if (errno != EEXIST) break;
     }
     error_ = errno;
@@ -184,6 +337,29 @@ class WholeFileReplacement {
   mode_t creationMode_ = 0666;  // a new file's, less the process's umask
   Refusal refusal_ = Refusal::None;
   int error_ = 0;
+  int pendingSlot_ = -1;  // where the signal handler finds the new file
 };
+
+// What a refused target is, as the savers' messages say it after its name
+// ("... is a loop of links; it is left as it is."); empty for the refusals
+// each saver words itself.
+inline std::string refusedTargetText(WholeFileReplacement::Refusal refusal) {
+  switch (refusal) {
+    case WholeFileReplacement::Refusal::NotRegular:
+      return "is not a regular file (a FIFO, a device or a socket)";
+    case WholeFileReplacement::Refusal::LinkLoop:
+      return "is a loop of links, which reaches no file";
+    case WholeFileReplacement::Refusal::UntrustedLink:
+      return "is a link another user placed in a folder anyone may write, which is not followed";
+    default:
+      return {};
+  }
+}
+
+// The same, a file that may not be written included: for the savers that
+// tell it apart from one that cannot be created.
+inline std::string refusedTargetOrReadOnlyText(WholeFileReplacement::Refusal refusal) {
+  return refusal == WholeFileReplacement::Refusal::ReadOnly ? "may not be written" : refusedTargetText(refusal);
+}
 
 }  // namespace qelm::platform

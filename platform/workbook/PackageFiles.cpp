@@ -159,6 +159,13 @@ Package::Package(const std::filesystem::path& file, std::string_view content) : 
 
 Package::~Package() = default;
 
+std::vector<std::string> Package::partNames() const {
+  std::vector<std::string> names;
+  for (const auto& [folded, like] : byFoldedName_)
+    for (const Entry& entry : like) names.push_back(entry.name);
+  return names;
+}
+
 void Package::Discard::operator()(zip* archive) const { zip_discard(archive); }
 
 // The one entry of that name whatever its case; where several differ in

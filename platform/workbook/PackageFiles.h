@@ -63,6 +63,9 @@ class Package {
 
   const std::filesystem::path& file() const { return file_; }
 
+  // The name of every part, as the package writes it.
+  std::vector<std::string> partNames() const;
+
   // The entry names compared with a name asked for, by every read so far:
   // for tests, which hold the lookup to a few whatever the entries like it.
   std::uint64_t namesCompared() const { return namesCompared_; }

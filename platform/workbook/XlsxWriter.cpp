@@ -10,23 +10,30 @@
 
 #include "platform/workbook/Workbook.h"
 
+#include "platform/textfile/RegularFile.h"
 #include "platform/textfile/TextEncoding.h"
 #include "platform/textfile/WholeFileReplacement.h"
+#include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/XlsxEscapes.h"
+#include "platform/workbook/XmlParsing.h"
 
 #include <xlsxwriter.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <locale.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -251,10 +258,72 @@ class CompressorMemory {
   void* held_ = nullptr;
 };
 
+// The library writes each part into a file of its own before it packs them,
+// and does not check those writes: a part cut short by a full disk or by
+// the file-size limit is packed as it is, and the package looks whole. Its
+// files go into the target's folder (removed as soon as they are made, so
+// nothing is left beside the target), where the same limits hold as for the
+// package; a write beyond the size limit is told by its signal, and the
+// package is read back whole before it may take the target's place.
+class FileSizeLimitWatch {
+ public:
+  FileSizeLimitWatch() {
+    reached() = 0;
+    struct sigaction watch {};
+    watch.sa_handler = [](int) { reached() = 1; };
+    sigemptyset(&watch.sa_mask);
+    installed_ = ::sigaction(SIGXFSZ, &watch, &before_) == 0;
+  }
+  ~FileSizeLimitWatch() {
+    if (installed_) ::sigaction(SIGXFSZ, &before_, nullptr);
+  }
+  FileSizeLimitWatch(const FileSizeLimitWatch&) = delete;
+  FileSizeLimitWatch& operator=(const FileSizeLimitWatch&) = delete;
+  bool limitReached() const { return reached() != 0; }
+
+ private:
+  static volatile std::sig_atomic_t& reached() {
+    static volatile std::sig_atomic_t flag = 0;
+    return flag;
+  }
+  struct sigaction before_ {};
+  bool installed_ = false;
+};
+
+// Why a package the library reported written does not read back whole.
+std::string unwholeReason(const FileSizeLimitWatch& watch, int error) {
+  if (watch.limitReached()) return writeFailureReason(EFBIG);
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO) return writeFailureReason(error);
+  return "the file written does not read back whole";
+}
+
+// Whether the package at `path` reads back whole: the program's own reader
+// checks each part's size and checksum as it unpacks and parses it as XML,
+// so a part cut short anywhere refuses it. The file is the one just
+// written, so it is read in this process, and no cell is set out.
+bool readsBackWhole(const fs::path& path) {
+  struct Nothing : detail::XmlHandler {
+    void startElement(const detail::XmlName&, const detail::XmlAttributes&) override {}
+  } nothing;
+  try {
+    const RegularFileContent written = readRegularFile(path, std::numeric_limits<std::uintmax_t>::max());
+    if (!written.ok()) return false;
+    const detail::Package package(path, written.content);
+    const std::vector<std::string> parts = package.partNames();
+    for (const std::string& part : parts) detail::parseXmlPart(package, part, nothing);
+    return std::find(parts.begin(), parts.end(), "xl/workbook.xml") != parts.end();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // Writes the whole workbook to `path`; returns a reason on failure, else "".
 std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
   const ClassicNumbers classic;
-  lxw_workbook* book = workbook_new(path.c_str());
+  std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  lxw_workbook_options options{};
+  options.tmpdir = folder.data();
+  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
   if (!book) return "not enough memory";
   std::string reason;
   LongTexts longTexts;
@@ -280,10 +349,20 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
   if (reason.empty() && !longTexts.putInPlace(book)) reason = "not enough memory";
   const CompressorMemory compressorMemory;
   const QuietLibrary quiet;
-  errno = 0;
-  const lxw_error closed = workbook_close(book);  // also frees the book
-  if (reason.empty() && closed != LXW_NO_ERROR) reason = lxwReason(closed);
-  return reason;
+  const FileSizeLimitWatch watch;
+  lxw_error closed = LXW_NO_ERROR;
+  int error = 0;
+  {
+    const platform::detail::EndingSignalsHeld held;  // the library's files of the parts are made and removed here
+    errno = 0;
+    closed = workbook_close(book);  // also frees the book
+    error = errno;
+  }
+  if (!reason.empty()) return reason;
+  if (watch.limitReached()) return writeFailureReason(EFBIG);
+  if (closed != LXW_NO_ERROR) return lxwReason(closed);
+  if (!readsBackWhole(path)) return unwholeReason(watch, error);
+  return {};
 }
 
 }  // namespace
@@ -298,14 +377,18 @@ std::string unwritableCellText(std::string_view text) {
 
 void writeWorkbook(const fs::path& file, const Workbook& workbook) {
   checkTexts(file, workbook);
-  checkTarget(linkedFile(file));
+  const auto refused = [&](WholeFileReplacement::Refusal refusal) {
+    return WorkbookError(detail::quoted(file) + " " + refusedTargetText(refusal) + "; it is left as it is.");
+  };
+  const FollowedLinks followed = followLinks(file);
+  if (followed.end == LinkEnd::Loop) throw refused(WholeFileReplacement::Refusal::LinkLoop);
+  if (followed.end == LinkEnd::Untrusted) throw refused(WholeFileReplacement::Refusal::UntrustedLink);
+  checkTarget(followed.file);
   const auto failed = [&](const std::string& reason) {
     return WorkbookError("The workbook " + detail::quoted(file) + " could not be written: " + reason + ".");
   };
   WholeFileReplacement replacement(file);
-  if (replacement.refusal() == WholeFileReplacement::Refusal::NotRegular)
-    throw WorkbookError(detail::quoted(file) +
-                        " is not a regular file (a FIFO, a device or a socket); it is left as it is.");
+  if (!refusedTargetText(replacement.refusal()).empty()) throw refused(replacement.refusal());
   if (!replacement.ready()) throw failed(writeFailureReason(replacement.error()));
   std::string reason = writeXlsx(replacement.temporary(), workbook);
   if (reason.empty() && !replacement.commit()) reason = writeFailureReason(replacement.error());

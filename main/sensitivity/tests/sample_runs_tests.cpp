@@ -10,6 +10,7 @@
 #include "main/sensitivity/SampleRuns.h"
 #include "main/sensitivity/tests/SaFixture.h"
 #include "main/window/simulation/Simulation.h"
+#include "platform/testing/FileBytes.h"
 
 using namespace qelm::sensitivity;
 using namespace qelm::sensitivity::testing;
@@ -159,7 +160,9 @@ TEST_F(SampleRuns, StopsWithAReasonAndWritesNothing) {
     if (*c.says) {
       EXPECT_NE(lastMessage().find(c.says), std::string::npos) << c.label << ": " << lastMessage();
     }
-    EXPECT_FALSE(fs::exists(workFile(files::kModelOutputs))) << c.label;
+    // The earlier outputs stay as they were; the analysis refuses them as
+    // older than a sample made anew.
+    EXPECT_EQ(qelm::platform::testing::contentOf(workFile(files::kModelOutputs)), "from an earlier sample") << c.label;
     EXPECT_FALSE(fs::exists(workFile(files::kAnalysisParameters))) << c.label;
     EXPECT_EQ(doubles.events.yields, 0) << c.label;
   }

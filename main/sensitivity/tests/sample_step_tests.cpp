@@ -2,6 +2,7 @@
 // set-up window, the settings lines, and the driver waited for and judged by
 // its status and its files, with its own words on a failure.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "main/sensitivity/SaMethods.h"
 #include "main/sensitivity/tests/SaFixture.h"
 #include "platform/services/Paths.h"
+#include "platform/testing/Unprivileged.h"
 
 using namespace qelm::sensitivity;
 using namespace qelm::sensitivity::testing;
@@ -258,6 +260,80 @@ TEST_F(SampleStep, AFailedAnalysisLeavesTheEarlierIndicesAsTheyWere) {
   EXPECT_EQ(commands.results().sprSAindices.text(1, 2), "shown before");
 }
 
+// The four working files of an analysis, whoever writes them (the driver
+// the sample and the indices, the sample runs the outputs and the analysis
+// parameters), are replaced the one way every file is: a file's permissions
+// stay, a link stays and the file it names is replaced, a FIFO is refused by
+// name and never waited on, a file its user may not write is not replaced,
+// and a user's own file beside them is not touched.
+class WorkingFiles : public SampleStep {
+ public:
+  const std::vector<const char*> names{files::kSample, files::kIndices, files::kModelOutputs,
+                                       files::kAnalysisParameters};
+  bool bothSteps() { return commands.CreateSamplesAndRun() && commands.Analyse(); }
+};
+
+TEST_F(WorkingFiles, APermissionsFileKeepsItsBitsAndALinkStaysALink) {
+  morris({1, 2});
+  fs::create_directory(folder / "elsewhere");
+  for (const bool linked : {false, true}) {
+    for (const char* name : names) {
+      const fs::path file = linked ? folder / "elsewhere" / name : workFile(name);
+      std::ofstream(file) << "old";
+      fs::permissions(file, fs::perms(0600));
+      if (linked) fs::create_symlink(file, workFile(name));
+    }
+    ASSERT_TRUE(bothSteps()) << lastMessage();
+    for (const char* name : names) {
+      const fs::path reached = linked ? folder / "elsewhere" / name : workFile(name);
+      EXPECT_EQ(fs::is_symlink(workFile(name)), linked) << name;
+      EXPECT_EQ(fs::status(reached).permissions() & fs::perms::all, fs::perms(0600)) << name;
+      EXPECT_NE(readText(reached), "old") << name;
+    }
+    for (const char* name : names) fs::remove(workFile(name));
+  }
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+}
+
+TEST_F(WorkingFiles, AUsersOwnFilesBesideThemAreKept) {
+  morris({1, 2});
+  for (const char* name : {files::kSample, files::kIndices}) std::ofstream(workFile(name) += ".previous") << "mine";
+  ASSERT_TRUE(bothSteps()) << lastMessage();
+  ASSERT_TRUE(bothSteps()) << lastMessage();
+  for (const char* name : {files::kSample, files::kIndices})
+    EXPECT_EQ(readText(workFile(name) += ".previous"), "mine") << name;
+}
+
+TEST_F(WorkingFiles, AFifoIsRefusedByNameAndStaysAFifo) {
+  morris({1, 2});
+  for (const char* name : names) {
+    for (const char* earlier : names) fs::remove(workFile(earlier));
+    ASSERT_EQ(::mkfifo(workFile(name).c_str(), 0600), 0) << name;
+    doubles.dialogs.messages.clear();
+    EXPECT_FALSE(bothSteps()) << name;
+    EXPECT_NE(lastMessage().find(name), std::string::npos) << name << ": " << lastMessage();
+    EXPECT_EQ(fs::status(workFile(name)).type(), fs::file_type::fifo) << name;
+    fs::remove(workFile(name));
+  }
+}
+
+TEST_F(WorkingFiles, AFileItsUserMayNotWriteIsNotReplaced) {
+  morris({1, 2});
+  for (const char* name : names) {
+    ASSERT_TRUE(bothSteps()) << lastMessage();
+    std::ofstream(workFile(name), std::ios::trunc) << "read only";
+    fs::permissions(workFile(name), fs::perms(0444));
+    qelm::platform::testing::HandOver(folder);
+    EXPECT_TRUE(qelm::platform::testing::RunWithoutPrivileges([&] {
+      return !bothSteps() && lastMessage().find(name) != std::string::npos;
+    })) << name;
+    EXPECT_EQ(readText(workFile(name)), "read only") << name;
+    EXPECT_EQ(fs::status(workFile(name)).permissions() & fs::perms::all, fs::perms(0444)) << name;
+    fs::remove(workFile(name));
+  }
+}
+
 TEST_F(SampleStep, AnalysisBeforeAnyRunsSaysWhatIsMissing) {
   EXPECT_FALSE(commands.Analyse());
   EXPECT_NE(lastMessage().find("Create samples and run the simulations first."), std::string::npos);
@@ -412,11 +488,14 @@ TEST(DriverCall, StatusAndTheExpectedFileDecide) {
   DriverOutcome o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
   EXPECT_FALSE(o.succeeded);
   EXPECT_NE(o.failure.find("did not write " + expected.string()), std::string::npos) << o.failure;
-  EXPECT_EQ(readText(expected), "stale");  // the earlier file comes back
-  // A file left aside by a session that ended during a step comes back too.
+  EXPECT_EQ(readText(expected), "stale");  // the earlier file stays
+  // A user's own file beside it, named as a file set aside would be, is
+  // the user's: neither taken for the result nor removed.
   fs::rename(expected, fs::path(expected).concat(".previous"));
   o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
-  EXPECT_EQ(readText(expected), "stale");
+  EXPECT_FALSE(o.succeeded);
+  EXPECT_FALSE(fs::exists(expected));
+  EXPECT_EQ(readText(fs::path(expected).concat(".previous")), "stale");
   doubles.processes.status = 1;
   o = RunDriver(services, driverProgram(), 2, work / "p.txt", expected, work / "log.txt");
   EXPECT_EQ(o.failure, "The console driver ended with status 1.");

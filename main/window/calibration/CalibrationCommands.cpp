@@ -1,5 +1,6 @@
 #include "main/window/calibration/CalibrationCommands.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "main/window/frmMain.h"
 #include "main/window/simulation/Simulation.h"
 #include "platform/services/Paths.h"
+#include "platform/textfile/WholeFileReplacement.h"
 
 namespace qelm::calwindow {
 
@@ -289,11 +291,19 @@ void CalibrationCommands::ShowProgress(CalibrationWindow& window, const calibrat
 
 bool CalibrationCommands::Run(CalibrationWindow& window, const CalibrationSettings& settings, Method method,
                               Scope scope) {
+  // The log is written as every file is (WholeFileReplacement.h): it takes
+  // the earlier log's place when the calibration ends, so a link keeps
+  // naming it, its permissions stay, and a FIFO is refused, never waited on.
   const auto logFile = platform::workingFolder() / calibration::kCalibrationLogName;
-  std::ofstream log(logFile, std::ios::binary | std::ios::trunc);
-  if (!log) {
-    say(joinLines({"The calibration log cannot be created:", logFile.string()}), MsgIcon::Exclamation,
-        kCalibrationTitle);
+  platform::WholeFileReplacement replacement(logFile);
+  std::ofstream log;
+  if (replacement.ready()) log.open(replacement.temporary(), std::ios::binary | std::ios::trunc);
+  if (!log.is_open()) {
+    const std::string refused = platform::refusedTargetOrReadOnlyText(replacement.refusal());
+    say(refused.empty() ? joinLines({"The calibration log cannot be created:", logFile.string()})
+                        : joinLines({"The calibration log cannot be created:", logFile.string(),
+                                     "It " + refused + "; it is left as it is."}),
+        MsgIcon::Exclamation, kCalibrationTitle);
     return false;
   }
   calibration::CalibrationControl control;
@@ -305,7 +315,10 @@ bool CalibrationCommands::Run(CalibrationWindow& window, const CalibrationSettin
     CalibrationGuard::Scope running(guard_, window);
     lastResult_ = calibration::Calibrate(*calibrationState_, settings, method, scope, control);
   }
+  errno = 0;
   log.close();
+  const int logError = errno;
+  const bool logged = !log.fail() && replacement.commit();
   if (lastResult_.ok) {
     // The boxes followed the search; now they show what the values written
     // back give.
@@ -315,6 +328,11 @@ bool CalibrationCommands::Run(CalibrationWindow& window, const CalibrationSettin
   } else {
     say(joinLines({lastResult_.error, "No crop parameter has been changed."}), MsgIcon::Exclamation, kCalibrationTitle);
   }
+  if (!logged)
+    say(joinLines({"The calibration log could not be written:", logFile.string(),
+                   platform::writeFailureReason(replacement.error() ? replacement.error() : logError) +
+                       "; the earlier log is left as it was."}),
+        MsgIcon::Exclamation, kCalibrationTitle);
   window.calibrationEnded();
   return lastResult_.ok;
 }

@@ -4,6 +4,7 @@
 // reset while a calibration runs neither starts a second one nor changes
 // the first.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "main/window/simulation/Simulation.h"
 #include "platform/services/Paths.h"
 #include "platform/testing/ScriptedServices.h"
+#include "platform/testing/Unprivileged.h"
 
 using namespace qelm;
 using namespace qelm::calwindow;
@@ -299,6 +301,70 @@ TEST_F(CalibrationCommandsTest, SimplexFromTheWindowFindsTheKnownRueAndLeafLife)
   // A second standard start with these settings is refused.
   EXPECT_FALSE(commands.StartSingle());
   EXPECT_TRUE(said("You already performed an automatic calibration"));
+}
+
+// The calibration log is replaced as every file is: its permission bits
+// stay, a link stays and the file it names gets the log, a FIFO is refused
+// by name before the calibration starts (never waited on), and a log its
+// user may not write is left as it was.
+TEST_F(CalibrationCommandsTest, TheCalibrationLogIsReplacedTheOneWay) {
+  namespace fs = std::filesystem;
+  const std::string measured = MeasuredFile();
+  const fs::path log = workingFolder() / calibration::kCalibrationLogName;
+  const fs::path named = folder / "named.dat";
+  const auto start = [&] {
+    doubles.dialogs.messages.clear();
+    form.mnuAC.click();
+    frmAutoCal& w = commands.single();
+    w.txtRRMSE.setText("");
+    w.chkGeneticOrNot(0).click();
+    ChooseRueAndLeafLife(w);
+    doubles.dialogs.chooseFile(measured);
+    return commands.StartSingle();
+  };
+  const struct {
+    const char* label;
+    std::function<void()> make;
+    bool calibrates;
+    fs::path written;  // where the log's lines go; empty: nowhere
+  } cases[] = {
+      {"0600",
+       [&] {
+         std::ofstream(log) << "old";
+         fs::permissions(log, fs::perms(0600));
+       },
+       true, log},
+      {"link",
+       [&] {
+         std::ofstream(named) << "old";
+         fs::create_symlink(named, log);
+       },
+       true, named},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, false, {}},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    const fs::perms modeBefore = fs::status(log).permissions();
+    EXPECT_EQ(start(), c.calibrates) << c.label;
+    if (c.calibrates) {
+      EXPECT_NE(fs::file_size(c.written), 0u) << c.label;
+      EXPECT_NE(std::ifstream(c.written).get(), 'o') << c.label;
+      EXPECT_EQ(fs::status(log).permissions(), modeBefore) << c.label;
+    } else {
+      EXPECT_TRUE(said(log.string())) << c.label;
+      EXPECT_TRUE(said("is not a regular file")) << c.label;
+      EXPECT_EQ(fs::status(log).type(), fs::file_type::fifo) << c.label;
+    }
+    EXPECT_EQ(fs::is_symlink(log), std::string(c.label) == "link") << c.label;
+    fs::remove(log);
+    fs::remove(named);
+  }
+  std::ofstream(log) << "read only";
+  fs::permissions(log, fs::perms(0444));
+  (void)::chown(log.c_str(), platform::testing::kUnprivilegedUser, platform::testing::kUnprivilegedGroup);
+  EXPECT_TRUE(platform::testing::RunWithoutPrivileges([&] { return !start() && said("may not be written"); }));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(std::ifstream(log).rdbuf()), {}), "read only");
+  fs::remove(log);
 }
 
 TEST_F(CalibrationCommandsTest, WhileItRunsStartOpenAndNewAreRefusedAndTheRunEndsUnchanged) {
