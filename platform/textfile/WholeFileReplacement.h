@@ -240,8 +240,9 @@ class WholeFileReplacement {
   // program is to save it; makes nothing. CannotCreate is not foreseen.
   static Refusal refusalFor(const std::filesystem::path& file) {
     if (file.empty() || file.filename().empty()) return Refusal::NoName;
-    mode_t unused = 0;
-    return refusalOf(followLinks(file), unused);
+    mode_t unusedMode = 0;
+    int unusedError = 0;
+    return refusalOf(followLinks(file), unusedMode, unusedError);
   }
   ~WholeFileReplacement() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -273,11 +274,12 @@ class WholeFileReplacement {
   }
 
  private:
-  Refusal refusalOf(const FollowedLinks& followed) { return refusalOf(followed, creationMode_); }
+  Refusal refusalOf(const FollowedLinks& followed) { return refusalOf(followed, creationMode_, error_); }
 
   // Also sets `creationMode` to the mode of the file beside: while written,
-  // it is readable by no one the old one hides from.
-  static Refusal refusalOf(const FollowedLinks& followed, mode_t& creationMode) {
+  // it is readable by no one the old one hides from; `error` is the errno of
+  // a target that cannot be made.
+  static Refusal refusalOf(const FollowedLinks& followed, mode_t& creationMode, int& error) {
     if (followed.end == LinkEnd::Loop) return Refusal::LinkLoop;
     if (followed.end == LinkEnd::Untrusted) return Refusal::UntrustedLink;
     const std::filesystem::path& target = followed.file;
@@ -286,7 +288,7 @@ class WholeFileReplacement {
       if (errno == ENOENT) return Refusal::None;  // a new file
       // A name no file can have (too long, a file in the way of a folder):
       // the new file beside it could be made, the target never.
-      error_ = errno;
+      error = errno;
       return Refusal::CannotCreate;
     }
     if (S_ISDIR(status.st_mode)) return Refusal::Folder;
