@@ -16,7 +16,7 @@
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/XlsxEscapes.h"
-#include "platform/workbook/XmlParsing.h"
+#include "platform/workbook/XmlBalance.h"
 
 #include <xlsxwriter.h>
 
@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -36,6 +37,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -191,7 +193,7 @@ lxw_error writeEscaped(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column
 }
 
 // Fills one sheet; returns the first error.
-lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet, LongTexts& longTexts) {
+lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet, LongTexts& longTexts, std::size_t& written) {
   lxw_error error = LXW_NO_ERROR;
   sheet.forEachCell([&](std::size_t r, std::size_t c, const Cell& cell) {
     if (error != LXW_NO_ERROR) return;
@@ -207,6 +209,9 @@ lxw_error writeCells(lxw_worksheet* worksheet, const Sheet& sheet, LongTexts& lo
       error = writeEscaped(worksheet, row, column, detail::escapedForXlsx(cell.text), longTexts);
     else if (!cell.text.empty())
       error = worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
+    else
+      return;
+    if (error == LXW_NO_ERROR) ++written;
   });
   return error;
 }
@@ -297,20 +302,45 @@ std::string unwholeReason(const FileSizeLimitWatch& watch, int error) {
   return "the file written does not read back whole";
 }
 
-// Whether the package at `path` reads back whole: the program's own reader
-// checks each part's size and checksum as it unpacks and parses it as XML,
-// so a part cut short anywhere refuses it. The file is the one just
-// written, so it is read in this process, and no cell is set out.
-bool readsBackWhole(const fs::path& path) {
-  struct Nothing : detail::XmlHandler {
-    void startElement(const detail::XmlName&, const detail::XmlAttributes&) override {}
-  } nothing;
+// What the library was given to write, to be found again in its parts.
+struct Written {
+  std::vector<std::size_t> sheetCells;  // the cells of each sheet, in order
+  std::size_t sharedTexts = 0;          // the texts the sheets' cells share
+};
+
+// The part holding what `written` counts of `part` and the element that
+// counts it, or none.
+std::pair<std::string_view, std::optional<std::size_t>> countedIn(const std::string& part, const Written& written) {
+  constexpr std::string_view sheets = "xl/worksheets/sheet", xml = ".xml";
+  if (part == "xl/sharedStrings.xml") return {"si", written.sharedTexts};
+  if (!part.starts_with(sheets) || !part.ends_with(xml)) return {{}, std::nullopt};
+  std::size_t number = 0;
+  const char* first = part.data() + sheets.size();
+  const char* last = part.data() + part.size() - xml.size();
+  const auto [stop, error] = std::from_chars(first, last, number);
+  if (error != std::errc() || stop != last || number == 0 || number > written.sheetCells.size())
+    return {{}, std::nullopt};
+  return {"c", written.sheetCells[number - 1]};
+}
+
+// Whether the package at `path` reads back whole: the package reader checks
+// each part's size and checksum as it unpacks it; each part must close
+// every element it opens, and each sheet hold the cells it was given and
+// the shared texts part the texts, so a part missing a piece anywhere
+// refuses it. The file is the one just written, so it is read in this
+// process.
+bool readsBackWhole(const fs::path& path, const Written& given) {
   try {
     const RegularFileContent written = readRegularFile(path, std::numeric_limits<std::uintmax_t>::max());
     if (!written.ok()) return false;
     const detail::Package package(path, written.content);
     const std::vector<std::string> parts = package.partNames();
-    for (const std::string& part : parts) detail::parseXmlPart(package, part, nothing);
+    for (const std::string& part : parts) {
+      const auto [element, count] = countedIn(part, given);
+      detail::XmlBalance balance(element);
+      if (!package.read(part, [&](std::string_view bytes) { balance.feed(bytes); }) || !balance.whole()) return false;
+      if (count && balance.counted() != *count) return false;
+    }
     return std::find(parts.begin(), parts.end(), "xl/workbook.xml") != parts.end();
   } catch (const std::exception&) {
     return false;
@@ -327,6 +357,7 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
   if (!book) return "not enough memory";
   std::string reason;
   LongTexts longTexts;
+  Written given;
   for (const Sheet& sheet : workbook.sheets) {
     const char* name = sheet.name.empty() ? nullptr : sheet.name.c_str();
     if (name) {
@@ -341,12 +372,14 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
       reason = "the sheet \"" + sheet.name + "\" could not be added";
       break;
     }
-    if (const lxw_error error = writeCells(worksheet, sheet, longTexts); error != LXW_NO_ERROR) {
+    if (const lxw_error error = writeCells(worksheet, sheet, longTexts, given.sheetCells.emplace_back());
+        error != LXW_NO_ERROR) {
       reason = lxwReason(error);
       break;
     }
   }
   if (reason.empty() && !longTexts.putInPlace(book)) reason = "not enough memory";
+  given.sharedTexts = book->sst->unique_count;
   const CompressorMemory compressorMemory;
   const QuietLibrary quiet;
   const FileSizeLimitWatch watch;
@@ -361,7 +394,7 @@ std::string writeXlsx(const fs::path& path, const Workbook& workbook) {
   if (!reason.empty()) return reason;
   if (watch.limitReached()) return writeFailureReason(EFBIG);
   if (closed != LXW_NO_ERROR) return lxwReason(closed);
-  if (!readsBackWhole(path)) return unwholeReason(watch, error);
+  if (!readsBackWhole(path, given)) return unwholeReason(watch, error);
   return {};
 }
 

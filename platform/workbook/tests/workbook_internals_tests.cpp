@@ -36,6 +36,7 @@
 #include "platform/workbook/PackageFiles.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XmlBalance.h"
 #include "platform/workbook/XmlNameCounter.h"
 #include "platform/workbook/tests/HashCollisions.h"
 #include "platform/workbook/tests/PackageWriting.h"
@@ -286,6 +287,78 @@ TEST(XmlNameCounter, APartOfOneByteACharacterIsCountedInTheEncodingItDeclares) {
       {declaring("ISO-8859-1" + std::string(200, 'x')), nameBytes(2), damaged},
   };
   for (const auto& c : cases) expectScanned(c.bytes, c.bounds, c.expected, c.bytes);
+}
+
+namespace {
+
+// Whether `xml` fed in two pieces split at `split` (or whole) balances.
+bool balances(std::string_view xml, std::size_t split = std::string_view::npos) {
+  detail::XmlBalance balance;
+  if (split == std::string_view::npos) return balance.feed(xml) && balance.whole();
+  return balance.feed(xml.substr(0, split)) && balance.feed(xml.substr(split)) && balance.whole();
+}
+
+// A sheet part as the workbook library writes it.
+std::string writtenSheet() {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:C40\"/>"
+      "<sheetData>";
+  for (int r = 1; r <= 40; ++r) {
+    xml += "<row r=\"" + std::to_string(r) + "\" spans=\"1:3\">";
+    for (char c : {'A', 'B', 'C'})
+      xml += std::string("<c r=\"") + c + std::to_string(r) + "\"><v>" + std::to_string(r * 1.5) + "</v></c>";
+    xml += "</row>";
+  }
+  return xml + "</sheetData><pageMargins left=\"0.7\" right='0.7'/></worksheet>\n";
+}
+
+}  // namespace
+
+TEST(XmlBalance, AWrittenPartIsWholeInPiecesOfAnySize) {
+  const std::string sheet = writtenSheet();
+  for (std::size_t split = 0; split <= sheet.size(); ++split) ASSERT_TRUE(balances(sheet, split)) << split;
+  EXPECT_TRUE(balances("<a><!-- x --><![CDATA[<b>]]></a><?end?>"));
+  EXPECT_TRUE(balances("<a><!----->--></a>"));
+}
+
+// The library loses a failed write's buffer (a few kilobytes): a part cut
+// short, or missing such a piece anywhere, no longer closes what it opens,
+// or holds fewer cells.
+TEST(XmlBalance, APartCutShortOrMissingAPieceIsNotWhole) {
+  const std::string sheet = writtenSheet();
+  for (std::size_t cut = 0; cut + 1 < sheet.size(); ++cut) ASSERT_FALSE(balances(sheet.substr(0, cut))) << cut;
+  const auto wholeWithItsCells = [](const std::string& xml) {
+    detail::XmlBalance balance("c");
+    return balance.feed(xml) && balance.whole() && balance.counted() == 120;
+  };
+  ASSERT_TRUE(wholeWithItsCells(sheet));
+  int balanced = 0;
+  for (std::size_t from = 0; from < sheet.size(); ++from)
+    for (std::size_t length : {512, 4096}) {
+      if (from + length > sheet.size()) continue;
+      const std::string missing = sheet.substr(0, from) + sheet.substr(from + length);
+      balanced += balances(missing);
+      ASSERT_FALSE(wholeWithItsCells(missing)) << from << " " << length;
+    }
+  // A piece that starts and ends at the same place of two cells leaves the
+  // markup balanced, as it would leave it well-formed: the cells tell it.
+  EXPECT_GT(balanced, 0);
+  const struct {
+    const char* label;
+    const char* xml;
+  } cases[] = {
+      {"nothing", ""},
+      {"text outside the root", "x<a/>"},
+      {"two roots", "<a/><b/>"},
+      {"a crossed end tag", "<a><b></a></b>"},
+      {"an end tag longer than its start", "<a><b></bc></a>"},
+      {"a tag in a value", "<a x=\"<\"/>"},
+      {"a comment unclosed", "<a><!-- </a>"},
+      {"a document type", "<!DOCTYPE a><a/>"},
+      {"an empty end tag", "<a></>"},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(balances(c.xml)) << c.label;
 }
 
 TEST(PackageFiles, ContentThatIsNoZipOrNoWellFormedXmlIsRefusedAsDamaged) {
