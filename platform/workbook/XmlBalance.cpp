@@ -4,10 +4,10 @@ namespace qelm::platform::workbook::detail {
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool markupBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Where a name ends: a blank, the end of its tag, or an empty element's "/".
-bool endsName(char c) { return blank(c) || c == '>' || c == '/' || c == '<'; }
+bool endsTagName(char c) { return markupBlank(c) || c == '>' || c == '/' || c == '<'; }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ bool XmlBalance::feed(std::string_view bytes) {
 const char* XmlBalance::text(const char* at, const char* end) {
   const bool outside = open_.empty();
   for (; at < end && *at != '<'; ++at)
-    if (outside && !blank(*at)) return nullptr;
+    if (outside && !markupBlank(*at)) return nullptr;
   if (at == end) return end;
   state_ = State::TagOpen;
   return at + 1;
@@ -46,7 +46,7 @@ const char* XmlBalance::special(const char* at, const char* end) {
 // An end tag's name, each byte held against the innermost open name.
 [[gnu::always_inline]] inline const char* XmlBalance::endName(const char* at, const char* end) {
   const std::string_view innermost = std::string_view(names_).substr(open_.back());
-  for (; at < end && !endsName(*at); ++at, ++endMatched_)
+  for (; at < end && !endsTagName(*at); ++at, ++endMatched_)
     if (endMatched_ >= innermost.size() || innermost[endMatched_] != *at) return nullptr;
   if (at < end) {
     if (*at == '<' || *at == '/' || endMatched_ != innermost.size()) return nullptr;
@@ -69,7 +69,7 @@ bool XmlBalance::tagOpened(char c) {
       state_ = State::Bang;
       return true;
     default:
-      if (endsName(c) || rootClosed_) return false;
+      if (endsTagName(c) || rootClosed_) return false;
       open_.push_back(names_.size());
       state_ = State::StartName;
       return true;
@@ -109,7 +109,7 @@ bool XmlBalance::take(const char* at, const char* end) {
           state_ = State::EndName;
           break;
         }
-        if (!endsName(*at) && *at != '?' && *at != '!' && !rootClosed_) {
+        if (!endsTagName(*at) && *at != '?' && *at != '!' && !rootClosed_) {
           open_.push_back(names_.size());
           state_ = State::StartName;
           continue;  // its first byte is the name's
@@ -131,7 +131,7 @@ bool XmlBalance::take(const char* at, const char* end) {
         continue;
       case State::StartName: {
         const char* stop = at;
-        while (stop < end && !endsName(*stop)) ++stop;
+        while (stop < end && !endsTagName(*stop)) ++stop;
         names_.append(at, stop);
         at = stop;
         if (at == end) return true;
@@ -173,7 +173,7 @@ bool XmlBalance::take(const char* at, const char* end) {
       case State::EndTail:
         if (*at == '>')
           close();
-        else if (!blank(*at))
+        else if (!markupBlank(*at))
           return fail();
         break;
     }
