@@ -55,7 +55,7 @@ const char* XmlBalance::special(const char* at, const char* end) {
   return at;
 }
 
-bool XmlBalance::tagOpened(char c) {
+[[gnu::always_inline]] inline bool XmlBalance::tagOpened(char c) {
   switch (c) {
     case '/':
       if (open_.empty()) return false;
@@ -104,17 +104,8 @@ bool XmlBalance::take(const char* at, const char* end) {
         if (!at) return fail();
         continue;
       case State::TagOpen:
-        if (*at == '/' && !open_.empty()) {
-          endMatched_ = 0;
-          state_ = State::EndName;
-          break;
-        }
-        if (!endsTagName(*at) && *at != '?' && *at != '!' && !rootClosed_) {
-          open_.push_back(names_.size());
-          state_ = State::StartName;
-          continue;  // its first byte is the name's
-        }
         if (!tagOpened(*at)) return fail();
+        if (state_ == State::StartName) continue;  // its first byte is the name's
         break;
       case State::Bang:
         // "<!--" opens a comment up to "-->", "<![CDATA[" a section up to
